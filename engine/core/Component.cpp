@@ -1,0 +1,45 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Component::Component(const Component& other) : Object(other) {}
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+bool Component::isActiveAndEnabled() const {
+    return gameObject_ && enabled() && gameObject_->activeInHierarchy() && !destroyQueued_;
+}
+
+bool Component::callMethod(std::string_view name, const std::string& arg) {
+    const MethodEntry* m = methods().find(name);
+    if (!m) return false;
+    std::string what = "method " + std::string(name);
+    Engine::guarded(this, what.c_str(), [&] { m->call(*this, arg); });
+    return true;
+}
+
+TaskScheduler::TaskId Component::startTask(Task task) {
+    std::string label = gameObject_ ? gameObject_->name() + "." + typeName() : std::string(typeName());
+    return Engine::current().tasks().start(*this, std::move(task), std::move(label));
+}
+
+void Component::stopTask(TaskScheduler::TaskId id) { Engine::current().tasks().stop(id); }
+
+void Component::stopAllTasks() { Engine::current().tasks().stopAll(this); }
+
+void Component::invoke(std::string method, float delay) {
+    Engine::current().tasks().invoke(*this, std::move(method), delay);
+}
+
+void Component::cancelInvoke(std::string_view method) { Engine::current().tasks().cancelInvoke(this, method); }
+
+bool Component::isInvoking(std::string_view method) const {
+    return Engine::current().tasks().isInvoking(this, method);
+}
+
+} // namespace engine

@@ -1,0 +1,365 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine() : Engine(Config{}) {}
+
+Engine::Engine(Config config) : config_(std::move(config)), startedAt_(std::chrono::steady_clock::now()) {
+    assert(!current_ && "only one engine at a time");
+    current_ = this;
+    active_ = std::make_unique<Scene>(config_.firstSceneName);
+    active_->awake_ = true;
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", true);
+    persistent_->awake_ = true;
+    if (config_.randomSeed != 0) Random::seed(config_.randomSeed);
+    else Random::seed(std::random_device{}());
+}
+
+Engine::~Engine() {
+    // Objects first (their onDestroy may still use services), then services, newest first.
+    asyncScene_.reset();
+    asyncBuild_ = SceneBuild();
+    clearScene(*active_);
+    clearScene(*persistent_);
+    runDestroys();
+    tasks_.clear();
+    while (!services_.empty()) services_.pop_back();
+    current_ = nullptr;
+}
+
+Engine& Engine::current() {
+    assert(current_ && "no engine is running");
+    return *current_;
+}
+
+Engine* Engine::tryCurrent() { return current_; }
+
+float Engine::realtimeSinceStartup() const {
+    return std::chrono::duration<float>(std::chrono::steady_clock::now() - startedAt_).count();
+}
+
+bool Engine::guarded(const Component* c, const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        std::string who = c && c->gameObject() ? c->gameObject()->name() + "." + c->typeName() : std::string("engine");
+        Log::error(who + " " + what + " failed: " + e.what());
+    } catch (...) {
+        std::string who = c && c->gameObject() ? c->gameObject()->name() + "." + c->typeName() : std::string("engine");
+        Log::error(who + " " + what + " failed with an unknown error");
+    }
+    return false;
+}
+
+void Engine::frame(float dt) {
+    if (!(dt >= 0.0f)) dt = 0.0f;
+    deltaTime_ = std::min(dt, Time::kMaxDeltaTime);
+    time_ += deltaTime_;
+    ++frameCount_;
+    tasks_.setClock(time_, frameCount_);
+
+    for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->onInput();
+    input_.beginFrame();
+    for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->onUiEvents();
+    runStarts();
+    runUpdates(false);
+    tasks_.tick();
+    runUpdates(true);
+    for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->onLayout();
+    for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->onDraw();
+    runDestroys();
+    runSceneSwitch();
+    for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->onFrameEnd();
+}
+
+void Engine::addHook(FrameHook* hook) {
+    if (std::find(hooks_.begin(), hooks_.end(), hook) == hooks_.end()) hooks_.push_back(hook);
+}
+
+void Engine::removeHook(FrameHook* hook) { std::erase(hooks_, hook); }
+
+// Lifecycle ------------------------------------------------------------------------------
+
+void Engine::activate(Component& c) {
+    GameObject* obj = c.gameObject();
+    if (!obj || c.destroyQueued_ || !obj->activeInHierarchy() || !obj->live()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        guarded(&c, "awake", [&] { c.awake(); });
+        // awake may have hidden the object or removed the component.
+        if (!obj->activeInHierarchy() || c.destroyQueued_) return;
+    }
+    if (!c.enabled() || c.enabledCalled_) return;
+    c.enabledCalled_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) listUpdate(*b);
+    guarded(&c, "onEnable", [&] { c.onEnable(); });
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        startQueue_.emplace_back(&c);
+    }
+}
+
+void Engine::deactivate(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) unlistUpdate(*b);
+    guarded(&c, "onDisable", [&] { c.onDisable(); });
+}
+
+void Engine::listUpdate(Behaviour& b) {
+    if (b.updateSlot_ >= 0) return;
+    b.updateSlot_ = static_cast<std::ptrdiff_t>(updateList_.size());
+    updateList_.push_back(&b);
+}
+
+void Engine::unlistUpdate(Behaviour& b) {
+    if (b.updateSlot_ < 0) return;
+    updateList_[static_cast<size_t>(b.updateSlot_)] = nullptr;
+    b.updateSlot_ = -1;
+    ++updateHoles_;
+}
+
+void Engine::runStarts() {
+    // Starts queued by a start run in this same pass, before any update.
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Component* c = startQueue_[i].get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || c->destroyQueued_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        guarded(c, "start", [&] { c->start(); });
+    }
+    startQueue_.clear();
+}
+
+void Engine::runUpdates(bool late) {
+    size_t n = updateList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = updateList_[i];
+        if (!b || !b->started_ || b->destroyQueued_ || b->gameObject()->destroyQueued()) continue;
+        if (late) guarded(b, "lateUpdate", [&] { b->lateUpdate(); });
+        else guarded(b, "update", [&] { b->update(); });
+    }
+    if (late && updateHoles_ > 64 && updateHoles_ * 2 > updateList_.size()) {
+        std::erase(updateList_, nullptr);
+        for (size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateSlot_ = static_cast<std::ptrdiff_t>(i);
+        updateHoles_ = 0;
+    }
+}
+
+void Engine::queueDestroy(GameObject& obj) {
+    if (obj.destroyQueued_) return;
+    obj.destroyQueued_ = true;
+    destroyQueue_.emplace_back(&obj);
+}
+
+void Engine::queueDestroy(Component& c) {
+    if (c.destroyQueued_) return;
+    c.destroyQueued_ = true;
+    componentDestroyQueue_.emplace_back(&c);
+}
+
+void Engine::runDestroys() {
+    // A destroy that runs an onDestroy may queue more; keep going until none is left.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& ref : comps)
+            if (Component* c = ref.get()) destroyComponentNow(*c);
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : objs)
+            if (GameObject* o = ref.get()) destroyNow(*o);
+    }
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    GameObject* obj = c.gameObject();
+    deactivate(c);
+    if (c.awoken_) guarded(&c, "onDestroy", [&] { c.onDestroy(); });
+    tasks_.stopAll(&c);
+    auto& list = obj->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Engine::destroyNow(GameObject& obj) {
+    // Children go first, then the object; its memory goes with its parent's child list.
+    struct Walk {
+        Engine& e;
+        void down(GameObject& o) {
+            for (int i = o.transform().childCount() - 1; i >= 0; --i) down(*o.transform().child(i)->gameObject());
+            auto& list = o.components_;
+            for (size_t i = 0; i < list.size(); ++i) e.deactivate(*list[i]);
+            for (size_t i = 0; i < list.size(); ++i) {
+                Component* c = list[i].get();
+                if (c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
+            }
+            for (size_t i = 0; i < list.size(); ++i) {
+                e.tasks_.stopAll(list[i].get());
+                list[i]->destroyQueued_ = true;
+                list[i]->kill();
+            }
+            o.kill();
+        }
+    };
+    Walk{*this}.down(obj);
+    std::unique_ptr<GameObject> owned = obj.transform().detach();
+    owned.reset();
+}
+
+void Engine::clearScene(Scene& scene) {
+    while (!scene.roots_.empty()) {
+        GameObject& root = *scene.roots_.back();
+        destroyNow(root);
+    }
+}
+
+// Scenes ---------------------------------------------------------------------------------
+
+std::vector<Scene*> Engine::loadedScenes() { return {active_.get(), persistent_.get()}; }
+
+void Engine::requestSceneLoad(std::string canonicalName) { pendingLoad_ = std::move(canonicalName); }
+
+AsyncLoadPtr Engine::requestSceneLoadAsync(std::string canonicalName) {
+    auto op = std::make_shared<AsyncLoad>(canonicalName);
+    asyncQueue_.push_back({op, std::move(canonicalName)});
+    return op;
+}
+
+int Engine::addSceneLoadedListener(std::function<void(Scene&)> listener) {
+    int id = nextListenerId_++;
+    sceneLoaded_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Engine::removeSceneLoadedListener(int id) {
+    std::erase_if(sceneLoaded_, [id](const auto& p) { return p.first == id; });
+}
+
+void Engine::keepAcrossLoads(GameObject& obj) {
+    if (obj.scene() == persistent_.get()) return;
+    if (obj.transform().parent()) {
+        Log::warning("dontDestroyOnLoad: " + obj.name() + " is not a root object; it is moved to the root");
+    }
+    std::unique_ptr<GameObject> owned = obj.transform().detach();
+    owned->setScene(persistent_.get());
+    persistent_->roots_.push_back(std::move(owned));
+}
+
+void Engine::adoptRoot(Scene& from, GameObject& obj) {
+    auto it = std::find_if(from.roots_.begin(), from.roots_.end(), [&](const auto& p) { return p.get() == &obj; });
+    if (it == from.roots_.end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    from.roots_.erase(it);
+    Scene& to = creationScene();
+    owned->setScene(&to);
+    to.roots_.push_back(std::move(owned));
+    if (obj.live() && obj.activeInHierarchy()) obj.propagateActivity(true);
+}
+
+std::unique_ptr<Scene> Engine::buildSceneNow(const std::string& name) {
+    const SceneManager::Builder* builder = SceneManager::findBuilder(name);
+    auto scene = std::make_unique<Scene>(name);
+    if (!builder) return scene;
+    Scene* saved = building_;
+    building_ = scene.get();
+    try {
+        SceneBuild build = (*builder)(*scene);
+        while (build.step()) {
+        }
+    } catch (const std::exception& e) {
+        Log::error("building scene " + name + " failed: " + e.what());
+    }
+    building_ = saved;
+    return scene;
+}
+
+void Engine::wakeObject(GameObject& obj) {
+    if (!obj.activeSelf() || obj.destroyQueued()) return;
+    // Index-based: awake may add children or components.
+    for (size_t i = 0; i < obj.components_.size(); ++i) activate(*obj.components_[i]);
+    for (int i = 0; i < obj.transform().childCount(); ++i) wakeObject(*obj.transform().child(i)->gameObject());
+}
+
+void Engine::replaceActiveScene(std::unique_ptr<Scene> next) {
+    // The old scene's objects go now (their tasks with them); persistent ones stay.
+    clearScene(*active_);
+    runDestroys();
+    active_ = std::move(next);
+    active_->awake_ = true;
+    for (size_t i = 0; i < active_->roots_.size(); ++i) wakeObject(*active_->roots_[i]);
+    auto listeners = sceneLoaded_;
+    for (auto& [id, fn] : listeners) guarded(nullptr, "scene-loaded listener", [&] { fn(*active_); });
+}
+
+void Engine::runSceneSwitch() {
+    if (!pendingLoad_.empty()) {
+        std::string name = std::exchange(pendingLoad_, {});
+        // A direct load wins over background loads requested before it.
+        asyncScene_.reset();
+        asyncBuild_ = SceneBuild();
+        for (auto& p : asyncQueue_) p.op->done_ = true;
+        asyncQueue_.clear();
+        replaceActiveScene(buildSceneNow(name));
+        return;
+    }
+    if (asyncQueue_.empty()) return;
+    PendingAsync& job = asyncQueue_.front();
+    if (!asyncScene_) {
+        const SceneManager::Builder* builder = SceneManager::findBuilder(job.name);
+        asyncScene_ = std::make_unique<Scene>(job.name);
+        asyncBuilt_ = !builder;
+        if (builder) {
+            building_ = asyncScene_.get();
+            try {
+                asyncBuild_ = (*builder)(*asyncScene_);
+            } catch (const std::exception& e) {
+                Log::error("building scene " + job.name + " failed: " + e.what());
+                asyncBuilt_ = true;
+            }
+            building_ = nullptr;
+        }
+    }
+    if (!asyncBuilt_) {
+        auto sliceStart = std::chrono::steady_clock::now();
+        building_ = asyncScene_.get();
+        try {
+            while (asyncBuild_.step()) {
+                job.op->progress_ = std::min(asyncBuild_.progress(), 1.0f) * 0.9f;
+                if (std::chrono::steady_clock::now() - sliceStart >= buildSliceBudget) break;
+            }
+            if (asyncBuild_.done()) asyncBuilt_ = true;
+        } catch (const std::exception& e) {
+            Log::error("building scene " + job.name + " failed: " + e.what());
+            asyncBuilt_ = true;
+        }
+        building_ = nullptr;
+        if (!asyncBuilt_) return;
+    }
+    job.op->progress_ = 0.9f;
+    if (!job.op->allowSceneActivation) return;
+    AsyncLoadPtr op = job.op;
+    asyncQueue_.pop_front();
+    asyncBuild_ = SceneBuild();
+    replaceActiveScene(std::move(asyncScene_));
+    op->progress_ = 1.0f;
+    op->done_ = true;
+}
+
+} // namespace engine

@@ -1,0 +1,169 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/core/AsyncLoad.h"
+#include "engine/core/FrameHook.h"
+#include "engine/core/InputState.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneBuild.h"
+#include "engine/tasks/TaskScheduler.h"
+
+namespace engine {
+
+class Behaviour;
+class Component;
+class GameObject;
+class Scene;
+
+/// The one world of the running game: scenes, lifecycle, the frame, time, input, tasks and
+/// services. There is one engine at a time (Engine::current()); tests make one per test.
+class Engine {
+public:
+    struct Config {
+        /// Seed of the random numbers; 0 seeds from the system.
+        uint32_t randomSeed = 0;
+        /// Name of the empty scene the engine starts with.
+        std::string firstSceneName = "Untitled";
+    };
+
+    Engine();
+    explicit Engine(Config config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine alive now (asserts there is one).
+    static Engine& current();
+    static Engine* tryCurrent();
+
+    /// Runs one frame of `dt` seconds (clamped to Time::kMaxDeltaTime): input, UI events,
+    /// starts, updates, tasks, late updates, layout, drawing, destroys, scene switch.
+    void frame(float dt);
+
+    InputState& input() { return input_; }
+    TaskScheduler& tasks() { return tasks_; }
+
+    float deltaTime() const { return deltaTime_; }
+    double time() const { return time_; }
+    uint64_t frameCount() const { return frameCount_; }
+    float realtimeSinceStartup() const;
+
+    /// The service of type T, made on first use and kept until the engine goes.
+    template <class T>
+    T& service() {
+        for (auto& s : services_)
+            if (s.type == std::type_index(typeid(T))) return *static_cast<T*>(s.ptr.get());
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        services_.push_back({std::type_index(typeid(T)), ErasedPtr(owned.release(), [](void* p) { delete static_cast<T*>(p); })});
+        return *raw;
+    }
+    /// The service of type T if it was made, else null.
+    template <class T>
+    T* findService() {
+        for (auto& s : services_)
+            if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
+        return nullptr;
+    }
+
+    void addHook(FrameHook* hook);
+    void removeHook(FrameHook* hook);
+
+    /// Asks the app to quit after this frame.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Scenes ---------------------------------------------------------------------------
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    /// Where GameObject::create puts a root object: the scene being built, else the active one.
+    Scene& creationScene() { return building_ ? *building_ : *active_; }
+    /// Every loaded scene: the active one, then the persistent one.
+    std::vector<Scene*> loadedScenes();
+    /// Requests a switch to the named (registered) scene at the end of this frame.
+    void requestSceneLoad(std::string canonicalName);
+    AsyncLoadPtr requestSceneLoadAsync(std::string canonicalName);
+    int addSceneLoadedListener(std::function<void(Scene&)> listener);
+    void removeSceneLoadedListener(int id);
+    /// Moves a root object into the scene that survives loads.
+    void keepAcrossLoads(GameObject& obj);
+    /// Sets the scene that new root objects go to (null: the active scene); returns the old one.
+    Scene* swapBuildingScene(Scene* scene) { return std::exchange(building_, scene); }
+    /// Moves a root object from `from` to the creation scene and wakes it there.
+    void adoptRoot(Scene& from, GameObject& obj);
+    /// Longest time a background load may build in one frame.
+    std::chrono::microseconds buildSliceBudget{8000};
+
+    // Lifecycle (used by GameObject and Component) ------------------------------------
+    void activate(Component& c);
+    void deactivate(Component& c);
+    void queueDestroy(GameObject& obj);
+    void queueDestroy(Component& c);
+    /// Runs a lifecycle hook or handler; an error ends it with a log line, the game goes on.
+    static bool guarded(const Component* c, const char* what, const std::function<void()>& fn);
+
+private:
+    struct PendingAsync {
+        AsyncLoadPtr op;
+        std::string name;
+    };
+    using ErasedPtr = std::unique_ptr<void, void (*)(void*)>;
+    struct ServiceSlot {
+        std::type_index type;
+        ErasedPtr ptr;
+    };
+
+    void runStarts();
+    void runUpdates(bool late);
+    void runDestroys();
+    void destroyNow(GameObject& obj);
+    void destroyComponentNow(Component& c);
+    void runSceneSwitch();
+    std::unique_ptr<Scene> buildSceneNow(const std::string& name);
+    void replaceActiveScene(std::unique_ptr<Scene> next);
+    void wakeObject(GameObject& obj);
+    void clearScene(Scene& scene);
+    void listUpdate(Behaviour& b);
+    void unlistUpdate(Behaviour& b);
+
+    static Engine* current_;
+
+    Config config_;
+    InputState input_;
+    TaskScheduler tasks_;
+    float deltaTime_ = 0;
+    double time_ = 0;
+    uint64_t frameCount_ = 0;
+    std::chrono::steady_clock::time_point startedAt_;
+    bool quitRequested_ = false;
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    Scene* building_ = nullptr;
+    std::string pendingLoad_;
+    std::deque<PendingAsync> asyncQueue_;
+    std::unique_ptr<Scene> asyncScene_;
+    SceneBuild asyncBuild_;
+    bool asyncBuilt_ = false;
+    std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoaded_;
+    int nextListenerId_ = 1;
+
+    std::vector<Behaviour*> updateList_;
+    size_t updateHoles_ = 0;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+
+    std::vector<FrameHook*> hooks_;
+    std::vector<ServiceSlot> services_;
+};
+
+} // namespace engine

@@ -1,0 +1,68 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() {
+    // Components first: they may look at the object while they go.
+    components_.clear();
+}
+
+GameObject* GameObject::create(std::string name, Transform* parent) {
+    std::unique_ptr<GameObject> obj(new GameObject(std::move(name)));
+    GameObject* raw = obj.get();
+    if (parent) {
+        parent->attachChild(std::move(obj));
+    } else {
+        Scene& scene = Engine::current().creationScene();
+        raw->setScene(&scene);
+        scene.roots_.push_back(std::move(obj));
+    }
+    return raw;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject()->activeSelf_) return false;
+    return true;
+}
+
+bool GameObject::live() const { return scene_ && scene_->awake(); }
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = active;
+    bool now = activeInHierarchy();
+    if (was != now && live()) propagateActivity(now);
+}
+
+void GameObject::propagateActivity(bool becameActive) {
+    Engine& e = Engine::current();
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (becameActive) e.activate(*components_[i]);
+        else e.deactivate(*components_[i]);
+    }
+    for (int i = 0; i < transform_.childCount(); ++i) {
+        GameObject* child = transform_.child(i)->gameObject();
+        if (child->activeSelf_) child->propagateActivity(becameActive);
+    }
+}
+
+void GameObject::attachComponent(std::unique_ptr<Component> c) {
+    Component& ref = *c;
+    c->gameObject_ = this;
+    components_.push_back(std::move(c));
+    if (live() && activeInHierarchy()) Engine::current().activate(ref);
+}
+
+void GameObject::setScene(Scene* scene) {
+    scene_ = scene;
+    for (auto& child : transform_.children_) child->setScene(scene);
+}
+
+} // namespace engine

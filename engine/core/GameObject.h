@@ -1,0 +1,110 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+/// A named, tagged object in a scene with a Transform and components. Objects are owned by
+/// their parent (or their scene when at the root); destroy() them, never delete.
+class GameObject final : public Object {
+public:
+    /// Makes an object under `parent`, or at the root of the scene being built (while a scene
+    /// builds) or else the active scene. Safe to call from builders and game code.
+    static GameObject* create(std::string name, Transform* parent = nullptr);
+
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    /// Active itself and every ancestor active.
+    bool activeInHierarchy() const;
+    /// Shows or hides the object; components get onEnable/onDisable (and awake the first time).
+    void setActive(bool active);
+    /// destroy() was called and the object goes at the end of the frame.
+    bool destroyQueued() const { return destroyQueued_; }
+
+    /// Adds a component built from the arguments. On an active object in a live scene it wakes
+    /// at once (awake, onEnable; start before its first update).
+    template <class T, class... Args>
+    T* addComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attachComponent(std::move(c));
+        return raw;
+    }
+    /// The first component of type T (destroyed ones excluded), or null.
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (!c->destroyQueued_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (!c->destroyQueued_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    /// First component of type T on this object or a descendant (depth first).
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = getComponent<T>()) return t;
+        for (int i = 0; i < transform_.childCount(); ++i)
+            if (T* t = transform_.child(i)->gameObject()->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Adds an already made component (copies, tools); wakes it like addComponent.
+    Component* adoptComponent(std::unique_ptr<Component> c) {
+        Component* raw = c.get();
+        attachComponent(std::move(c));
+        return raw;
+    }
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend class Engine;
+    friend class Component;
+
+    explicit GameObject(std::string name);
+    void attachComponent(std::unique_ptr<Component> c);
+    void setScene(Scene* scene);
+    /// Runs awake/onEnable (becameActive) or onDisable over the subtree after an activity change.
+    void propagateActivity(bool becameActive);
+    bool live() const; ///< in a scene whose objects have woken
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool destroyQueued_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Scene* scene_ = nullptr;
+};
+
+} // namespace engine

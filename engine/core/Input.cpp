@@ -1,0 +1,18 @@
+#include "engine/core/Input.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+const InputState& Input::state() { return Engine::current().input(); }
+bool Input::pointerHeld() { return state().pointerHeld(); }
+bool Input::pointerDown() { return state().pointerDown(); }
+bool Input::pointerUp() { return state().pointerUp(); }
+glm::vec2 Input::pointerPosition() { return state().pointerPosition(); }
+glm::vec2 Input::pointerDelta() { return state().pointerDelta(); }
+float Input::getAxis(std::string_view name) { return state().axis(name); }
+bool Input::keyDown(int keycode) { return state().keyDown(keycode); }
+bool Input::backKeyDown() { return state().backKeyDown(); }
+float Input::wheel() { return state().wheel(); }
+
+} // namespace engine

@@ -1,0 +1,226 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+namespace {
+uint64_t nextVersion = 1;
+} // namespace
+
+Transform::~Transform() = default;
+
+void Transform::markChanged() {
+    version_ = ++nextVersion;
+    worldDirty_ = true;
+    for (size_t i = 0; i < observers_.size(); ++i) observers_[i]->transformChanged(*this);
+    // A dirty transform's subtree is dirty already (cleaning one cleans its ancestors).
+    struct Down {
+        static void run(Transform& t) {
+            for (auto& c : t.children_) {
+                Transform& ct = c->transform();
+                if (ct.worldDirty_) continue;
+                ct.version_ = ++nextVersion;
+                ct.worldDirty_ = true;
+                for (size_t i = 0; i < ct.observers_.size(); ++i) ct.observers_[i]->transformChanged(ct);
+                run(ct);
+            }
+        }
+    };
+    Down::run(*this);
+}
+
+void Transform::setLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    markChanged();
+}
+
+void Transform::setLocalRotation(glm::quat r) {
+    localRotation_ = glm::normalize(r);
+    markChanged();
+}
+
+void Transform::setLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    markChanged();
+}
+
+glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
+
+void Transform::setLocalEulerAngles(glm::vec3 d) {
+    glm::vec3 r = glm::radians(d);
+    // Z first, then X, then Y, as is usual for game engines.
+    glm::quat q = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                  glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    setLocalRotation(q);
+}
+
+const glm::mat4& Transform::localToWorld() const {
+    if (worldDirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->localToWorld() * local : local;
+        worldDirty_ = false;
+    }
+    return world_;
+}
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
+
+void Transform::setPosition(glm::vec3 world) {
+    if (parent_) localPosition_ = glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
+    else localPosition_ = world;
+    markChanged();
+}
+
+glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void Transform::setRotation(glm::quat world) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    markChanged();
+}
+
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+glm::vec3 Transform::transformPoint(glm::vec3 local) const {
+    return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::inverseTransformPoint(glm::vec3 world) const {
+    return glm::vec3(worldToLocal() * glm::vec4(world, 1.0f));
+}
+
+glm::vec3 Transform::transformDirection(glm::vec3 local) const { return rotation() * local; }
+
+Transform* Transform::child(int i) const {
+    if (i < 0 || i >= childCount()) return nullptr;
+    return &children_[static_cast<size_t>(i)]->transform();
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* at = this;
+    while (true) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (const auto& c : at->children_)
+            if (c->name() == part) {
+                next = &c->transform();
+                break;
+            }
+        if (!next) return nullptr;
+        if (slash == std::string_view::npos) return const_cast<Transform*>(next);
+        at = next;
+        path.remove_prefix(slash + 1);
+    }
+}
+
+int Transform::siblingIndex() const {
+    if (parent_) {
+        for (size_t i = 0; i < parent_->children_.size(); ++i)
+            if (parent_->children_[i].get() == owner_) return static_cast<int>(i);
+        return -1;
+    }
+    Scene* s = owner_->scene();
+    if (!s) return -1;
+    for (int i = 0; i < s->rootCount(); ++i)
+        if (s->root(i) == owner_) return i;
+    return -1;
+}
+
+void Transform::setSiblingIndex(int index) {
+    int from = siblingIndex();
+    if (from < 0) return;
+    auto* list = parent_ ? &parent_->children_ : (owner_->scene() ? &owner_->scene()->roots_ : nullptr);
+    if (!list) return;
+    int last = static_cast<int>(list->size()) - 1;
+    index = std::clamp(index, 0, last);
+    if (index == from) return;
+    auto item = std::move((*list)[static_cast<size_t>(from)]);
+    list->erase(list->begin() + from);
+    list->insert(list->begin() + index, std::move(item));
+}
+
+void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = parent_; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+std::unique_ptr<GameObject> Transform::detach() {
+    std::unique_ptr<GameObject> out;
+    auto* list = parent_ ? &parent_->children_ : (owner_->scene() ? &owner_->scene()->roots_ : nullptr);
+    if (list) {
+        auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == owner_; });
+        if (it != list->end()) {
+            out = std::move(*it);
+            list->erase(it);
+        }
+    }
+    parent_ = nullptr;
+    return out;
+}
+
+void Transform::attachChild(std::unique_ptr<GameObject> child, int index) {
+    Transform& ct = child->transform();
+    ct.parent_ = this;
+    child->setScene(owner_->scene());
+    if (index < 0 || index >= childCount()) children_.push_back(std::move(child));
+    else children_.insert(children_.begin() + index, std::move(child));
+    ct.markChanged();
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent && (parent == this || parent->isChildOf(*this))) {
+        Log::error("setParent: " + owner_->name() + " cannot become a child of its own descendant");
+        return;
+    }
+    glm::mat4 world = localToWorld();
+    bool wasActive = owner_->activeInHierarchy();
+    bool wasLive = owner_->live();
+    Scene* scene = owner_->scene();
+    std::unique_ptr<GameObject> owned = detach();
+    if (!owned) return;
+    if (parent) {
+        parent->attachChild(std::move(owned));
+    } else {
+        if (!scene) scene = &Engine::current().creationScene();
+        owner_->setScene(scene);
+        scene->roots_.push_back(std::move(owned));
+    }
+    if (worldPositionStays) {
+        glm::mat4 local = parent ? glm::inverse(parent->localToWorld()) * world : world;
+        glm::vec3 skew;
+        glm::vec4 perspective;
+        glm::decompose(local, localScale_, localRotation_, localPosition_, skew, perspective);
+        localRotation_ = glm::normalize(localRotation_);
+    }
+    markChanged();
+    bool nowActive = owner_->activeInHierarchy();
+    if (owner_->live() && nowActive && (!wasActive || !wasLive)) owner_->propagateActivity(true);
+    else if (wasLive && wasActive && !nowActive) owner_->propagateActivity(false);
+}
+
+void Transform::addObserver(TransformObserver* o) {
+    if (std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+}
+
+void Transform::removeObserver(TransformObserver* o) { std::erase(observers_, o); }
+
+} // namespace engine

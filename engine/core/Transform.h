@@ -1,0 +1,105 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+/// Told when a watched transform's world placement may have changed (own or an ancestor's
+/// change). Used by services that index objects by place (colliders).
+class TransformObserver {
+public:
+    virtual ~TransformObserver() = default;
+    virtual void transformChanged(Transform& t) = 0;
+};
+
+/// Placement of a GameObject: local position, rotation and scale relative to its parent, and
+/// the ordered list of children (which it owns). World matrices are cached.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject* gameObject() const { return owner_; }
+
+    glm::vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(glm::vec3 p);
+    glm::quat localRotation() const { return localRotation_; }
+    void setLocalRotation(glm::quat r);
+    glm::vec3 localScale() const { return localScale_; }
+    void setLocalScale(glm::vec3 s);
+    glm::vec3 localEulerAngles() const;
+    /// Sets the local rotation from Euler angles in degrees (applied Z, then X, then Y).
+    void setLocalEulerAngles(glm::vec3 degrees);
+
+    /// World position.
+    glm::vec3 position() const;
+    void setPosition(glm::vec3 world);
+    /// World rotation.
+    glm::quat rotation() const;
+    void setRotation(glm::quat world);
+    /// Product of the scales up the hierarchy (ignores shear).
+    glm::vec3 lossyScale() const;
+
+    /// Local-to-world matrix, cached until this transform or an ancestor changes.
+    const glm::mat4& localToWorld() const;
+    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    glm::vec3 transformPoint(glm::vec3 local) const;
+    glm::vec3 inverseTransformPoint(glm::vec3 world) const;
+    glm::vec3 transformDirection(glm::vec3 local) const;
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+    /// Moves whenever the world matrix may have changed; caches compare against it.
+    uint64_t changeVersion() const { return version_; }
+
+    Transform* parent() const { return parent_; }
+    /// Re-parents (null: to the root of the object's scene). With worldPositionStays the
+    /// world placement is kept; otherwise the local values are kept.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    /// The i-th child in order; null when out of range.
+    Transform* child(int i) const;
+    /// First child of that name, or a path of child names separated by "/"; hidden children
+    /// included. Null when not found.
+    Transform* find(std::string_view nameOrPath) const;
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsFirstSibling() { setSiblingIndex(0); }
+    void setAsLastSibling();
+    bool isChildOf(const Transform& ancestor) const;
+    Transform* root();
+
+    void addObserver(TransformObserver* o);
+    void removeObserver(TransformObserver* o);
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+    void markChanged();
+    std::unique_ptr<GameObject> detach();
+    void attachChild(std::unique_ptr<GameObject> child, int index = -1);
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};
+    mutable bool worldDirty_ = true;
+    uint64_t version_ = 1;
+    std::vector<TransformObserver*> observers_;
+};
+
+} // namespace engine

@@ -1,0 +1,222 @@
+#include "engine/tasks/TaskScheduler.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+// Waits are measured in game time; a tiny slack keeps a fixed step of 1/60 from missing a
+// whole-second wake-up by a rounding error.
+constexpr double kTimeSlack = 1e-6;
+} // namespace
+
+struct TaskScheduler::Entry {
+    TaskId id = 0;
+    const Object* owner = nullptr;
+    std::weak_ptr<LifeToken> ownerLife;
+    Task::Handle root;
+    std::coroutine_handle<> resumePoint;
+    TaskWait wait;
+    uint64_t suspendFrame = 0;
+    std::string label;
+    bool finished = false;
+
+    ~Entry() {
+        if (root) root.destroy();
+    }
+    bool ownerAlive() const {
+        auto l = ownerLife.lock();
+        return l && l->alive;
+    }
+};
+
+struct TaskScheduler::Call {
+    const Component* owner = nullptr;
+    std::weak_ptr<LifeToken> ownerLife;
+    std::string method;
+    double dueAt = 0;
+    uint64_t madeInFrame = 0;
+    bool done = false;
+};
+
+namespace {
+thread_local TaskScheduler::Entry* runningEntry = nullptr;
+thread_local uint64_t runningFrame = 0;
+thread_local double runningNow = 0;
+} // namespace
+
+bool detail::suspendCurrentTask(std::coroutine_handle<> h, TaskWait wait) {
+    TaskScheduler::Entry* e = runningEntry;
+    if (!e) {
+        Log::error("a task waited outside the task scheduler; it goes on at once");
+        return false;
+    }
+    e->resumePoint = h;
+    if (wait.kind == TaskWait::Kind::Seconds) wait.wakeAt += runningNow;
+    e->wait = std::move(wait);
+    e->suspendFrame = runningFrame;
+    return true;
+}
+
+TaskScheduler::TaskScheduler() = default;
+
+TaskScheduler::~TaskScheduler() { clear(); }
+
+void TaskScheduler::setClock(double now, uint64_t frame) {
+    now_ = now;
+    frame_ = frame;
+}
+
+TaskScheduler::TaskId TaskScheduler::start(const Object& owner, Task task, std::string label) {
+    if (!task.valid()) return 0;
+    auto e = std::make_unique<Entry>();
+    e->id = nextId_++;
+    e->owner = &owner;
+    e->ownerLife = owner.lifeToken();
+    e->root = task.release();
+    e->resumePoint = e->root;
+    e->label = std::move(label);
+    Entry& ref = *e;
+    tasks_.push_back(std::move(e));
+    resume(ref);
+    return ref.finished ? 0 : ref.id;
+}
+
+void TaskScheduler::resume(Entry& e) {
+    ++busy_;
+    Entry* savedEntry = runningEntry;
+    uint64_t savedFrame = runningFrame;
+    double savedNow = runningNow;
+    runningEntry = &e;
+    runningFrame = frame_;
+    runningNow = now_;
+    auto point = e.resumePoint;
+    e.resumePoint = {};
+    point.resume();
+    runningEntry = savedEntry;
+    runningFrame = savedFrame;
+    runningNow = savedNow;
+    --busy_;
+
+    if (e.root.done()) {
+        e.finished = true;
+        if (auto err = e.root.promise().error) {
+            try {
+                std::rethrow_exception(err);
+            } catch (const std::exception& ex) {
+                Log::error("task " + e.label + " ended with an error: " + ex.what());
+            } catch (...) {
+                Log::error("task " + e.label + " ended with an unknown error");
+            }
+        }
+    } else if (!e.resumePoint) {
+        // Suspended on something that is not one of ours: it can never be resumed.
+        Log::error("task " + e.label + " suspended on an unknown awaitable and was stopped");
+        e.finished = true;
+    }
+}
+
+void TaskScheduler::stop(TaskId id) {
+    for (auto& e : tasks_)
+        if (e->id == id) e->finished = true;
+    if (busy_ == 0) compact();
+}
+
+void TaskScheduler::stopAll(const Object* owner) {
+    for (auto& e : tasks_)
+        if (e->owner == owner) e->finished = true;
+    for (auto& c : calls_)
+        if (c->owner == owner) c->done = true;
+    if (busy_ == 0) compact();
+}
+
+bool TaskScheduler::running(TaskId id) const {
+    for (const auto& e : tasks_)
+        if (e->id == id) return !e->finished && e->ownerAlive();
+    return false;
+}
+
+int TaskScheduler::taskCount(const Object* owner) const {
+    int n = 0;
+    for (const auto& e : tasks_)
+        if (!e->finished && e->ownerAlive() && (!owner || e->owner == owner)) ++n;
+    return n;
+}
+
+void TaskScheduler::invoke(Component& owner, std::string method, float delay) {
+    auto c = std::make_unique<Call>();
+    c->owner = &owner;
+    c->ownerLife = owner.lifeToken();
+    c->method = std::move(method);
+    c->dueAt = now_ + delay;
+    c->madeInFrame = frame_;
+    calls_.push_back(std::move(c));
+}
+
+void TaskScheduler::cancelInvoke(const Component* owner, std::string_view method) {
+    for (auto& c : calls_)
+        if (c->owner == owner && (method.empty() || c->method == method)) c->done = true;
+}
+
+bool TaskScheduler::isInvoking(const Component* owner, std::string_view method) const {
+    for (const auto& c : calls_)
+        if (!c->done && c->owner == owner && (method.empty() || c->method == method)) return true;
+    return false;
+}
+
+void TaskScheduler::tick() {
+    ++busy_;
+    // Tasks and calls made during this tick wait for a later frame.
+    size_t taskCountNow = tasks_.size();
+    for (size_t i = 0; i < taskCountNow; ++i) {
+        Entry& e = *tasks_[i];
+        if (e.finished) continue;
+        if (!e.ownerAlive()) {
+            e.finished = true;
+            continue;
+        }
+        if (e.suspendFrame >= frame_) continue;
+        bool due = false;
+        switch (e.wait.kind) {
+        case TaskWait::Kind::NextFrame: due = true; break;
+        case TaskWait::Kind::Seconds: due = now_ + kTimeSlack >= e.wait.wakeAt; break;
+        case TaskWait::Kind::Until: due = !e.wait.until || e.wait.until(); break;
+        }
+        if (due) resume(e);
+    }
+    size_t callCountNow = calls_.size();
+    for (size_t i = 0; i < callCountNow; ++i) {
+        Call* c = calls_[i].get();
+        if (c->done) continue;
+        auto life = c->ownerLife.lock();
+        if (!life || !life->alive) {
+            c->done = true;
+            continue;
+        }
+        if (c->madeInFrame >= frame_ || now_ + kTimeSlack < c->dueAt) continue;
+        c->done = true;
+        auto* owner = const_cast<Component*>(c->owner);
+        std::string method = c->method;
+        if (!owner->callMethod(method))
+            Log::warning("delayed call: " + owner->gameObject()->name() + " has no method '" + method + "'");
+    }
+    --busy_;
+    if (busy_ == 0) compact();
+}
+
+void TaskScheduler::compact() {
+    std::erase_if(tasks_, [](const std::unique_ptr<Entry>& e) { return e->finished || !e->ownerAlive(); });
+    std::erase_if(calls_, [](const std::unique_ptr<Call>& c) { return c->done; });
+}
+
+void TaskScheduler::clear() {
+    tasks_.clear();
+    calls_.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/tasks/Task.h"
+
+namespace engine {
+
+class Component;
+
+/// Runs the tasks and delayed calls of one engine. Each belongs to an owner object and dies
+/// with it; hiding the owner does not stop them.
+class TaskScheduler {
+public:
+    using TaskId = uint64_t;
+
+    TaskScheduler();
+    ~TaskScheduler();
+    TaskScheduler(const TaskScheduler&) = delete;
+    TaskScheduler& operator=(const TaskScheduler&) = delete;
+
+    /// Takes the task and runs it at once up to its first wait. Returns 0 when it finished
+    /// (or failed) within that first step.
+    TaskId start(const Object& owner, Task task, std::string label = {});
+    /// Stops a task (destroying its coroutine); safe on finished or unknown ids.
+    void stop(TaskId id);
+    /// Stops every task of the owner.
+    void stopAll(const Object* owner);
+    bool running(TaskId id) const;
+    /// Number of live tasks of the owner (all owners when null).
+    int taskCount(const Object* owner = nullptr) const;
+
+    /// Calls the owner's by-name method `method` once, after `delay` seconds.
+    void invoke(Component& owner, std::string method, float delay);
+    /// Cancels the owner's pending delayed calls of `method` (all of them when empty).
+    void cancelInvoke(const Component* owner, std::string_view method = {});
+    bool isInvoking(const Component* owner, std::string_view method = {}) const;
+
+    /// Sets the game time and frame number that waits are measured against.
+    void setClock(double now, uint64_t frame);
+    /// Resumes the due tasks and runs the due delayed calls, in the order they were made.
+    void tick();
+    /// Drops everything at once (engine shutdown).
+    void clear();
+
+    struct Entry;
+
+private:
+    struct Call;
+    void resume(Entry& e);
+    void compact();
+
+    std::vector<std::unique_ptr<Entry>> tasks_;
+    std::vector<std::unique_ptr<Call>> calls_;
+    TaskId nextId_ = 1;
+    uint64_t frame_ = 0;
+    double now_ = 0;
+    int busy_ = 0; ///< nesting depth of tick/resume; nothing is erased while above 0
+};
+
+} // namespace engine
