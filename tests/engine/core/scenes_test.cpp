@@ -90,12 +90,13 @@ TEST_F(Scenes, BackgroundLoadBuildsInSlicesWithProgressThenWakesNotifiesAndStart
     auto* mover = GameObject::create("loader")->addComponent<Mover>();
     engine::Ref<Mover> moverRef = mover;
     mover->startTask(mover->go("Level7"));
-    std::vector<float> progress;
-    for (int i = 0; i < 10 && !mover->load->isDone(); ++i) {
-        run.step(1);
-        progress.push_back(mover->load->progress());
-    }
     engine::AsyncLoadPtr load = mover->load;
+    ASSERT_TRUE(load);
+    std::vector<float> progress;
+    for (int i = 0; i < 10 && !load->isDone(); ++i) {
+        run.step(1);
+        progress.push_back(load->progress());
+    }
     EXPECT_FALSE(moverRef) << "the old scene and the loading task's owner are gone";
     ASSERT_TRUE(load->isDone());
     EXPECT_FLOAT_EQ(load->progress(), 1.0f);

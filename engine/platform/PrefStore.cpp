@@ -1,0 +1,382 @@
+#include "engine/platform/PrefStore.h"
+
+#include "engine/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Another running copy of the game may hold the file for a moment; wait this long for it.
+constexpr int kBusyTimeoutMs = 2000;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)";
+
+constexpr std::string_view kKindInt = "int";
+constexpr std::string_view kKindFloat = "float";
+constexpr std::string_view kKindString = "string";
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return rc_ == SQLITE_OK; }
+    int rc() const { return rc_; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+std::string columnText(sqlite3_stmt* st, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    int bytes = sqlite3_column_bytes(st, column);
+    return text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+fs::path withSuffix(const fs::path& file, std::string_view suffix) {
+    fs::path result = file;
+    result += std::string(suffix);
+    return result;
+}
+
+bool existsQuietly(const fs::path& file) {
+    std::error_code ec;
+    return fs::exists(file, ec);
+}
+
+} // namespace
+
+PrefStore::PrefStore(fs::path file) : path_(std::move(file)) {
+    inMemory_ = path_.empty() || path_ == ":memory:";
+    if (inMemory_) return;
+    std::string why;
+    Outcome outcome = ensureOpen(why);
+    if (outcome == Outcome::Ok) return;
+    std::string message = "Preferences: cannot read " + path_.string() + ": " + why +
+                          "; using defaults and retrying at the next save";
+    if (outcome == Outcome::Busy)
+        Log::warning(message);
+    else
+        Log::error(message);
+}
+
+PrefStore::~PrefStore() {
+    if (hasUnsavedChanges()) save();
+    if (db_) sqlite3_close_v2(db_);
+}
+
+int PrefStore::getInt(std::string_view key, int def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : def;
+}
+
+float PrefStore::getFloat(std::string_view key, float def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const float* value = std::get_if<float>(&it->second);
+    return value ? *value : def;
+}
+
+std::string PrefStore::getString(std::string_view key, std::string_view def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::string(def);
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value ? *value : std::string(def);
+}
+
+void PrefStore::setInt(std::string_view key, int value) {
+    values_.insert_or_assign(std::string(key), Value(value));
+    markDirty(key);
+}
+
+void PrefStore::setFloat(std::string_view key, float value) {
+    values_.insert_or_assign(std::string(key), Value(value));
+    markDirty(key);
+}
+
+void PrefStore::setString(std::string_view key, std::string_view value) {
+    values_.insert_or_assign(std::string(key), Value(std::string(value)));
+    markDirty(key);
+}
+
+bool PrefStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PrefStore::deleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+    // Marked even when not cached: the file may hold it if it could not be read at start.
+    markDirty(key);
+}
+
+void PrefStore::deleteAll() {
+    values_.clear();
+    dirty_.clear();
+    clearAll_ = true;
+}
+
+bool PrefStore::hasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
+
+bool PrefStore::save() {
+    if (!hasUnsavedChanges()) return true;
+    if (!inMemory_) {
+        std::string why;
+        if (ensureOpen(why) != Outcome::Ok || !writePending(why)) {
+            Log::error("Preferences: could not save to " + path_.string() + ": " + why +
+                       "; the changes stay pending");
+            return false;
+        }
+    }
+    dirty_.clear();
+    clearAll_ = false;
+    return true;
+}
+
+void PrefStore::markDirty(std::string_view key) {
+    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+PrefStore::Outcome PrefStore::ensureOpen(std::string& why) {
+    if (db_) return Outcome::Ok;
+    Attempt attempt = attemptOpen();
+    if (attempt.outcome == Outcome::Damaged) {
+        if (!setAside(attempt.reason, why)) return Outcome::Damaged;
+        // The fresh file must receive everything this session knows, not only its changes.
+        for (const auto& entry : values_) dirty_.insert(entry.first);
+        attempt = attemptOpen();
+    }
+    if (attempt.outcome == Outcome::Busy)
+        why = "the file is in use by another program (" + attempt.reason + ")";
+    else
+        why = attempt.reason;
+    return attempt.outcome;
+}
+
+PrefStore::Attempt PrefStore::attemptOpen() {
+    std::error_code ec;
+    if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
+    if (ec) return {Outcome::Failed, "cannot create the folder " + path_.parent_path().string() + ": " + ec.message()};
+
+    sqlite3* db = nullptr;
+    auto fail = [&db](int rc, std::string reason = {}) {
+        Attempt attempt;
+        switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: attempt.outcome = Outcome::Busy; break;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: attempt.outcome = Outcome::Damaged; break;
+        default: attempt.outcome = Outcome::Failed; break;
+        }
+        attempt.reason = !reason.empty() ? std::move(reason) : db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        // Closing the last connection would checkpoint the log into a file that may be damaged.
+        if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(db);
+        return attempt;
+    };
+
+    int rc = sqlite3_open_v2(path_.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // Checked before anything is written, so a damaged file is set aside exactly as found.
+    {
+        Statement check(db, "PRAGMA integrity_check");
+        if (!check.ok()) return fail(check.rc());
+        rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return fail(rc);
+        std::string verdict = columnText(check.get(), 0);
+        if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + verdict);
+    }
+
+    // Read before anything is written, so a file of another layout is also set aside as found.
+    ValueMap loaded;
+    {
+        Statement exists(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+        if (!exists.ok()) return fail(exists.rc());
+        rc = sqlite3_step(exists.get());
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
+        if (rc == SQLITE_ROW) {
+            Attempt read = readRows(db, loaded);
+            if (read.outcome != Outcome::Ok) {
+                Attempt failed = fail(SQLITE_ERROR, read.reason);
+                failed.outcome = read.outcome;
+                return failed;
+            }
+        }
+    }
+
+    // A write-ahead log with full syncs: every commit is atomic and durable, and a reader in
+    // another copy of the game never blocks a writer.
+    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+
+    // Changes made while the file could not be read win over what it holds.
+    if (!clearAll_) {
+        for (auto& [key, value] : loaded)
+            if (dirty_.find(key) == dirty_.end()) values_.try_emplace(key, std::move(value));
+    }
+    db_ = db;
+    return {};
+}
+
+PrefStore::Attempt PrefStore::readRows(sqlite3* db, ValueMap& into) const {
+    Statement select(db, "SELECT key, kind, value FROM prefs");
+    if (!select.ok()) {
+        // The table exists, so a failure here means a table of another layout: not our file.
+        Attempt attempt{Outcome::Failed, sqlite3_errmsg(db)};
+        int code = select.rc() & 0xff;
+        if (code == SQLITE_BUSY || code == SQLITE_LOCKED) attempt.outcome = Outcome::Busy;
+        else if (code == SQLITE_ERROR || code == SQLITE_NOTADB || code == SQLITE_CORRUPT) {
+            attempt.outcome = Outcome::Damaged;
+            attempt.reason = "unexpected table layout: " + attempt.reason;
+        }
+        return attempt;
+    }
+
+    sqlite3_stmt* st = select.get();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 1) != SQLITE_TEXT) {
+            Log::warning("Preferences: skipped a stored row in " + path_.string() + ": its key or kind is not text");
+            continue;
+        }
+        std::string key = columnText(st, 0);
+        std::string kind = columnText(st, 1);
+        int type = sqlite3_column_type(st, 2);
+        std::string problem;
+        if (kind == kKindInt) {
+            sqlite3_int64 v = sqlite3_column_int64(st, 2);
+            if (type != SQLITE_INTEGER || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                problem = "the value is not a 32-bit integer";
+            else
+                into.insert_or_assign(key, Value(static_cast<int>(v)));
+        } else if (kind == kKindFloat) {
+            double v = sqlite3_column_double(st, 2);
+            if (type == SQLITE_NULL) // SQLite stores a NaN as NULL.
+                into.insert_or_assign(key, Value(std::numeric_limits<float>::quiet_NaN()));
+            else if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) || (std::isfinite(v) && std::fabs(v) > FLT_MAX))
+                problem = "the value is not a 32-bit float";
+            else
+                into.insert_or_assign(key, Value(static_cast<float>(v)));
+        } else if (kind == kKindString) {
+            if (type != SQLITE_TEXT)
+                problem = "the value is not text";
+            else
+                into.insert_or_assign(key, Value(columnText(st, 2)));
+        } else {
+            problem = "unknown kind \"" + kind + "\"";
+        }
+        if (!problem.empty())
+            Log::warning("Preferences: skipped the stored key \"" + key + "\" in " + path_.string() + ": " + problem);
+    }
+    if (rc != SQLITE_DONE) {
+        int code = rc & 0xff;
+        Outcome outcome = code == SQLITE_BUSY || code == SQLITE_LOCKED       ? Outcome::Busy
+                          : code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Outcome::Damaged
+                                                                            : Outcome::Failed;
+        return {outcome, sqlite3_errmsg(db)};
+    }
+    return {};
+}
+
+bool PrefStore::setAside(const std::string& reason, std::string& why) {
+    const std::string stamp = ".damaged-" + timestamp();
+    fs::path dest = withSuffix(path_, stamp);
+    for (int n = 2; existsQuietly(dest) || existsQuietly(withSuffix(dest, "-wal")); ++n)
+        dest = withSuffix(path_, stamp + "-" + std::to_string(n));
+
+    std::error_code ec;
+    fs::rename(path_, dest, ec);
+    if (ec) {
+        why = "the file is damaged (" + reason + ") and could not be moved to " + dest.string() + ": " + ec.message();
+        return false;
+    }
+    // A log with content belongs to the damaged file and goes with it (with its index); a log
+    // left behind would be replayed into the fresh file. Empty ones are just removed.
+    const fs::path wal = withSuffix(path_, "-wal");
+    const fs::path shm = withSuffix(path_, "-shm");
+    const bool walHasContent = existsQuietly(wal) && fs::file_size(wal, ec) > 0 && !ec;
+    for (const fs::path& from : {wal, shm}) {
+        if (!existsQuietly(from)) continue;
+        if (walHasContent) fs::rename(from, withSuffix(dest, from == wal ? "-wal" : "-shm"), ec);
+        if (!walHasContent || ec) fs::remove(from, ec);
+    }
+    Log::error("Preferences: " + path_.string() + " is damaged (" + reason + "); moved it to " + dest.string() +
+               " and starting with fresh preferences");
+    return true;
+}
+
+bool PrefStore::writePending(std::string& why) {
+    auto failed = [this, &why](const char* step) {
+        why = std::string(step) + ": " + sqlite3_errmsg(db_);
+        return false;
+    };
+    bool ok = [&] {
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed("begin");
+        if (clearAll_ && sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return failed("erase");
+        Statement upsert(db_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
+        Statement remove(db_, "DELETE FROM prefs WHERE key = ?1");
+        if (!upsert.ok() || !remove.ok()) return failed("prepare");
+        for (const std::string& key : dirty_) {
+            auto it = values_.find(key);
+            sqlite3_stmt* st = it == values_.end() ? remove.get() : upsert.get();
+            sqlite3_reset(st);
+            sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+            if (it != values_.end()) {
+                const Value& value = it->second;
+                if (const int* i = std::get_if<int>(&value)) {
+                    sqlite3_bind_text(st, 2, kKindInt.data(), static_cast<int>(kKindInt.size()), SQLITE_STATIC);
+                    sqlite3_bind_int(st, 3, *i);
+                } else if (const float* f = std::get_if<float>(&value)) {
+                    sqlite3_bind_text(st, 2, kKindFloat.data(), static_cast<int>(kKindFloat.size()), SQLITE_STATIC);
+                    sqlite3_bind_double(st, 3, static_cast<double>(*f));
+                } else {
+                    const std::string& s = std::get<std::string>(value);
+                    sqlite3_bind_text(st, 2, kKindString.data(), static_cast<int>(kKindString.size()), SQLITE_STATIC);
+                    sqlite3_bind_text64(st, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+                }
+            }
+            if (sqlite3_step(st) != SQLITE_DONE) return failed("write");
+        }
+        return true;
+    }();
+    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ok = failed("commit");
+    if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+} // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine {
+
+/// Player preferences: string keys holding a 32-bit integer, a 32-bit float or a string,
+/// kept in one SQLite file. Every read comes from memory; save() writes all changes made
+/// since the last successful save in one transaction. Main thread only.
+///
+/// A damaged file is moved aside and the store starts fresh; a file locked by another
+/// running copy is never moved aside: the store runs on defaults and retries at save().
+class PrefStore {
+public:
+    /// Opens or creates the file; an empty path or ":memory:" keeps everything in memory.
+    explicit PrefStore(std::filesystem::path file);
+    /// Saves unsaved changes, then closes the file.
+    ~PrefStore();
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    /// The integer under key, or def when the key is absent or holds another kind.
+    int getInt(std::string_view key, int def) const;
+    /// The float under key, or def when the key is absent or holds another kind.
+    float getFloat(std::string_view key, float def) const;
+    /// The string under key, or def when the key is absent or holds another kind.
+    std::string getString(std::string_view key, std::string_view def = {}) const;
+
+    /// Replaces the key's value (of any kind) with an integer.
+    void setInt(std::string_view key, int value);
+    /// Replaces the key's value (of any kind) with a float.
+    void setFloat(std::string_view key, float value);
+    /// Replaces the key's value (of any kind) with a string.
+    void setString(std::string_view key, std::string_view value);
+
+    /// True when the key holds a value of any kind.
+    bool hasKey(std::string_view key) const;
+    /// Removes the key.
+    void deleteKey(std::string_view key);
+    /// Removes every key.
+    void deleteAll();
+
+    /// Writes every unsaved change in one transaction. On failure logs one line, keeps the
+    /// changes pending for the next save and returns false.
+    bool save();
+    /// True when changes have been made since the last successful save.
+    bool hasUnsavedChanges() const;
+
+    /// The file given at construction.
+    const std::filesystem::path& path() const { return path_; }
+    /// True when the store keeps everything in memory by choice (no file).
+    bool inMemory() const { return inMemory_; }
+    /// True while the file is open and its stored values have been read.
+    bool isOpen() const { return db_ != nullptr; }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    using ValueMap = std::map<std::string, Value, std::less<>>;
+
+    enum class Outcome { Ok, Busy, Damaged, Failed };
+    struct Attempt {
+        Outcome outcome = Outcome::Ok;
+        std::string reason;
+    };
+
+    Outcome ensureOpen(std::string& why);
+    Attempt attemptOpen();
+    Attempt readRows(sqlite3* db, ValueMap& into) const;
+    bool setAside(const std::string& reason, std::string& why);
+    bool writePending(std::string& why);
+    void markDirty(std::string_view key);
+
+    std::filesystem::path path_;
+    bool inMemory_ = false;
+    sqlite3* db_ = nullptr;
+    ValueMap values_;
+    std::set<std::string, std::less<>> dirty_;
+    bool clearAll_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+/// Every key the game keeps in the preference store, with its kind and usual default. Where
+/// readers pass other defaults, the constant's comment says so.
+class PrefKeys {
+public:
+    enum class Kind { Int, Float, String };
+
+    struct Entry {
+        std::string_view key;
+        Kind kind;
+        /// The usual default as text ("1", "0.5", "true"; empty when read without one).
+        std::string_view defaultText;
+    };
+
+    /// Highest open free level, 1 to 30.
+    static constexpr std::string_view level = "level";
+    static constexpr int levelDefault = 1;
+    /// Open flags of the 14 bonus levels; readers' defaults depend on "AD" (see Level, UI).
+    static constexpr std::string_view vipPP = "vipPP";
+    /// Auto-fill charges left.
+    static constexpr std::string_view autoCount = "autoCount";
+    static constexpr int autoCountDefault = 1;
+    /// "true" until the player has pressed the auto-fill button once.
+    static constexpr std::string_view firstOpenGame = "firstOpenGame";
+    /// Ads switched on: exactly "true".
+    static constexpr std::string_view AD = "AD";
+    /// "true" shows the content-feed button.
+    static constexpr std::string_view SHOW_CPU = "SHOW_CPU";
+    /// Address the host opens for the content feed.
+    static constexpr std::string_view CPU_URL = "CPU_URL";
+    static constexpr std::string_view cpuUrlDefault = "https://feed.example.org/gem-mosaic";
+    /// The player accepted the privacy terms.
+    static constexpr std::string_view IS_AGREE_YINGSI = "IS_AGREE_YINGSI";
+    /// Music and effect volumes, 0 to 1.
+    static constexpr std::string_view bgVolume = "bgVolume";
+    static constexpr std::string_view effectVolume = "effectVolume";
+    static constexpr float volumeDefault = 0.5f;
+    /// Chosen click-sound set; the picker reads "pig" by default, the sound table "candy".
+    static constexpr std::string_view curAnimalSound = "curAnimalSound";
+    /// Open flags of the 8 click-sound sets.
+    static constexpr std::string_view animalSoundPP = "animalSoundPP";
+    /// Follow and shortcut rewards granted (written, never read).
+    static constexpr std::string_view isFollow = "isFollow";
+    static constexpr std::string_view isShortcut = "isShortcut";
+    /// Update prompt texts and download page, read without defaults.
+    static constexpr std::string_view SERVER_VERSION = "SERVER_VERSION";
+    static constexpr std::string_view UPDATE_CONTENT_CN = "UPDATE_CONTENT_CN";
+    static constexpr std::string_view APP_URL = "APP_URL";
+
+    /// Switch texts compare exactly against these.
+    static constexpr std::string_view on = "true";
+    static constexpr std::string_view off = "false";
+
+    /// The whole table, 17 keys.
+    static const std::vector<Entry>& table();
+};
