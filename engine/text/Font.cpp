@@ -1,0 +1,232 @@
+#include "engine/text/Font.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+std::atomic<uint32_t> g_nextFontId{1};
+
+struct FontMatch {
+    std::string path;
+    int index = 0;
+    std::string family;
+    bool exact = false;
+};
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+/// Asks fontconfig for `family`, weakly backed by a Chinese-capable scalable sans-serif. Uses a
+/// configuration of its own, freed again, so fontconfig keeps nothing alive after the lookup.
+std::optional<FontMatch> matchFont(std::string_view family) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return std::nullopt;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) {
+        FcConfigDestroy(config);
+        return std::nullopt;
+    }
+    const std::string name(family);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+
+    std::optional<FontMatch> match;
+    FcChar8* file = nullptr;
+    if (found && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file && *file) {
+        match.emplace();
+        match->path = reinterpret_cast<const char*>(file);
+        int index = 0;
+        if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) match->index = index;
+        FcChar8* fam = nullptr;
+        for (int i = 0; FcPatternGetString(found, FC_FAMILY, i, &fam) == FcResultMatch; ++i) {
+            const std::string_view f(reinterpret_cast<const char*>(fam));
+            if (i == 0) match->family = f;
+            if (equalsIgnoreCase(f, family)) match->exact = true;
+        }
+    }
+    if (found) FcPatternDestroy(found);
+    FcConfigDestroy(config);
+    return match;
+}
+
+uint64_t glyphKey(char32_t cp, int pixelSize, bool bold) {
+    return (static_cast<uint64_t>(cp) << 32) | (static_cast<uint64_t>(pixelSize) << 1) | (bold ? 1u : 0u);
+}
+
+} // namespace
+
+struct Font::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int currentSize = 0;
+    bool sizeOk = false;
+    std::unordered_map<uint64_t, float> advances;
+    std::unordered_map<int, LineMetrics> lines;
+
+    ~Impl() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+
+    bool setSize(int pixelSize) {
+        if (!face) return false;
+        if (pixelSize != currentSize) {
+            currentSize = pixelSize;
+            sizeOk = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0;
+        }
+        return sizeOk;
+    }
+
+    /// Loads the outline of `cp` into the glyph slot (emboldened when asked); false on failure.
+    bool load(char32_t cp, int pixelSize, bool bold) {
+        if (!setSize(pixelSize)) return false;
+        const FT_UInt index = FT_Get_Char_Index(face, cp);
+        if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0 &&
+            FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
+            return false;
+        if (bold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Embolden(face->glyph);
+        return true;
+    }
+};
+
+Font::Font() : impl_(std::make_unique<Impl>()), id_(g_nextFontId++) {}
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::loadFile(const std::string& path, int faceIndex) {
+    std::shared_ptr<Font> font(new Font());
+    Impl& impl = *font->impl_;
+    FT_Error err = FT_Init_FreeType(&impl.library);
+    if (err != 0) {
+        impl.library = nullptr;
+        Log::error("Text: FreeType failed to start (error " + std::to_string(err) + "); text will not be drawn");
+        return font;
+    }
+    err = FT_New_Face(impl.library, path.c_str(), faceIndex, &impl.face);
+    if (err != 0) {
+        impl.face = nullptr;
+        Log::error("Text: cannot load font \"" + path + "\" (face " + std::to_string(faceIndex) +
+                   ", FreeType error " + std::to_string(err) + "); text will not be drawn");
+        return font;
+    }
+    font->path_ = path;
+    font->family_ = impl.face->family_name ? impl.face->family_name : "";
+    return font;
+}
+
+std::shared_ptr<Font> Font::loadSystem(std::string_view family) {
+    const auto match = matchFont(family);
+    if (!match) {
+        Log::error("Text: fontconfig offers no font (install fonts-wqy-microhei); text will not be drawn");
+        return std::shared_ptr<Font>(new Font());
+    }
+    auto font = loadFile(match->path, match->index);
+    if (font->valid()) {
+        if (match->exact) {
+            Log::info("Text: using font \"" + font->family() + "\" (" + match->path + ")");
+        } else {
+            Log::warning("Text: font \"" + std::string(family) + "\" is not installed; using \"" + match->family +
+                         "\" (" + match->path + "), Chinese text may be missing");
+        }
+    }
+    return font;
+}
+
+std::shared_ptr<Font> Font::systemDefault() {
+    static const std::shared_ptr<Font> font = loadSystem();
+    return font;
+}
+
+bool Font::valid() const { return impl_->face != nullptr; }
+
+bool Font::hasGlyph(char32_t cp) const { return impl_->face && FT_Get_Char_Index(impl_->face, cp) != 0; }
+
+bool Font::hasKerning() const { return impl_->face && FT_HAS_KERNING(impl_->face); }
+
+float Font::advance(char32_t cp, int pixelSize, bool bold) const {
+    const uint64_t key = glyphKey(cp, pixelSize, bold);
+    if (auto it = impl_->advances.find(key); it != impl_->advances.end()) return it->second;
+    float adv = 0;
+    if (impl_->load(cp, pixelSize, bold)) adv = std::round(static_cast<float>(impl_->face->glyph->advance.x) / 64.0f);
+    impl_->advances.emplace(key, adv);
+    return adv;
+}
+
+float Font::kerning(char32_t left, char32_t right, int pixelSize) const {
+    if (!hasKerning() || !impl_->setSize(pixelSize)) return 0;
+    FT_Vector delta{};
+    const FT_UInt l = FT_Get_Char_Index(impl_->face, left);
+    const FT_UInt r = FT_Get_Char_Index(impl_->face, right);
+    if (l == 0 || r == 0 || FT_Get_Kerning(impl_->face, l, r, FT_KERNING_DEFAULT, &delta) != 0) return 0;
+    return static_cast<float>(delta.x) / 64.0f;
+}
+
+LineMetrics Font::lineMetrics(int pixelSize) const {
+    if (auto it = impl_->lines.find(pixelSize); it != impl_->lines.end()) return it->second;
+    const auto size = static_cast<float>(pixelSize);
+    LineMetrics m{0.8f * size, -0.2f * size, 1.2f * size};
+    if (impl_->setSize(pixelSize)) {
+        const FT_Size_Metrics& sm = impl_->face->size->metrics;
+        const float asc = static_cast<float>(sm.ascender) / 64.0f;
+        const float desc = static_cast<float>(sm.descender) / 64.0f;
+        const float height = static_cast<float>(sm.height) / 64.0f;
+        if (asc > 0 && asc - desc > 0) m = {asc, desc, std::max(height, asc - desc)};
+    }
+    impl_->lines.emplace(pixelSize, m);
+    return m;
+}
+
+bool Font::rasterize(char32_t cp, int pixelSize, bool bold, GlyphBitmap& out) const {
+    out = GlyphBitmap{};
+    if (!impl_->load(cp, pixelSize, bold)) return false;
+    FT_GlyphSlot slot = impl_->face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    const FT_Bitmap& bm = slot->bitmap;
+    out.advance = std::round(static_cast<float>(slot->advance.x) / 64.0f);
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO) return true;
+    out.width = static_cast<int>(bm.width);
+    out.height = static_cast<int>(bm.rows);
+    out.pixels.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
+    // With a negative pitch the rows are stored bottom-up and `buffer` is the bottom row.
+    const unsigned char* top = bm.buffer;
+    if (bm.pitch < 0) top -= static_cast<ptrdiff_t>(bm.pitch) * (out.height - 1);
+    for (int y = 0; y < out.height; ++y) {
+        const unsigned char* row = top + static_cast<ptrdiff_t>(y) * bm.pitch;
+        uint8_t* dst = out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width);
+        if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            const int levels = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
+            for (int x = 0; x < out.width; ++x) dst[x] = static_cast<uint8_t>(row[x] * 255 / levels);
+        } else {
+            for (int x = 0; x < out.width; ++x) dst[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        }
+    }
+    return true;
+}
+
+} // namespace engine

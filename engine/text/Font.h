@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// Vertical metrics of a font at one pixel size, in pixels (y up: descender is negative).
+struct LineMetrics {
+    float ascender = 0;
+    float descender = 0;
+    /// Baseline-to-baseline distance the font asks for (ascender - descender + line gap).
+    float height = 0;
+};
+
+/// A rendered glyph: 8-bit coverage rows top to bottom, placed relative to the pen on the
+/// baseline (left = pixels right of the pen, top = pixels above the baseline).
+struct GlyphBitmap {
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+    /// Pen advance in whole pixels.
+    float advance = 0;
+    std::vector<uint8_t> pixels;
+};
+
+/// A font face loaded with FreeType. Sizes are pixel sizes (the em box in pixels). A font that
+/// failed to load stays usable: it reports no glyphs, zero advances and nominal line metrics,
+/// so text lays out (invisibly) instead of failing. Main thread only.
+class Font {
+public:
+    /// The game font: `family` through fontconfig ("WenQuanYi Micro Hei", which covers Chinese
+    /// and Latin). When that family is not installed, the closest CJK-capable sans-serif that
+    /// fontconfig offers, with one warning; with no font at all, an invalid font and an error.
+    static std::shared_ptr<Font> loadSystem(std::string_view family = "WenQuanYi Micro Hei");
+    /// One shared loadSystem() font for the whole process, loaded on first use.
+    static std::shared_ptr<Font> systemDefault();
+    /// Loads face `faceIndex` of a font file; logs an error and returns an invalid font on failure.
+    static std::shared_ptr<Font> loadFile(const std::string& path, int faceIndex = 0);
+
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    /// True when a face is loaded.
+    bool valid() const;
+    /// Distinct for every font object made in this process; keys glyph caches.
+    uint32_t id() const { return id_; }
+    /// Family name of the loaded face ("" when invalid).
+    const std::string& family() const { return family_; }
+    /// File the face came from ("" when invalid).
+    const std::string& path() const { return path_; }
+
+    /// True when the face has a glyph of its own for `cp`.
+    bool hasGlyph(char32_t cp) const;
+    /// Pen advance of `cp` in whole pixels at `pixelSize`, bold or not; cached.
+    float advance(char32_t cp, int pixelSize, bool bold) const;
+    /// Kerning adjustment between two code points in pixels (0 when the face has none).
+    float kerning(char32_t left, char32_t right, int pixelSize) const;
+    /// True when the face carries a kerning table.
+    bool hasKerning() const;
+    /// Ascender, descender and line height at `pixelSize`; cached.
+    LineMetrics lineMetrics(int pixelSize) const;
+    /// Renders `cp` (emboldened when `bold`) into `out`; false when the font is invalid or
+    /// FreeType fails. An empty bitmap (a space) still succeeds.
+    bool rasterize(char32_t cp, int pixelSize, bool bold, GlyphBitmap& out) const;
+
+private:
+    struct Impl;
+    Font();
+
+    std::unique_ptr<Impl> impl_;
+    uint32_t id_;
+    std::string family_;
+    std::string path_;
+};
+
+using FontPtr = std::shared_ptr<Font>;
+
+} // namespace engine

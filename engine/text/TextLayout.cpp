@@ -1,0 +1,395 @@
+#include "engine/text/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+
+#include "engine/text/LineBreak.h"
+
+namespace engine {
+namespace {
+
+constexpr float kEpsilon = 1e-3f;
+constexpr char32_t kZeroWidthSpace = 0x200B;
+
+/// Measurements of one character in layout units.
+struct Metric {
+    TextCharKind kind = TextCharKind::Glyph;
+    int pixelSize = 1;
+    /// Layout units per glyph pixel.
+    float unitsPerPixel = 1;
+    float advance = 0;
+    float ascent = 0;
+    float descent = 0;
+    float gap = 0;
+    bool bold = false;
+    bool breakAfter = false;
+    /// Contributes to the height of its line.
+    bool counts = false;
+};
+
+struct Flow {
+    std::vector<Metric> metrics;
+    std::vector<TextLine> lines; ///< baselines relative to the top of the text (0)
+    float width = 0;
+    float height = 0;
+};
+
+bool isControl(char32_t cp) {
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) || cp == 0x2028 ||
+           cp == 0x2029 || (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF;
+}
+
+bool isSpace(char32_t cp) { return cp == U' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A); }
+
+bool draws(TextCharKind kind) { return kind == TextCharKind::Glyph || kind == TextCharKind::Placeholder; }
+
+void measure(const std::vector<RichChar>& rich, const Font& font, const TextSettings& s, float fit,
+             std::vector<Metric>& out) {
+    const float scale = s.rasterScale;
+    out.assign(rich.size(), Metric{});
+    int prevGlyph = -1;
+    int metricsSize = 0;
+    LineMetrics lm;
+    for (size_t i = 0; i < rich.size(); ++i) {
+        const RichChar& rc = rich[i];
+        Metric& m = out[i];
+        const float size = std::max((rc.size > 0 ? rc.size : s.fontSize) * fit, 0.5f);
+        const float wanted = std::round(size * scale);
+        m.pixelSize = static_cast<int>(std::clamp(wanted, 1.0f, static_cast<float>(GlyphAtlas::kMaxPixelSize)));
+        m.unitsPerPixel = wanted <= static_cast<float>(GlyphAtlas::kMaxPixelSize) ? 1.0f / scale
+                                                                                    : size / static_cast<float>(m.pixelSize);
+        m.bold = rc.bold || s.bold;
+        if (m.pixelSize != metricsSize) {
+            metricsSize = m.pixelSize;
+            lm = font.lineMetrics(m.pixelSize);
+        }
+        m.ascent = lm.ascender * m.unitsPerPixel;
+        m.descent = -lm.descender * m.unitsPerPixel;
+        m.gap = std::max(0.0f, lm.height * m.unitsPerPixel - m.ascent - m.descent);
+
+        const char32_t cp = rc.codePoint;
+        if (rc.markup) {
+            m.kind = TextCharKind::Markup;
+            continue;
+        }
+        if (rc.placeholder > 0) {
+            m.kind = TextCharKind::Placeholder;
+            m.advance = rc.placeholder * fit;
+            m.ascent = std::max(m.ascent, m.advance);
+        } else if (cp == U'\n') {
+            m.kind = TextCharKind::LineBreak;
+        } else if (cp == U'\t') {
+            m.kind = TextCharKind::Space;
+            m.advance = 4 * font.advance(U' ', m.pixelSize, m.bold) * m.unitsPerPixel;
+        } else if (isSpace(cp)) {
+            m.kind = TextCharKind::Space;
+            m.advance = font.advance(cp, m.pixelSize, m.bold) * m.unitsPerPixel;
+        } else if (isControl(cp)) {
+            m.kind = TextCharKind::Control;
+        } else {
+            m.kind = TextCharKind::Glyph;
+            m.advance = font.advance(cp, m.pixelSize, m.bold) * m.unitsPerPixel;
+            if (prevGlyph >= 0) {
+                Metric& prev = out[static_cast<size_t>(prevGlyph)];
+                if (prev.pixelSize == m.pixelSize && prev.bold == m.bold && font.hasKerning())
+                    prev.advance += font.kerning(rich[static_cast<size_t>(prevGlyph)].codePoint, cp, m.pixelSize) *
+                                    m.unitsPerPixel;
+            }
+            prevGlyph = static_cast<int>(i);
+        }
+        if (m.kind != TextCharKind::Glyph && m.kind != TextCharKind::Control) prevGlyph = -1;
+        m.counts = m.kind != TextCharKind::Control;
+    }
+
+    // Break opportunities look past markup and control characters to the next real character.
+    char32_t next = 0;
+    bool haveNext = false;
+    for (size_t i = rich.size(); i-- > 0;) {
+        Metric& m = out[i];
+        const char32_t cp = rich[i].codePoint;
+        if (m.kind == TextCharKind::Markup) continue;
+        if (cp == kZeroWidthSpace) {
+            m.breakAfter = true;
+        } else if (m.kind == TextCharKind::Control) {
+            continue;
+        } else if (m.kind != TextCharKind::LineBreak) {
+            m.breakAfter = haveNext && next != U'\n' && LineBreak::canBreakBetween(cp, next);
+        }
+        next = cp;
+        haveNext = true;
+    }
+}
+
+void breakLines(const std::vector<Metric>& metrics, float maxWidth, bool wrap, float lineSpacing, Flow& flow) {
+    flow.lines.clear();
+    flow.width = flow.height = 0;
+    const int n = static_cast<int>(metrics.size());
+    if (n == 0) return;
+    int i = 0;
+    while (true) {
+        const int start = i;
+        float x = 0;
+        int lastBreak = -1;
+        int drawn = 0;
+        int end = -1;
+        bool newline = false;
+        while (i < n) {
+            const Metric& m = metrics[static_cast<size_t>(i)];
+            if (m.kind == TextCharKind::LineBreak) {
+                end = ++i;
+                newline = true;
+                break;
+            }
+            if (wrap && draws(m.kind) && drawn > 0 && x + m.advance > maxWidth + kEpsilon) {
+                if (lastBreak > start) i = lastBreak;
+                end = i;
+                break;
+            }
+            x += m.advance;
+            if (draws(m.kind)) ++drawn;
+            if (m.breakAfter) lastBreak = i + 1;
+            ++i;
+        }
+        if (end < 0) end = n;
+        flow.lines.push_back({start, end});
+        if (end == n) {
+            if (newline) flow.lines.push_back({n, n});
+            break;
+        }
+    }
+
+    // Vertical metrics and widths.
+    float baseline = 0;
+    for (size_t l = 0; l < flow.lines.size(); ++l) {
+        TextLine& line = flow.lines[l];
+        float gap = 0;
+        bool any = false;
+        float run = 0;
+        for (int c = line.begin; c < line.end; ++c) {
+            const Metric& m = metrics[static_cast<size_t>(c)];
+            run += m.advance;
+            if (draws(m.kind)) line.width = run;
+            if (!m.counts) continue;
+            any = true;
+            line.ascent = std::max(line.ascent, m.ascent);
+            line.descent = std::max(line.descent, m.descent);
+            gap = std::max(gap, m.gap);
+        }
+        if (!any) {
+            const Metric& m = metrics[static_cast<size_t>(std::min(line.begin, n - 1))];
+            line.ascent = m.ascent;
+            line.descent = m.descent;
+            gap = m.gap;
+        }
+        if (l == 0) {
+            baseline = -line.ascent;
+        } else {
+            baseline -= (flow.lines[l - 1].descent + line.ascent + gap) * lineSpacing;
+        }
+        line.baseline = baseline;
+        flow.width = std::max(flow.width, line.width);
+    }
+    flow.height = -baseline + flow.lines.back().descent;
+}
+
+void runFlow(const std::vector<RichChar>& rich, const Font& font, const TextSettings& s, float fit, float maxWidth,
+             Flow& flow) {
+    measure(rich, font, s, fit, flow.metrics);
+    breakLines(flow.metrics, maxWidth, s.wrap, s.lineSpacing, flow);
+}
+
+bool fits(const Flow& flow, glm::vec2 size, bool wrap) {
+    return flow.height <= size.y + kEpsilon && (wrap || flow.width <= size.x + kEpsilon);
+}
+
+/// Settings with sizes and scales brought into sane ranges (NaN and infinities included).
+TextSettings sanitized(TextSettings s) {
+    const auto fix = [](float v, float lo, float hi, float fallback) {
+        return std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
+    };
+    s.fontSize = fix(s.fontSize, 0.5f, 10000.0f, 28.0f);
+    s.bestFitMinSize = fix(s.bestFitMinSize, 0.5f, s.fontSize, 0.5f);
+    s.rasterScale = fix(s.rasterScale, 1e-3f, 100.0f, 1.0f);
+    s.lineSpacing = fix(s.lineSpacing, -100.0f, 100.0f, 1.0f);
+    return s;
+}
+
+glm::vec2 sanitized(glm::vec2 size) {
+    const auto fix = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1e7f) : 0.0f; };
+    return {fix(size.x), fix(size.y)};
+}
+
+const Font& fontOf(const TextSettings& s) {
+    if (s.font) return *s.font;
+    static const FontPtr fallback = Font::systemDefault();
+    return *fallback;
+}
+
+} // namespace
+
+TextLayout::TextLayout(GlyphAtlas& atlas) : atlas_(&atlas) {}
+
+bool TextLayout::layout(std::string_view text, glm::vec2 requestedSize, const TextSettings& requested) {
+    const glm::vec2 size = sanitized(requestedSize);
+    const TextSettings settings = sanitized(requested);
+    if (valid_ && atlasGeneration_ == atlas_->generation() && size == size_ && settings == settings_ && text == text_)
+        return false;
+    // Parse (and report bad markup) only when the text itself changed.
+    if (!valid_ || text != text_ || settings.richText != settings_.richText) rich_ = RichText::parse(text, settings.richText);
+    valid_ = true;
+    text_.assign(text);
+    size_ = size;
+    settings_ = settings;
+    atlasGeneration_ = atlas_->generation();
+    rasterScale_ = settings.rasterScale;
+
+    const Font& font = fontOf(settings);
+    const std::vector<RichChar>& rich = rich_;
+    const float maxWidth = settings.wrap ? size.x : std::numeric_limits<float>::infinity();
+
+    Flow flow;
+    float fit = 1;
+    runFlow(rich, font, settings, fit, maxWidth, flow);
+    if (settings.bestFit && !fits(flow, size, settings.wrap)) {
+        // Largest whole font size from bestFitMinSize up that fits; the minimum when none does.
+        const int top = static_cast<int>(std::ceil(settings.fontSize)) - 1;
+        const int bottom = std::max(1, static_cast<int>(std::ceil(settings.bestFitMinSize)));
+        int lo = bottom, hi = top, best = bottom;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            runFlow(rich, font, settings, static_cast<float>(mid) / settings.fontSize, maxWidth, flow);
+            if (fits(flow, size, settings.wrap)) {
+                best = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        fit = std::min(1.0f, static_cast<float>(best) / settings.fontSize);
+        runFlow(rich, font, settings, fit, maxWidth, flow);
+    }
+    usedFontSize_ = settings.fontSize * fit;
+    contentSize_ = {flow.width, flow.height};
+
+    // Lines shown: all of them, or as many as fit from the top when truncating.
+    size_t shown = flow.lines.size();
+    float shownHeight = flow.height;
+    if (settings.truncate) {
+        shown = 0;
+        shownHeight = 0;
+        for (const TextLine& line : flow.lines) {
+            const float bottom = -line.baseline + line.descent;
+            if (bottom > size.y + kEpsilon) break;
+            ++shown;
+            shownHeight = bottom;
+        }
+    }
+    float top = size.y;
+    if (settings.verticalAlign == VerticalAlign::Middle) top = (size.y + shownHeight) * 0.5f;
+    if (settings.verticalAlign == VerticalAlign::Bottom) top = shownHeight;
+
+    lines_ = std::move(flow.lines);
+    chars_.assign(rich.size(), TextChar{});
+    vertices_.assign(rich.size() * 4, TextVertex{});
+    for (size_t l = 0; l < lines_.size(); ++l) {
+        TextLine& line = lines_[l];
+        line.baseline += top;
+        if (settings.horizontalAlign == HorizontalAlign::Center) line.x = (size.x - line.width) * 0.5f;
+        if (settings.horizontalAlign == HorizontalAlign::Right) line.x = size.x - line.width;
+        const bool visible = l < shown;
+        glm::vec2 pen{line.x, line.baseline};
+        for (int c = line.begin; c < line.end; ++c) {
+            const auto ci = static_cast<size_t>(c);
+            const RichChar& rc = rich[ci];
+            const Metric& m = flow.metrics[ci];
+            TextChar& tc = chars_[ci];
+            tc.codePoint = rc.codePoint;
+            tc.byteOffset = rc.byteOffset;
+            tc.kind = m.kind;
+            tc.line = static_cast<int>(l);
+            tc.pen = pen;
+            tc.advance = m.advance;
+            tc.visible = visible;
+            const glm::vec4 color = rc.hasColor ? rc.color : settings.color;
+            TextVertex* v = &vertices_[ci * 4];
+            for (int k = 0; k < 4; ++k) v[k] = {pen, {0, 0}, color};
+            if (visible && m.kind == TextCharKind::Glyph) {
+                const AtlasGlyph& g = atlas_->glyph(font, rc.codePoint, m.pixelSize, m.bold);
+                if (g.page >= 0) {
+                    const float k = m.unitsPerPixel;
+                    const float x0 = pen.x + static_cast<float>(g.left) * k;
+                    const float x1 = x0 + static_cast<float>(g.width) * k;
+                    const float y1 = pen.y + static_cast<float>(g.top) * k;
+                    const float y0 = y1 - static_cast<float>(g.height) * k;
+                    v[0] = {{x0, y1}, {g.uvMin.x, g.uvMin.y}, color};
+                    v[1] = {{x1, y1}, {g.uvMax.x, g.uvMin.y}, color};
+                    v[2] = {{x1, y0}, {g.uvMax.x, g.uvMax.y}, color};
+                    v[3] = {{x0, y0}, {g.uvMin.x, g.uvMax.y}, color};
+                    tc.page = g.page;
+                }
+            } else if (visible && m.kind == TextCharKind::Placeholder) {
+                const float s = m.advance;
+                v[0].pos = {pen.x, pen.y + s};
+                v[1].pos = {pen.x + s, pen.y + s};
+                v[2].pos = {pen.x + s, pen.y};
+            }
+            pen.x += m.advance;
+        }
+    }
+    return true;
+}
+
+int TextLayout::caretIndexAt(glm::vec2 point) const {
+    if (lines_.empty()) return 0;
+    // The line whose band holds the point, else the nearest band.
+    size_t best = 0;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (size_t l = 0; l < lines_.size(); ++l) {
+        const TextLine& line = lines_[l];
+        const float hi = line.baseline + line.ascent, lo = line.baseline - line.descent;
+        const float d = point.y > hi ? point.y - hi : point.y < lo ? lo - point.y : 0;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = l;
+        }
+    }
+    const TextLine& line = lines_[best];
+    for (int c = line.begin; c < line.end; ++c) {
+        const TextChar& tc = chars_[static_cast<size_t>(c)];
+        if (tc.kind == TextCharKind::LineBreak) return c;
+        if (tc.kind == TextCharKind::Markup || tc.kind == TextCharKind::Control) continue;
+        if (point.x < tc.pen.x + tc.advance * 0.5f) return c;
+    }
+    return line.end;
+}
+
+void TextLayout::draw(UiDrawList& list, glm::vec2 offset, float scale, glm::vec4 clip, glm::vec4 tint) const {
+    if (!valid_ || atlasGeneration_ != atlas_->generation()) return;
+    const glm::vec4 previousClip = list.clip();
+    list.setClip(clip);
+    const bool snap = std::abs(scale - rasterScale_) <= rasterScale_ * 1e-3f;
+    for (size_t i = 0; i < chars_.size(); ++i) {
+        const TextChar& tc = chars_[i];
+        if (tc.page < 0 || !tc.visible || tc.page >= atlas_->pageCount()) continue;
+        const TextVertex* v = &vertices_[i * 4];
+        UiVertex q[4];
+        for (int k = 0; k < 4; ++k) q[k] = {offset + v[k].pos * scale, v[k].uv, v[k].color * tint};
+        if (snap) {
+            const glm::vec2 shift = glm::round(q[3].pos) - q[3].pos;
+            for (UiVertex& u : q) u.pos += shift;
+        }
+        list.addQuad(q[3], q[2], q[1], q[0], &atlas_->page(tc.page));
+    }
+    list.setClip(previousClip);
+}
+
+glm::vec2 TextLayout::preferredSize(std::string_view text, const TextSettings& settings, float maxWidth) {
+    const TextSettings s = sanitized(settings);
+    Flow flow;
+    runFlow(RichText::parse(text, s.richText, nullptr, false), fontOf(s), s, 1.0f,
+            s.wrap && !std::isnan(maxWidth) ? maxWidth : std::numeric_limits<float>::infinity(), flow);
+    return {flow.width, flow.height};
+}
+
+} // namespace engine
