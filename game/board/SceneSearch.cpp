@@ -1,5 +1,7 @@
 #include "game/board/SceneSearch.h"
 
+namespace game {
+
 engine::Transform* SceneSearch::findDeepObject(engine::Transform& trans, std::string_view targetName) {
     if (engine::Transform* direct = trans.find(targetName)) return direct;
     for (int i = 0; i < trans.childCount(); ++i)
@@ -14,3 +16,5 @@ engine::GameObject* SceneSearch::FindChildObject(engine::GameObject& parent, std
         if (engine::GameObject* found = FindChildObject(*t.child(i)->gameObject(), childName)) return found;
     return nullptr;
 }
+
+} // namespace game

@@ -5,6 +5,8 @@
 
 #include "engine/core/GameObject.h"
 
+namespace game {
+
 /// Searches below an object by name, at any depth, hidden objects included (they walk the
 /// tree of children rather than the engine's lookup of shown objects). Names compare exactly.
 /// T is a component type, or engine::Transform / engine::GameObject for the object itself.
@@ -53,3 +55,5 @@ private:
         else return t->gameObject()->getComponent<T>();
     }
 };
+
+} // namespace game

@@ -5,6 +5,8 @@
 #include "engine/platform/Prefs.h"
 #include "game/levels/Tool.h"
 
+namespace game {
+
 std::string FlagList::make(int count, char flag) {
     std::string out;
     for (int i = 0; i < count; ++i) {
@@ -29,3 +31,5 @@ void FlagList::set(std::string_view key, int k, std::string_view writerDefault) 
     engine::Prefs::setString(key, value);
     engine::Prefs::save();
 }
+
+} // namespace game

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 /// A stored list of open/closed flags: single "0"/"1" characters joined by "," (flag k at
 /// character 2k), e.g. "1,0,0". Used for the bonus levels and the click-sound sets.
 class FlagList {
@@ -15,3 +17,5 @@ public:
     /// nothing, when character 2k lies beyond the end.
     static void set(std::string_view key, int k, std::string_view writerDefault);
 };
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "game/levels/PrefKeys.h"
 
+namespace game {
+
 const std::vector<PrefKeys::Entry>& PrefKeys::table() {
     static const std::vector<Entry> entries{
         {level, Kind::Int, "1"},
@@ -22,3 +24,5 @@ const std::vector<PrefKeys::Entry>& PrefKeys::table() {
     };
     return entries;
 }
+
+} // namespace game

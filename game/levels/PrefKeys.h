@@ -2,6 +2,8 @@
 #include <string_view>
 #include <vector>
 
+namespace game {
+
 /// Every key the game keeps in the preference store, with its kind and usual default. Where
 /// readers pass other defaults, the constant's comment says so.
 class PrefKeys {
@@ -57,3 +59,5 @@ public:
     /// The whole table, 17 keys.
     static const std::vector<Entry>& table();
 };
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+namespace game {
+
 namespace {
 
 std::string_view trim(std::string_view s) {
@@ -95,3 +97,5 @@ void Tool::setScreenOrientation(engine::ScreenOrientation orientation) {
         Screen::autorotateToLandscapeRight = true;
     }
 }
+
+} // namespace game

@@ -6,6 +6,8 @@
 
 #include "engine/platform/Screen.h"
 
+namespace game {
+
 /// Value helpers for stored values and scene names. No state of its own.
 class Tool {
 public:
@@ -24,3 +26,5 @@ public:
     /// and allows both landscapes only.
     static void setScreenOrientation(engine::ScreenOrientation orientation);
 };
+
+} // namespace game

@@ -4,6 +4,8 @@
 #include "engine/platform/HeadlessRunner.h"
 #include "game/board/SceneSearch.h"
 
+using namespace game;
+
 using engine::GameObject;
 
 namespace {

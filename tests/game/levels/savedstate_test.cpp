@@ -7,6 +7,8 @@
 #include "game/levels/FlagList.h"
 #include "game/levels/PrefKeys.h"
 
+using namespace game;
+
 using engine::Prefs;
 
 namespace {

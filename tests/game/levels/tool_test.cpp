@@ -5,6 +5,8 @@
 
 #include "game/levels/Tool.h"
 
+using namespace game;
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 

@@ -1,0 +1,63 @@
+#include "game/audio/SoundBank.h"
+
+#include <string>
+
+#include "game/audio/ClickSets.h"
+#include "game/audio/InterfaceSounds.h"
+#include "game/audio/MusicLoop.h"
+
+namespace game {
+
+namespace {
+
+// Levels: the music peaks well below the effects. An effect is raised to a common peak
+// unless its loudest 50 ms would then be louder than a common level, so that a pure
+// whistle does not stand out over a noisy bark; the click, heard at every placement, peaks
+// a little lower.
+constexpr float kMusicPeak = 0.5f;
+constexpr float kClickPeak = 0.7f;
+constexpr float kEffectPeak = 0.85f;
+constexpr float kEffectLoudness = 0.3f;  // RMS over the loudest 50 ms, about -10.5 dBFS
+
+std::shared_ptr<const engine::AudioClip> finish(const SynthBuffer& buffer, std::string name, float peak,
+                                                float loudness = 1.0f) {
+    const float p = buffer.peak();
+    if (p <= 0) return buffer.toClip(std::move(name));
+    float gain = peak / p;
+    const float rms = buffer.loudestRms(0.05);
+    if (rms * gain > loudness) gain = loudness / rms;
+    return buffer.toClip(std::move(name), gain);
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<const engine::AudioClip>> SoundBank::synthesise() {
+    const int rate = kSampleRate;
+    std::vector<std::shared_ptr<const engine::AudioClip>> bank;
+    bank.reserve(7 + ClickSets::names().size() * ClickSets::kVariants);
+    bank.push_back(finish(MusicLoop::render(kMusicRate), "bgmusic", kMusicPeak));
+    bank.push_back(finish(InterfaceSounds::gemClick(rate), "click", kClickPeak, kEffectLoudness));
+    bank.push_back(finish(InterfaceSounds::button(rate), "click2", kEffectPeak, kEffectLoudness));
+    bank.push_back(finish(InterfaceSounds::close(rate), "close", kEffectPeak, kEffectLoudness));
+    bank.push_back(finish(InterfaceSounds::fanfare(rate), "win", kEffectPeak, kEffectLoudness));
+    bank.push_back(finish(InterfaceSounds::chime(rate), "win1", kEffectPeak, kEffectLoudness));
+    bank.push_back(finish(InterfaceSounds::coin(rate), "dian", kEffectPeak, kEffectLoudness));
+    for (std::string_view set : ClickSets::names())
+        for (int n = 1; n <= ClickSets::kVariants; ++n)
+            bank.push_back(finish(ClickSets::render(set, n, rate), std::string(set) + "_" + std::to_string(n), kEffectPeak,
+                                  kEffectLoudness));
+    return bank;
+}
+
+const std::vector<std::shared_ptr<const engine::AudioClip>>& SoundBank::shared() {
+    static const std::vector<std::shared_ptr<const engine::AudioClip>> bank = synthesise();
+    return bank;
+}
+
+std::shared_ptr<const engine::AudioClip> SoundBank::find(std::string_view name) {
+    for (const auto& clip : shared())
+        if (clip->name() == name) return clip;
+    return nullptr;
+}
+
+} // namespace game
