@@ -1,6 +1,36 @@
-// Placeholder entry point until the windowed app lands.
 #include <cstdio>
-int main() {
-    std::puts("Gem Mosaic: the windowed game is not built yet.");
-    return 0;
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/App.h"
+#include "engine/platform/AppOptions.h"
+#include "engine/platform/Prefs.h"
+#include "game/audio/AudioManager.h"
+#include "game/scenes/RenderDemoScene.h"
+
+int main(int argc, char** argv) {
+    std::string program = argc > 0 ? argv[0] : "gem-mosaic";
+    engine::AppOptions options;
+    std::string error;
+    if (!engine::AppOptions::parse(argc, argv, options, error)) {
+        engine::Log::error(error + " (try --help)");
+        return 2;
+    }
+
+    game::registerRenderDemoScene();
+
+    if (options.help) {
+        std::string scenes;
+        for (const auto& name : engine::SceneManager::sceneNames()) scenes += "  " + name + "\n";
+        std::printf("%s\nScenes:\n%s", engine::AppOptions::usage(program).c_str(), scenes.c_str());
+        return 0;
+    }
+
+    engine::App app(options);
+    // The sound table exists before the first scene's first sound and outlives every scene.
+    app.setStartup([](engine::Engine&) { game::AudioManager::createPersistent(); });
+    int rc = app.run();
+    engine::Prefs::shutdown();
+    return rc;
 }

@@ -1,9 +1,32 @@
 #include "engine/render/Texture.h"
 
+#include <atomic>
+
 namespace engine {
 
-Texture::Texture(int width, int height, Format format) : width_(0), height_(0), format_(format) {
+namespace {
+std::atomic<uint64_t> nextTextureId{1};
+}
+
+Texture::Texture(int width, int height, Format format)
+    : width_(0), height_(0), format_(format), id_(nextTextureId++) {
     resize(width, height);
+}
+
+Texture::Texture(const Texture& other)
+    : smooth(other.smooth), width_(other.width_), height_(other.height_), format_(other.format_),
+      pixels_(other.pixels_), version_(other.version_), id_(nextTextureId++) {}
+
+Texture& Texture::operator=(const Texture& other) {
+    if (this == &other) return *this;
+    smooth = other.smooth;
+    width_ = other.width_;
+    height_ = other.height_;
+    format_ = other.format_;
+    pixels_ = other.pixels_;
+    version_ = other.version_;
+    id_ = nextTextureId++;
+    return *this;
 }
 
 void Texture::resize(int width, int height) {

@@ -12,6 +12,9 @@ public:
     enum class Format : uint8_t { Rgba8, Alpha8 };
 
     Texture(int width, int height, Format format);
+    /// A copy is a new texture with its own identity.
+    Texture(const Texture& other);
+    Texture& operator=(const Texture& other);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -25,6 +28,9 @@ public:
     void resize(int width, int height);
     void markChanged() { ++version_; }
     uint64_t version() const { return version_; }
+    /// Unique for the life of the process, so GPU caches never mistake one texture for
+    /// another that later lives at the same address.
+    uint64_t id() const { return id_; }
     /// Bilinear filtering when drawn scaled (sprites); nearest otherwise.
     bool smooth = true;
 
@@ -34,6 +40,7 @@ private:
     Format format_;
     std::vector<uint8_t> pixels_;
     uint64_t version_ = 1;
+    uint64_t id_;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

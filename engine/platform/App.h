@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+
+#include "engine/platform/AppOptions.h"
+
+namespace engine {
+
+class Engine;
+
+/// The windowed game: opens the window (SDL2, OpenGL ES 3.0), makes the engine with the
+/// GLES renderer and SDL input, loads the first scene and runs frames on real time until
+/// the window closes. Screenshot runs step frames at 1/60 s, write the PNG and quit.
+class App {
+public:
+    explicit App(AppOptions options) : options_(std::move(options)) {}
+
+    /// Runs once the engine and its renderer exist, before the first scene loads (the game
+    /// installs its services here).
+    void setStartup(std::function<void(Engine&)> startup) { startup_ = std::move(startup); }
+
+    /// Runs the game; returns the process exit code: 0 after a normal quit, 1 when the
+    /// window, the GL context or the screenshot fails, 2 for a bad scene name or script.
+    int run();
+
+private:
+    AppOptions options_;
+    std::function<void(Engine&)> startup_;
+};
+
+} // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/platform/SdlInput.h"
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Window.h"
+
+namespace engine {
+
+SdlInput::SdlInput(Engine& engine, const Window& window) : engine_(engine), window_(window) {}
+
+glm::vec2 SdlInput::toEngine(float x, float y) const {
+    // SDL counts from the top-left corner; the engine from the bottom-left, y up.
+    return {x, static_cast<float>(window_.size().y) - y};
+}
+
+void SdlInput::onInput() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+}
+
+void SdlInput::handle(const SDL_Event& e) {
+    InputState& in = engine_.input();
+    switch (e.type) {
+    case SDL_QUIT: engine_.requestQuit(); break;
+    case SDL_MOUSEBUTTONDOWN:
+        // Touches arrive on their own as finger events; SDL's copies as mouse events are skipped.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || touchHeld_) break;
+        mouseHeld_ = true;
+        in.feedPointerDown(toEngine(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
+        mouseHeld_ = false;
+        in.feedPointerUp(toEngine(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || touchHeld_) break;
+        in.feedPointerMove(toEngine(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+    case SDL_FINGERDOWN: {
+        if (touchHeld_ || mouseHeld_) break;
+        touchHeld_ = true;
+        finger_ = e.tfinger.fingerId;
+        glm::vec2 s = window_.size();
+        in.feedPointerDown(toEngine(e.tfinger.x * s.x, e.tfinger.y * s.y));
+        break;
+    }
+    case SDL_FINGERMOTION: {
+        if (!touchHeld_ || e.tfinger.fingerId != finger_) break;
+        glm::vec2 s = window_.size();
+        in.feedPointerMove(toEngine(e.tfinger.x * s.x, e.tfinger.y * s.y));
+        break;
+    }
+    case SDL_FINGERUP: {
+        if (!touchHeld_ || e.tfinger.fingerId != finger_) break;
+        touchHeld_ = false;
+        glm::vec2 s = window_.size();
+        in.feedPointerUp(toEngine(e.tfinger.x * s.x, e.tfinger.y * s.y));
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (!e.key.repeat) in.feedKeyDown(static_cast<int>(e.key.keysym.sym));
+        break;
+    case SDL_MOUSEWHEEL:
+        in.feedWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
+        break;
+    case SDL_TEXTINPUT: in.feedText(e.text.text); break;
+    case SDL_TEXTEDITING: in.feedTextEditing(e.edit.text, e.edit.start); break;
+    case SDL_WINDOWEVENT:
+        // Losing the window mid-drag must not leave the pointer held forever.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (mouseHeld_ || touchHeld_)) {
+            mouseHeld_ = touchHeld_ = false;
+            in.feedPointerUp(in.pointerPosition());
+        }
+        break;
+    default: break;
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+#include <SDL2/SDL.h>
+#include <cstdint>
+#include <glm/vec2.hpp>
+
+#include "engine/core/FrameHook.h"
+
+namespace engine {
+
+class Engine;
+class Window;
+
+/// Feeds SDL's events into the engine's input at the start of every frame: mouse button 0
+/// and the first touch as the primary pointer (window pixels, origin bottom-left, y up),
+/// keys that went down (Escape and the phone's back key are the back key), the wheel, text
+/// input, and a quit request when the window closes.
+class SdlInput : public FrameHook {
+public:
+    SdlInput(Engine& engine, const Window& window);
+
+    /// Drains SDL's event queue.
+    void onInput() override;
+    /// Feeds one event.
+    void handle(const SDL_Event& event);
+
+private:
+    glm::vec2 toEngine(float x, float y) const;
+
+    Engine& engine_;
+    const Window& window_;
+    bool mouseHeld_ = false;
+    bool touchHeld_ = false;
+    SDL_FingerID finger_ = 0;
+};
+
+} // namespace engine

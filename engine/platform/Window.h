@@ -1,0 +1,55 @@
+#pragma once
+#include <SDL2/SDL.h>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+/// How the game's window opens.
+struct WindowConfig {
+    std::string title = "Gem Mosaic";
+    /// Window size in window pixels (portrait by default).
+    int width = 540;
+    int height = 960;
+    bool vsync = true;
+};
+
+/// The game's desktop window: SDL2 with an OpenGL ES 3.0 context (EGL or GLX underneath;
+/// Mesa's software renderer runs it). Resizable and high-DPI aware. With
+/// SDL_VIDEODRIVER=offscreen it runs without any display.
+class Window {
+public:
+    /// Opens the window and makes its context current. Null with a one-line `error` when
+    /// there is no display (naming the offscreen option) or no OpenGL ES 3.0 context.
+    static std::unique_ptr<Window> open(const WindowConfig& config, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Size in window pixels (pointer and UI coordinates).
+    glm::ivec2 size() const;
+    /// Size of the framebuffer in pixels (larger than size() on high-DPI screens).
+    glm::ivec2 drawableSize() const;
+    /// Shows the frame drawn since the last swap.
+    void swap();
+    /// True when swaps wait for the display's refresh.
+    bool vsync() const { return vsync_; }
+    /// True when running on SDL's offscreen driver (no display).
+    bool offscreen() const { return offscreen_; }
+    /// The GL driver's own description ("OpenGL ES 3.2 Mesa ... llvmpipe").
+    const std::string& glDescription() const { return glDescription_; }
+    SDL_Window* handle() const { return window_; }
+    uint32_t id() const { return SDL_GetWindowID(window_); }
+
+private:
+    Window() = default;
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool vsync_ = false;
+    bool offscreen_ = false;
+    std::string glDescription_;
+};
+
+} // namespace engine

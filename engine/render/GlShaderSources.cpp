@@ -1,0 +1,267 @@
+#include "engine/render/GlShaderSources.h"
+
+namespace engine {
+
+namespace {
+
+const char* kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
+// Lighting shared by meshes and splats.
+const char* kLighting = R"(
+uniform vec3 u_cameraPos;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform float u_time;
+
+vec3 shadeStandard(vec3 base, vec3 n, vec3 v) {
+    vec3 l = -u_lightDir;
+    float ndl = max(dot(n, l), 0.0);
+    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(l + v);
+    float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.22 * step(0.0001, ndl);
+    return base * (ambient + u_lightColor * ndl * 0.85) + u_lightColor * spec;
+}
+
+// A bright studio around the stones: light above, dark floor, two soft boxes.
+vec3 environment(vec3 r) {
+    vec3 env = mix(vec3(0.06, 0.06, 0.08), vec3(0.7, 0.75, 0.85), smoothstep(-0.3, 0.6, r.y));
+    env += vec3(2.4) * pow(max(dot(r, normalize(vec3(0.45, 0.75, -0.5))), 0.0), 40.0);
+    env += vec3(1.6) * pow(max(dot(r, normalize(vec3(-0.6, 0.65, 0.35))), 0.0), 60.0);
+    return env;
+}
+
+float hash(float x) { return fract(sin(x) * 43758.5453); }
+
+vec3 shadeGem(vec3 base, vec3 n, vec3 v, float seed) {
+    vec3 l = -u_lightDir;
+    float ndv = clamp(dot(n, v), 0.0, 1.0);
+    vec3 r = reflect(-v, n);
+    float fresnel = 0.04 + 0.96 * pow(1.0 - ndv, 5.0);
+    // Light bounced inside the stone leaves each facet with its own brightness.
+    float h1 = hash(seed);
+    vec3 body = base * mix(0.5, 1.5, h1) * (0.55 + 0.55 * max(dot(n, l), 0.0));
+    // Reflections take on the stone's colour.
+    vec3 reflection = environment(r) * mix(vec3(1.0), base, 0.5);
+    float glint = pow(max(dot(n, normalize(l + v)), 0.0), 200.0) * 5.0;
+    // Now and then a facet flashes.
+    float phase = fract(u_time * 0.35 + h1 * 7.0);
+    float flash = smoothstep(0.0, 0.04, phase) * (1.0 - smoothstep(0.04, 0.14, phase)) * step(0.55, hash(seed + 1.7));
+    return body * (1.0 - fresnel) + reflection * (0.3 + 0.7 * fresnel) + u_lightColor * glint + mix(u_lightColor, base, 0.3) * flash;
+}
+)";
+
+const char* kInstanceInputs = R"(
+layout(location = 3) in vec4 i_m0;
+layout(location = 4) in vec4 i_m1;
+layout(location = 5) in vec4 i_m2;
+layout(location = 6) in vec4 i_m3;
+layout(location = 7) in vec4 i_color;
+)";
+
+} // namespace
+
+std::string GlShaderSources::meshVertex() {
+    return std::string(kHeader) + kInstanceInputs + R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_viewProj;
+out vec3 v_worldPos;
+flat out vec3 v_normal;
+flat out vec4 v_color;
+flat out float v_seed;
+void main() {
+    mat4 world = mat4(i_m0, i_m1, i_m2, i_m3);
+    vec4 wp = world * vec4(a_position, 1.0);
+    // Normals go through the inverse transpose; for rotation times scale that is the
+    // matrix divided by the squared scale of each axis.
+    vec3 s2 = vec3(dot(i_m0.xyz, i_m0.xyz), dot(i_m1.xyz, i_m1.xyz), dot(i_m2.xyz, i_m2.xyz));
+    v_normal = mat3(world) * (a_normal / max(s2, vec3(1e-12)));
+    v_color = i_color;
+    v_seed = dot(i_m3.xyz, vec3(3.17, 5.31, 7.13));
+    v_worldPos = wp.xyz;
+    gl_Position = u_viewProj * wp;
+}
+)";
+}
+
+std::string GlShaderSources::meshFragment(MaterialKind kind) {
+    std::string shade;
+    switch (kind) {
+    case MaterialKind::Standard: shade = "shadeStandard(v_color.rgb, n, v)"; break;
+    case MaterialKind::Gem: shade = "shadeGem(v_color.rgb, n, v, dot(n, vec3(12.9898, 78.233, 37.719)) + v_seed)"; break;
+    case MaterialKind::Unlit: shade = "v_color.rgb"; break;
+    }
+    return std::string(kHeader) + kLighting + R"(
+in vec3 v_worldPos;
+flat in vec3 v_normal;
+flat in vec4 v_color;
+flat in float v_seed;
+out vec4 o_color;
+void main() {
+    vec3 n = normalize(v_normal);
+    vec3 v = normalize(u_cameraPos - v_worldPos);
+    o_color = vec4()" + shade + R"(, v_color.a);
+}
+)";
+}
+
+std::string GlShaderSources::splatVertex() {
+    return std::string(kHeader) + kInstanceInputs + R"(
+uniform mat4 u_viewProj;
+uniform float u_pixelsPerUnit;
+uniform float u_footprint;
+uniform float u_lift;
+flat out vec3 v_worldPos;
+flat out vec3 v_up;
+flat out vec4 v_color;
+flat out float v_seed;
+void main() {
+    mat4 world = mat4(i_m0, i_m1, i_m2, i_m3);
+    vec4 wp = world * vec4(0.0, u_lift, 0.0, 1.0);
+    vec4 clip = u_viewProj * wp;
+    float extent = max(length(i_m0.xyz), length(i_m2.xyz)) * u_footprint;
+    gl_PointSize = clamp(extent * u_pixelsPerUnit / max(clip.w, 1e-4), 1.0, 64.0);
+    gl_Position = clip;
+    vec3 s2 = vec3(dot(i_m0.xyz, i_m0.xyz), dot(i_m1.xyz, i_m1.xyz), dot(i_m2.xyz, i_m2.xyz));
+    v_up = normalize(mat3(world) * (vec3(0.0, 1.0, 0.0) / max(s2, vec3(1e-12))));
+    v_worldPos = wp.xyz;
+    v_color = i_color;
+    v_seed = dot(i_m3.xyz, vec3(3.17, 5.31, 7.13));
+}
+)";
+}
+
+std::string GlShaderSources::splatFragment() {
+    return std::string(kHeader) + kLighting + R"(
+uniform int u_shape;   // 1 tile, 2 gem, 3 plain
+uniform int u_kind;    // 0 standard, 1 gem, 2 unlit
+uniform vec3 u_camRight;
+uniform vec3 u_camUp;
+flat in vec3 v_worldPos;
+flat in vec3 v_up;
+flat in vec4 v_color;
+flat in float v_seed;
+out vec4 o_color;
+void main() {
+    vec2 q = gl_PointCoord * 2.0 - 1.0;
+    q.y = -q.y;
+    vec3 n = v_up;
+    if (u_shape == 1) {
+        // The bevel ring around the top face of a tile.
+        float e = max(abs(q.x), abs(q.y));
+        if (e > 0.78) {
+            vec2 d = abs(q.x) > abs(q.y) ? vec2(sign(q.x), 0.0) : vec2(0.0, sign(q.y));
+            n = normalize(v_up + 0.9 * (u_camRight * d.x + u_camUp * d.y));
+        }
+    } else if (u_shape == 2) {
+        // The table and the crown facets of a gem seen from above.
+        float r = length(q);
+        if (r > 1.0) discard;
+        if (r > 0.55) {
+            float step8 = 6.2831853 / 8.0;
+            float a = floor(atan(q.y, q.x) / step8 + 0.5) * step8;
+            n = normalize(v_up + 0.8 * (u_camRight * cos(a) + u_camUp * sin(a)));
+        }
+    }
+    vec3 v = normalize(u_cameraPos - v_worldPos);
+    vec3 c;
+    if (u_kind == 1) c = shadeGem(v_color.rgb, n, v, dot(n, vec3(12.9898, 78.233, 37.719)) + v_seed);
+    else if (u_kind == 2) c = v_color.rgb;
+    else c = shadeStandard(v_color.rgb, n, v);
+    o_color = vec4(c, v_color.a);
+}
+)";
+}
+
+std::string GlShaderSources::particleVertex() {
+    return std::string(kHeader) + R"(
+layout(location = 0) in vec2 a_corner;
+layout(location = 3) in vec4 i_originSize;
+layout(location = 4) in vec4 i_velocityLife;
+layout(location = 5) in vec4 i_color;
+layout(location = 6) in vec4 i_timing;
+uniform mat4 u_viewProj;
+uniform vec3 u_camRight;
+uniform vec3 u_camUp;
+uniform float u_time;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    float age = u_time - i_timing.x;
+    float life = i_velocityLife.w;
+    float t = age / life;
+    if (t < 0.0 || t >= 1.0) {
+        // Not yet emitted or expired: outside the clip volume, so nothing is drawn.
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+        v_uv = vec2(0.0);
+        v_color = vec4(0.0);
+        return;
+    }
+    vec3 p = i_originSize.xyz + i_velocityLife.xyz * age - vec3(0.0, 0.5 * i_timing.z * age * age, 0.0);
+    float size = i_originSize.w * sin(3.14159265 * t);
+    float spin = i_timing.y * 6.2831853 + age * (1.5 + i_timing.y);
+    mat2 rot = mat2(cos(spin), sin(spin), -sin(spin), cos(spin));
+    vec2 c = rot * a_corner;
+    vec3 wp = p + (u_camRight * c.x + u_camUp * c.y) * (0.5 * size);
+    gl_Position = u_viewProj * vec4(wp, 1.0);
+    v_uv = a_corner;
+    float twinkle = 0.75 + 0.25 * sin(age * 25.0 + i_timing.y * 40.0);
+    v_color = vec4(i_color.rgb * twinkle, i_color.a);
+}
+)";
+}
+
+std::string GlShaderSources::particleFragment() {
+    return std::string(kHeader) + R"(
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    vec2 q = v_uv;
+    float ax = abs(q.x);
+    float ay = abs(q.y);
+    // A four-pointed star: two thin rays, a hot core and a soft halo.
+    float rays = max(0.0, 1.0 - ax * 5.0) * max(0.0, 1.0 - ay) + max(0.0, 1.0 - ay * 5.0) * max(0.0, 1.0 - ax);
+    float d2 = dot(q, q);
+    float glow = rays * 1.2 + exp(-d2 * 12.0) * 1.3 + exp(-d2 * 3.5) * 0.35;
+    float i = glow * v_color.a;
+    if (i < 0.004) discard;
+    o_color = vec4(v_color.rgb * i, 0.0);
+}
+)";
+}
+
+std::string GlShaderSources::uiVertex() {
+    return std::string(kHeader) + R"(
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+}
+
+std::string GlShaderSources::uiFragment() {
+    return std::string(kHeader) + R"(
+uniform int u_mode;   // 0 plain colour, 1 colour times texture, 2 colour times coverage mask
+uniform sampler2D u_texture;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    if (u_mode == 1) o_color = v_color * texture(u_texture, v_uv);
+    else if (u_mode == 2) o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
+    else o_color = v_color;
+}
+)";
+}
+
+} // namespace engine

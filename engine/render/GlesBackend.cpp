@@ -1,0 +1,282 @@
+#include "engine/render/GlesBackend.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
+#include <vector>
+
+#include "engine/render/GlShaderSources.h"
+
+namespace engine {
+
+namespace {
+
+constexpr uint64_t kReleaseAfterFrames = 120;
+constexpr GLsizei kInstanceStride = sizeof(InstanceData);
+
+void instanceAttributes(GLuint divisor) {
+    for (GLuint k = 0; k < 4; ++k) {
+        glEnableVertexAttribArray(3 + k);
+        glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(k * sizeof(glm::vec4))));
+        glVertexAttribDivisor(3 + k, divisor);
+    }
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                          reinterpret_cast<void*>(offsetof(InstanceData, color)));
+    glVertexAttribDivisor(7, divisor);
+}
+
+void meshAttributes() {
+    auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+}
+
+// Sets the instance inputs as constant attribute values, for one draw of the naive path.
+void instanceConstants(const InstanceData& d) {
+    for (GLuint k = 0; k < 4; ++k) glVertexAttrib4fv(3 + k, glm::value_ptr(d.world[static_cast<int>(k)]));
+    glVertexAttrib4fv(7, glm::value_ptr(d.color));
+}
+
+int shapeCode(SplatShape s) {
+    switch (s) {
+    case SplatShape::Tile: return 1;
+    case SplatShape::Gem: return 2;
+    default: return 3;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<GlesBackend> GlesBackend::create(std::string& error) {
+    std::unique_ptr<GlesBackend> b(new GlesBackend());
+    if (!b->init(error)) return nullptr;
+    return b;
+}
+
+bool GlesBackend::init(std::string& error) {
+    for (MaterialKind kind : {MaterialKind::Standard, MaterialKind::Gem, MaterialKind::Unlit}) {
+        if (!meshPrograms_[static_cast<int>(kind)].build("mesh", GlShaderSources::meshVertex(),
+                                                         GlShaderSources::meshFragment(kind), error))
+            return false;
+    }
+    if (!splatProgram_.build("splat", GlShaderSources::splatVertex(), GlShaderSources::splatFragment(), error))
+        return false;
+    if (!particles_.init(error) || !ui_.init(error)) return false;
+    glGenVertexArrays(1, &emptyVao_);
+    return true;
+}
+
+GlesBackend::~GlesBackend() {
+    for (auto& [id, b] : batches_) {
+        glDeleteBuffers(1, &b.instances);
+        GLuint arrays[] = {b.meshVao, b.splatVao};
+        glDeleteVertexArrays(2, arrays);
+    }
+    for (auto& [id, m] : meshes_) {
+        GLuint buffers[] = {m.vbo, m.ibo};
+        glDeleteBuffers(2, buffers);
+        glDeleteVertexArrays(1, &m.naiveVao);
+    }
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+GlesBackend::MeshGpu& GlesBackend::meshGpu(const Mesh& mesh) {
+    auto it = meshes_.find(mesh.id());
+    if (it != meshes_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second;
+    }
+    MeshGpu& m = meshes_[mesh.id()];
+    m.lastUsed = frame_;
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glGenVertexArrays(1, &m.naiveVao);
+    glBindVertexArray(m.naiveVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices().size() * sizeof(MeshVertex)),
+                 mesh.vertices().data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    const auto& idx = mesh.indices();
+    m.indexCount = static_cast<GLsizei>(idx.size());
+    if (mesh.vertices().size() <= 65536) {
+        std::vector<uint16_t> small(idx.begin(), idx.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(small.size() * sizeof(uint16_t)), small.data(),
+                     GL_STATIC_DRAW);
+        m.indexType = GL_UNSIGNED_SHORT;
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        m.indexType = GL_UNSIGNED_INT;
+    }
+    meshAttributes();
+    glBindVertexArray(0);
+    return m;
+}
+
+GlesBackend::BatchGpu& GlesBackend::batchGpu(InstanceBatch& batch, RenderStats& stats) {
+    MeshGpu& mesh = meshGpu(*batch.mesh());
+    BatchGpu& g = batches_[batch.id()];
+    g.lastUsed = frame_;
+    if (!g.instances) {
+        g.meshId = batch.mesh()->id();
+        glGenBuffers(1, &g.instances);
+        glGenVertexArrays(1, &g.meshVao);
+        glGenVertexArrays(1, &g.splatVao);
+        glBindVertexArray(g.meshVao);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        meshAttributes();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+        instanceAttributes(1);
+        glBindVertexArray(g.splatVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+        instanceAttributes(0);
+        glBindVertexArray(0);
+    }
+    if (g.uploadedFrame == frame_) return g;
+    g.uploadedFrame = frame_;
+    const auto& data = batch.instances();
+    glBindBuffer(GL_ARRAY_BUFFER, g.instances);
+    if (data.size() > g.capacity) {
+        g.capacity = std::max({data.size(), g.capacity * 3 / 2, size_t(64)});
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.capacity * sizeof(InstanceData)), nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(InstanceData)), data.data());
+        stats.bytesUploaded += data.size() * sizeof(InstanceData);
+    } else if (batch.dirty()) {
+        size_t first = batch.dirtyBegin();
+        size_t count = batch.dirtyEnd() - batch.dirtyBegin();
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(InstanceData)),
+                        static_cast<GLsizeiptr>(count * sizeof(InstanceData)), data.data() + first);
+        stats.bytesUploaded += count * sizeof(InstanceData);
+    }
+    batch.clearDirty();
+    return g;
+}
+
+void GlesBackend::setLighting(GlProgram& p, const CameraPass& pass, const RenderFrame& frame) {
+    glm::mat4 viewProj = pass.projection * pass.view;
+    glUniformMatrix4fv(p.uniform("u_viewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(p.uniform("u_cameraPos"), 1, glm::value_ptr(pass.position));
+    glUniform3fv(p.uniform("u_lightDir"), 1, glm::value_ptr(frame.light.direction));
+    glUniform3fv(p.uniform("u_lightColor"), 1, glm::value_ptr(frame.light.color));
+    glUniform3fv(p.uniform("u_ambientSky"), 1, glm::value_ptr(frame.light.ambientSky));
+    glUniform3fv(p.uniform("u_ambientGround"), 1, glm::value_ptr(frame.light.ambientGround));
+    glUniform1f(p.uniform("u_time"), frame.time);
+}
+
+void GlesBackend::drawItem(const DrawItem& item, const CameraPass& pass, const RenderFrame& frame, RenderStats& stats) {
+    InstanceBatch& batch = *item.batch;
+    if (batch.empty()) return;
+    const Mesh& mesh = *batch.mesh();
+    auto n = static_cast<GLsizei>(batch.size());
+    BatchGpu* g = frame.instancing ? &batchGpu(batch, stats) : nullptr;
+    if (item.splat) {
+        GlProgram& p = splatProgram_;
+        p.use();
+        setLighting(p, pass, frame);
+        glm::vec3 lo = mesh.boundsMin(), hi = mesh.boundsMax();
+        glUniform1f(p.uniform("u_pixelsPerUnit"), pass.projection[1][1] * 0.5f * static_cast<float>(frame.drawableSize.y));
+        glUniform1f(p.uniform("u_footprint"), std::max(hi.x - lo.x, hi.z - lo.z));
+        glUniform1f(p.uniform("u_lift"), hi.y);
+        glUniform1i(p.uniform("u_shape"), shapeCode(mesh.splat()));
+        glUniform1i(p.uniform("u_kind"), static_cast<int>(batch.kind()));
+        glUniform3fv(p.uniform("u_camRight"), 1, glm::value_ptr(pass.right));
+        glUniform3fv(p.uniform("u_camUp"), 1, glm::value_ptr(pass.up));
+        if (g) {
+            glBindVertexArray(g->splatVao);
+            glDrawArrays(GL_POINTS, 0, n);
+            ++stats.drawCalls;
+        } else {
+            glBindVertexArray(emptyVao_);
+            for (const InstanceData& d : batch.instances()) {
+                instanceConstants(d);
+                glDrawArrays(GL_POINTS, 0, 1);
+                ++stats.drawCalls;
+            }
+        }
+    } else {
+        MeshGpu& m = meshGpu(mesh);
+        GlProgram& p = meshPrograms_[static_cast<int>(batch.kind())];
+        p.use();
+        setLighting(p, pass, frame);
+        if (g) {
+            glBindVertexArray(g->meshVao);
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, m.indexType, nullptr, n);
+            ++stats.drawCalls;
+        } else {
+            glBindVertexArray(m.naiveVao);
+            for (const InstanceData& d : batch.instances()) {
+                instanceConstants(d);
+                glDrawElements(GL_TRIANGLES, m.indexCount, m.indexType, nullptr);
+                ++stats.drawCalls;
+            }
+        }
+    }
+    stats.instancesDrawn += batch.size();
+}
+
+void GlesBackend::releaseUnused() {
+    for (auto it = batches_.begin(); it != batches_.end();) {
+        if (frame_ - it->second.lastUsed > kReleaseAfterFrames) {
+            glDeleteBuffers(1, &it->second.instances);
+            GLuint arrays[] = {it->second.meshVao, it->second.splatVao};
+            glDeleteVertexArrays(2, arrays);
+            it = batches_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frame_ - it->second.lastUsed > kReleaseAfterFrames) {
+            GLuint buffers[] = {it->second.vbo, it->second.ibo};
+            glDeleteBuffers(2, buffers);
+            glDeleteVertexArrays(1, &it->second.naiveVao);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlesBackend::render(const RenderFrame& frame, RenderStats& stats) {
+    ++frame_;
+    glViewport(0, 0, frame.drawableSize.x, frame.drawableSize.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (frame.particles) particles_.upload(*frame.particles, frame.particlesVersion, stats);
+    if (frame.cameras.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const CameraPass& pass : frame.cameras) {
+        if (pass.clear == CameraClear::SolidColor) {
+            glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, pass.clearColor.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (pass.clear == CameraClear::DepthOnly) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        // Our world is mirrored against GL's (+Z away from the viewer), which turns
+        // counter-clockwise front faces clockwise on screen.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        for (const DrawItem& item : pass.items) drawItem(item, pass, frame, stats);
+        particles_.draw(pass, frame.time, frame.instancing, stats);
+    }
+    if (frame.ui) ui_.draw(*frame.ui, frame.windowSize, frame.drawableSize, stats);
+    glBindVertexArray(0);
+    if (frame_ % 60 == 0) releaseUnused();
+}
+
+} // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+#include <GLES3/gl3.h>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/GlParticlePass.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/GlUiPass.h"
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+/// The OpenGL ES 3.0 back end: one instanced draw per batch (meshes, or point sprites for
+/// batches too small on screen to show their shape), one for all particles, then the UI.
+/// Needs the window's GL context current for its whole life.
+class GlesBackend : public RenderBackend {
+public:
+    /// Builds the programs in the current context; null with `error` set when it cannot.
+    static std::unique_ptr<GlesBackend> create(std::string& error);
+    ~GlesBackend() override;
+    GlesBackend(const GlesBackend&) = delete;
+    GlesBackend& operator=(const GlesBackend&) = delete;
+
+    void render(const RenderFrame& frame, RenderStats& stats) override;
+
+private:
+    struct MeshGpu {
+        GLuint vbo = 0;
+        GLuint ibo = 0;
+        GLuint naiveVao = 0; ///< mesh attributes only; instance values set per draw
+        GLsizei indexCount = 0;
+        GLenum indexType = GL_UNSIGNED_SHORT;
+        uint64_t lastUsed = 0;
+    };
+    struct BatchGpu {
+        GLuint instances = 0;
+        size_t capacity = 0;
+        GLuint meshVao = 0;
+        GLuint splatVao = 0;
+        uint64_t meshId = 0;
+        uint64_t uploadedFrame = 0;
+        uint64_t lastUsed = 0;
+    };
+
+    GlesBackend() = default;
+    bool init(std::string& error);
+    MeshGpu& meshGpu(const Mesh& mesh);
+    BatchGpu& batchGpu(InstanceBatch& batch, RenderStats& stats);
+    void drawItem(const DrawItem& item, const CameraPass& pass, const RenderFrame& frame, RenderStats& stats);
+    void setLighting(GlProgram& p, const CameraPass& pass, const RenderFrame& frame);
+    void releaseUnused();
+
+    GlProgram meshPrograms_[3];
+    GlProgram splatProgram_;
+    GlParticlePass particles_;
+    GlUiPass ui_;
+    GLuint emptyVao_ = 0;
+    uint64_t frame_ = 0;
+    std::unordered_map<uint64_t, MeshGpu> meshes_;
+    std::unordered_map<uint64_t, BatchGpu> batches_;
+};
+
+} // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <vector>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class MeshRenderer;
+
+/// Per-instance data of an instanced draw: the world matrix and the colour.
+struct InstanceData {
+    glm::mat4 world{1.0f};
+    glm::vec4 color{1.0f};
+};
+
+/// Every shown renderer of one mesh and material kind, kept packed so that the back end
+/// draws them with one instanced draw. Tracks the range of instances changed since the back
+/// end last uploaded them.
+class InstanceBatch {
+public:
+    InstanceBatch(MeshPtr mesh, MaterialKind kind);
+
+    /// The mesh every instance draws.
+    const MeshPtr& mesh() const { return mesh_; }
+    /// The shading model every instance draws with.
+    MaterialKind kind() const { return kind_; }
+    /// Unique for the life of the process (GPU caches key on it).
+    uint64_t id() const { return id_; }
+
+    /// Number of instances.
+    size_t size() const { return instances_.size(); }
+    bool empty() const { return instances_.empty(); }
+    /// The packed instance data, as uploaded.
+    const std::vector<InstanceData>& instances() const { return instances_; }
+    /// The renderer whose instance sits in the slot.
+    MeshRenderer* owner(uint32_t slot) const { return owners_[slot]; }
+
+    /// Appends an instance; returns its slot.
+    uint32_t add(MeshRenderer* owner, const InstanceData& data);
+    /// Replaces the data of a slot.
+    void set(uint32_t slot, const InstanceData& data);
+    /// Removes a slot by moving the last instance into it. Returns the owner whose slot
+    /// changed to `slot` (null when the last one was removed).
+    MeshRenderer* remove(uint32_t slot);
+
+    /// Changed slots [dirtyBegin, dirtyEnd) since the last clearDirty(); empty when equal.
+    uint32_t dirtyBegin() const { return dirtyBegin_; }
+    uint32_t dirtyEnd() const { return dirtyEnd_; }
+    /// Something changed since the last upload.
+    bool dirty() const { return dirtyBegin_ < dirtyEnd_; }
+    /// The back end calls this once it has uploaded the changed range.
+    void clearDirty();
+
+    /// World-space box around the instance origins.
+    glm::vec3 originMin() const;
+    glm::vec3 originMax() const;
+    /// Largest world-space size of one instance (mesh radius times its largest axis scale).
+    float maxInstanceRadius() const;
+
+private:
+    void markDirty(uint32_t slot);
+    void grow(const InstanceData& data);
+    void refreshBounds() const;
+
+    MeshPtr mesh_;
+    MaterialKind kind_;
+    uint64_t id_;
+    std::vector<InstanceData> instances_;
+    std::vector<MeshRenderer*> owners_;
+    uint32_t dirtyBegin_ = 0;
+    uint32_t dirtyEnd_ = 0;
+    mutable bool boundsStale_ = false;
+    mutable glm::vec3 min_{0.0f};
+    mutable glm::vec3 max_{0.0f};
+    mutable float maxRadius_ = 0;
+};
+
+} // namespace engine

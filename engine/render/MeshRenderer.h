@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class InstanceBatch;
+class Renderer;
+
+/// Draws a mesh with a material at its object's place. Renderers that share a mesh and a
+/// material kind are drawn together in one instanced draw; colours may differ.
+class MeshRenderer : public Component, private TransformObserver {
+    GM_COMPONENT(MeshRenderer)
+
+public:
+    MeshRenderer() = default;
+    /// Draws `mesh` with `material` (shared).
+    MeshRenderer(MeshPtr mesh, MaterialPtr material);
+    /// A copy draws the same mesh with the same (shared) material.
+    MeshRenderer(const MeshRenderer& other);
+    ~MeshRenderer() override;
+
+    /// The mesh drawn (null draws nothing).
+    const MeshPtr& mesh() const { return mesh_; }
+    void setMesh(MeshPtr mesh);
+
+    /// The material as assigned, possibly shared with other renderers.
+    const MaterialPtr& sharedMaterial() const { return material_; }
+    void setSharedMaterial(MaterialPtr material);
+    /// This renderer's own material: on first use a copy of the shared one, named after it
+    /// with " (Instance)" appended; changing it changes this renderer only. Null when no
+    /// material is assigned.
+    const MaterialPtr& material();
+    /// Assigns a material (shared, like setSharedMaterial).
+    void setMaterial(MaterialPtr material) { setSharedMaterial(std::move(material)); }
+
+    /// Whether it draws.
+    bool enabled() const override { return enabled_; }
+    /// A disabled renderer draws nothing.
+    void setEnabled(bool enabled);
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class Renderer;
+    void transformChanged(Transform& t) override;
+    void changed();
+
+    MeshPtr mesh_;
+    MaterialPtr material_;
+    bool ownsMaterial_ = false;
+    bool enabled_ = true;
+    bool shown_ = false; ///< between onEnable and onDisable
+
+    // Kept by the Renderer while registered (shown with a mesh and a material).
+    Renderer* renderer_ = nullptr;
+    InstanceBatch* batch_ = nullptr;
+    uint32_t slot_ = 0;
+    int64_t dirtyIndex_ = -1;
+    const Material* seenMaterial_ = nullptr;
+    uint64_t seenMaterialVersion_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/render/RenderFrame.h"
+
+namespace engine {
+
+/// Draws frames built by the Renderer. The GLES 3 back end draws into the window; without a
+/// back end (headless runs) nothing is drawn.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    /// Draws the frame and fills in its figures. Uploads what changed and calls
+    /// InstanceBatch::clearDirty() on the batches it uploaded.
+    virtual void render(const RenderFrame& frame, RenderStats& stats) = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/FrameHook.h"
+#include "engine/render/InstanceBatch.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/UiDrawList.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+
+/// The engine's drawing service. Shown MeshRenderers, Cameras, Lights and ParticleSystems
+/// register here; in the draw phase it brings the instance batches up to date (only what
+/// changed), builds the frame and hands it to the back end, then the 2-D UI on top.
+/// Without a back end (headless) it draws nothing.
+class Renderer : public FrameHook {
+public:
+    Renderer();
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// The current engine's renderer (made on first use).
+    static Renderer& current();
+    /// The current engine's renderer if one was made and an engine runs, else null.
+    static Renderer* tryCurrent();
+
+    /// Installs the back end that draws (null: draw nothing).
+    void setBackend(std::unique_ptr<RenderBackend> backend);
+    RenderBackend* backend() const { return backend_.get(); }
+
+    /// Window size (UI and pointer coordinates) and framebuffer size (high-DPI pixels).
+    void setScreenSize(glm::ivec2 windowSize, glm::ivec2 drawableSize);
+    glm::ivec2 screenSize() const { return windowSize_; }
+    glm::ivec2 drawableSize() const { return drawableSize_; }
+
+    /// The 2-D drawing laid over the 3-D scene. The UI fills it before the draw phase
+    /// (in its layout hook); it is drawn as it stands every frame and uploaded again only
+    /// when its version moved, so an unchanged UI may simply be left in place.
+    UiDrawList& uiDrawList() { return ui_; }
+
+    /// False draws every object with its own draw call (the naive path, for comparisons).
+    void setInstancing(bool on) { instancing_ = on; }
+    bool instancing() const { return instancing_; }
+    /// A batch whose largest instance covers fewer pixels than this through a camera is
+    /// drawn as point sprites that imitate the mesh (0 turns this off).
+    void setSplatPixels(float pixels) { splatPixels_ = pixels; }
+    float splatPixels() const { return splatPixels_; }
+
+    /// Figures of the last frame drawn.
+    const RenderStats& stats() const { return stats_; }
+    /// The instance batches, one per mesh and material kind in use.
+    const std::vector<std::unique_ptr<InstanceBatch>>& batches() const { return batches_; }
+    /// Live particles as of the last prepared frame.
+    const std::vector<ParticleInstance>& particles() const { return particles_; }
+
+    /// Brings the batches and particles up to date and builds the frame the back end would
+    /// draw now. The draw phase calls it; tests may call it directly.
+    const RenderFrame& prepareFrame();
+    /// The engine's draw phase: prepares the frame and has the back end draw it.
+    void onDraw() override;
+
+    // Registration, called by the components themselves -----------------------------------
+    /// A shown renderer with a mesh and a material joins its batch.
+    void addRenderer(MeshRenderer& r);
+    /// A hidden or removed renderer leaves its batch.
+    void removeRenderer(MeshRenderer& r);
+    /// The renderer's transform moved: its instance is refreshed before the next draw.
+    void markDirty(MeshRenderer& r);
+    /// Enabled cameras draw; lights light; particle systems' particles are drawn.
+    void addCamera(Camera& c);
+    void removeCamera(Camera& c);
+    void addLight(Light& l);
+    void removeLight(Light& l);
+    void addParticleSystem(ParticleSystem& p);
+    void removeParticleSystem(ParticleSystem& p);
+    /// A particle system emitted or cleared particles.
+    void particlesChanged() { particlesDirty_ = true; }
+
+private:
+    InstanceBatch& batchFor(const MeshRenderer& r);
+    static InstanceData instanceOf(const MeshRenderer& r);
+    void refreshDirty();
+    void refreshMaterials();
+    void refreshParticles(float now);
+    static float nearestDepth(const InstanceBatch& batch, const CameraPass& pass);
+    bool chooseSplat(const InstanceBatch& batch, const CameraPass& pass, const Camera& cam, float nearest) const;
+
+    std::unique_ptr<RenderBackend> backend_;
+    glm::ivec2 windowSize_{540, 960};
+    glm::ivec2 drawableSize_{540, 960};
+    UiDrawList ui_;
+    bool instancing_ = true;
+    float splatPixels_ = 12.0f;
+
+    std::vector<std::unique_ptr<InstanceBatch>> batches_;
+    std::unordered_map<uint64_t, InstanceBatch*> batchByKey_;
+    std::vector<MeshRenderer*> dirty_;
+    uint64_t seenMaterialVersion_ = 0;
+
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<ParticleSystem*> particleSystems_;
+    std::vector<ParticleInstance> particles_;
+    uint64_t particlesVersion_ = 1;
+    bool particlesDirty_ = false;
+    float particlesExpire_ = 0;
+
+    RenderFrame frame_;
+    RenderStats stats_;
+};
+
+} // namespace engine

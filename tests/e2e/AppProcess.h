@@ -1,0 +1,123 @@
+#pragma once
+// Runs the real game program for end-to-end tests and reads the pictures it writes.
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stb_image.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace e2e {
+
+/// What a run of the game program left behind.
+struct AppRun {
+    int exitCode = -1;  ///< -1 when it crashed or timed out
+    std::string output; ///< stdout and stderr together
+};
+
+/// An RGBA picture read from a PNG, top row first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+    const unsigned char* at(int x, int y) const { return rgba.data() + (static_cast<size_t>(y) * width + x) * 4; }
+};
+
+/// A fresh directory for one test's files.
+inline std::string scratchDir(const std::string& name);
+
+
+
+/// Runs the game program (GM_APP_PATH) with arguments. `env` changes the inherited
+/// environment: a value sets the variable, nullopt removes it.
+inline AppRun runApp(const std::vector<std::string>& args,
+                     const std::map<std::string, std::optional<std::string>>& env = {}, int timeoutSeconds = 120) {
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        auto eq = kv.find('=');
+        if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    for (const auto& [k, v] : env) {
+        if (v) vars[k] = *v;
+        else vars.erase(k);
+    }
+    std::vector<std::string> envText;
+    for (const auto& [k, v] : vars) envText.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& s : envText) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argText{GM_APP_PATH};
+    argText.insert(argText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : argText) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    std::string logPath = scratchDir("runs") + "/run-" + std::to_string(::getpid()) + "-" +
+                          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".log";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log >= 0) {
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        std::_Exit(127);
+    }
+    AppRun run;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    int status = 0;
+    bool finished = pid > 0;
+    while (finished) {
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            finished = false;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (finished && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    std::ifstream in(logPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    return run;
+}
+
+inline std::string scratchDir(const std::string& name) {
+    std::filesystem::path dir = std::filesystem::path(GM_TEST_BINARY_DIR) / "e2e-scratch" / name;
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+/// The picture in a PNG file, or nothing when it cannot be read.
+inline std::optional<Picture> loadPng(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) return std::nullopt;
+    Picture p;
+    p.width = w;
+    p.height = h;
+    p.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return p;
+}
+
+} // namespace e2e

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "engine/platform/AppInputScript.h"
+#include "engine/platform/AppOptions.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(AppOptions, ReadsEveryOption) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(AppOptions::parse({"--scene", "Home", "--screenshot=out.png", "--frames", "120", "--width", "720",
+                                   "--height=1280", "--input-script", "s.txt", "--verbose"},
+                                  o, error))
+        << error;
+    EXPECT_EQ(o.scene, "Home");
+    EXPECT_EQ(o.screenshotPath, "out.png");
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.width, 720);
+    EXPECT_EQ(o.height, 1280);
+    EXPECT_EQ(o.inputScript, "s.txt");
+    EXPECT_TRUE(o.verbose);
+    EXPECT_TRUE(o.fixedStep());
+}
+
+TEST(AppOptions, DefaultsAndTheScreenshotFrameCount) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(AppOptions::parse(std::vector<std::string>{}, o, error));
+    EXPECT_EQ(o.width, 540);
+    EXPECT_EQ(o.height, 960);
+    EXPECT_EQ(o.frames, 0) << "runs until the window closes";
+    EXPECT_FALSE(o.fixedStep()) << "real time";
+    ASSERT_TRUE(AppOptions::parse({"--screenshot", "a.png"}, o, error));
+    EXPECT_EQ(o.frames, 60);
+}
+
+TEST(AppOptions, RejectsBadArgumentsWithTheirName) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames"}, {"--frames", "0"}, {"--frames", "12x"}, {"--width", "-5"}, {"--height", "99999999999"},
+        {"--scene="}, {"--bogus"}, {"stray"},
+    };
+    for (const auto& args : bad) {
+        AppOptions o;
+        std::string error;
+        EXPECT_FALSE(AppOptions::parse(args, o, error)) << args[0];
+        EXPECT_NE(error.find(args[0].substr(0, args[0].find('='))), std::string::npos) << error;
+    }
+}
+
+TEST(AppInputScript, ExpandsDragsAndSortsByFrame) {
+    AppInputScript s;
+    std::string error;
+    ASSERT_TRUE(AppInputScript::parse("# a drag, then keys\n"
+                                      "20 key Back\n"
+                                      "10 drag 0 0 30 60 3   # three steps\n"
+                                      "20 key Escape\n"
+                                      "25 quit\n",
+                                      "s", s, error))
+        << error;
+    using K = AppInputScript::Event::Kind;
+    const auto& e = s.events();
+    ASSERT_EQ(e.size(), 8u);
+    EXPECT_EQ(e[0].kind, K::Down);
+    EXPECT_EQ(e[0].frame, 10u);
+    EXPECT_EQ(e[2].kind, K::Move);
+    EXPECT_EQ(e[2].frame, 12u);
+    EXPECT_EQ(e[2].position, glm::vec2(20, 40));
+    EXPECT_EQ(e[4].kind, K::Up);
+    EXPECT_EQ(e[4].frame, 14u);
+    EXPECT_EQ(e[5].kind, K::Key);
+    EXPECT_EQ(e[5].key, 0x4000010E) << "Back is the phone's back key, in file order";
+    EXPECT_EQ(e[6].key, 27);
+    EXPECT_EQ(e[7].kind, K::Quit);
+}
+
+TEST(AppInputScript, BadLinesNameTheirLine) {
+    const char* bad[] = {"x down 1 2", "0 down 1 2", "5 jump", "5 down 1", "5 drag 1 2 3 4 0", "5 key NoSuchKey",
+                         "5 down 1 2 3", "5 move nan 2"};
+    for (const char* line : bad) {
+        AppInputScript s;
+        std::string error;
+        EXPECT_FALSE(AppInputScript::parse(std::string("1 up 0 0\n") + line + "\n", "file.txt", s, error)) << line;
+        EXPECT_EQ(error.rfind("file.txt:2: ", 0), 0u) << error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// SDL events as the engine's input, through a real (offscreen) window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/SdlInput.h"
+#include "engine/platform/Window.h"
+
+using namespace engine;
+
+namespace {
+
+class SdlInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowConfig config;
+        config.width = 200;
+        config.height = 100;
+        std::string error;
+        window = Window::open(config, error);
+        if (!window) GTEST_SKIP() << error;
+        engine = std::make_unique<Engine>();
+        input = std::make_unique<SdlInput>(*engine, *window);
+    }
+    void TearDown() override {
+        input.reset();
+        engine.reset();
+        window.reset();
+    }
+    void send(SDL_Event e) { input->handle(e); }
+    static SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = button;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return e;
+    }
+    static SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID id) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    }
+    static SDL_Event key(SDL_Keycode sym, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
+        return e;
+    }
+    const InputState& frame() {
+        engine->input().beginFrame();
+        return engine->input();
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<SdlInput> input;
+};
+
+TEST_F(SdlInputTest, LeftButtonIsThePointerInEngineCoordinates) {
+    send(mouse(SDL_MOUSEBUTTONDOWN, 20, 10));
+    const InputState& a = frame();
+    EXPECT_TRUE(a.pointerDown());
+    EXPECT_TRUE(a.pointerHeld());
+    EXPECT_EQ(a.pointerPosition(), glm::vec2(20, 90)) << "origin bottom-left, y up";
+
+    send(mouse(SDL_MOUSEMOTION, 50, 0));
+    const InputState& b = frame();
+    EXPECT_FALSE(b.pointerDown());
+    EXPECT_TRUE(b.pointerHeld());
+    EXPECT_FLOAT_EQ(b.axis("Mouse X"), 3.0f);
+    EXPECT_FLOAT_EQ(b.axis("Mouse Y"), 1.0f) << "moving up the screen is positive";
+
+    send(mouse(SDL_MOUSEBUTTONUP, 50, 0));
+    const InputState& c = frame();
+    EXPECT_TRUE(c.pointerUp());
+    EXPECT_FALSE(c.pointerHeld());
+}
+
+TEST_F(SdlInputTest, OtherButtonsAndSdlsTouchCopiesAreIgnored) {
+    send(mouse(SDL_MOUSEBUTTONDOWN, 20, 10, 0, SDL_BUTTON_RIGHT));
+    send(mouse(SDL_MOUSEBUTTONDOWN, 20, 10, SDL_TOUCH_MOUSEID));
+    EXPECT_FALSE(frame().pointerHeld());
+}
+
+TEST_F(SdlInputTest, FirstFingerIsThePointerUntilItLifts) {
+    send(finger(SDL_FINGERDOWN, 0.5f, 0.25f, 7));
+    const InputState& a = frame();
+    EXPECT_TRUE(a.pointerDown());
+    EXPECT_EQ(a.pointerPosition(), glm::vec2(100, 75));
+    send(finger(SDL_FINGERDOWN, 0.9f, 0.9f, 8));    // a second finger
+    send(finger(SDL_FINGERMOTION, 0.9f, 0.9f, 8));
+    send(mouse(SDL_MOUSEBUTTONDOWN, 1, 1));         // and the mouse meanwhile
+    const InputState& b = frame();
+    EXPECT_EQ(b.pointerPosition(), glm::vec2(100, 75));
+    send(finger(SDL_FINGERUP, 0.6f, 0.25f, 8));
+    EXPECT_TRUE(frame().pointerHeld());
+    send(finger(SDL_FINGERUP, 0.6f, 0.25f, 7));
+    const InputState& c = frame();
+    EXPECT_TRUE(c.pointerUp());
+    EXPECT_FALSE(c.pointerHeld());
+}
+
+TEST_F(SdlInputTest, KeysThatWentDownAndTheBackKey) {
+    struct Case {
+        SDL_Keycode sym;
+        Uint8 repeat;
+        bool down;
+        bool back;
+    };
+    const Case cases[] = {
+        {SDLK_ESCAPE, 0, true, true},
+        {SDLK_AC_BACK, 0, true, true},
+        {SDLK_a, 0, true, false},
+        {SDLK_ESCAPE, 1, false, false}, // a held key's repeats do not count
+    };
+    for (const Case& c : cases) {
+        send(key(c.sym, c.repeat));
+        const InputState& s = frame();
+        EXPECT_EQ(s.keyDown(c.sym), c.down) << c.sym;
+        EXPECT_EQ(s.backKeyDown(), c.back) << c.sym;
+    }
+    EXPECT_FALSE(frame().keyDown(SDLK_a)) << "only in the frame it went down";
+}
+
+TEST_F(SdlInputTest, ClosingTheWindowAsksTheEngineToQuit) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    send(e);
+    EXPECT_TRUE(engine->quitRequested());
+}
+
+TEST_F(SdlInputTest, WheelAndText) {
+    SDL_Event w{};
+    w.type = SDL_MOUSEWHEEL;
+    w.wheel.preciseY = 2.0f;
+    send(w);
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    std::snprintf(t.text.text, sizeof(t.text.text), "%s", "宝石");
+    send(t);
+    const InputState& s = frame();
+    EXPECT_FLOAT_EQ(s.wheel(), 2.0f);
+    EXPECT_EQ(s.text(), "宝石");
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// End-to-end runs of the real game program on SDL's offscreen driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <glm/vec2.hpp>
+#include <set>
+
+#include "AppProcess.h"
+
+namespace {
+
+using e2e::AppRun;
+using e2e::Picture;
+
+// The demo's pen marker is pure unlit cyan; nothing else on screen is.
+bool isMarker(const unsigned char* p) { return p[0] < 40 && p[1] > 215 && p[2] > 215; }
+
+std::optional<glm::vec2> markerCentre(const Picture& pic) {
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x)
+            if (isMarker(pic.at(x, y))) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    if (n < 20) return std::nullopt;
+    return glm::vec2(static_cast<float>(sx / n), static_cast<float>(sy / n));
+}
+
+Picture shoot(const std::string& name, const std::string& script = {}) {
+    std::string dir = e2e::scratchDir(name);
+    std::string png = dir + "/shot.png";
+    std::filesystem::remove(png);
+    std::vector<std::string> args{"--scene", "RenderDemo", "--screenshot", png, "--frames", "70"};
+    if (!script.empty()) {
+        std::string path = dir + "/input.txt";
+        std::ofstream(path) << script;
+        args.insert(args.end(), {"--input-script", path});
+    }
+    AppRun run = e2e::runApp(args, {{"SDL_VIDEODRIVER", "offscreen"}});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    auto pic = e2e::loadPng(png);
+    EXPECT_TRUE(pic.has_value()) << "no screenshot at " << png << "\n" << run.output;
+    return pic.value_or(Picture{});
+}
+
+TEST(WindowedApp, ScreenshotShowsTheLitScene) {
+    Picture pic = shoot("scene");
+    ASSERT_EQ(pic.width, 540);
+    ASSERT_EQ(pic.height, 960);
+    std::set<uint32_t> colours;
+    int bright = 0;
+    for (int y = 0; y < pic.height; y += 2)
+        for (int x = 0; x < pic.width; x += 2) {
+            const unsigned char* p = pic.at(x, y);
+            colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 | (p[2] >> 3));
+            if (p[0] > 235 && p[1] > 235 && p[2] > 235) ++bright;
+        }
+    // Lit, bevelled tiles and faceted gems give many shades, and highlights burn white.
+    EXPECT_GT(colours.size(), 300u);
+    EXPECT_GT(bright, 20);
+    // The UI strip lies over the top of the window (rows are stored top first).
+    const unsigned char* top = pic.at(5, 5);
+    const unsigned char* bottom = pic.at(5, pic.height - 5);
+    EXPECT_LT(top[0] + top[1] + top[2], 120);
+    EXPECT_NE(top[2], bottom[2]);
+}
+
+TEST(WindowedApp, ScriptedDragMovesThePen) {
+    auto still = markerCentre(shoot("still"));
+    // Right along the screen, then up it: the pen goes right, then away from the viewer.
+    auto right = markerCentre(shoot("drag-right", "10 drag 200 500 400 500 40\n"));
+    auto up = markerCentre(shoot("drag-up", "10 drag 270 300 270 500 40\n"));
+    ASSERT_TRUE(still && right && up);
+    EXPECT_GT(right->x - still->x, 40.0f);
+    EXPECT_NEAR(right->y, still->y, 15.0f);
+    EXPECT_LT(up->y - still->y, -30.0f); // picture rows grow downward
+    EXPECT_NEAR(up->x, still->x, 15.0f);
+}
+
+TEST(WindowedApp, PointerMovesWithoutAButtonLeaveThePen) {
+    auto still = markerCentre(shoot("hover-still"));
+    std::string script;
+    for (int f = 10; f < 50; ++f) script += std::to_string(f) + " move " + std::to_string(200 + 5 * (f - 10)) + " 500\n";
+    auto hover = markerCentre(shoot("hover", script));
+    ASSERT_TRUE(still && hover);
+    EXPECT_NEAR(hover->x, still->x, 1.0f);
+}
+
+TEST(WindowedApp, ClosingTheWindowQuitsCleanly) {
+    std::string dir = e2e::scratchDir("quit");
+    std::ofstream(dir + "/input.txt") << "5 quit\n";
+    AppRun run = e2e::runApp({"--scene", "RenderDemo", "--input-script", dir + "/input.txt"},
+                             {{"SDL_VIDEODRIVER", "offscreen"}}, 60);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(WindowedApp, BackKeyReachesTheGame) {
+    // The demo leaves on the back key; without it this run would only end at the time-out.
+    for (const char* key : {"Escape", "Back"}) {
+        std::string dir = e2e::scratchDir(std::string("back-") + key);
+        std::ofstream(dir + "/input.txt") << "5 key " << key << "\n";
+        AppRun run = e2e::runApp({"--scene", "RenderDemo", "--input-script", dir + "/input.txt"},
+                                 {{"SDL_VIDEODRIVER", "offscreen"}}, 60);
+        EXPECT_EQ(run.exitCode, 0) << key << "\n" << run.output;
+    }
+}
+
+TEST(WindowedApp, FailsWithOneClearLine) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::map<std::string, std::optional<std::string>> env;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no display", {"--frames", "3"},
+         {{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+          {"XDG_RUNTIME_DIR", std::nullopt}},
+         1, "SDL_VIDEODRIVER=offscreen"},
+        {"no GLES 3", {"--frames", "3"},
+         {{"SDL_VIDEODRIVER", "offscreen"}, {"MESA_GLES_VERSION_OVERRIDE", "2.0"}}, 1, "OpenGL ES 3.0"},
+        {"unknown scene", {"--scene", "NoSuchScene"}, {{"SDL_VIDEODRIVER", "offscreen"}}, 2, "NoSuchScene"},
+        {"bad option", {"--frames", "ten"}, {}, 2, "--frames"},
+        {"bad script", {"--input-script", "/nonexistent/script.txt"}, {{"SDL_VIDEODRIVER", "offscreen"}}, 2,
+         "/nonexistent/script.txt"},
+    };
+    for (const Case& c : cases) {
+        AppRun run = e2e::runApp(c.args, c.env, 60);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.what << "\n" << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.what << "\n" << run.output;
+    }
+}
+
+TEST(WindowedApp, HelpListsTheOptionsAndScenes) {
+    AppRun run = e2e::runApp({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* word : {"--scene", "--screenshot", "--frames", "--width", "--height", "RenderDemo", "offscreen"})
+        EXPECT_NE(run.output.find(word), std::string::npos) << word;
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+// The GLES back end drawing into an offscreen window (SDL's offscreen driver, Mesa).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/platform/HeadlessRunner.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlesBackend.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 160, kH = 240;
+
+class Gles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        std::string error;
+        WindowConfig config;
+        config.width = kW;
+        config.height = kH;
+        config.vsync = false;
+        window = Window::open(config, error);
+        if (!window) GTEST_SKIP() << "no GL window here: " << error;
+        run = std::make_unique<HeadlessRunner>();
+        auto backend = GlesBackend::create(error);
+        ASSERT_TRUE(backend) << error;
+        renderer().setBackend(std::move(backend));
+        renderer().setScreenSize({kW, kH}, window->drawableSize());
+        GameObject* cam = GameObject::create("Main Camera");
+        cam->setTag("MainCamera");
+        camera = cam->addComponent<Camera>();
+        camera->setBackgroundColor({0, 0, 0, 1});
+        cam->transform().setPosition({0, 10, 0});
+        cam->transform().setLocalEulerAngles({90, 0, 0});
+    }
+    void TearDown() override {
+        run.reset(); // the engine (and its GL objects) before the context
+        window.reset();
+    }
+    Renderer& renderer() { return Renderer::current(); }
+    std::vector<uint8_t> draw() {
+        run->step();
+        return Screenshot::capture(window->drawableSize().x, window->drawableSize().y);
+    }
+    const uint8_t* pixel(const std::vector<uint8_t>& img, int x, int y) { return img.data() + (y * kW + x) * 4; }
+
+    void board(int side, MaterialPtr tile, MaterialPtr gem) {
+        for (int i = 0; i < side * side; ++i) {
+            GameObject* t = GameObject::create("tile");
+            float s = 8.0f / side;
+            float half = (static_cast<float>(side) - 1.0f) * 0.5f;
+            t->transform().setPosition({(static_cast<float>(i % side) - half) * s, 0, (static_cast<float>(i / side) - half) * s});
+            t->transform().setLocalScale(glm::vec3(s));
+            t->addComponent<MeshRenderer>(Mesh::tile(), tile);
+            if (gem) {
+                GameObject* g = GameObject::create("gem", &t->transform());
+                g->transform().setLocalScale(glm::vec3(0.8f));
+                g->addComponent<MeshRenderer>(Mesh::gem(), gem);
+            }
+        }
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<HeadlessRunner> run;
+    Camera* camera = nullptr;
+};
+
+TEST_F(Gles, LitTileKeepsItsColour) {
+    board(1, Material::create("1", {0.9f, 0.1f, 0.1f, 1}), nullptr);
+    auto img = draw();
+    const uint8_t* c = pixel(img, kW / 2, kH / 2);
+    EXPECT_GT(c[0], 120);
+    EXPECT_LT(c[1], c[0] / 2);
+    EXPECT_LT(c[2], c[0] / 2);
+    const uint8_t* corner = pixel(img, 2, 2);
+    EXPECT_EQ(corner[0] + corner[1] + corner[2], 0) << "background";
+}
+
+TEST_F(Gles, DrawCallsStayFlatAndMatchTheNaivePath) {
+    auto tile = Material::create("1", {0.3f, 0.6f, 0.9f, 1});
+    auto gem = Material::create("1", {0.9f, 0.3f, 0.5f, 1}, MaterialKind::Gem);
+    int small = 0;
+    for (int side : {2, 12}) {
+        board(side, tile, gem);
+        renderer().setSplatPixels(0);
+        renderer().setInstancing(true);
+        auto batched = draw();
+        int calls = renderer().stats().drawCalls;
+        if (side == 2) small = calls;
+        else EXPECT_EQ(calls, small) << "draw calls do not grow with the number of objects";
+        // The same frame again (same moment: gems shimmer with time) through the naive path.
+        renderer().setInstancing(false);
+        RenderStats stats;
+        renderer().backend()->render(renderer().prepareFrame(), stats);
+        auto naive = Screenshot::capture(kW, kH);
+        EXPECT_GE(stats.drawCalls, 2 * side * side);
+        EXPECT_EQ(batched, naive) << "the same picture either way";
+        for (GameObject* o : SceneManager::activeScene().rootObjects())
+            if (o->name() == "tile") destroy(o);
+        run->step();
+    }
+}
+
+TEST_F(Gles, SplatsShadeLikeTheMeshTheyStandFor) {
+    auto tile = Material::create("1", {0.2f, 0.8f, 0.3f, 1});
+    board(40, tile, Material::create("1", {0.8f, 0.8f, 0.2f, 1}, MaterialKind::Gem));
+    renderer().setSplatPixels(0);
+    auto meshes = draw();
+    renderer().setSplatPixels(1000);
+    auto splats = draw();
+    // Compare the average colour of the board's middle.
+    auto mean = [&](const std::vector<uint8_t>& img, int ch) {
+        double s = 0;
+        int n = 0;
+        for (int y = kH / 2 - 30; y < kH / 2 + 30; ++y)
+            for (int x = kW / 2 - 30; x < kW / 2 + 30; ++x, ++n) s += pixel(img, x, y)[ch];
+        return s / n;
+    };
+    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(mean(splats, ch), mean(meshes, ch), 40.0) << ch;
+    EXPECT_GT(mean(splats, 1), 60.0);
+}
+
+TEST_F(Gles, UiIsBlendedClippedAndMasked) {
+    UiDrawList& ui = renderer().uiDrawList();
+    ui.clear();
+    ui.addRect({0, 0}, {kW, kH}, {1, 0, 0, 0.5f});              // half red over black
+    auto mask = std::make_shared<Texture>(2, 1, Texture::Format::Alpha8);
+    mask->data()[0] = 255;                                      // left texel covered, right not
+    mask->data()[1] = 0;
+    mask->smooth = false;
+    mask->markChanged();
+    ui.addRect({0, 100}, {80, 140}, {0, 1, 0, 1}, mask.get());  // green where covered
+    ui.setClip({100, 0, 60, 50});
+    ui.addRect({0, 0}, {kW, kH}, {0, 0, 1, 1});                 // blue, only inside the clip
+    auto img = draw();
+    // Rows are top first; UI y grows upward.
+    auto at = [&](int x, int yUp) { return pixel(img, x, kH - 1 - yUp); };
+    EXPECT_NEAR(at(10, 200)[0], 128, 3);
+    EXPECT_EQ(at(10, 120)[1], 255);
+    EXPECT_EQ(at(70, 120)[1], 0);
+    EXPECT_EQ(at(120, 20)[2], 255);
+    EXPECT_EQ(at(90, 20)[2], 0);
+    EXPECT_EQ(at(120, 60)[2], 0);
+
+    // A changed texture is uploaded again.
+    mask->data()[1] = 255;
+    mask->markChanged();
+    img = draw();
+    EXPECT_EQ(at(70, 120)[1], 255);
+}
+
+} // namespace
