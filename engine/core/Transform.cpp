@@ -15,6 +15,8 @@ namespace {
 uint64_t nextVersion = 1;
 } // namespace
 
+Transform::Transform(GameObject& owner) : owner_(&owner) {}
+
 Transform::~Transform() = default;
 
 void Transform::markChanged() {

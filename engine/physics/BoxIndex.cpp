@@ -1,0 +1,629 @@
+#include "engine/physics/BoxIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/matrix.hpp>
+#include <glm/vector_relational.hpp>
+
+#include "engine/physics/RaySlabs.h"
+
+#if defined(__GNUC__)
+#define GM_PHYSICS_INLINE inline __attribute__((always_inline))
+#else
+#define GM_PHYSICS_INLINE inline
+#endif
+
+namespace engine {
+
+namespace {
+
+/// Boxes touching more cells than this are tested on every ray instead of being listed.
+constexpr std::uint64_t kOversizeCells = 512;
+/// Bounds are widened by this fraction of a cell when listing, so that a box ending exactly
+/// on a cell wall is listed on both sides and the walk's early stop stays exact.
+constexpr float kListingPad = 1e-3f;
+/// Entries of rotation matrices this close to 0 or ±1 count as exact (quarter turns).
+constexpr float kAxisEpsilon = 1e-6f;
+
+std::uint64_t cellProduct(const glm::ivec3& d) {
+    return static_cast<std::uint64_t>(d.x) * static_cast<std::uint64_t>(d.y) *
+           static_cast<std::uint64_t>(d.z);
+}
+
+/// When the rotation only permutes and flips axes, the box is an axis-aligned one with
+/// permuted half extents; false otherwise.
+bool alignedHalfExtents(const glm::mat3& r, const glm::vec3& half, glm::vec3& worldHalf) {
+    for (int col = 0; col < 3; ++col) {
+        int axis = -1;
+        for (int row = 0; row < 3; ++row) {
+            const float a = std::abs(r[col][row]);
+            if (a > 1.0f - kAxisEpsilon) {
+                if (axis >= 0) return false;
+                axis = row;
+            } else if (a > kAxisEpsilon) {
+                return false;
+            }
+        }
+        if (axis < 0) return false;
+        worldHalf[axis] = half[col];
+    }
+    return true;
+}
+
+/// Middle value (upper middle for an even count); reorders the values.
+float median(std::vector<float>& values) {
+    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    return *mid;
+}
+
+} // namespace
+
+// ---- changes ---------------------------------------------------------------------------
+
+void BoxIndex::insert(Id id, const OrientedBox& box) {
+    if (update(id, box)) return;
+    const std::uint32_t slot = allocSlot();
+    slotOf_.emplace(id, slot);
+    store(slot, id, box);
+    place(slot);
+}
+
+bool BoxIndex::update(Id id, const OrientedBox& box) {
+    const auto it = slotOf_.find(id);
+    if (it == slotOf_.end()) return false;
+    const std::uint32_t slot = it->second;
+    Slot& s = slots_[slot];
+    const Where was = s.where;
+    store(slot, id, box);
+    if (was == Where::Grid && s.valid && !rebuildPending_ && insideGrid(slot)) {
+        glm::ivec3 lo;
+        glm::ivec3 hi;
+        cellRange(slot, lo, hi);
+        if (lo == s.lo && hi == s.hi && cellProduct(hi - lo + 1) <= kOversizeCells) {
+            // Same cells: refresh the copies in place.
+            const Entry& e = shapes_[slot];
+            for (int z = lo.z; z <= hi.z; ++z)
+                for (int y = lo.y; y <= hi.y; ++y)
+                    for (int x = lo.x; x <= hi.x; ++x) {
+                        const Cell& c = cells_[cellIndex(x, y, z)];
+                        Entry* items = pool_.data() + c.offset;
+                        for (std::uint32_t i = 0; i < c.count; ++i)
+                            if (items[i].id == id) items[i] = e;
+                    }
+            return true;
+        }
+    }
+    unplace(slot);
+    place(slot);
+    return true;
+}
+
+bool BoxIndex::remove(Id id) {
+    const auto it = slotOf_.find(id);
+    if (it == slotOf_.end()) return false;
+    const std::uint32_t slot = it->second;
+    unplace(slot);
+    slotOf_.erase(it);
+    Entry& e = shapes_[slot];
+    if (e.rotation != kAligned) {
+        freeRotated_.push_back(e.rotation);
+        e.rotation = kAligned;
+    }
+    slots_[slot] = Slot{};
+    freeSlots_.push_back(slot);
+    return true;
+}
+
+void BoxIndex::clear() {
+    const std::size_t rebuilds = rebuilds_;
+    *this = BoxIndex();
+    rebuilds_ = rebuilds;
+}
+
+std::uint32_t BoxIndex::allocSlot() {
+    if (!freeSlots_.empty()) {
+        const std::uint32_t slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        return slot;
+    }
+    const auto slot = static_cast<std::uint32_t>(shapes_.size());
+    shapes_.push_back(Entry{glm::vec3(0.0f), glm::vec3(0.0f), 0, kAligned});
+    slots_.emplace_back();
+    aabbMin_.emplace_back(0.0f);
+    aabbMax_.emplace_back(0.0f);
+    return slot;
+}
+
+void BoxIndex::store(std::uint32_t slot, Id id, const OrientedBox& box) {
+    Entry& e = shapes_[slot];
+    e.id = id;
+    e.center = box.center;
+    e.half = box.halfExtents;
+    slots_[slot].valid = box.valid();
+    if (!slots_[slot].valid) {
+        aabbMin_[slot] = aabbMax_[slot] = glm::vec3(0.0f);
+        return;
+    }
+    const glm::mat3 r = glm::mat3_cast(glm::normalize(box.rotation));
+    glm::vec3 worldHalf;
+    if (alignedHalfExtents(r, box.halfExtents, worldHalf)) {
+        if (e.rotation != kAligned) {
+            freeRotated_.push_back(e.rotation);
+            e.rotation = kAligned;
+        }
+        e.half = worldHalf;
+    } else {
+        if (e.rotation == kAligned) {
+            if (!freeRotated_.empty()) {
+                e.rotation = freeRotated_.back();
+                freeRotated_.pop_back();
+            } else {
+                e.rotation = static_cast<std::uint32_t>(rotated_.size());
+                rotated_.emplace_back(1.0f);
+            }
+        }
+        rotated_[e.rotation] = glm::transpose(r);
+        const glm::mat3 a{glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2])};
+        worldHalf = a * box.halfExtents;
+    }
+    aabbMin_[slot] = box.center - worldHalf;
+    aabbMax_[slot] = box.center + worldHalf;
+}
+
+void BoxIndex::place(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (!s.valid) {
+        s.where = Where::Invalid;
+        return;
+    }
+    if (slotOf_.size() > 2 * builtCount_ + 64) scheduleRebuild(false);
+    if (!rebuildPending_ && !insideGrid(slot)) scheduleRebuild(dims_.x > 0);
+    if (rebuildPending_) {
+        s.where = Where::Pending;
+        return;
+    }
+    cellRange(slot, s.lo, s.hi);
+    if (cellProduct(s.hi - s.lo + 1) > kOversizeCells) {
+        s.where = Where::Oversize;
+        s.oversizeIndex = static_cast<std::uint32_t>(oversize_.size());
+        oversize_.push_back(slot);
+        return;
+    }
+    s.where = Where::Grid;
+    for (int z = s.lo.z; z <= s.hi.z; ++z)
+        for (int y = s.lo.y; y <= s.hi.y; ++y)
+            for (int x = s.lo.x; x <= s.hi.x; ++x) addToCell(cellIndex(x, y, z), shapes_[slot]);
+    if (poolWaste_ > 4096 && poolWaste_ > pool_.size() / 2) scheduleRebuild(false);
+}
+
+void BoxIndex::unplace(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    if (s.where == Where::Grid) {
+        const Id id = shapes_[slot].id;
+        for (int z = s.lo.z; z <= s.hi.z; ++z)
+            for (int y = s.lo.y; y <= s.hi.y; ++y)
+                for (int x = s.lo.x; x <= s.hi.x; ++x) removeFromCell(cellIndex(x, y, z), id);
+    } else if (s.where == Where::Oversize) {
+        const std::uint32_t last = oversize_.back();
+        oversize_[s.oversizeIndex] = last;
+        slots_[last].oversizeIndex = s.oversizeIndex;
+        oversize_.pop_back();
+    }
+    s.where = Where::Free;
+}
+
+void BoxIndex::addToCell(std::uint32_t cellId, const Entry& entry) {
+    Cell& cell = cells_[cellId];
+    std::uint32_t& room = capacity_[cellId];
+    if (cell.count == room) {
+        // Move the list to the end of the pool with twice the room; a rebuild compacts.
+        const std::uint32_t capacity = std::max<std::uint32_t>(4, room * 2);
+        const auto offset = static_cast<std::uint32_t>(pool_.size());
+        pool_.resize(pool_.size() + capacity);
+        std::copy_n(pool_.begin() + cell.offset, cell.count, pool_.begin() + offset);
+        poolWaste_ += room;
+        cell.offset = offset;
+        room = capacity;
+    }
+    pool_[cell.offset + cell.count++] = entry;
+    ++entries_;
+}
+
+void BoxIndex::removeFromCell(std::uint32_t cellId, Id id) {
+    Cell& cell = cells_[cellId];
+    Entry* items = pool_.data() + cell.offset;
+    for (std::uint32_t i = 0; i < cell.count; ++i) {
+        if (items[i].id == id) {
+            items[i] = items[--cell.count];
+            --entries_;
+            return;
+        }
+    }
+}
+
+void BoxIndex::cellRange(std::uint32_t slot, glm::ivec3& lo, glm::ivec3& hi) const {
+    const glm::vec3 pad = cellSize_ * kListingPad;
+    const glm::vec3 a = glm::floor((aabbMin_[slot] - gridMin_ - pad) * invCellSize_);
+    const glm::vec3 b = glm::floor((aabbMax_[slot] - gridMin_ + pad) * invCellSize_);
+    const glm::ivec3 top = dims_ - 1;
+    lo = glm::clamp(glm::ivec3(glm::max(a, glm::vec3(-1.0f))), glm::ivec3(0), top);
+    hi = glm::clamp(glm::ivec3(glm::min(b, glm::vec3(dims_))), glm::ivec3(0), top);
+}
+
+bool BoxIndex::insideGrid(std::uint32_t slot) const {
+    return dims_.x > 0 && glm::all(glm::greaterThanEqual(aabbMin_[slot], gridMin_)) &&
+           glm::all(glm::lessThanEqual(aabbMax_[slot], gridMax_));
+}
+
+void BoxIndex::scheduleRebuild(bool grow) {
+    rebuildPending_ = true;
+    growBounds_ = growBounds_ || grow;
+}
+
+// ---- building --------------------------------------------------------------------------
+
+void BoxIndex::build() {
+    if (rebuildPending_) rebuild();
+}
+
+bool BoxIndex::findLattice(const std::vector<std::uint32_t>& live, int axis,
+                           std::vector<float>& scratch, float& pitch, float& wall) const {
+    if (live.size() < 4) return false;
+    for (std::size_t i = 0; i < live.size(); ++i)
+        scratch[i] = aabbMax_[live[i]][axis] - aabbMin_[live[i]][axis];
+    const float extent = median(scratch);
+    if (!(extent > 0.0f)) return false;
+    // The lattice step: the typical distance between neighbouring distinct box positions,
+    // taken from a scattered sample (a strided one could fall in step with a board's rows).
+    constexpr std::size_t kSample = 8192;
+    std::vector<float> sample;
+    if (live.size() <= kSample) {
+        for (const std::uint32_t s : live) sample.push_back(aabbMin_[s][axis]);
+    } else {
+        std::uint64_t state = 0x9e3779b97f4a7c15ull;
+        for (std::size_t i = 0; i < kSample; ++i) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            sample.push_back(aabbMin_[live[(state >> 33) % live.size()]][axis]);
+        }
+    }
+    std::sort(sample.begin(), sample.end());
+    std::vector<float> steps;
+    for (std::size_t i = 1; i < sample.size(); ++i) {
+        const float d = sample[i] - sample[i - 1];
+        if (d > extent * 0.5f) steps.push_back(d);
+    }
+    if (steps.empty()) return false;
+    pitch = median(steps);
+    const float gap = pitch - extent;
+    if (!(gap > pitch * 8.0f * kListingPad) || !std::isfinite(pitch)) return false;
+    // Walls in the middle of the gaps, lined up on the median box (a stray box at the edge
+    // of the board must not shift them); most boxes must fit between two walls.
+    wall = sample[sample.size() / 2] - gap * 0.5f;
+    std::size_t fitting = 0;
+    const float pad = pitch * kListingPad;
+    for (const std::uint32_t s : live) {
+        const float first = std::floor((aabbMin_[s][axis] - wall - pad) / pitch);
+        const float last = std::floor((aabbMax_[s][axis] - wall + pad) / pitch);
+        fitting += first == last;
+    }
+    return fitting * 10 >= live.size() * 9;
+}
+
+void BoxIndex::rebuild() {
+    ++rebuilds_;
+    const bool grow = growBounds_;
+    rebuildPending_ = false;
+    growBounds_ = false;
+    cells_.clear();
+    capacity_.clear();
+    pool_.clear();
+    oversize_.clear();
+    poolWaste_ = 0;
+    entries_ = 0;
+    dims_ = glm::ivec3(0);
+
+    std::vector<std::uint32_t> live;
+    live.reserve(slotOf_.size());
+    for (std::uint32_t s = 0; s < slots_.size(); ++s) {
+        const Where w = slots_[s].where;
+        if (w == Where::Pending || w == Where::Grid || w == Where::Oversize) live.push_back(s);
+    }
+    builtCount_ = slotOf_.size();
+    if (live.empty()) return;
+
+    glm::vec3 lo(std::numeric_limits<float>::max());
+    glm::vec3 hi(-std::numeric_limits<float>::max());
+    for (const std::uint32_t s : live) {
+        lo = glm::min(lo, aabbMin_[s]);
+        hi = glm::max(hi, aabbMax_[s]);
+    }
+    const glm::vec3 span = hi - lo;
+
+    std::vector<float> scratch(live.size());
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        const glm::vec3 e = aabbMax_[live[i]] - aabbMin_[live[i]];
+        scratch[i] = std::max({e.x, e.y, e.z});
+    }
+    float base = median(scratch);
+    if (!(base > 0.0f)) base = std::max({span.x, span.y, span.z}) / std::cbrt(float(live.size()));
+    if (!(base > 0.0f) || !std::isfinite(base)) base = 1.0f;
+    glm::vec3 cell(base);
+    glm::vec3 phase(0.0f);
+    glm::bvec3 lattice(false);
+    for (int a = 0; a < 3; ++a) {
+        float pitch = 0.0f;
+        float wall = 0.0f;
+        if (findLattice(live, a, scratch, pitch, wall)) {
+            lattice[a] = true;
+            cell[a] = pitch;
+            // The grid starts at the last wall at or below the lowest box.
+            const float above = wall - lo[a];
+            phase[a] = std::ceil(above / pitch) * pitch - above;
+        }
+    }
+
+    // Tight bounds keep a flat board one cell thick. After a box left the bounds, grow them
+    // with slack so that a drifting box does not rebuild every frame; whole steps keep
+    // lattice walls in the gaps.
+    const glm::vec3 step = cell;
+    glm::vec3 margin(0.0f);
+    if (grow) margin = glm::ceil(glm::max(span * 0.25f, step * 4.0f) / step) * step;
+    const glm::vec3 size = span + phase + 2.0f * margin;
+
+    // Cap the cell count near twice the box count; lattice cells grow by whole steps.
+    const std::uint64_t cap = std::max<std::uint64_t>(64, 2 * live.size());
+    auto layout = [&]() {
+        const glm::vec3 n = glm::ceil(size / cell);
+        return glm::ivec3(glm::clamp(n, glm::vec3(1.0f), glm::vec3(float(cap))));
+    };
+    glm::ivec3 dims = layout();
+    while (cellProduct(dims) > cap) {
+        const float f = std::max(1.1f, std::cbrt(float(cellProduct(dims)) / float(cap)));
+        for (int a = 0; a < 3; ++a) {
+            if (dims[a] == 1) continue;
+            cell[a] = lattice[a] ? step[a] * std::ceil(cell[a] * f / step[a]) : cell[a] * f;
+        }
+        dims = layout();
+    }
+    dims_ = dims;
+    cellSize_ = cell;
+    invCellSize_ = 1.0f / cell;
+    gridMin_ = lo - phase - margin;
+    gridMax_ = gridMin_ + glm::vec3(dims) * cell;
+    cells_.assign(cellProduct(dims), Cell{});
+    capacity_.assign(cells_.size(), 0);
+
+    // Two passes: count the entries of every cell, then fill all cells into one pool.
+    std::size_t total = 0;
+    for (const std::uint32_t slot : live) {
+        Slot& s = slots_[slot];
+        cellRange(slot, s.lo, s.hi);
+        if (cellProduct(s.hi - s.lo + 1) > kOversizeCells) {
+            s.where = Where::Oversize;
+            s.oversizeIndex = static_cast<std::uint32_t>(oversize_.size());
+            oversize_.push_back(slot);
+            continue;
+        }
+        s.where = Where::Grid;
+        for (int z = s.lo.z; z <= s.hi.z; ++z)
+            for (int y = s.lo.y; y <= s.hi.y; ++y)
+                for (int x = s.lo.x; x <= s.hi.x; ++x) ++capacity_[cellIndex(x, y, z)];
+    }
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        cells_[i].offset = static_cast<std::uint32_t>(total);
+        total += capacity_[i];
+    }
+    pool_.resize(total);
+    for (const std::uint32_t slot : live) {
+        const Slot& s = slots_[slot];
+        if (s.where != Where::Grid) continue;
+        for (int z = s.lo.z; z <= s.hi.z; ++z)
+            for (int y = s.lo.y; y <= s.hi.y; ++y)
+                for (int x = s.lo.x; x <= s.hi.x; ++x) {
+                    Cell& c = cells_[cellIndex(x, y, z)];
+                    pool_[c.offset + c.count++] = shapes_[slot];
+                }
+    }
+    entries_ = total;
+}
+
+// ---- ray casts -------------------------------------------------------------------------
+
+/// A ray with what every box test needs worked out once.
+struct BoxIndex::RayState {
+    glm::vec3 origin;
+    glm::vec3 dir;
+    /// 1 / dir on the axes the ray moves along, 0 elsewhere.
+    glm::vec3 inv{0.0f};
+    /// +1 or -1 by the sign of dir.
+    glm::vec3 sign{1.0f};
+    /// Bit a is set when the ray moves along axis a.
+    int moving = 0;
+
+    RayState(glm::vec3 o, glm::vec3 d) : origin(o), dir(d) {
+        for (int a = 0; a < 3; ++a) {
+            if (d[a] == 0.0f) continue;
+            moving |= 1 << a;
+            inv[a] = 1.0f / d[a];
+            sign[a] = d[a] < 0.0f ? -1.0f : 1.0f;
+        }
+    }
+};
+
+GM_PHYSICS_INLINE void BoxIndex::offer(const Entry& e, float t, int axis,
+                                       const glm::vec3& localDir, Best& best) const {
+    if (!best.entry || t < best.t || (t == best.t && e.id < best.entry->id)) {
+        best.t = t;
+        best.entry = &e;
+        best.axis = axis;
+        best.localDir = localDir;
+    }
+}
+
+void BoxIndex::testRotated(const Entry& e, const RayState& ray, Best& best) const {
+    const glm::mat3& toLocal = rotated_[e.rotation];
+    const glm::vec3 d = toLocal * ray.dir;
+    float t = 0.0f;
+    int axis = -1;
+    if (raySlabs(toLocal * (ray.origin - e.center), d, e.half, best.t, t, axis))
+        offer(e, t, axis, d, best);
+}
+
+// The box test and the walk are compiled once per set of axes the ray moves along: the
+// game's ray is straight down, where two of the three slabs reduce to a range check. The
+// unrotated test has no branch before its verdict (on a board, neighbouring tiles fail it in
+// random order, which a branch would mispredict); on the axes the ray moves along it computes
+// exactly what raySlabs does.
+template <int Moving>
+GM_PHYSICS_INLINE void BoxIndex::testBox(const Entry& e, const RayState& ray, Best& best) const {
+    if (e.rotation != kAligned) {
+        testRotated(e, ray, best);
+        return;
+    }
+    const glm::vec3 rel = e.center - ray.origin;
+    float tNear = -1.0f;
+    float tFar = best.t;
+    float t0[3] = {-1.0f, -1.0f, -1.0f};
+    bool inSlabs = true;
+    auto slab = [&](int a) {
+        if ((Moving >> a) & 1) {
+            const float sh = ray.sign[a] * e.half[a];
+            t0[a] = (rel[a] - sh) * ray.inv[a];
+            tNear = std::max(tNear, t0[a]);
+            tFar = std::min(tFar, (rel[a] + sh) * ray.inv[a]);
+        } else {
+            inSlabs = inSlabs & (std::abs(rel[a]) <= e.half[a]);
+        }
+    };
+    slab(0);
+    slab(1);
+    slab(2);
+    if (!(inSlabs & (tNear <= tFar) & (tFar >= 0.0f))) return;
+    if (tNear < 0.0f)
+        offer(e, 0.0f, -1, ray.dir, best);
+    else
+        offer(e, tNear, t0[0] == tNear ? 0 : (t0[1] == tNear ? 1 : 2), ray.dir, best);
+}
+
+template <int Moving>
+void BoxIndex::walk(const RayState& ray, Best& best) const {
+    for (const std::uint32_t s : oversize_) testBox<Moving>(shapes_[s], ray, best);
+    if (dims_.x == 0) return;
+
+    // Clip the ray to the grid.
+    float tEnter = 0.0f;
+    float tExit = best.t;
+    for (int a = 0; a < 3; ++a) {
+        if (!((Moving >> a) & 1)) {
+            if (ray.origin[a] < gridMin_[a] || ray.origin[a] > gridMax_[a]) return;
+            continue;
+        }
+        const float near = ray.dir[a] > 0.0f ? gridMin_[a] : gridMax_[a];
+        const float far = ray.dir[a] > 0.0f ? gridMax_[a] : gridMin_[a];
+        tEnter = std::max(tEnter, (near - ray.origin[a]) * ray.inv[a]);
+        tExit = std::min(tExit, (far - ray.origin[a]) * ray.inv[a]);
+    }
+    if (tEnter > tExit) return;
+
+    // Amanatides-Woo: step into whichever neighbour the ray reaches first. The entry point
+    // is inside the grid but for rounding, so truncation is floor wherever it matters.
+    const glm::vec3 p = (ray.origin + ray.dir * tEnter - gridMin_) * invCellSize_;
+    glm::ivec3 cell = glm::clamp(glm::ivec3(p), glm::ivec3(0), dims_ - 1);
+    glm::ivec3 step(0);
+    glm::vec3 tNext(std::numeric_limits<float>::infinity());
+    auto boundary = [&](int a) {
+        const int wall = cell[a] + (step[a] > 0 ? 1 : 0);
+        return (gridMin_[a] + static_cast<float>(wall) * cellSize_[a] - ray.origin[a]) *
+               ray.inv[a];
+    };
+    for (int a = 0; a < 3; ++a) {
+        if (!((Moving >> a) & 1)) continue;
+        step[a] = ray.dir[a] > 0.0f ? 1 : -1;
+        tNext[a] = boundary(a);
+    }
+    while (true) {
+        const Cell& c = cells_[cellIndex(cell.x, cell.y, cell.z)];
+        const Entry* items = pool_.data() + c.offset;
+        for (std::uint32_t i = 0; i < c.count; ++i) testBox<Moving>(items[i], ray, best);
+        int a;
+        if constexpr (Moving == 1 || Moving == 2 || Moving == 4) {
+            a = Moving == 1 ? 0 : (Moving == 2 ? 1 : 2);
+        } else {
+            a = tNext.x < tNext.y ? (tNext.x < tNext.z ? 0 : 2) : (tNext.y < tNext.z ? 1 : 2);
+        }
+        // Stop once the nearest hit lies within the cells walked so far.
+        if (tNext[a] >= best.t || tNext[a] > tExit) return;
+        cell[a] += step[a];
+        if (cell[a] < 0 || cell[a] >= dims_[a]) return;
+        tNext[a] = boundary(a);
+    }
+}
+
+std::optional<BoxHit> BoxIndex::raycast(glm::vec3 origin, glm::vec3 direction,
+                                        float maxDistance) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const glm::vec3 ad = glm::abs(direction);
+    const glm::vec3 ao = glm::abs(origin);
+    // Written so that NaN fails every test.
+    if (!(ao.x <= kMax && ao.y <= kMax && ao.z <= kMax && ad.x <= kMax && ad.y <= kMax &&
+          ad.z <= kMax && maxDistance >= 0.0f))
+        return std::nullopt;
+    const float scale = std::max({ad.x, ad.y, ad.z});
+    if (!(scale > 0.0f)) return std::nullopt;
+    const glm::vec3 dir = glm::normalize(direction / scale);
+    if (rebuildPending_) rebuild();
+
+    const RayState ray(origin, dir);
+    Best best{maxDistance, nullptr, -1, glm::vec3(0.0f)};
+    switch (ray.moving) {
+    case 1: walk<1>(ray, best); break;
+    case 2: walk<2>(ray, best); break;
+    case 3: walk<3>(ray, best); break;
+    case 4: walk<4>(ray, best); break;
+    case 5: walk<5>(ray, best); break;
+    case 6: walk<6>(ray, best); break;
+    default: walk<7>(ray, best); break;
+    }
+    if (!best.entry) return std::nullopt;
+
+    const Entry& e = *best.entry;
+    BoxHit hit;
+    hit.id = e.id;
+    hit.distance = best.t;
+    hit.point = origin + dir * best.t;
+    if (best.axis < 0) {
+        hit.normal = -dir;
+    } else {
+        const float side = best.localDir[best.axis] > 0.0f ? -1.0f : 1.0f;
+        if (e.rotation == kAligned) {
+            hit.normal = glm::vec3(0.0f);
+            hit.normal[best.axis] = side;
+        } else {
+            // Row `axis` of the world-to-box matrix is that box axis in world space.
+            const glm::mat3& toLocal = rotated_[e.rotation];
+            hit.normal = side * glm::vec3(toLocal[0][best.axis], toLocal[1][best.axis],
+                                          toLocal[2][best.axis]);
+        }
+    }
+    return hit;
+}
+
+BoxIndex::Stats BoxIndex::stats() const {
+    Stats s;
+    s.boxes = slotOf_.size();
+    s.cells = cells_.size();
+    s.dims = dims_;
+    s.cellSize = cellSize_;
+    s.entries = entries_;
+    s.oversize = oversize_.size();
+    s.rebuilds = rebuilds_;
+    return s;
+}
+
+} // namespace engine

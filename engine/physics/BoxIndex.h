@@ -1,0 +1,163 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat3x3.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/physics/OrientedBox.h"
+
+namespace engine {
+
+/// The nearest box a ray met.
+struct BoxHit {
+    std::uint32_t id = 0;
+    /// World distance from the ray origin; 0 when the origin is inside the box.
+    float distance = 0.0f;
+    glm::vec3 point{0.0f};
+    /// Outward face normal; minus the ray direction when the origin is inside the box.
+    glm::vec3 normal{0.0f};
+};
+
+/// Spatial index of world-space boxes for ray casts.
+///
+/// A uniform grid lists each box in every cell its bounds touch. Cells are as large as the
+/// median box; along an axis where the boxes sit on a regular lattice with gaps (the tiles of
+/// a board), a cell is one lattice step with its walls in the gaps, so each tile is listed
+/// once. The cell count is capped at about twice the box count. A ray walks the cells it
+/// crosses from its entry into the grid (3-D DDA, Amanatides-Woo) and stops at the first cell
+/// whose far side lies beyond the nearest hit so far: its cost depends on the cells it
+/// crosses, not on how many boxes there are. Boxes that span very many cells are kept aside
+/// and tested on every ray.
+///
+/// Changes are incremental. A box that leaves the grid's bounds, strong growth or heavy churn
+/// schedules a full rebuild, run by the next ray cast or build(); bounds then grow with slack,
+/// so a drifting box rebuilds rarely. Rays that start inside (or on) a box hit it at distance
+/// 0. Equal distances go to the smaller id. Main thread only.
+class BoxIndex {
+public:
+    using Id = std::uint32_t;
+
+    /// Counters for tests and benchmarks.
+    struct Stats {
+        std::size_t boxes = 0;
+        std::size_t cells = 0;
+        glm::ivec3 dims{0};
+        glm::vec3 cellSize{0.0f};
+        /// Cell entries (a box touching four cells counts four times).
+        std::size_t entries = 0;
+        /// Boxes tested on every ray because they span too many cells.
+        std::size_t oversize = 0;
+        std::size_t rebuilds = 0;
+    };
+
+    /// Adds a box, or replaces the box already stored under this id. An invalid box
+    /// (see OrientedBox::valid) is kept but never hit.
+    void insert(Id id, const OrientedBox& box);
+    /// Replaces the box stored under id; false (and nothing stored) when the id is unknown.
+    bool update(Id id, const OrientedBox& box);
+    /// Forgets a box; false when the id is unknown.
+    bool remove(Id id);
+    bool contains(Id id) const { return slotOf_.count(id) != 0; }
+    std::size_t size() const { return slotOf_.size(); }
+    void clear();
+
+    /// Nearest box hit by the ray from origin along direction (any length; distances are world
+    /// units) no farther than maxDistance (may be infinite). No hit for a zero or non-finite
+    /// direction, a non-finite origin, or a negative or NaN maxDistance. Not const only because
+    /// it runs a pending rebuild.
+    std::optional<BoxHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance);
+
+    /// Runs a pending rebuild now (a loading screen can call it so the first ray stays cheap).
+    void build();
+    Stats stats() const;
+
+private:
+    enum class Where : std::uint8_t { Free, Invalid, Pending, Grid, Oversize };
+
+    /// A box as the ray test reads it; cells hold copies so a query reads no other array.
+    struct Entry {
+        glm::vec3 center;
+        /// Half extents along the world axes for unrotated boxes, else along the box's own.
+        glm::vec3 half;
+        Id id;
+        /// Index into rotated_, or kAligned for boxes whose faces follow the world axes.
+        std::uint32_t rotation;
+    };
+    struct Slot {
+        Where where = Where::Free;
+        bool valid = false;
+        glm::ivec3 lo{0};
+        glm::ivec3 hi{0};
+        std::uint32_t oversizeIndex = 0;
+    };
+    /// A cell's boxes are pool_[offset, offset + count); its room is in capacity_.
+    struct Cell {
+        std::uint32_t offset = 0;
+        std::uint32_t count = 0;
+    };
+    struct Best {
+        float t;
+        const Entry* entry;
+        int axis;
+        glm::vec3 localDir;
+    };
+    struct RayState;
+    static constexpr std::uint32_t kAligned = 0xffffffffu;
+
+    std::uint32_t allocSlot();
+    void store(std::uint32_t slot, Id id, const OrientedBox& box);
+    void place(std::uint32_t slot);
+    void unplace(std::uint32_t slot);
+    void addToCell(std::uint32_t cell, const Entry& entry);
+    void removeFromCell(std::uint32_t cell, Id id);
+    void cellRange(std::uint32_t slot, glm::ivec3& lo, glm::ivec3& hi) const;
+    bool insideGrid(std::uint32_t slot) const;
+    void scheduleRebuild(bool grow);
+    void rebuild();
+    /// Whether the boxes sit on a regular lattice with gaps along the axis; its step and the
+    /// place of one cell wall in a gap.
+    bool findLattice(const std::vector<std::uint32_t>& live, int axis,
+                     std::vector<float>& scratch, float& pitch, float& wall) const;
+    std::uint32_t cellIndex(int x, int y, int z) const {
+        return static_cast<std::uint32_t>(x + dims_.x * (y + dims_.y * z));
+    }
+
+    void offer(const Entry& e, float t, int axis, const glm::vec3& localDir, Best& best) const;
+    void testRotated(const Entry& e, const RayState& ray, Best& best) const;
+    template <int Moving>
+    void testBox(const Entry& e, const RayState& ray, Best& best) const;
+    template <int Moving>
+    void walk(const RayState& ray, Best& best) const;
+
+    std::unordered_map<Id, std::uint32_t> slotOf_;
+    std::vector<Entry> shapes_;
+    std::vector<Slot> slots_;
+    std::vector<glm::vec3> aabbMin_;
+    std::vector<glm::vec3> aabbMax_;
+    std::vector<std::uint32_t> freeSlots_;
+    /// World-to-box rotations of the rotated boxes.
+    std::vector<glm::mat3> rotated_;
+    std::vector<std::uint32_t> freeRotated_;
+    std::vector<std::uint32_t> oversize_;
+
+    glm::vec3 gridMin_{0.0f};
+    glm::vec3 gridMax_{0.0f};
+    glm::vec3 cellSize_{1.0f};
+    glm::vec3 invCellSize_{1.0f};
+    glm::ivec3 dims_{0};
+    std::vector<Cell> cells_;
+    std::vector<std::uint32_t> capacity_;
+    std::vector<Entry> pool_;
+    std::size_t poolWaste_ = 0;
+    std::size_t entries_ = 0;
+    std::size_t builtCount_ = 0;
+    std::size_t rebuilds_ = 0;
+    bool rebuildPending_ = false;
+    bool growBounds_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/physics/BoxIndex.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+
+class BoxCollider;
+
+/// The engine service that holds every enabled collider on an active object in a spatial
+/// index. Colliders join and leave it themselves (BoxCollider's onEnable / onDisable).
+/// Colliders whose transform moved are queued by the transform's change notification and
+/// brought up to date by the next ray cast, so static tiles cost nothing per query.
+/// Main thread only; get it with Engine::current().service<PhysicsWorld>().
+class PhysicsWorld {
+public:
+    PhysicsWorld() = default;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// Nearest collider hit by the ray (see Physics::raycast). False, and `hit` cleared, on a
+    /// miss or a degenerate ray.
+    bool raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit);
+
+    /// Colliders currently in the world.
+    std::size_t colliderCount() const { return index_.size(); }
+    /// Colliders waiting to be re-indexed at the next query.
+    std::size_t pendingMoves() const { return moved_.size(); }
+    /// Brings moved colliders up to date and runs a pending index rebuild now (a loading
+    /// step can call it so the first ray of a big board stays cheap).
+    void sync();
+    BoxIndex::Stats stats() const { return index_.stats(); }
+
+private:
+    friend class BoxCollider;
+    struct Slot {
+        BoxCollider* collider = nullptr;
+        bool moved = false;
+    };
+
+    std::uint32_t add(BoxCollider& collider);
+    void remove(std::uint32_t id);
+    void markMoved(std::uint32_t id);
+    void applyMoves();
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::uint32_t> moved_;
+    BoxIndex index_;
+};
+
+} // namespace engine

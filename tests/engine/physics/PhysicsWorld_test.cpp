@@ -1,0 +1,308 @@
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/HeadlessRunner.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::GameObject;
+using engine::Physics;
+using engine::RaycastHit;
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+const glm::vec3 kDown(0.0f, -1.0f, 0.0f);
+
+class PhysicsWorldTest : public testing::Test {
+protected:
+    engine::HeadlessRunner run;
+
+    /// A tile like a board's: 1 × 0.2 × 1 collider on an object at `pos`.
+    static BoxCollider* tile(const std::string& name, glm::vec3 pos, engine::Transform* parent = nullptr) {
+        GameObject* o = GameObject::create(name, parent);
+        o->transform().setLocalPosition(pos);
+        BoxCollider* c = o->addComponent<BoxCollider>();
+        c->setSize({1.0f, 0.2f, 1.0f});
+        return c;
+    }
+
+    /// Name of the object the ray straight down from above `xz` hits, or "" for a miss.
+    static std::string under(float x, float z, float maxDistance = 10.0f) {
+        RaycastHit hit;
+        if (!Physics::raycast({x, 5.0f, z}, kDown, maxDistance, hit)) return "";
+        return hit.gameObject()->name();
+    }
+
+    /// Every collider that ray casts should see, tested one by one.
+    static bool bruteForce(const std::vector<BoxCollider*>& all, glm::vec3 origin, glm::vec3 dir,
+                           float maxDistance, RaycastHit& best) {
+        best = RaycastHit{};
+        const glm::vec3 unit = glm::normalize(dir);
+        for (BoxCollider* c : all) {
+            if (!c->isActiveAndEnabled()) continue;
+            const auto h = c->worldBox().intersect(origin, unit, maxDistance);
+            if (h && (!best.collider || h->distance < best.distance)) {
+                best.collider = c;
+                best.distance = h->distance;
+                best.normal = h->normal;
+            }
+        }
+        return best.collider != nullptr;
+    }
+};
+
+TEST_F(PhysicsWorldTest, HitReportsColliderPointNormalAndDistance) {
+    BoxCollider* c = tile("7", {2.0f, 0.0f, 3.0f});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({2.2f, 5.0f, 3.1f}, kDown, 10.0f, hit));
+    EXPECT_EQ(hit.collider, c);
+    EXPECT_EQ(hit.gameObject(), c->gameObject());
+    EXPECT_EQ(hit.transform(), &c->transform());
+    EXPECT_FLOAT_EQ(hit.distance, 4.9f);
+    EXPECT_NEAR(glm::distance(hit.point, glm::vec3(2.2f, 0.1f, 3.1f)), 0.0f, 1e-5f);
+    EXPECT_EQ(hit.normal, glm::vec3(0, 1, 0));
+
+    // Too short, beside the tile, and degenerate rays miss and clear the hit.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        glm::vec3 origin;
+        glm::vec3 dir;
+        float maxDistance;
+    } misses[] = {
+        {{2.2f, 5.0f, 3.1f}, kDown, 4.8f},
+        {{2.6f, 5.0f, 3.1f}, kDown, 10.0f},
+        {{2.2f, 5.0f, 3.1f}, {0, 0, 0}, 10.0f},
+        {{2.2f, 5.0f, 3.1f}, {nan, -1, 0}, 10.0f},
+        {{2.2f, nan, 3.1f}, kDown, 10.0f},
+        {{2.2f, 5.0f, 3.1f}, kDown, -1.0f},
+    };
+    for (const auto& m : misses) {
+        hit.collider = c;
+        EXPECT_FALSE(Physics::raycast(m.origin, m.dir, m.maxDistance, hit));
+        EXPECT_EQ(hit.collider, nullptr);
+        EXPECT_EQ(hit.gameObject(), nullptr);
+    }
+}
+
+TEST_F(PhysicsWorldTest, CentreSizeAndTransformPlaceTheBox) {
+    GameObject* board = GameObject::create("board");
+    board->transform().setLocalPosition({10.0f, 1.0f, 0.0f});
+    board->transform().setLocalScale({2.0f, 2.0f, 2.0f});
+    board->transform().setLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0)));
+    BoxCollider* c = tile("t", {1.0f, 0.0f, 0.0f}, &board->transform());
+    c->setCenter({0.0f, 0.5f, 0.0f});
+    // Local x = 1 lands at world z = -2 after the turn and the scale; the centre lifts it by
+    // 2 × 0.5 and the 0.2 height becomes 0.4.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({10.0f, 5.0f, -2.0f}, kDown, 10.0f, hit));
+    EXPECT_EQ(hit.collider, c);
+    EXPECT_NEAR(hit.point.y, 1.0f + 1.0f + 0.2f, 1e-5f);
+    EXPECT_EQ(under(10.0f, -3.1f), "");
+    EXPECT_EQ(under(10.0f, -2.9f), "t");
+
+    c->setSize({3.0f, 0.2f, 1.0f});
+    EXPECT_EQ(under(10.0f, -4.9f), "t");
+    c->setCenter({0.0f, 0.0f, 5.0f}); // local z = 5 lands at world x = 20
+    EXPECT_EQ(under(10.0f, -2.0f), "");
+    EXPECT_EQ(under(20.0f, -2.0f), "t");
+}
+
+TEST_F(PhysicsWorldTest, HiddenDisabledAndDestroyedCollidersAreNeverHit) {
+    GameObject* group = GameObject::create("group");
+    BoxCollider* top = tile("top", {0.0f, 1.0f, 0.0f}, &group->transform());
+    tile("bottom", {0.0f, 0.0f, 0.0f});
+    ASSERT_EQ(under(0.0f, 0.0f), "top");
+
+    top->setEnabled(false);
+    EXPECT_EQ(under(0.0f, 0.0f), "bottom");
+    top->setEnabled(true);
+    EXPECT_EQ(under(0.0f, 0.0f), "top");
+
+    top->gameObject()->setActive(false);
+    EXPECT_EQ(under(0.0f, 0.0f), "bottom");
+    top->gameObject()->setActive(true);
+    group->setActive(false); // a hidden parent hides the tile
+    EXPECT_EQ(under(0.0f, 0.0f), "bottom");
+    // Disabled while hidden: showing the parent again does not bring it back.
+    top->setEnabled(false);
+    group->setActive(true);
+    EXPECT_EQ(under(0.0f, 0.0f), "bottom");
+    top->setEnabled(true);
+    EXPECT_EQ(under(0.0f, 0.0f), "top");
+
+    // A destroy takes effect at the end of the frame.
+    engine::destroy(group);
+    EXPECT_EQ(under(0.0f, 0.0f), "top");
+    run.step();
+    EXPECT_EQ(under(0.0f, 0.0f), "bottom");
+
+    BoxCollider* bottom = GameObject::create("x")->addComponent<BoxCollider>();
+    engine::destroy(bottom);
+    run.step();
+    EXPECT_EQ(under(0.0f, 0.0f), "bottom");
+    EXPECT_EQ(run.engine().service<engine::PhysicsWorld>().colliderCount(), 1u);
+}
+
+TEST_F(PhysicsWorldTest, ColliderOnHiddenObjectJoinsWhenShown) {
+    GameObject* o = GameObject::create("late");
+    o->setActive(false);
+    o->addComponent<BoxCollider>();
+    EXPECT_EQ(under(0.0f, 0.0f), "");
+    o->setActive(true);
+    EXPECT_EQ(under(0.0f, 0.0f), "late");
+}
+
+TEST_F(PhysicsWorldTest, MovedCollidersAndParentsAreFollowed) {
+    GameObject* pen = GameObject::create("pen");
+    BoxCollider* a = tile("a", {0.0f, 0.0f, 0.0f}, &pen->transform());
+    tile("b", {5.0f, 0.0f, 0.0f});
+    ASSERT_EQ(under(0.0f, 0.0f), "a");
+
+    a->transform().setPosition({3.0f, 0.0f, 0.0f});
+    EXPECT_EQ(under(0.0f, 0.0f), "");
+    EXPECT_EQ(under(3.0f, 0.0f), "a");
+    // Moving an ancestor moves the box, even twice between two casts.
+    pen->transform().setPosition({1.0f, 0.0f, 0.0f});
+    pen->transform().setPosition({2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(under(5.0f, 0.0f), "a"); // above "b", which sits lower
+    EXPECT_EQ(under(3.0f, 0.0f), "");
+    // Re-parenting keeps the world place by default.
+    a->transform().setParent(nullptr);
+    pen->transform().setPosition({-50.0f, 0.0f, 0.0f});
+    EXPECT_EQ(under(5.0f, 0.0f), "a");
+    // Far outside the board's bounds.
+    a->transform().setPosition({1000.0f, -3.0f, 1000.0f});
+    EXPECT_EQ(under(1000.0f, 1000.0f, kInf), "a");
+    EXPECT_EQ(under(5.0f, 0.0f), "b");
+}
+
+TEST_F(PhysicsWorldTest, StaticTilesQueueNothingPerQuery) {
+    std::vector<BoxCollider*> tiles;
+    for (int z = 0; z < 100; ++z)
+        for (int x = 0; x < 100; ++x) tiles.push_back(tile("t", {x * 1.05f, 0.0f, z * 1.05f}));
+    auto& world = run.engine().service<engine::PhysicsWorld>();
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::raycast({50.0f, 5.0f, 50.0f}, kDown, 10.0f, hit));
+    EXPECT_EQ(world.pendingMoves(), 0u);
+    run.step(3);
+    EXPECT_EQ(world.pendingMoves(), 0u);
+    tiles[42]->transform().setLocalPosition({-3.0f, 0.0f, -3.0f});
+    tiles[42]->transform().setLocalPosition({-4.0f, 0.0f, -4.0f});
+    EXPECT_EQ(world.pendingMoves(), 1u);
+    EXPECT_TRUE(Physics::raycast({-4.0f, 5.0f, -4.0f}, kDown, 10.0f, hit));
+    EXPECT_EQ(hit.collider, tiles[42]);
+    EXPECT_EQ(world.pendingMoves(), 0u);
+    // The tiles sit on a lattice with gaps: one cell entry each.
+    EXPECT_LE(world.stats().entries, tiles.size() + 4);
+}
+
+TEST_F(PhysicsWorldTest, RandomHierarchyMatchesBruteForce) {
+    std::mt19937 rng(2024);
+    auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    auto unit = [&] {
+        glm::vec3 v;
+        do v = {uni(-1, 1), uni(-1, 1), uni(-1, 1)};
+        while (glm::dot(v, v) < 0.01f || glm::dot(v, v) > 1.0f);
+        return glm::normalize(v);
+    };
+    std::vector<GameObject*> groups;
+    for (int g = 0; g < 20; ++g) {
+        GameObject* o = GameObject::create("group");
+        o->transform().setLocalPosition({uni(-30, 30), uni(-5, 5), uni(-30, 30)});
+        if (g % 2) o->transform().setLocalRotation(glm::angleAxis(uni(0, 6.3f), unit()));
+        o->transform().setLocalScale(glm::vec3(uni(0.5f, 2.0f)));
+        groups.push_back(o);
+    }
+    std::vector<BoxCollider*> all;
+    for (int i = 0; i < 1500; ++i) {
+        GameObject* o = GameObject::create("c" + std::to_string(i), &groups[std::size_t(i) % groups.size()]->transform());
+        o->transform().setLocalPosition({uni(-10, 10), uni(-10, 10), uni(-10, 10)});
+        if (i % 3 == 0) o->transform().setLocalRotation(glm::angleAxis(uni(0, 6.3f), unit()));
+        BoxCollider* c = o->addComponent<BoxCollider>();
+        c->setSize({uni(0.1f, 3.0f), uni(0.1f, 3.0f), uni(0.1f, 3.0f)});
+        c->setCenter({uni(-0.5f, 0.5f), 0.0f, 0.0f});
+        if (i % 17 == 0) c->setEnabled(false);
+        if (i % 23 == 0) o->setActive(false);
+        all.push_back(c);
+    }
+    auto compare = [&](int rays) {
+        for (int i = 0; i < rays; ++i) {
+            const glm::vec3 origin{uni(-50, 50), uni(-20, 20), uni(-50, 50)};
+            const glm::vec3 dir = i % 3 == 0 ? kDown : unit();
+            const float maxDistance = i % 4 == 0 ? uni(0, 40) : kInf;
+            RaycastHit got;
+            RaycastHit want;
+            const bool hit = Physics::raycast(origin, dir, maxDistance, got);
+            ASSERT_EQ(hit, bruteForce(all, origin, dir, maxDistance, want)) << i;
+            if (!hit) continue;
+            EXPECT_NEAR(got.distance, want.distance, 1e-3f) << i;
+            if (got.collider != want.collider) {
+                EXPECT_NEAR(got.distance, want.distance, 1e-5f) << i;
+            }
+        }
+    };
+    compare(1500);
+    // Move, turn and hide groups, toggle colliders, then compare again.
+    for (std::size_t g = 0; g < groups.size(); g += 3) {
+        groups[g]->transform().setLocalPosition(groups[g]->transform().localPosition() + glm::vec3(uni(-8, 8), 0, uni(-8, 8)));
+        groups[g]->transform().setLocalRotation(glm::angleAxis(uni(0, 6.3f), unit()));
+    }
+    groups[1]->setActive(false);
+    for (std::size_t i = 0; i < all.size(); i += 11) all[i]->setEnabled(!all[i]->enabled());
+    compare(1500);
+}
+
+TEST_F(PhysicsWorldTest, CopiesCarryTheirOwnCollider) {
+    BoxCollider* original = tile("tile", {0.0f, 0.0f, 0.0f});
+    original->setCenter({0.0f, 0.5f, 0.0f});
+    GameObject* copy = engine::instantiate(*original->gameObject(), glm::vec3(4.0f, 0.0f, 0.0f),
+                                           glm::quat(1, 0, 0, 0));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({4.0f, 5.0f, 0.0f}, kDown, 10.0f, hit));
+    EXPECT_EQ(hit.gameObject(), copy);
+    EXPECT_NEAR(hit.point.y, 0.6f, 1e-5f);
+    engine::destroy(original->gameObject());
+    run.step();
+    EXPECT_EQ(under(0.0f, 0.0f), "");
+    EXPECT_EQ(under(4.0f, 0.0f), "tile");
+}
+
+TEST_F(PhysicsWorldTest, LeavingASceneTakesItsCollidersAlong) {
+    engine::SceneManager::registerSimpleScene("PhysicsOther", [](engine::Scene&) {
+        tile("other", {0.0f, -1.0f, 0.0f});
+    });
+    tile("first", {0.0f, 0.0f, 0.0f});
+    ASSERT_EQ(under(0.0f, 0.0f), "first");
+    ASSERT_TRUE(run.loadScene("PhysicsOther"));
+    EXPECT_EQ(under(0.0f, 0.0f), "other");
+    EXPECT_EQ(run.engine().service<engine::PhysicsWorld>().colliderCount(), 1u);
+}
+
+TEST(BoxColliderWorldBox, FollowsScaleMirrorAndFlatAxes) {
+    const glm::mat4 mirror = glm::scale(glm::mat4(1.0f), glm::vec3(-2.0f, 1.0f, 3.0f));
+    const auto box = BoxCollider::worldBox(mirror, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(box.center, glm::vec3(-2.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(glm::distance(box.worldMin(), glm::vec3(-3.0f, -0.5f, -1.5f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(box.worldMax(), glm::vec3(-1.0f, 0.5f, 1.5f)), 0.0f, 1e-5f);
+    // A zero scale flattens the box but keeps it hittable from the side it faces.
+    const glm::mat4 flat = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 0.0f, 1.0f));
+    const auto plate = BoxCollider::worldBox(flat, {}, {2.0f, 2.0f, 2.0f});
+    ASSERT_TRUE(plate.valid());
+    const auto hit = plate.intersect({0.5f, 3.0f, 0.5f}, kDown, 10.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_FLOAT_EQ(hit->distance, 3.0f);
+}
+
+} // namespace
