@@ -7,7 +7,9 @@
 #include "engine/platform/AppOptions.h"
 #include "engine/platform/Prefs.h"
 #include "game/audio/AudioManager.h"
+#include "game/scenes/BoardScene.h"
 #include "game/scenes/RenderDemoScene.h"
+#include "game/scenes/WidgetGallery.h"
 
 int main(int argc, char** argv) {
     std::string program = argc > 0 ? argv[0] : "gem-mosaic";
@@ -18,7 +20,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The first registered scene is the one a plain start shows: free level 1.
+    game::registerBoardScenes();
     game::registerRenderDemoScene();
+    game::registerWidgetGallery();
 
     if (options.help) {
         std::string scenes;

@@ -50,6 +50,9 @@ public:
 
     /// destroy() was called on it (or its object); it goes at the end of the frame.
     bool destroyQueued() const { return destroyQueued_; }
+    /// A short text of the component's state for scene dumps ("interactable=0"); empty when
+    /// there is nothing to tell.
+    virtual std::string debugState() const { return {}; }
     /// Runs the by-name method; false when this class declares no such method.
     bool callMethod(std::string_view name, const std::string& arg = {});
 

@@ -93,6 +93,26 @@ void Engine::addHook(FrameHook* hook) {
 
 void Engine::removeHook(FrameHook* hook) { std::erase(hooks_, hook); }
 
+// Lookups by name ------------------------------------------------------------------------
+
+const std::map<uint64_t, GameObject*>* Engine::objectsNamed(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &it->second;
+}
+
+uint64_t Engine::nameIndexAdd(GameObject& obj) {
+    uint64_t serial = obj.serial_ ? obj.serial_ : nextSerial_++;
+    byName_[obj.name()].emplace(serial, &obj);
+    return serial;
+}
+
+void Engine::nameIndexRemove(GameObject& obj) {
+    auto it = byName_.find(obj.name());
+    if (it == byName_.end()) return;
+    it->second.erase(obj.serial_);
+    if (it->second.empty()) byName_.erase(it);
+}
+
 // Lifecycle ------------------------------------------------------------------------------
 
 void Engine::activate(Component& c) {

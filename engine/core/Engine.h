@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
+#include <string_view>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -102,6 +105,13 @@ public:
     /// Longest time a background load may build in one frame.
     std::chrono::microseconds buildSliceBudget{8000};
 
+    // Lookups by name -------------------------------------------------------------------
+    /// The objects named `name`, in creation order (any scene, shown or not).
+    const std::map<uint64_t, GameObject*>* objectsNamed(std::string_view name) const;
+    /// Kept by GameObject: adds the object under its name, returning its creation serial.
+    uint64_t nameIndexAdd(GameObject& obj);
+    void nameIndexRemove(GameObject& obj);
+
     // Lifecycle (used by GameObject and Component) ------------------------------------
     void activate(Component& c);
     void deactivate(Component& c);
@@ -161,6 +171,13 @@ private:
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::map<uint64_t, GameObject*>, NameHash, std::equal_to<>> byName_;
+    uint64_t nextSerial_ = 1;
 
     std::vector<FrameHook*> hooks_;
     std::vector<ServiceSlot> services_;

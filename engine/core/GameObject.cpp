@@ -5,11 +5,22 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {
+    if (Engine* e = Engine::tryCurrent()) serial_ = e->nameIndexAdd(*this);
+}
 
 GameObject::~GameObject() {
     // Components first: they may look at the object while they go.
     components_.clear();
+    if (Engine* e = Engine::tryCurrent()) e->nameIndexRemove(*this);
+}
+
+void GameObject::setName(std::string name) {
+    if (name == name_) return;
+    Engine* e = Engine::tryCurrent();
+    if (e) e->nameIndexRemove(*this);
+    name_ = std::move(name);
+    if (e) serial_ = e->nameIndexAdd(*this);
 }
 
 GameObject* GameObject::create(std::string name, Transform* parent) {

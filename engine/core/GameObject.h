@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -25,7 +26,7 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -99,6 +100,7 @@ private:
     bool live() const; ///< in a scene whose objects have woken
 
     std::string name_;
+    uint64_t serial_ = 0; ///< creation order, for lookups by name
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool destroyQueued_ = false;

@@ -81,25 +81,21 @@ void detail::forEachLoadedObject(const std::function<bool(GameObject&)>& visit, 
 }
 
 GameObject* find(std::string_view name) {
+    // Through the engine's index by name: the cost does not grow with the scene.
     std::string_view first = name.substr(0, name.find('/'));
     std::string_view rest = first.size() < name.size() ? name.substr(first.size() + 1) : std::string_view{};
-    GameObject* found = nullptr;
-    detail::forEachLoadedObject(
-        [&](GameObject& o) {
-            if (o.name() != first) return true;
-            if (rest.empty()) {
-                found = &o;
-                return false;
-            }
-            Transform* t = o.transform().find(rest);
-            if (t && t->gameObject()->activeInHierarchy()) {
-                found = t->gameObject();
-                return false;
-            }
-            return true;
-        },
-        false);
-    return found;
+    Engine& e = Engine::current();
+    const auto* named = e.objectsNamed(first);
+    if (!named) return nullptr;
+    for (const auto& [serial, obj] : *named) {
+        Scene* s = obj->scene();
+        if (!s || (s != &e.activeScene() && s != &e.persistentScene())) continue;
+        if (obj->destroyQueued() || !obj->activeInHierarchy()) continue;
+        if (rest.empty()) return obj;
+        Transform* t = obj->transform().find(rest);
+        if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+    }
+    return nullptr;
 }
 
 GameObject* mainCamera() {

@@ -28,8 +28,9 @@ GameObject* instantiate(const GameObject& original, Transform* parent = nullptr)
 GameObject* instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
                         Transform* parent = nullptr);
 
-/// An active object of that name in any loaded scene (a "a/b" path is followed from an active
-/// object named "a"); null when none.
+/// An active object of that name in any loaded scene, the earliest made when several are (a
+/// "a/b" path is followed from an active object named "a"); null when none. Looked up in the
+/// engine's index by name, so its cost does not grow with the number of objects.
 GameObject* find(std::string_view name);
 /// The object tagged "MainCamera" (active), or null.
 GameObject* mainCamera();

@@ -1,4 +1,5 @@
 #include "engine/platform/App.h"
+#include "engine/platform/SceneDump.h"
 
 #include <SDL2/SDL.h>
 #include <chrono>
@@ -140,6 +141,7 @@ int App::run() {
                 if (Clock::now() < due) std::this_thread::sleep_until(due);
             }
         }
+        if (!options_.dumpScenePath.empty() && !SceneDump::write(options_.dumpScenePath)) exitCode = 1;
         engine.removeHook(&shot);
         engine.removeHook(&input);
         if (script) engine.removeHook(script.get());

@@ -66,6 +66,7 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
         else if (name == "--scene") ok = take(o.scene);
         else if (name == "--screenshot") ok = take(o.screenshotPath);
         else if (name == "--input-script") ok = take(o.inputScript);
+        else if (name == "--dump-scene") ok = take(o.dumpScenePath);
         else if (name == "--frames") {
             ok = takeInt(1, 100000000, o.frames);
             framesGiven = true;
@@ -94,6 +95,7 @@ std::string AppOptions::usage(const std::string& program) {
            "  --screenshot PATH    write a PNG of the window after the last frame (default\n"
            "                       --frames 60) and quit; frames then step at 1/60 s\n"
            "  --input-script PATH  play scripted pointer and key events (for tests)\n"
+           "  --dump-scene PATH    write the scene tree and widget states to PATH on quit\n"
            "  --verbose            print info lines of the log\n"
            "  --help               show this text\n"
            "\n"

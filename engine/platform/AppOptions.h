@@ -17,6 +17,8 @@ struct AppOptions {
     int height = 960;
     /// A file of scripted input events (see AppInputScript), for tests.
     std::string inputScript;
+    /// Writes the scene tree with each component's state to this file when the game ends.
+    std::string dumpScenePath;
     bool verbose = false;
     bool help = false;
 

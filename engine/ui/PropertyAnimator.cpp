@@ -1,0 +1,49 @@
+#include "engine/ui/PropertyAnimator.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+PropertyAnimation* PropertyAnimator::find(RectTransform& element, UiProperty property) {
+    auto* animator = element.gameObject()->getComponent<PropertyAnimator>();
+    if (!animator) return nullptr;
+    for (auto& a : animator->animations_)
+        if (a->property() == property) return a.get();
+    return nullptr;
+}
+
+PropertyAnimation& PropertyAnimator::get(RectTransform& element, UiProperty property) {
+    if (PropertyAnimation* a = find(element, property)) return *a;
+    auto* animator = element.gameObject()->getComponent<PropertyAnimator>();
+    if (!animator) animator = element.gameObject()->addComponent<PropertyAnimator>();
+    animator->animations_.push_back(std::make_unique<PropertyAnimation>(element, property));
+    return *animator->animations_.back();
+}
+
+void PropertyAnimator::removeAll(RectTransform& element) {
+    if (auto* animator = element.gameObject()->getComponent<PropertyAnimator>()) animator->animations_.clear();
+}
+
+void PropertyAnimator::update() {
+    const double now = Engine::current().time();
+    Ref<PropertyAnimator> self(this);
+    auto* rt = gameObject()->getComponent<RectTransform>();
+    for (size_t i = 0; i < animations_.size();) {
+        if (!animations_[i]->step(now)) {
+            ++i;
+            continue;
+        }
+        // Ended: leave the element first, then tell the listeners.
+        std::unique_ptr<PropertyAnimation> done = std::move(animations_[i]);
+        animations_.erase(animations_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (rt)
+            for (auto& fn : done->finished_) Engine::guarded(this, "animation finished callback", [&] { fn(*rt); });
+        // A callback may have hidden the element (pausing the rest) or removed everything.
+        if (!self || !isActiveAndEnabled()) return;
+    }
+}
+
+} // namespace engine

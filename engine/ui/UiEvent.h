@@ -1,0 +1,48 @@
+#pragma once
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+class Component;
+
+/// A widget's event (a click, a changed value): listeners added and removed by id, run in the
+/// order added. Copied with its widget by instantiate(); handles (Ref) captured by a listener
+/// are re-pointed at the copy's objects like every handle in a copy, raw pointers are not:
+/// capture Refs.
+template <class... Args>
+class UiEvent {
+public:
+    using Listener = std::function<void(Args...)>;
+
+    /// Adds a listener; returns its id for removeListener.
+    int addListener(Listener fn) {
+        int id = nextId_++;
+        listeners_.emplace_back(id, std::move(fn));
+        return id;
+    }
+    /// Removes the listener of that id; false when there is none.
+    bool removeListener(int id) {
+        return std::erase_if(listeners_, [id](const auto& p) { return p.first == id; }) > 0;
+    }
+    void removeAllListeners() { listeners_.clear(); }
+    size_t listenerCount() const { return listeners_.size(); }
+
+    /// Runs every listener present when it is called, in order, each guarded: an error ends
+    /// only that listener, with a log line naming `owner`.
+    void invoke(const Component* owner, Args... args) const {
+        if (listeners_.empty()) return;
+        auto run = listeners_;
+        for (auto& [id, fn] : run)
+            if (fn) Engine::guarded(owner, "event listener", [&] { fn(args...); });
+    }
+
+private:
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextId_ = 1;
+};
+
+} // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+#include <glm/vec4.hpp>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/render/Material.h"
+
+namespace game {
+
+/// How the board shows the player where to paint: open tiles carry a pale print of their
+/// colour, and the tiles of the current colour number light up in their full colour.
+class BoardLook : public engine::Behaviour {
+    GM_COMPONENT(BoardLook)
+public:
+    BoardLook() = default;
+    /// `tileMaterials[k - 1]` is the shared material of the tiles of colour number k.
+    BoardLook(std::vector<engine::MaterialPtr> tileMaterials, std::vector<glm::vec4> colours);
+
+    /// The pale print of a colour on an open tile.
+    static glm::vec4 openTileColour(glm::vec4 colour);
+    /// The colour of the open tiles of the current number.
+    static glm::vec4 currentTileColour(glm::vec4 colour);
+    /// The number shown as current (0 before the first frame).
+    int shownNumber() const { return shown_; }
+
+protected:
+    void lateUpdate() override;
+
+private:
+    std::vector<engine::MaterialPtr> tileMaterials_;
+    std::vector<glm::vec4> colours_;
+    int shown_ = 0;
+};
+
+} // namespace game

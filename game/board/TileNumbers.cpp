@@ -1,0 +1,91 @@
+#include "game/board/TileNumbers.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/text/GlyphAtlas.h"
+#include "game/board/raycastingtoboard.h"
+
+namespace game {
+
+namespace {
+raycastingtoboard* penTip() {
+    engine::GameObject* tip = engine::find("pen tip");
+    return tip ? tip->getComponent<raycastingtoboard>() : nullptr;
+}
+} // namespace
+
+TileNumbers::TileNumbers() { setRaycastTarget(false); }
+
+TileNumbers::TileNumbers(const TileNumbers& other) : engine::Graphic(other) {}
+
+void TileNumbers::start() {
+    if (engine::GameObject* colors = engine::find("colors"))
+        if (engine::Transform* group = colors->transform().child(0)) tiles_ = group->gameObject();
+}
+
+void TileNumbers::lateUpdate() {
+    // A new gem, another current number or a moving camera changes what is drawn.
+    engine::Camera* cam = engine::Camera::main();
+    uint64_t camVersion = cam ? cam->transform().changeVersion() : 0;
+    raycastingtoboard* tip = penTip();
+    size_t placed = tip ? tip->pineddiamondList.size() : 0;
+    int current = tip ? tip->presentdiamond : 0;
+    glm::vec2 screen = engine::Renderer::current().screenSize();
+    if (camVersion != seenCamera_ || placed != seenPlaced_ || current != seenCurrent_ || screen != seenScreen_) {
+        seenCamera_ = camVersion;
+        seenPlaced_ = placed;
+        seenCurrent_ = current;
+        seenScreen_ = screen;
+        setVerticesDirty();
+    }
+}
+
+engine::TextLayout& TileNumbers::layoutFor(int number, int pixels, bool current) {
+    auto key = std::make_pair(current ? -number : number, pixels);
+    auto& slot = layouts_[key];
+    if (!slot) {
+        slot = std::make_shared<engine::TextLayout>(engine::Engine::current().service<engine::GlyphAtlas>());
+        engine::TextSettings s;
+        s.fontSize = std::max(6.0f, pixels * 0.5f);
+        s.bold = current;
+        s.color = current ? glm::vec4(1.0f, 1.0f, 1.0f, 0.95f) : glm::vec4(0.25f, 0.22f, 0.24f, 0.78f);
+        s.horizontalAlign = engine::HorizontalAlign::Center;
+        s.verticalAlign = engine::VerticalAlign::Middle;
+        s.wrap = false;
+        s.richText = false;
+        slot->layout(std::to_string(number), {static_cast<float>(pixels), static_cast<float>(pixels)}, s);
+    }
+    return *slot;
+}
+
+void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ctx) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam || !tiles_) return;
+    raycastingtoboard* tip = penTip();
+    int current = tip ? tip->presentdiamond : 0;
+    engine::Transform& group = tiles_->transform();
+    for (int i = 0; i < group.childCount(); ++i) {
+        engine::Transform& tile = *group.child(i);
+        engine::GameObject* obj = tile.gameObject();
+        if (!obj->compareTag("block") || !obj->activeInHierarchy()) continue;
+        int number = std::atoi(obj->name().c_str());
+        if (number <= 0) continue;
+        // The tile's face: its origin lifted to the face, and one tile's width across.
+        glm::vec3 centre = tile.position() + glm::vec3(0.0f, 0.08f, 0.0f);
+        glm::vec3 c = cam->worldToScreenPoint(centre);
+        if (c.z <= 0.0f) continue;
+        glm::vec3 edge = cam->worldToScreenPoint(centre + glm::vec3(0.23f, 0.0f, 0.0f));
+        float px = std::abs(edge.x - c.x);
+        if (px < kMinTilePixels) continue;
+        int size = static_cast<int>(std::lround(px));
+        engine::TextLayout& text = layoutFor(number, size, number == current);
+        text.draw(list, glm::vec2(c.x, c.y) - glm::vec2(size * 0.5f), 1.0f, ctx.clip);
+    }
+}
+
+} // namespace game

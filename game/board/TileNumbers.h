@@ -1,0 +1,46 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "engine/core/Ref.h"
+#include "engine/text/TextLayout.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+/// Draws each open tile's colour number over the board, sized to the tile on screen; a
+/// filled tile shows its gem instead. Redrawn only when a gem is placed or the view moves.
+class TileNumbers : public engine::Graphic {
+    GM_COMPONENT(TileNumbers)
+public:
+    TileNumbers();
+    TileNumbers(const TileNumbers& other);
+
+    /// Tiles smaller than this on screen (window pixels) show no number.
+    static constexpr float kMinTilePixels = 11.0f;
+
+    void draw(engine::UiDrawList& list, const engine::UiDrawContext& ctx) override;
+    bool raycast(glm::vec2) const override { return false; }
+
+protected:
+    void start() override;
+    void lateUpdate() override;
+    void populateMesh(engine::UiMesh&, const engine::UiRect&, float) override {}
+
+private:
+    engine::TextLayout& layoutFor(int number, int pixels, bool current);
+
+    engine::Ref<engine::GameObject> tiles_;
+    uint64_t seenCamera_ = 0;
+    size_t seenPlaced_ = static_cast<size_t>(-1);
+    int seenCurrent_ = -1;
+    glm::vec2 seenScreen_{0.0f};
+    std::map<std::pair<int, int>, std::shared_ptr<engine::TextLayout>> layouts_;
+};
+
+} // namespace game

@@ -1,0 +1,82 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Material.h"
+#include "engine/tasks/Task.h"
+#include "engine/ui/Slider.h"
+
+namespace game {
+
+/// The pen tip ("pen tip"): holds a gem of the current colour number under the tip, casts a
+/// ray straight down every frame, and sets the gem into an open tile of that number.
+class raycastingtoboard : public engine::Behaviour {
+    GM_COMPONENT(raycastingtoboard)
+public:
+    /// Where the held gem hangs under the tip, and its size there.
+    static constexpr glm::vec3 kHeldLocalPosition{0.0f, -1.511698f, 0.0f};
+    static constexpr glm::vec3 kHeldLocalScale{3.832701f, 1.233421f, 3.832701f};
+    /// Where a placed gem sits in its tile.
+    static constexpr glm::vec3 kPlacedLocalPosition{0.0f, -2.0f, 0.0f};
+    /// The tip's rest height and the low point of its bob after a placement.
+    static constexpr float kRestHeight = -1.491871f;
+    static constexpr float kBobHeight = -1.861f;
+    /// Length of the downward ray.
+    static constexpr float kRayLength = 10.0f;
+
+    /// The "pen tip" object (this component's own).
+    engine::Ref<engine::GameObject> pentip;
+    /// The current colour number, 1 to N.
+    int presentdiamond = 1;
+    /// The gem template: gem mesh on child 0, sparkle on child 1 (scene data).
+    engine::Ref<engine::GameObject> diamond;
+    /// The held gem, the pen tip's first child.
+    engine::Ref<engine::GameObject> pineddiamond;
+    /// Open tiles per colour number; the board's list itself.
+    std::shared_ptr<std::vector<int>> highestnumberonboard = std::make_shared<std::vector<int>>();
+    /// The gem material of each colour number (scene data); its length is N.
+    std::vector<engine::MaterialPtr> materialsfordiamonds;
+    /// Placed gems in placement order.
+    std::vector<engine::Ref<engine::GameObject>> pineddiamondList;
+    /// presentdiamond - 1.
+    int m1 = 0;
+    /// N.
+    int large = 0;
+    /// The progress slider of the palette button last advanced.
+    engine::Ref<engine::Slider> presenetnumberslider;
+    /// Finished colour numbers.
+    int count = 0;
+    /// The palette container, "container".
+    engine::Ref<engine::GameObject> container;
+    /// The win panel, "win".
+    engine::Ref<engine::GameObject> winpanel;
+
+    /// Makes a new held gem of the current number under the tip.
+    void insertdiamond();
+    /// Shows the highlight of the palette button of number `presen` and hides the others.
+    void selectDiamondPs(int presen);
+    /// Makes colour number presen + 1 current (presen is zero-based).
+    void suddenchange(int presen);
+    /// Completion test, run when a number is finished.
+    void checkifover();
+    /// The collider the last ray hit, or null.
+    engine::BoxCollider* lastHit() const { return down.get(); }
+
+    /// The two steps of the tip's bob after a placement.
+    engine::Task downn();
+    engine::Task up();
+
+protected:
+    void start() override;
+    void update() override;
+
+private:
+    void place(engine::GameObject& tile);
+    engine::Ref<engine::BoxCollider> down;
+};
+
+} // namespace game

@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/core/SceneBuild.h"
+
+namespace engine {
+class Scene;
+}
+
+
+namespace game {
+
+class Picture;
+
+/// Registers one board scene per shipped picture: "level1".."level30" and "Vip1".."Vip14".
+/// A picture that fails to load is reported once and its scene is left out.
+void registerBoardScenes();
+
+/// Builds a board scene from a picture, in slices (for loading in the background).
+engine::SceneBuild buildBoardScene(engine::Scene& scene, const Picture& picture);
+
+} // namespace game

@@ -1,0 +1,380 @@
+#include "game/scenes/WidgetGallery.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Localization.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LocalizedText.h"
+#include "engine/ui/Popup.h"
+#include "engine/ui/PopupOpener.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
+namespace game {
+
+namespace {
+
+using engine::Button;
+using engine::GameObject;
+using engine::HorizontalAlign;
+using engine::Image;
+using engine::Ref;
+using engine::RectTransform;
+using engine::Text;
+using engine::Transform;
+using engine::UiFactory;
+using engine::VerticalAlign;
+
+constexpr float kHeaderHeight = 200;
+constexpr float kCardInset = 28;
+
+const engine::UiTheme& theme() { return engine::UiTheme::standard(); }
+
+glm::vec4 hex(unsigned rgb) {
+    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f};
+}
+
+/// Gives a label the text of `key` in the current language, now and after every switch.
+Text* localize(Text* text, const std::string& key) {
+    text->gameObject()->addComponent<engine::LocalizedText>(key);
+    return text;
+}
+
+Text* buttonLabel(Button* b) { return b->gameObject()->transform().find("Text")->gameObject()->getComponent<Text>(); }
+
+/// Puts an element's top-left corner at (x, y) from its parent's top-left corner (y down).
+void at(engine::Component* c, float x, float y, float w, float h) { UiFactory::rect(c)->place({0, 1}, {x, -y}, {w, h}); }
+void at(GameObject* o, float x, float y, float w, float h) { UiFactory::rect(o)->place({0, 1}, {x, -y}, {w, h}); }
+
+/// A card of the page with a bold title; returns the card.
+Image* card(Transform* page, const std::string& name, const std::string& titleKey, float height) {
+    Image* c = UiFactory::panel(page, name);
+    c->gameObject()->addComponent<engine::LayoutElement>(-1.0f, height);
+    Text* title = localize(UiFactory::label(&c->transform(), "Title", "", 32, theme().text, HorizontalAlign::Left), titleKey);
+    title->setBold(true);
+    title->setWrap(false);
+    at(title, kCardInset, 20, 616, 46);
+    // A small coloured tab left of the title.
+    Image* tab = UiFactory::image(&c->transform(), "Tab", theme().primary, 4);
+    at(tab, 0, 28, 8, 30);
+    tab->setRaycastTarget(false);
+    return c;
+}
+
+Text* rowLabel(Transform* parent, const std::string& key, float y) {
+    Text* t = localize(UiFactory::label(parent, "Label", "", 30, theme().text, HorizontalAlign::Left), key);
+    t->setWrap(false);
+    at(t, kCardInset, y, 260, 64);
+    return t;
+}
+
+void buildHeader(Transform* root) {
+    Image* header = UiFactory::image(root, "Header", theme().secondary);
+    UiFactory::rect(header)->setAnchors({0, 1}, {1, 1});
+    UiFactory::rect(header)->setPivot({0.5f, 1});
+    UiFactory::rect(header)->setSizeDelta({0, kHeaderHeight});
+    UiFactory::rect(header)->setAnchoredPosition({0, 0});
+    // Violet at the top turning pink at the bottom (the multipliers take violet to pink).
+    header->setGradient({1.0f, 1.0f, 1.0f, 1.0f}, {2.06f, 1.16f, 0.545f, 1.0f});
+    header->setShadow({0.3f, 0.1f, 0.35f, 0.3f}, {0, -6}, 20);
+    // Soft bubbles for a little sparkle.
+    const glm::vec3 bubbles[] = {{610, -40, 90}, {690, -150, 60}, {520, -170, 36}, {40, -30, 50}};
+    for (const auto& b : bubbles) {
+        Image* bubble = UiFactory::image(&header->transform(), "Bubble", {1, 1, 1, 0.12f}, b.z);
+        at(bubble, b.x - b.z, -b.y - b.z, 2 * b.z, 2 * b.z);
+        bubble->setRaycastTarget(false);
+    }
+    Text* title = localize(UiFactory::label(&header->transform(), "Title", "", 50, theme().onColor, HorizontalAlign::Left),
+                           "gallery.title");
+    title->setBold(true);
+    title->setWrap(false);
+    at(title, 36, 58, 500, 64);
+    Text* sub = localize(UiFactory::label(&header->transform(), "Subtitle", "", 26, {1, 1, 1, 0.88f}, HorizontalAlign::Left),
+                         "gallery.subtitle");
+    sub->setWrap(false);
+    at(sub, 38, 122, 520, 40);
+    Image* badge = UiFactory::image(&header->transform(), "Badge", {1, 1, 1, 1});
+    badge->loadSprite("Image/animal_sound_candy");
+    badge->setPreserveAspect(true);
+    at(badge, 560, 52, 112, 112);
+}
+
+void buildButtons(Transform* page) {
+    Image* c = card(page, "Buttons", "gallery.buttons", 300);
+    Transform* t = &c->transform();
+    struct Sample {
+        const char* name;
+        const char* key;
+        glm::vec4 color;
+        bool interactable;
+    };
+    const Sample samples[] = {{"Play", "home.play", theme().primary, true},
+                          {"Settings", "home.settings", theme().secondary, true},
+                          {"Locked", "gallery.locked", theme().accent, false}};
+    float x = kCardInset;
+    for (const Sample& s : samples) {
+        Button* b = UiFactory::button(t, s.name, "", s.color);
+        localize(buttonLabel(b), s.key);
+        at(b, x, 84, 190, 84);
+        b->setInteractable(s.interactable);
+        x += 213;
+    }
+    // A light button with a picture and a label.
+    Button* pill = UiFactory::button(t, "CatSounds", "", theme().panelAlt);
+    at(pill, kCardInset, 190, 330, 80);
+    pill->gameObject()->getComponent<Image>()->setCornerRadius(40);
+    pill->gameObject()->getComponent<Image>()->setOutline(theme().secondary * glm::vec4(1, 1, 1, 0.3f), 3);
+    Text* pillText = localize(buttonLabel(pill), "gallery.catSounds");
+    pillText->setColor(theme().text);
+    UiFactory::rect(pillText)->stretch({96, 0, 20, 0});
+    Image* icon = UiFactory::image(&pill->transform(), "Icon", {1, 1, 1, 1});
+    icon->loadSprite("Image/animal_sound_cat");
+    icon->setRaycastTarget(false);
+    UiFactory::rect(icon)->place({0, 0.5f}, {10, 0}, {64, 64});
+    // Round icon buttons.
+    Button* coin = UiFactory::button(t, "Coins", "+3", theme().accent);
+    at(coin, 392, 188, 84, 84);
+    coin->gameObject()->getComponent<Image>()->setCornerRadius(42);
+    Button* star = UiFactory::button(t, "Star", "★", theme().success);
+    at(star, 500, 188, 84, 84);
+    star->gameObject()->getComponent<Image>()->setCornerRadius(42);
+    buttonLabel(star)->setFontSize(40);
+}
+
+void buildText(Transform* page) {
+    Image* c = card(page, "Text", "gallery.text", 316);
+    Transform* t = &c->transform();
+    Text* rich = localize(UiFactory::label(t, "Rich", "", 30, theme().text, HorizontalAlign::Left), "gallery.richSample");
+    at(rich, kCardInset, 76, 616, 56);
+    Text* para = localize(UiFactory::label(t, "Paragraph", "", 26, theme().mutedText, HorizontalAlign::Left),
+                          "gallery.paragraph");
+    para->setAlignment(HorizontalAlign::Left, VerticalAlign::Top);
+    para->setLineSpacing(1.15f);
+    at(para, kCardInset, 140, 616, 110);
+    Text* both = UiFactory::label(t, "Both", "Gem Mosaic · <b>钻石画</b> · <color=#FF6B8B>v1.0.0</color>", 26,
+                                  theme().secondary, HorizontalAlign::Left);
+    at(both, kCardInset, 256, 616, 40);
+}
+
+/// Keeps the music row's percentage and the progress bar in step with the slider.
+class GalleryControls final : public engine::Behaviour {
+    GM_COMPONENT(GalleryControls)
+public:
+    Ref<engine::Slider> slider;
+    Ref<Text> percent;
+    Ref<Text> barPercent;
+    Ref<engine::Animator> bar;
+
+    void show(float v) {
+        std::string p = std::to_string(static_cast<int>(std::lround(v * 100))) + "%";
+        if (Text* t = percent.get()) t->setText(p);
+        if (Text* t = barPercent.get()) t->setText(p);
+        if (engine::Animator* a = bar.get()) a->play("Idle", 0, v);
+    }
+
+protected:
+    void start() override {
+        if (engine::Slider* s = slider.get()) show(s->value());
+    }
+};
+
+void buildControls(Transform* page, GalleryControls& controls) {
+    Image* c = card(page, "Controls", "gallery.controls", 480);
+    Transform* t = &c->transform();
+    rowLabel(t, "settings.music", 80);
+    engine::Slider* music = UiFactory::slider(t, "Music", 0, 1, 0.65f);
+    at(music, 244, 84, 300, 56);
+    Text* percent = UiFactory::label(t, "Percent", "65%", 28, theme().mutedText, HorizontalAlign::Right);
+    at(percent, 548, 84, 96, 56);
+    controls.slider = music;
+    controls.percent = percent;
+    Ref<GalleryControls> ref(&controls);
+    music->onValueChanged.addListener([ref](float v) {
+        if (GalleryControls* g = ref.get()) g->show(v);
+    });
+
+    rowLabel(t, "settings.effects", 156);
+    engine::Toggle* effects = UiFactory::toggle(t, "Effects", true);
+    at(effects, 548, 162, 96, 52);
+    rowLabel(t, "gallery.vibration", 232);
+    engine::Toggle* vibration = UiFactory::toggle(t, "Vibration", false);
+    at(vibration, 548, 238, 96, 52);
+
+    rowLabel(t, "settings.language", 314);
+    engine::Dropdown* language =
+        UiFactory::dropdown(t, "Language", {engine::Localization::text("language.en"), engine::Localization::text("language.zh-CN")});
+    at(language, 384, 308, 260, 76);
+
+    engine::Toggle* reset = UiFactory::checkbox(t, "Reset", "", false);
+    localize(reset->gameObject()->transform().find("Label")->gameObject()->getComponent<Text>(), "settings.reset");
+    at(reset, kCardInset, 398, 616, 56);
+    language->setValueWithoutNotify(engine::Localization::language() == engine::Localization::kChinese ? 1 : 0);
+    language->onValueChanged.addListener([](int v) {
+        engine::Localization::setLanguage(v == 1 ? engine::Localization::kChinese : engine::Localization::kEnglish, false);
+    });
+}
+
+void buildInput(Transform* page) {
+    Image* c = card(page, "Input", "gallery.input", 220);
+    Transform* t = &c->transform();
+    engine::InputField* name = UiFactory::inputField(t, "Nickname", "");
+    localize(name->gameObject()->transform().find("Text Area/Placeholder")->gameObject()->getComponent<Text>(),
+             "gallery.namePlaceholder");
+    name->setCharacterLimit(16);
+    at(name, kCardInset, 80, 616, 76);
+    engine::InputField* filled = UiFactory::inputField(t, "Filled", "");
+    filled->setTextWithoutNotify("Gem Mosaic 钻石画");
+    at(filled, kCardInset, 168, 616, 76);
+    UiFactory::rect(c)->setSizeDelta({UiFactory::rect(c)->sizeDelta().x, 268});
+    c->gameObject()->getComponent<engine::LayoutElement>()->setPreferredHeight(268);
+}
+
+void buildProgress(Transform* page, GalleryControls& controls) {
+    Image* c = card(page, "Progress", "gallery.progress", 150);
+    Transform* t = &c->transform();
+    engine::Animator* bar = UiFactory::progressBar(t, "ProgressBar", theme().success);
+    at(bar->transform().parent()->gameObject(), kCardInset, 92, 500, 30);
+    Text* percent = UiFactory::label(t, "progress_text", "65%", 28, theme().text, HorizontalAlign::Right);
+    percent->setBold(true);
+    at(percent, 540, 82, 104, 50);
+    controls.bar = bar;
+    controls.barPercent = percent;
+}
+
+void buildLevels(Transform* page) {
+    Image* c = card(page, "Levels", "gallery.levels", 380);
+    Transform* t = &c->transform();
+    engine::ScrollRect* scroll = UiFactory::scrollView(t, "LevelList");
+    at(scroll, kCardInset, 80, 616, 272);
+    RectTransform* content = scroll->content();
+    auto* grid = content->gameObject()->addComponent<engine::GridLayoutGroup>();
+    grid->setCellSize({104, 104});
+    grid->setSpacing({20, 22});
+    grid->setConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount, 5);
+    grid->setPadding({8, 8, 10, 12});
+    const int current = 5;
+    for (int n = 1; n <= 30; ++n) {
+        bool locked = n > current;
+        glm::vec4 bg = locked ? hex(0xF1ECF8) : n == current ? hex(0xEFFFF4) : hex(0xFFF4DB);
+        Button* tile = UiFactory::button(&content->transform(), std::to_string(n), locked ? "?" : std::to_string(n), bg);
+        Image* img = tile->gameObject()->getComponent<Image>();
+        img->setCornerRadius(24);
+        img->setShading(0.04f);
+        img->setShadow(locked ? glm::vec4(0.3f, 0.2f, 0.4f, 0.12f) : theme().shadow, {0, -4}, 8);
+        if (n == current) img->setOutline(hex(0x19F461), 5);
+        Text* label = buttonLabel(tile);
+        label->setFontSize(40);
+        label->setColor(locked ? hex(0xD36EEF) : n == current ? hex(0x19F461) : hex(0xFFB012));
+        tile->setEnabled(!locked);
+    }
+}
+
+void buildDialogs(Transform* page, Transform* root) {
+    Image* c = card(page, "Dialogs", "gallery.dialogs", 176);
+    Transform* t = &c->transform();
+    Button* open = UiFactory::button(t, "OpenDialog", "", theme().secondary);
+    localize(buttonLabel(open), "gallery.openDialog");
+    at(open, kCardInset, 80, 360, 80);
+
+    // The dialog template: hidden under the canvas, copied by the opener.
+    Image* dialog = UiFactory::panel(root, "GalleryDialog");
+    UiFactory::rect(dialog)->setSizeDelta({580, 500});
+    Image* art = UiFactory::image(&dialog->transform(), "Art", {1, 1, 1, 1});
+    art->loadSprite("Image/animal_sound_pig");
+    art->setRaycastTarget(false);
+    UiFactory::rect(art)->place({0.5f, 1}, {0, -36}, {132, 132});
+    Text* title = localize(UiFactory::label(&dialog->transform(), "Title", "", 44, theme().text), "gallery.dialogTitle");
+    title->setBold(true);
+    UiFactory::rect(title)->place({0.5f, 1}, {0, -182}, {500, 60});
+    Text* body = localize(UiFactory::label(&dialog->transform(), "Body", "", 28, theme().mutedText), "gallery.dialogBody");
+    body->setLineSpacing(1.15f);
+    UiFactory::rect(body)->place({0.5f, 1}, {0, -250}, {480, 110});
+    Button* ok = UiFactory::button(&dialog->transform(), "OK", "", theme().primary);
+    localize(buttonLabel(ok), "common.ok");
+    UiFactory::rect(ok)->place({0.5f, 0}, {0, 36}, {300, 88});
+    // The handle points at the template here and at each copy in that copy.
+    Ref<GameObject> self(dialog->gameObject());
+    ok->onClick.addListener([self] {
+        if (GameObject* d = self.get())
+            if (auto* popup = d->getComponent<engine::Popup>()) popup->close();
+    });
+    dialog->gameObject()->setActive(false);
+
+    auto* opener = open->gameObject()->addComponent<engine::PopupOpener>(dialog->gameObject());
+    Ref<engine::PopupOpener> openerRef(opener);
+    open->onClick.addListener([openerRef] {
+        if (engine::PopupOpener* o = openerRef.get()) o->open();
+    });
+}
+
+/// Opens the sample dialog when the scene starts.
+class OpenAtStart final : public engine::Behaviour {
+    GM_COMPONENT(OpenAtStart)
+protected:
+    void start() override {
+        if (auto* o = gameObject()->getComponent<engine::PopupOpener>()) o->open();
+    }
+};
+
+void buildGallery(bool openDialog) {
+    GameObject* canvas = UiFactory::canvas();
+    Transform* root = &canvas->transform();
+    Image* bg = UiFactory::image(root, "Background", theme().background);
+    UiFactory::rect(bg)->stretch();
+    bg->setGradient({1.0f, 0.985f, 1.0f, 1.0f}, {0.97f, 0.94f, 1.0f, 1.0f});
+
+    engine::ScrollRect* scroll = UiFactory::scrollView(root, "Page");
+    UiFactory::rect(scroll)->stretch({0, 0, 0, kHeaderHeight});
+    Transform* page = &scroll->content()->transform();
+    auto* column = page->gameObject()->addComponent<engine::VerticalLayoutGroup>();
+    column->setPadding({24, 24, 28, 40});
+    column->setSpacing(24);
+    column->setChildControlSize(true, true);
+    column->setChildForceExpand(true, false);
+
+    auto* controls = canvas->addComponent<GalleryControls>();
+    buildButtons(page);
+    buildText(page);
+    buildControls(page, *controls);
+    buildInput(page);
+    buildProgress(page, *controls);
+    buildLevels(page);
+    buildDialogs(page, root);
+    buildHeader(root);
+    if (openDialog) page->find("Dialogs/OpenDialog")->gameObject()->addComponent<OpenAtStart>();
+}
+
+} // namespace
+
+void registerWidgetGallery() {
+    engine::SceneManager::registerSimpleScene(kWidgetGallery, [](engine::Scene&) { buildGallery(false); });
+    engine::SceneManager::registerSimpleScene(kWidgetGalleryEn, [](engine::Scene&) {
+        engine::Localization::setLanguage(engine::Localization::kEnglish, false);
+        buildGallery(false);
+    });
+    engine::SceneManager::registerSimpleScene(kWidgetGalleryZh, [](engine::Scene&) {
+        engine::Localization::setLanguage(engine::Localization::kChinese, false);
+        buildGallery(false);
+    });
+    engine::SceneManager::registerSimpleScene(kWidgetGalleryDialog, [](engine::Scene&) { buildGallery(true); });
+}
+
+} // namespace game

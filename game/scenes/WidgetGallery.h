@@ -1,0 +1,16 @@
+#pragma once
+
+namespace game {
+
+/// Scene names of the widget gallery: every UI widget of the game on one scrolling page.
+/// "WidgetGallery" shows the current language; the "En" and "Zh" variants switch to English
+/// or Chinese for this run only; "WidgetGalleryDialog" opens the sample dialog at once.
+inline constexpr const char* kWidgetGallery = "WidgetGallery";
+inline constexpr const char* kWidgetGalleryEn = "WidgetGalleryEn";
+inline constexpr const char* kWidgetGalleryZh = "WidgetGalleryZh";
+inline constexpr const char* kWidgetGalleryDialog = "WidgetGalleryDialog";
+
+/// Registers the gallery scenes with the scene manager.
+void registerWidgetGallery();
+
+} // namespace game
