@@ -7,6 +7,11 @@
 #include "engine/platform/AppOptions.h"
 #include "engine/platform/Prefs.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/PreviewPainter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/World.h"
+#include "engine/core/SceneManager.h"
+#include <cstdlib>
 #include "game/scenes/BoardScene.h"
 #include "game/scenes/RenderDemoScene.h"
 #include "game/scenes/WidgetGallery.h"
@@ -34,7 +39,16 @@ int main(int argc, char** argv) {
 
     engine::App app(options);
     // The sound table exists before the first scene's first sound and outlives every scene.
-    app.setStartup([](engine::Engine&) { game::AudioManager::createPersistent(); });
+    app.setStartup([](engine::Engine&) {
+        game::AudioManager::createPersistent();
+        // GEM_MOSAIC_PREVIEW_PAINT=0.5 paints half of each board as it opens, to look at it.
+        if (const char* share = std::getenv("GEM_MOSAIC_PREVIEW_PAINT")) {
+            float f = std::strtof(share, nullptr);
+            engine::SceneManager::addSceneLoadedListener([f](engine::Scene&) {
+                if (engine::GameObject* colors = engine::find("colors")) colors->addComponent<game::PreviewPainter>(f);
+            });
+        }
+    });
     int rc = app.run();
     engine::Prefs::shutdown();
     return rc;

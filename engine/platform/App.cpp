@@ -1,5 +1,4 @@
 #include "engine/platform/App.h"
-#include "engine/platform/SceneDump.h"
 
 #include <SDL2/SDL.h>
 #include <chrono>
@@ -11,11 +10,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/AppInputScript.h"
+#include "engine/platform/SceneDump.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlesBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -115,6 +116,19 @@ int App::run() {
             script->setWindow(window.get());
             engine.addHook(script.get());
         }
+        // Text fields ask for the platform's text input (and the IME's candidate box near them).
+        Window* win = window.get();
+        UiSystem::current().textInputHook = [win](bool on, UiRect r) {
+            if (!on) {
+                SDL_StopTextInput();
+                return;
+            }
+            // UI rectangles have their origin at the bottom-left; SDL's is at the top-left.
+            SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(win->size().y - (r.y + r.height)),
+                          static_cast<int>(r.width), static_cast<int>(r.height)};
+            SDL_SetTextInputRect(&rect);
+            SDL_StartTextInput();
+        };
         SdlInput input(engine, *window);
         engine.addHook(&input);
         ScreenshotHook shot(engine, *window, options_.screenshotPath, static_cast<uint64_t>(options_.frames));

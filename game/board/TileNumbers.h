@@ -22,7 +22,7 @@ public:
     TileNumbers(const TileNumbers& other);
 
     /// Tiles smaller than this on screen (window pixels) show no number.
-    static constexpr float kMinTilePixels = 11.0f;
+    static constexpr float kMinTilePixels = 16.0f;
 
     void draw(engine::UiDrawList& list, const engine::UiDrawContext& ctx) override;
     bool raycast(glm::vec2) const override { return false; }

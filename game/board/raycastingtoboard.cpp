@@ -59,18 +59,21 @@ void raycastingtoboard::insertdiamond() {
     pineddiamond = copy;
 }
 
-void raycastingtoboard::update() {
+void raycastingtoboard::update() { castAndPlace(); }
+
+bool raycastingtoboard::castAndPlace() {
     engine::RaycastHit hit;
     bool got = engine::Physics::raycast(transform().position(), glm::vec3(0.0f, -1.0f, 0.0f), kRayLength, hit);
     down = got ? hit.collider : nullptr;
-    if (!got || !hit.collider) return;
+    if (!got || !hit.collider) return false;
     engine::GameObject* tile = hit.collider->gameObject();
-    if (!tile->compareTag("block")) return;
+    if (!tile->compareTag("block")) return false;
     const std::string& name = tile->name();
-    if (name == "emptyboard" || name == "white") return;
+    if (name == "emptyboard" || name == "white") return false;
     int number = 0;
-    if (!numberOf(name, number) || number != presentdiamond) return;
+    if (!numberOf(name, number) || number != presentdiamond) return false;
     place(*tile);
+    return true;
 }
 
 void raycastingtoboard::place(engine::GameObject& tile) {

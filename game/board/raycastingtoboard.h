@@ -63,6 +63,9 @@ public:
     void suddenchange(int presen);
     /// Completion test, run when a number is finished.
     void checkifover();
+    /// The per-frame step: casts the ray from the tip and sets the held gem when it meets an
+    /// open tile of the current number. True when a gem was set.
+    bool castAndPlace();
     /// The collider the last ray hit, or null.
     engine::BoxCollider* lastHit() const { return down.get(); }
 

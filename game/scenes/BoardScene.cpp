@@ -26,6 +26,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "game/board/BoardCamera.h"
 #include "game/board/BoardLook.h"
 #include "game/board/TileNumbers.h"
 #include "game/board/buttontochange.h"
@@ -50,14 +51,17 @@ using engine::UiFactory;
 constexpr int kTilesPerSlice = 400;
 constexpr float kCameraPitch = 58.0f;
 constexpr float kCameraFov = 45.0f;
+// Tiles across the window when a big picture is painted from close by.
+constexpr float kReadableTiles = 19.0f;
 // Palette strip along the bottom of the 720 x 1280 layout.
 constexpr float kPaletteHeight = 190.0f;
 constexpr float kPaletteButton = 118.0f;
 
 glm::vec4 colourOf(const Picture::Colour& c) { return BoardArt::rgb(c.r, c.g, c.b); }
 
-/// The camera looks down at the board from the near side, framing the whole picture above
-/// the palette strip.
+/// The camera looks down at the board from the near side. A picture that fits with tiles big
+/// enough to read is framed whole above the palette strip; a bigger one is painted from
+/// closer, the camera gliding after the pen.
 void placeCamera(GameObject& cam, const Picture& picture) {
     float width = picture.width() * Picture::kPitch;
     float depth = picture.height() * Picture::kPitch;
@@ -71,12 +75,26 @@ void placeCamera(GameObject& cam, const Picture& picture) {
     float byWidth = (width * 0.5f + margin) / std::tan(halfH);
     // The board's depth seen at the pitch, in the upper three quarters of the screen.
     float byDepth = (depth * std::sin(pitch) * 0.5f + margin) / (std::tan(halfV) * 0.78f);
-    float distance = std::max({byWidth, byDepth, 3.0f});
+    float whole = std::max({byWidth, byDepth, 3.0f});
+    // Close enough for kReadableTiles tiles across the window.
+    float close = kReadableTiles * Picture::kPitch * 0.5f / std::tan(halfH);
     glm::vec3 forward(0.0f, -std::sin(pitch), std::cos(pitch));
-    // Aim a little below the middle of the board so it sits above the palette.
-    glm::vec3 target(centreX, 0.0f, centreZ - distance * 0.05f);
-    cam.transform().setPosition(target - forward * distance);
-    cam.transform().setLocalEulerAngles({kCameraPitch, 0.0f, 0.0f});
+    if (whole <= close * 1.15f) {
+        // Aim a little below the middle of the board so it sits above the palette.
+        glm::vec3 target(centreX, 0.0f, centreZ - whole * 0.05f);
+        cam.transform().setPosition(target - forward * whole);
+        cam.transform().setLocalEulerAngles({kCameraPitch, 0.0f, 0.0f});
+        return;
+    }
+    // Keep the view's edges within the picture's (plus a tile).
+    float seenHalfW = close * std::tan(halfH);
+    float seenHalfD = close * std::tan(halfV) * 0.8f / std::sin(pitch);
+    float halfW = width * 0.5f;
+    float minX = centreX - halfW + seenHalfW - Picture::kPitch, maxX = centreX + halfW - seenHalfW + Picture::kPitch;
+    float minZ = Picture::kNearZ + seenHalfD * 0.6f, maxZ = Picture::kNearZ + depth - seenHalfD * 0.9f;
+    if (minX > maxX) minX = maxX = centreX;
+    if (minZ > maxZ) minZ = maxZ = centreZ;
+    cam.addComponent<BoardCamera>(kCameraPitch, close, minX, maxX, minZ, maxZ);
 }
 
 GameObject* makeDiamondTemplate(engine::Transform* parent) {
