@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/GlyphAtlas.h"
 #include "game/board/raycastingtoboard.h"
@@ -45,15 +46,16 @@ void TileNumbers::lateUpdate() {
     }
 }
 
-engine::TextLayout& TileNumbers::layoutFor(int number, int pixels, bool current) {
-    auto key = std::make_pair(current ? -number : number, pixels);
+engine::TextLayout& TileNumbers::layoutFor(int number, int pixels, bool current, bool lightText) {
+    auto key = std::make_tuple(number, pixels, current, lightText);
     auto& slot = layouts_[key];
     if (!slot) {
         slot = std::make_shared<engine::TextLayout>(engine::Engine::current().service<engine::GlyphAtlas>());
         engine::TextSettings s;
         s.fontSize = std::max(6.0f, pixels * 0.5f);
         s.bold = current;
-        s.color = current ? glm::vec4(1.0f, 1.0f, 1.0f, 0.95f) : glm::vec4(0.25f, 0.22f, 0.24f, 0.78f);
+        s.color = lightText ? glm::vec4(1.0f, 1.0f, 1.0f, 0.95f)
+                            : glm::vec4(0.22f, 0.2f, 0.22f, current ? 0.95f : 0.78f);
         s.horizontalAlign = engine::HorizontalAlign::Center;
         s.verticalAlign = engine::VerticalAlign::Middle;
         s.wrap = false;
@@ -83,7 +85,15 @@ void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ct
         float px = std::abs(edge.x - c.x);
         if (px < kMinTilePixels) continue;
         int size = static_cast<int>(std::lround(px));
-        engine::TextLayout& text = layoutFor(number, size, number == current);
+        // White on the strong colours of the current number, dark on pale ones.
+        bool isCurrent = number == current;
+        bool light = false;
+        if (isCurrent)
+            if (auto* r = obj->getComponent<engine::MeshRenderer>(); r && r->sharedMaterial()) {
+                glm::vec4 tint = r->sharedMaterial()->color();
+                light = 0.2126f * tint.r + 0.7152f * tint.g + 0.0722f * tint.b < 0.62f;
+            }
+        engine::TextLayout& text = layoutFor(number, size, isCurrent, light);
         text.draw(list, glm::vec2(c.x, c.y) - glm::vec2(size * 0.5f), 1.0f, ctx.clip);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include "engine/core/Ref.h"
@@ -33,14 +34,14 @@ protected:
     void populateMesh(engine::UiMesh&, const engine::UiRect&, float) override {}
 
 private:
-    engine::TextLayout& layoutFor(int number, int pixels, bool current);
+    engine::TextLayout& layoutFor(int number, int pixels, bool current, bool lightText);
 
     engine::Ref<engine::GameObject> tiles_;
     uint64_t seenCamera_ = 0;
     size_t seenPlaced_ = static_cast<size_t>(-1);
     int seenCurrent_ = -1;
     glm::vec2 seenScreen_{0.0f};
-    std::map<std::pair<int, int>, std::shared_ptr<engine::TextLayout>> layouts_;
+    std::map<std::tuple<int, int, bool, bool>, std::shared_ptr<engine::TextLayout>> layouts_;
 };
 
 } // namespace game
