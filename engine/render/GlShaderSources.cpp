@@ -20,8 +20,8 @@ vec3 shadeStandard(vec3 base, vec3 n, vec3 v) {
     float ndl = max(dot(n, l), 0.0);
     vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.22 * step(0.0001, ndl);
-    return base * (ambient + u_lightColor * ndl * 0.85) + u_lightColor * spec;
+    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.22 * step(0.0001, ndl);
+    return base * (ambient + u_lightColor * ndl * 0.85) + u_lightColor * specular;
 }
 
 // A bright studio around the stones: light above, dark floor, two soft boxes.
