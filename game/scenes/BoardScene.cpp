@@ -194,6 +194,24 @@ void buildPalette(GameObject& canvas) {
 
 } // namespace
 
+glm::vec3 boardPenStart(const Picture& picture) {
+    // The tile nearest the middle that is not of number 1 (the first current number), so that
+    // nothing is painted before the player moves.
+    const int midCol = picture.width() / 2, midRow = picture.height() / 2;
+    int bestCol = midCol, bestRow = midRow, best = -1;
+    for (int row = 0; row < picture.height(); ++row)
+        for (int col = 0; col < picture.width(); ++col) {
+            if (picture.cell(col, row).isColour() && picture.cell(col, row).colour == 1) continue;
+            int d = (col - midCol) * (col - midCol) + (row - midRow) * (row - midRow);
+            if (best < 0 || d < best) {
+                best = d;
+                bestCol = col;
+                bestRow = row;
+            }
+        }
+    return {picture.centreX(bestCol), BoardArt::kPenHeight, picture.centreZ(bestRow)};
+}
+
 engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     const int n = picture.colourCount();
 
@@ -226,8 +244,7 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     // The pen goes before the board: the pen tip's start supplies the number of colours
     // that the board's start needs.
     GameObject* pen = GameObject::create("pen");
-    pen->transform().setPosition({Picture::kCentreX, BoardArt::kPenHeight,
-                                  Picture::kNearZ + picture.height() * Picture::kPitch * 0.5f});
+    pen->transform().setPosition(boardPenStart(picture));
     pen->transform().setLocalScale(glm::vec3(BoardArt::kPenScale));
     pen->addComponent<penmovement>();
     GameObject* tip = GameObject::create("pen tip", &pen->transform());
@@ -263,7 +280,9 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
             tile->addComponent<MeshRenderer>(tileMesh, mat);
             auto* box = tile->addComponent<engine::BoxCollider>();
             box->setCenter({0.0f, -BoardArt::kTileFaceLocal + BoardArt::kTileThicknessLocal * 0.5f, 0.0f});
-            box->setSize({1.0f, BoardArt::kTileThicknessLocal, 1.0f});
+            // The collider fills the whole cell, seams included, so a drag along a seam still paints.
+            const float fill = Picture::kPitch / BoardArt::kTileWidth;
+            box->setSize({fill, BoardArt::kTileThicknessLocal, fill});
             if (++made % kTilesPerSlice == 0) co_yield 0.05f + 0.8f * static_cast<float>(made) / total;
         }
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include <glm/vec3.hpp>
+
 #include "engine/core/SceneBuild.h"
 
 namespace engine {
@@ -13,6 +15,9 @@ class Picture;
 /// Registers one board scene per shipped picture: "level1".."level30" and "Vip1".."Vip14".
 /// A picture that fails to load is reported once and its scene is left out.
 void registerBoardScenes();
+
+/// Where the pen starts: over the tile nearest the picture's middle (never over a seam).
+glm::vec3 boardPenStart(const Picture& picture);
 
 /// Builds a board scene from a picture, in slices (for loading in the background).
 engine::SceneBuild buildBoardScene(engine::Scene& scene, const Picture& picture);

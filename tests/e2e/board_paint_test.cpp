@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "AppProcess.h"
+#include "game/scenes/BoardScene.h"
 #include "game/scenes/PictureLibrary.h"
 
 namespace {
@@ -86,8 +87,9 @@ TEST(BoardPaint, LevelOneIsPaintedToTheEndWithRealInput) {
     DragScript s({width * 0.5, height * 0.5});
     // Pick number 1 on the palette: the first button sits at the strip's left end.
     s.tap(static_cast<int>((24 + 59) * scale), static_cast<int>(95 * scale));
-    // The pen starts over the middle of the picture; sweep every row once per number.
-    const glm::dvec2 start(game::Picture::kCentreX, game::Picture::kNearZ + pic.height() * game::Picture::kPitch * 0.5);
+    // Sweep every row once per number, from where the pen starts.
+    const glm::vec3 penStart = game::boardPenStart(pic);
+    const glm::dvec2 start(penStart.x, penStart.z);
     auto tile = [&](int col, int row) { return glm::dvec2(pic.centreX(col), pic.centreZ(row)) - start; };
     s.press();
     bool leftToRight = true;
