@@ -192,8 +192,14 @@ PrefStore::Attempt PrefStore::attemptOpen() {
         switch (rc & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED: attempt.outcome = Outcome::Busy; break;
+        // Our statements are fixed, so an error in running them on this file is the file's:
+        // a header that reads as an unknown format, say. Retrying could never succeed.
+        case SQLITE_ERROR:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT: attempt.outcome = Outcome::Damaged; break;
+        // The machine's trouble (no space, no access, I/O): keep the file and try again later.
         default: attempt.outcome = Outcome::Failed; break;
         }
         attempt.reason = !reason.empty() ? std::move(reason) : db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);

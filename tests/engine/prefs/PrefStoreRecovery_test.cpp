@@ -78,6 +78,15 @@ const DamageCase kDamageCases[] = {
                    SQLITE_OK);
      },
      true},
+    {"UnknownSchemaFormat",
+     [](const fs::path& file) {
+         // A sound header whose schema format number (bytes 44-47) no SQLite knows: every
+         // read fails the same way, so the file can only be set aside.
+         writeFullStore(file);
+         std::string bytes = prefs_test::readBytes(file);
+         bytes[47] = '\x7f';
+         prefs_test::writeBytes(file, bytes);
+     }},
     {"ForeignTable",
      [](const fs::path& file) {
          RawDb raw(file);
