@@ -1,6 +1,8 @@
 #include "game/board/TileNumbers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <glm/glm.hpp>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -14,6 +16,10 @@
 namespace game {
 
 namespace {
+// The pencil model's length and radius in its own space (see BoardArt::addPenModel).
+constexpr float kPencilLength = 5.07f;
+constexpr float kPencilRadius = 0.26f;
+
 raycastingtoboard* penTip() {
     engine::GameObject* tip = engine::find("pen tip");
     return tip ? tip->getComponent<raycastingtoboard>() : nullptr;
@@ -27,6 +33,7 @@ TileNumbers::TileNumbers(const TileNumbers& other) : engine::Graphic(other) {}
 void TileNumbers::start() {
     if (engine::GameObject* colors = engine::find("colors"))
         if (engine::Transform* group = colors->transform().child(0)) tiles_ = group->gameObject();
+    penModel_ = engine::find("pen/pen model");
 }
 
 void TileNumbers::lateUpdate() {
@@ -37,8 +44,12 @@ void TileNumbers::lateUpdate() {
     size_t placed = tip ? tip->pineddiamondList.size() : 0;
     int current = tip ? tip->presentdiamond : 0;
     glm::vec2 screen = engine::Renderer::current().screenSize();
-    if (camVersion != seenCamera_ || placed != seenPlaced_ || current != seenCurrent_ || screen != seenScreen_) {
+    // The pencil hides the numbers under it, so they follow it too.
+    uint64_t penVersion = penModel_ && penModel_->activeInHierarchy() ? penModel_->transform().changeVersion() : 0;
+    if (camVersion != seenCamera_ || placed != seenPlaced_ || current != seenCurrent_ || screen != seenScreen_ ||
+        penVersion != seenPen_) {
         seenCamera_ = camVersion;
+        seenPen_ = penVersion;
         seenPlaced_ = placed;
         seenCurrent_ = current;
         seenScreen_ = screen;
@@ -70,6 +81,25 @@ void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ct
     if (!cam || !tiles_) return;
     raycastingtoboard* tip = penTip();
     int current = tip ? tip->presentdiamond : 0;
+    // The pencil on screen: a segment from its point up its length, and its half width.
+    bool pencil = penModel_ && penModel_->activeInHierarchy();
+    glm::vec2 pencilA{0.0f}, pencilB{0.0f};
+    float pencilR = 0;
+    if (pencil) {
+        engine::Transform& m = penModel_->transform();
+        glm::vec3 a = cam->worldToScreenPoint(m.position());
+        glm::vec3 b = cam->worldToScreenPoint(m.transformPoint({0.0f, kPencilLength, 0.0f}));
+        glm::vec3 side = cam->worldToScreenPoint(m.transformPoint({kPencilRadius, kPencilLength * 0.5f, 0.0f}));
+        pencilA = glm::vec2(a);
+        pencilB = glm::vec2(b);
+        pencilR = glm::length(glm::vec2(side) - (pencilA + pencilB) * 0.5f);
+        pencil = a.z > 0.0f && b.z > 0.0f;
+    }
+    auto underPencil = [&](glm::vec2 p, float margin) {
+        glm::vec2 ab = pencilB - pencilA;
+        float t = glm::clamp(glm::dot(p - pencilA, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+        return glm::length(p - (pencilA + t * ab)) < pencilR + margin;
+    };
     engine::Transform& group = tiles_->transform();
     for (int i = 0; i < group.childCount(); ++i) {
         engine::Transform& tile = *group.child(i);
@@ -85,6 +115,7 @@ void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ct
         float px = std::abs(edge.x - c.x);
         if (px < kMinTilePixels) continue;
         int size = static_cast<int>(std::lround(px));
+        if (pencil && underPencil(glm::vec2(c), px * 0.1f)) continue;
         // White on the strong colours of the current number, dark on pale ones.
         bool isCurrent = number == current;
         bool light = false;

@@ -37,7 +37,9 @@ private:
     engine::TextLayout& layoutFor(int number, int pixels, bool current, bool lightText);
 
     engine::Ref<engine::GameObject> tiles_;
+    engine::Ref<engine::GameObject> penModel_;
     uint64_t seenCamera_ = 0;
+    uint64_t seenPen_ = 0;
     size_t seenPlaced_ = static_cast<size_t>(-1);
     int seenCurrent_ = -1;
     glm::vec2 seenScreen_{0.0f};
