@@ -7,8 +7,11 @@
 
 namespace game {
 
+class raycastingtoboard;
+
 /// How the board shows the player where to paint: open tiles carry a pale print of their
-/// colour, and the tiles of the current colour number light up in their full colour.
+/// colour, the open tiles of the current colour number light up in their full colour, and a
+/// filled tile goes back to the pale print around its gem.
 class BoardLook : public engine::Behaviour {
     GM_COMPONENT(BoardLook)
 public:
@@ -27,9 +30,13 @@ protected:
     void lateUpdate() override;
 
 private:
+    void settleFilledTiles(const raycastingtoboard& ray);
+
     std::vector<engine::MaterialPtr> tileMaterials_;
+    std::vector<engine::MaterialPtr> filledMaterials_;
     std::vector<glm::vec4> colours_;
     int shown_ = 0;
+    size_t settled_ = 0; ///< placed gems whose tiles have their filled look
 };
 
 } // namespace game

@@ -130,6 +130,11 @@ TEST_F(Board, PlacesOnlyOnOpenTilesOfTheCurrentNumber) {
     EXPECT_EQ((*board->boardcounts)[0], 2);
     EXPECT_EQ(tip->transform().childCount(), 1) << "a fresh gem is held";
 
+    // Around its gem the filled tile shows the pale print again; open 1s stay lit.
+    auto colourOf = [](GameObject* t) { return t->getComponent<engine::MeshRenderer>()->sharedMaterial()->color(); };
+    EXPECT_EQ(tile->name(), "1");
+    EXPECT_NE(colourOf(tile), colourOf(tileAt(1, 0)));
+
     run->step(3);
     hover(0, 0); // the filled tile takes nothing more
     EXPECT_EQ(tip->pineddiamondList.size(), 1u);
