@@ -53,15 +53,17 @@ float Engine::realtimeSinceStartup() const {
 }
 
 bool Engine::guarded(const Component* c, const char* what, const std::function<void()>& fn) {
+    auto report = [&](const std::string& why) {
+        std::string who = c && c->gameObject() ? c->gameObject()->name() + "." + c->typeName() : std::string("engine");
+        Log::error(who + " " + what + " failed" + why);
+    };
     try {
         fn();
         return true;
     } catch (const std::exception& e) {
-        std::string who = c && c->gameObject() ? c->gameObject()->name() + "." + c->typeName() : std::string("engine");
-        Log::error(who + " " + what + " failed: " + e.what());
+        report(std::string(": ") + e.what());
     } catch (...) {
-        std::string who = c && c->gameObject() ? c->gameObject()->name() + "." + c->typeName() : std::string("engine");
-        Log::error(who + " " + what + " failed with an unknown error");
+        report(" with an unknown error");
     }
     return false;
 }

@@ -34,8 +34,7 @@ void BoardLook::settleFilledTiles(const raycastingtoboard& ray) {
 }
 
 void BoardLook::lateUpdate() {
-    engine::GameObject* tip = engine::find("pen tip");
-    auto* ray = tip ? tip->getComponent<raycastingtoboard>() : nullptr;
+    raycastingtoboard* ray = raycastingtoboard::inScene();
     if (ray) settleFilledTiles(*ray);
     int current = ray ? ray->presentdiamond : 0;
     if (current == shown_) return;

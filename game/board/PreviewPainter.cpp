@@ -15,9 +15,8 @@ void PreviewPainter::update() {
     done_ = true;
     engine::GameObject* colors = engine::find("colors");
     engine::GameObject* pen = engine::find("pen");
-    engine::GameObject* tipObj = engine::find("pen tip");
     engine::GameObject* container = engine::find("container");
-    auto* tip = tipObj ? tipObj->getComponent<raycastingtoboard>() : nullptr;
+    raycastingtoboard* tip = raycastingtoboard::inScene();
     if (!colors || !pen || !tip || !container || colors->transform().childCount() == 0) return;
 
     std::vector<engine::Transform*> tiles;

@@ -19,11 +19,6 @@ namespace {
 // The pencil model's length and radius in its own space (see BoardArt::addPenModel).
 constexpr float kPencilLength = 5.07f;
 constexpr float kPencilRadius = 0.26f;
-
-raycastingtoboard* penTip() {
-    engine::GameObject* tip = engine::find("pen tip");
-    return tip ? tip->getComponent<raycastingtoboard>() : nullptr;
-}
 } // namespace
 
 TileNumbers::TileNumbers() { setRaycastTarget(false); }
@@ -40,7 +35,7 @@ void TileNumbers::lateUpdate() {
     // A new gem, another current number or a moving camera changes what is drawn.
     engine::Camera* cam = engine::Camera::main();
     uint64_t camVersion = cam ? cam->transform().changeVersion() : 0;
-    raycastingtoboard* tip = penTip();
+    raycastingtoboard* tip = raycastingtoboard::inScene();
     size_t placed = tip ? tip->pineddiamondList.size() : 0;
     int current = tip ? tip->presentdiamond : 0;
     glm::vec2 screen = engine::Renderer::current().screenSize();
@@ -79,7 +74,7 @@ engine::TextLayout& TileNumbers::layoutFor(int number, int pixels, bool current,
 void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ctx) {
     engine::Camera* cam = engine::Camera::main();
     if (!cam || !tiles_) return;
-    raycastingtoboard* tip = penTip();
+    raycastingtoboard* tip = raycastingtoboard::inScene();
     int current = tip ? tip->presentdiamond : 0;
     // The pencil on screen: a segment from its point up its length, and its half width.
     bool pencil = penModel_ && penModel_->activeInHierarchy();

@@ -20,11 +20,6 @@ std::string withoutInstanceSuffix(std::string name) {
     return name;
 }
 
-raycastingtoboard* penTip() {
-    engine::GameObject* tip = engine::find("pen tip");
-    return tip ? tip->getComponent<raycastingtoboard>() : nullptr;
-}
-
 } // namespace
 
 void namer::start() {
@@ -48,7 +43,7 @@ void namer::start() {
 
     feeder();
 
-    if (raycastingtoboard* tip = penTip()) {
+    if (raycastingtoboard* tip = raycastingtoboard::inScene()) {
         tip->highestnumberonboard = boardcounts;
         tip->selectDiamondPs(1);
     } else {
@@ -61,7 +56,7 @@ void namer::feeder() {
         engine::Log::warning("namer: the palette needs its button template and \"container\"");
         return;
     }
-    raycastingtoboard* tip = penTip();
+    raycastingtoboard* tip = raycastingtoboard::inScene();
     engine::Transform* counted = transform().child(0);
     for (int pass = 0; pass < largenumber; ++pass) {
         const std::string number = std::to_string(presentnumber);

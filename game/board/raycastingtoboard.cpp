@@ -32,6 +32,11 @@ void setLocalHeight(engine::Transform& t, float y) {
 
 } // namespace
 
+raycastingtoboard* raycastingtoboard::inScene() {
+    engine::GameObject* tip = engine::find("pen tip");
+    return tip ? tip->getComponent<raycastingtoboard>() : nullptr;
+}
+
 void raycastingtoboard::start() {
     winpanel = engine::find("win");
     if (winpanel) winpanel->setActive(false);

@@ -66,6 +66,8 @@ public:
     /// The per-frame step: casts the ray from the tip and sets the held gem when it meets an
     /// open tile of the current number. True when a gem was set.
     bool castAndPlace();
+    /// The pen tip's component in the loaded scenes ("pen tip"), or null.
+    static raycastingtoboard* inScene();
     /// The collider the last ray hit, or null.
     engine::BoxCollider* lastHit() const { return down.get(); }
 

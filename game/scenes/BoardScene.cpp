@@ -129,7 +129,6 @@ GameObject* makePaletteButtonTemplate(engine::Transform* parent) {
     engine::Transform* oldLabel = root->transform().find("Text");
     engine::Text* label = oldLabel ? oldLabel->gameObject()->getComponent<engine::Text>() : nullptr;
     if (!label) label = UiFactory::label(&root->transform(), "Text", "", 44, {1, 1, 1, 1});
-    label->gameObject()->transform().setSiblingIndex(0);
     label->setFontSize(44);
     label->setBold(true);
     label->setColor({1, 1, 1, 1});
@@ -137,7 +136,6 @@ GameObject* makePaletteButtonTemplate(engine::Transform* parent) {
 
     // Child 1: progress towards finishing the number.
     engine::Slider* progress = UiFactory::slider(&root->transform(), "Slider", 0, 1, 0);
-    progress->gameObject()->transform().setSiblingIndex(1);
     UiFactory::rect(progress)->place({0.5f, 0.0f}, {0, 22}, {kPaletteButton - 28, 14});
     progress->setEnabled(false); // shows progress; it is not dragged
     if (engine::Transform* handle = progress->transform().find("Handle Slide Area")) handle->gameObject()->setActive(false);
@@ -151,6 +149,7 @@ GameObject* makePaletteButtonTemplate(engine::Transform* parent) {
     sparkle->setRaycastTarget(false);
     engine::Text* star = UiFactory::label(&sparkle->transform(), "Star", "\u2605", 30, {1, 1, 1, 1});
     UiFactory::rect(star)->stretch();
+    // The label and the slider are the button's first two children; the badge follows.
     label->gameObject()->transform().setSiblingIndex(0);
     progress->gameObject()->transform().setSiblingIndex(1);
     sparkle->gameObject()->setActive(false);
