@@ -3,8 +3,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/App.h"
-#include "engine/platform/AppOptions.h"
+#include "engine/app/App.h"
+#include "engine/app/AppOptions.h"
 #include "engine/platform/Prefs.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/PreviewPainter.h"

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/app/HeadlessRunner.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlesBackend.h"

@@ -14,7 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
-#include "engine/ui/AssetPaths.h"
+#include "engine/platform/AssetPaths.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/ui/AssetPaths.h"
+#include "engine/platform/AssetPaths.h"
 
 namespace engine {
 

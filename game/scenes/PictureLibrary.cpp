@@ -1,6 +1,6 @@
 #include "game/scenes/PictureLibrary.h"
 
-#include "engine/ui/AssetPaths.h"
+#include "engine/platform/AssetPaths.h"
 
 namespace game {
 

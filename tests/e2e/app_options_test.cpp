@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/AppInputScript.h"
-#include "engine/platform/AppOptions.h"
+#include "engine/app/AppInputScript.h"
+#include "engine/app/AppOptions.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Input.h"
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/app/HeadlessRunner.h"
 
 TEST(Input, FedEventsBecomeTheNextFramesStateAndAxesAreScaledMovement) {
     engine::HeadlessRunner run;

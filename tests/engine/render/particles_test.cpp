@@ -2,7 +2,7 @@
 
 #include "RecordingBackend.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/app/HeadlessRunner.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 

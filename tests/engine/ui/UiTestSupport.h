@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/app/HeadlessRunner.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/RectTransform.h"

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "engine/platform/App.h"
+#include "engine/app/App.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
 #include "game/scenes/WidgetGallery.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/app/HeadlessRunner.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"

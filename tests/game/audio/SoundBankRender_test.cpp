@@ -15,7 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/HeadlessRunner.h"
+#include "engine/app/HeadlessRunner.h"
 #include "game/audio/ClickSets.h"
 #include "game/audio/SoundBank.h"
 

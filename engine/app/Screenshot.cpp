@@ -1,4 +1,4 @@
-#include "engine/platform/Screenshot.h"
+#include "engine/app/Screenshot.h"
 
 #include <GLES3/gl3.h>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "engine/ui/AssetPaths.h"
+#include "engine/platform/AssetPaths.h"
 
 #include <cstdlib>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "engine/platform/SceneDump.h"
+#include "engine/app/SceneDump.h"
 
 #include <fstream>
 

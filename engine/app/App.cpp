@@ -1,4 +1,4 @@
-#include "engine/platform/App.h"
+#include "engine/app/App.h"
 
 #include <SDL2/SDL.h>
 #include <chrono>
@@ -9,9 +9,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/platform/AppInputScript.h"
-#include "engine/platform/SceneDump.h"
-#include "engine/platform/Screenshot.h"
+#include "engine/app/AppInputScript.h"
+#include "engine/app/SceneDump.h"
+#include "engine/app/Screenshot.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlesBackend.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/AppInputScript.h"
+#include "engine/app/AppInputScript.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "engine/platform/AppOptions.h"
+#include "engine/app/AppOptions.h"
 
 namespace engine {
 
