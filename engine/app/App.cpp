@@ -91,6 +91,7 @@ int App::run() {
     WindowConfig config;
     config.width = options_.width;
     config.height = options_.height;
+    config.title = title_;
     std::string error;
     std::unique_ptr<Window> window = Window::open(config, error);
     if (!window) {
