@@ -364,6 +364,8 @@ void buildGallery(bool openDialog) {
 
 } // namespace
 
+void buildWidgetGallery(bool openDialog) { buildGallery(openDialog); }
+
 void registerWidgetGallery() {
     engine::SceneManager::registerSimpleScene(kWidgetGallery, [](engine::Scene&) { buildGallery(false); });
     engine::SceneManager::registerSimpleScene(kWidgetGalleryEn, [](engine::Scene&) {
