@@ -113,8 +113,10 @@ UiBuild UiBuilder::build(Transform* parent, const UiNode& root) {
     out.root = make(parent, root, root.name_, controller_);
     for (const Opener& o : openers_) {
         Transform* found = nullptr;
-        // Templates usually sit beside the opening button's card: search the whole tree.
-        std::vector<Transform*> stack{&out.root->transform()};
+        // Templates usually sit beside the opening button's card: search the whole hierarchy.
+        Transform* top = &out.root->transform();
+        while (top->parent()) top = top->parent();
+        std::vector<Transform*> stack{top};
         while (!stack.empty() && !found) {
             Transform* t = stack.back();
             stack.pop_back();

@@ -131,7 +131,8 @@ public:
     UiNode& onClick(std::string method) { onClick_ = std::move(method); return *this; }
     UiNode& onChange(std::string method) { onChange_ = std::move(method); return *this; }
     UiNode& onSubmit(std::string method) { onSubmit_ = std::move(method); return *this; }
-    /// A click copies the template of that name (built in the same tree) onto the canvas.
+    /// A click copies the template of that name (anywhere in the hierarchy being built into,
+    /// e.g. on the same canvas) onto the canvas.
     UiNode& opens(std::string templateName) { opens_ = std::move(templateName); return *this; }
     /// Adds a component of type T to this object; handlers in this subtree bind to it.
     template <class T>

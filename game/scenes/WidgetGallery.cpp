@@ -25,6 +25,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
@@ -41,6 +42,9 @@ using engine::RectTransform;
 using engine::Text;
 using engine::Transform;
 using engine::UiFactory;
+using engine::UiNode;
+using engine::UiTone;
+namespace ui = engine::ui;
 using engine::VerticalAlign;
 
 constexpr float kHeaderHeight = 200;
@@ -287,42 +291,43 @@ void buildLevels(Transform* page) {
     }
 }
 
+/// The sample dialog's controller: OK closes it.
+class GalleryDialog final : public engine::Behaviour {
+    GM_COMPONENT(GalleryDialog)
+public:
+    void ok() {
+        if (auto* popup = gameObject()->getComponent<engine::Popup>()) popup->close();
+    }
+    const engine::MethodTable& methods() const override {
+        static const engine::MethodTable table{engine::method("ok", &GalleryDialog::ok)};
+        return table;
+    }
+};
+
+/// A card of the page with a bold title and a coloured tab left of it.
+UiNode cardNode(std::string name, std::string titleKey, float height) {
+    return ui::panel(std::move(name)).preferred(-1, height).children({
+        ui::label("Title").key(std::move(titleKey)).fontSize(32).bold().wrap(false).align(HorizontalAlign::Left)
+            .topLeft(kCardInset, 20, 616, 46),
+        ui::image("Tab").tone(UiTone::Primary).radius(4).passThrough().topLeft(0, 28, 8, 30),
+    });
+}
+
 void buildDialogs(Transform* page, Transform* root) {
-    Image* c = card(page, "Dialogs", "gallery.dialogs", 176);
-    Transform* t = &c->transform();
-    Button* open = UiFactory::button(t, "OpenDialog", "", theme().secondary);
-    localize(buttonLabel(open), "gallery.openDialog");
-    at(open, kCardInset, 80, 360, 80);
-
-    // The dialog template: hidden under the canvas, copied by the opener.
-    Image* dialog = UiFactory::panel(root, "GalleryDialog");
-    UiFactory::rect(dialog)->setSizeDelta({580, 500});
-    Image* art = UiFactory::image(&dialog->transform(), "Art", {1, 1, 1, 1});
-    art->loadSprite("Image/animal_sound_pig");
-    art->setRaycastTarget(false);
-    UiFactory::rect(art)->place({0.5f, 1}, {0, -36}, {132, 132});
-    Text* title = localize(UiFactory::label(&dialog->transform(), "Title", "", 44, theme().text), "gallery.dialogTitle");
-    title->setBold(true);
-    UiFactory::rect(title)->place({0.5f, 1}, {0, -182}, {500, 60});
-    Text* body = localize(UiFactory::label(&dialog->transform(), "Body", "", 28, theme().mutedText), "gallery.dialogBody");
-    body->setLineSpacing(1.15f);
-    UiFactory::rect(body)->place({0.5f, 1}, {0, -250}, {480, 110});
-    Button* ok = UiFactory::button(&dialog->transform(), "OK", "", theme().primary);
-    localize(buttonLabel(ok), "common.ok");
-    UiFactory::rect(ok)->place({0.5f, 0}, {0, 36}, {300, 88});
-    // The handle points at the template here and at each copy in that copy.
-    Ref<GameObject> self(dialog->gameObject());
-    ok->onClick.addListener([self] {
-        if (GameObject* d = self.get())
-            if (auto* popup = d->getComponent<engine::Popup>()) popup->close();
+    // The dialog template: hidden under the canvas, copied by the opener; each copy's OK
+    // calls its own controller.
+    UiNode dialog = ui::panel(kGalleryDialog).size(580, 500).asTemplate().controller<GalleryDialog>().children({
+        ui::image("Art").sprite("Image/animal_sound_pig", false).passThrough().at({0.5f, 1}, {0, -36}, {132, 132}),
+        ui::label("Title").key("gallery.dialogTitle").fontSize(44).bold().at({0.5f, 1}, {0, -182}, {500, 60}),
+        ui::label("Body").key("gallery.dialogBody").fontSize(28).textTone(UiTone::MutedText).lineSpacing(1.15f)
+            .at({0.5f, 1}, {0, -250}, {480, 110}),
+        ui::button("OK").key("common.ok").at({0.5f, 0}, {0, 36}, {300, 88}).onClick("ok"),
     });
-    dialog->gameObject()->setActive(false);
-
-    auto* opener = open->gameObject()->addComponent<engine::PopupOpener>(dialog->gameObject());
-    Ref<engine::PopupOpener> openerRef(opener);
-    open->onClick.addListener([openerRef] {
-        if (engine::PopupOpener* o = openerRef.get()) o->open();
-    });
+    UiNode card = cardNode("Dialogs", "gallery.dialogs", 176).add(
+        ui::button("OpenDialog").key("gallery.openDialog").tone(UiTone::Secondary).topLeft(kCardInset, 80, 360, 80)
+            .opens(kGalleryDialog));
+    engine::UiBuilder("WidgetGallery", theme()).build(root, dialog);
+    engine::UiBuilder("WidgetGallery", theme()).build(page, card);
 }
 
 /// Opens the sample dialog when the scene starts.
