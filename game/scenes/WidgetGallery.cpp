@@ -68,19 +68,20 @@ Text* buttonLabel(Button* b) { return b->gameObject()->transform().find("Text")-
 void at(engine::Component* c, float x, float y, float w, float h) { UiFactory::rect(c)->place({0, 1}, {x, -y}, {w, h}); }
 void at(GameObject* o, float x, float y, float w, float h) { UiFactory::rect(o)->place({0, 1}, {x, -y}, {w, h}); }
 
-/// A card of the page with a bold title; returns the card.
+/// A card of the page with a bold title and a coloured tab left of it, then `body`.
+UiNode cardNode(std::string name, std::string titleKey, float height, std::vector<UiNode> body = {}) {
+    UiNode card = ui::panel(std::move(name)).preferred(-1, height).children({
+        ui::label("Title").key(std::move(titleKey)).fontSize(32).bold().wrap(false).align(HorizontalAlign::Left)
+            .topLeft(kCardInset, 20, 616, 46),
+        ui::image("Tab").tone(UiTone::Primary).radius(4).passThrough().topLeft(0, 28, 8, 30),
+    });
+    for (UiNode& n : body) card.add(std::move(n));
+    return card;
+}
+
+/// Builds a card on the page; returns it for the widgets built in code.
 Image* card(Transform* page, const std::string& name, const std::string& titleKey, float height) {
-    Image* c = UiFactory::panel(page, name);
-    c->gameObject()->addComponent<engine::LayoutElement>(-1.0f, height);
-    Text* title = localize(UiFactory::label(&c->transform(), "Title", "", 32, theme().text, HorizontalAlign::Left), titleKey);
-    title->setBold(true);
-    title->setWrap(false);
-    at(title, kCardInset, 20, 616, 46);
-    // A small coloured tab left of the title.
-    Image* tab = UiFactory::image(&c->transform(), "Tab", theme().primary, 4);
-    at(tab, 0, 28, 8, 30);
-    tab->setRaycastTarget(false);
-    return c;
+    return engine::UiBuilder("WidgetGallery", theme()).build(page, cardNode(name, titleKey, height)).root->getComponent<Image>();
 }
 
 Text* rowLabel(Transform* parent, const std::string& key, float y) {
@@ -164,18 +165,14 @@ void buildButtons(Transform* page) {
 }
 
 void buildText(Transform* page) {
-    Image* c = card(page, "Text", "gallery.text", 316);
-    Transform* t = &c->transform();
-    Text* rich = localize(UiFactory::label(t, "Rich", "", 30, theme().text, HorizontalAlign::Left), "gallery.richSample");
-    at(rich, kCardInset, 76, 616, 56);
-    Text* para = localize(UiFactory::label(t, "Paragraph", "", 26, theme().mutedText, HorizontalAlign::Left),
-                          "gallery.paragraph");
-    para->setAlignment(HorizontalAlign::Left, VerticalAlign::Top);
-    para->setLineSpacing(1.15f);
-    at(para, kCardInset, 140, 616, 110);
-    Text* both = UiFactory::label(t, "Both", "Gem Mosaic · <b>钻石画</b> · <color=#FF6B8B>v1.0.0</color>", 26,
-                                  theme().secondary, HorizontalAlign::Left);
-    at(both, kCardInset, 256, 616, 40);
+    UiNode card = cardNode("Text", "gallery.text", 316, {
+        ui::label("Rich").key("gallery.richSample").fontSize(30).align(HorizontalAlign::Left).topLeft(kCardInset, 76, 616, 56),
+        ui::label("Paragraph").key("gallery.paragraph").fontSize(26).textTone(UiTone::MutedText)
+            .align(HorizontalAlign::Left, VerticalAlign::Top).lineSpacing(1.15f).topLeft(kCardInset, 140, 616, 110),
+        ui::label("Both").text("Gem Mosaic · <b>钻石画</b> · <color=#FF6B8B>v1.0.0</color>").fontSize(26)
+            .textTone(UiTone::Secondary).align(HorizontalAlign::Left).topLeft(kCardInset, 256, 616, 40),
+    });
+    engine::UiBuilder("WidgetGallery", theme()).build(page, card);
 }
 
 /// Keeps the music row's percentage and the progress bar in step with the slider.
@@ -303,15 +300,6 @@ public:
         return table;
     }
 };
-
-/// A card of the page with a bold title and a coloured tab left of it.
-UiNode cardNode(std::string name, std::string titleKey, float height) {
-    return ui::panel(std::move(name)).preferred(-1, height).children({
-        ui::label("Title").key(std::move(titleKey)).fontSize(32).bold().wrap(false).align(HorizontalAlign::Left)
-            .topLeft(kCardInset, 20, 616, 46),
-        ui::image("Tab").tone(UiTone::Primary).radius(4).passThrough().topLeft(0, 28, 8, 30),
-    });
-}
 
 void buildDialogs(Transform* page, Transform* root) {
     // The dialog template: hidden under the canvas, copied by the opener; each copy's OK
