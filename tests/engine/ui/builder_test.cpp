@@ -58,7 +58,52 @@ UiNode settings() {
     });
 }
 
+/// The example at the top of UiBuilder.h, as it stands there.
+class VolumeDialog final : public engine::Behaviour {
+    GM_COMPONENT(VolumeDialog)
+public:
+    float volume = -1;
+    void onVolume(float v) { volume = v; }
+    void ok() { close(); }
+    void close() { gameObject()->getComponent<engine::Popup>()->close(); }
+    const engine::MethodTable& methods() const override {
+        static const engine::MethodTable table{
+            engine::method("onVolume", &VolumeDialog::onVolume),
+            engine::method("ok", &VolumeDialog::ok),
+            engine::method("close", &VolumeDialog::close),
+        };
+        return table;
+    }
+};
+
 class UiBuilderTest : public ui_test::UiTest {};
+
+TEST_F(UiBuilderTest, TheHeaderExampleBuildsOpensAndCloses) {
+    const engine::UiTheme myTheme{};
+    UiNode dialog = panel("VolumeDialog").size(560, 420).asTemplate().controller<VolumeDialog>().children({
+        label("Title").key("settings.music").fontSize(44).bold().at({0.5f, 1}, {0, -40}, {480, 60}),
+        slider("Volume").range(0, 1).value(0.8f).onChange("onVolume").at({0.5f, 0.5f}, {0, 20}, {440, 56}),
+        button("OK").key("common.ok").at({0.5f, 0}, {-120, 40}, {220, 88}).onClick("ok"),
+        button("Close").text("×").tone(engine::UiTone::Secondary).at({0.5f, 0}, {120, 40}, {220, 88}).onClick("close"),
+    });
+    UiNode screen = object("Settings").stretch().children({
+        button("OpenVolume").key("settings.music").opens("VolumeDialog"),
+        dialog,
+    });
+    engine::UiBuild built = engine::UiBuilder("Settings", myTheme).build(&canvas->transform(), screen);
+    ASSERT_TRUE(built.ok());
+    run.step();
+    tap(root()->find("Settings/OpenVolume")->gameObject()->getComponent<engine::Button>());
+    run.runFor(engine::Popup::kOpenSeconds + 0.1f);
+    engine::Transform* copy = root()->child(root()->childCount() - 1);
+    ASSERT_NE(copy->gameObject()->getComponent<VolumeDialog>(), nullptr);
+    copy->find("Volume")->gameObject()->getComponent<engine::Slider>()->setValue(0.3f);
+    EXPECT_FLOAT_EQ(copy->gameObject()->getComponent<VolumeDialog>()->volume, 0.3f);
+    engine::Ref<engine::GameObject> open(copy->gameObject());
+    tap(copy->find("Close")->gameObject()->getComponent<engine::Button>());
+    run.runFor(engine::Popup::kCloseSeconds + 0.1f);
+    EXPECT_FALSE(open);
+}
 
 TEST_F(UiBuilderTest, NamesAreFoundAndHandlersGetTheNewValueButNotSilentSets) {
     engine::UiBuild built = UiBuilder("Settings", kTheme).build(root(), settings());
