@@ -42,7 +42,8 @@
 /// argument (shortest round-trip text for floats, "1"/"0" for bools) and method() turns it
 /// back. Handlers bind to the nearest controller above them (a node's controller<T>(), else
 /// the builder's controller()); every name is checked while building, and a missing one is
-/// an error "screen \"S\": Path/To/Widget: no method \"name\" on Controller".
+/// an error "screen \"S\": Path/To/Widget: no method \"name\" on Controller". A node's
+/// controller is added before the node's children are built: look widgets up in start().
 ///
 /// Objects carry the node names, so Transform::find("Card/OK") and SceneSearch::FindDeep
 /// reach them. Templates are built inactive; handles captured by their listeners (the

@@ -26,7 +26,8 @@ class Transform;
 /// the names given below so scenes can look them up.
 class UiFactory {
 public:
-    /// The theme the widgets take (the game hands it in; UiBuilder sets it while it builds).
+    /// The theme the widgets take: UiTheme::standard() until the game hands one in (kept by
+    /// reference, so it must outlive its use); UiBuilder sets its own while it builds.
     static const UiTheme& theme();
     static void setTheme(const UiTheme& theme);
 
