@@ -84,13 +84,6 @@ Image* card(Transform* page, const std::string& name, const std::string& titleKe
     return engine::UiBuilder("WidgetGallery", theme()).build(page, cardNode(name, titleKey, height)).root->getComponent<Image>();
 }
 
-Text* rowLabel(Transform* parent, const std::string& key, float y) {
-    Text* t = localize(UiFactory::label(parent, "Label", "", 30, theme().text, HorizontalAlign::Left), key);
-    t->setWrap(false);
-    at(t, kCardInset, y, 260, 64);
-    return t;
-}
-
 void buildHeader(Transform* root) {
     Image* header = UiFactory::image(root, "Header", theme().secondary);
     UiFactory::rect(header)->setAnchors({0, 1}, {1, 1});
@@ -175,62 +168,66 @@ void buildText(Transform* page) {
     engine::UiBuilder("WidgetGallery", theme()).build(page, card);
 }
 
-/// Keeps the music row's percentage and the progress bar in step with the slider.
+/// The gallery's controller: keeps the music row's percentage and the progress bar in step
+/// with the slider, and switches the language from the drop-down.
 class GalleryControls final : public engine::Behaviour {
     GM_COMPONENT(GalleryControls)
 public:
-    Ref<engine::Slider> slider;
-    Ref<Text> percent;
     Ref<Text> barPercent;
     Ref<engine::Animator> bar;
 
     void show(float v) {
         std::string p = std::to_string(static_cast<int>(std::lround(v * 100))) + "%";
-        if (Text* t = percent.get()) t->setText(p);
+        if (Text* t = percent_.get()) t->setText(p);
         if (Text* t = barPercent.get()) t->setText(p);
         if (engine::Animator* a = bar.get()) a->play("Idle", 0, v);
+    }
+    void onLanguage(int v) {
+        engine::Localization::setLanguage(v == 1 ? engine::Localization::kChinese : engine::Localization::kEnglish, false);
+    }
+    const engine::MethodTable& methods() const override {
+        static const engine::MethodTable table{
+            engine::method("show", &GalleryControls::show),
+            engine::method("onLanguage", &GalleryControls::onLanguage),
+        };
+        return table;
     }
 
 protected:
     void start() override {
-        if (engine::Slider* s = slider.get()) show(s->value());
+        Transform* card = transform().find("Page/Viewport/Content/Controls");
+        if (!card) return;
+        if (Transform* t = card->find("Percent")) percent_ = t->gameObject()->getComponent<Text>();
+        if (Transform* t = card->find("Music"))
+            if (auto* s = t->gameObject()->getComponent<engine::Slider>()) show(s->value());
     }
+
+private:
+    Ref<Text> percent_;
 };
 
+UiNode rowLabelNode(std::string key, float y) {
+    return ui::label("Label").key(std::move(key)).fontSize(30).align(HorizontalAlign::Left).wrap(false)
+        .topLeft(kCardInset, y, 260, 64);
+}
+
 void buildControls(Transform* page, GalleryControls& controls) {
-    Image* c = card(page, "Controls", "gallery.controls", 480);
-    Transform* t = &c->transform();
-    rowLabel(t, "settings.music", 80);
-    engine::Slider* music = UiFactory::slider(t, "Music", 0, 1, 0.65f);
-    at(music, 244, 84, 300, 56);
-    Text* percent = UiFactory::label(t, "Percent", "65%", 28, theme().mutedText, HorizontalAlign::Right);
-    at(percent, 548, 84, 96, 56);
-    controls.slider = music;
-    controls.percent = percent;
-    Ref<GalleryControls> ref(&controls);
-    music->onValueChanged.addListener([ref](float v) {
-        if (GalleryControls* g = ref.get()) g->show(v);
+    const bool chinese = engine::Localization::language() == engine::Localization::kChinese;
+    UiNode card = cardNode("Controls", "gallery.controls", 480, {
+        rowLabelNode("settings.music", 80),
+        ui::slider("Music").range(0, 1).value(0.65f).onChange("show").topLeft(244, 84, 300, 56),
+        ui::label("Percent").text("65%").fontSize(28).textTone(UiTone::MutedText).align(HorizontalAlign::Right)
+            .topLeft(548, 84, 96, 56),
+        rowLabelNode("settings.effects", 156),
+        ui::toggle("Effects").on().topLeft(548, 162, 96, 52),
+        rowLabelNode("gallery.vibration", 232),
+        ui::toggle("Vibration").topLeft(548, 238, 96, 52),
+        rowLabelNode("settings.language", 314),
+        ui::dropdown("Language").optionKeys({"language.en", "language.zh-CN"}).value(chinese ? 1 : 0)
+            .onChange("onLanguage").topLeft(384, 308, 260, 76),
+        ui::checkbox("Reset").key("settings.reset").topLeft(kCardInset, 398, 616, 56),
     });
-
-    rowLabel(t, "settings.effects", 156);
-    engine::Toggle* effects = UiFactory::toggle(t, "Effects", true);
-    at(effects, 548, 162, 96, 52);
-    rowLabel(t, "gallery.vibration", 232);
-    engine::Toggle* vibration = UiFactory::toggle(t, "Vibration", false);
-    at(vibration, 548, 238, 96, 52);
-
-    rowLabel(t, "settings.language", 314);
-    engine::Dropdown* language =
-        UiFactory::dropdown(t, "Language", {engine::Localization::text("language.en"), engine::Localization::text("language.zh-CN")});
-    at(language, 384, 308, 260, 76);
-
-    engine::Toggle* reset = UiFactory::checkbox(t, "Reset", "", false);
-    localize(reset->gameObject()->transform().find("Label")->gameObject()->getComponent<Text>(), "settings.reset");
-    at(reset, kCardInset, 398, 616, 56);
-    language->setValueWithoutNotify(engine::Localization::language() == engine::Localization::kChinese ? 1 : 0);
-    language->onValueChanged.addListener([](int v) {
-        engine::Localization::setLanguage(v == 1 ? engine::Localization::kChinese : engine::Localization::kEnglish, false);
-    });
+    engine::UiBuilder("WidgetGallery", theme()).controller(&controls).build(page, card);
 }
 
 void buildInput(Transform* page) {
