@@ -1,4 +1,5 @@
 #include "game/scenes/BoardScene.h"
+#include "game/scenes/GameTheme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,6 +313,7 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
 }
 
 void registerBoardScenes() {
+    GameTheme::install();
     for (const auto& entry : PictureLibrary::all()) {
         PictureResult loaded = PictureLibrary::load(entry.name);
         if (!loaded) {
