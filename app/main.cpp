@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/app/App.h"
 #include "engine/app/AppOptions.h"
+#include "engine/platform/AssetPaths.h"
 #include "engine/platform/Prefs.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/PreviewPainter.h"
@@ -24,6 +25,15 @@ int main(int argc, char** argv) {
         engine::Log::error(error + " (try --help)");
         return 2;
     }
+
+    if (options.version) {
+        std::printf("%s %s\n", GM_PRODUCT_NAME, GM_VERSION);
+        return 0;
+    }
+    engine::Log::setVerbose(options.verbose);
+    engine::Log::info("assets from " + engine::AssetPaths::root().string());
+    // Saves live in ~/.local/share/<folder>/; earlier versions used "<product>/<product>".
+    engine::Prefs::setFolder(GM_DATA_FOLDER, GM_PRODUCT_NAME, GM_PRODUCT_NAME);
 
     // The first registered scene is the one a plain start shows: free level 1.
     game::registerBoardScenes();
