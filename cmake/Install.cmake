@@ -56,8 +56,9 @@ set(CPACK_PACKAGE_VENDOR "${GM_PRODUCT_NAME}")
 set(CPACK_PACKAGE_CONTACT "${GM_MAINTAINER}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${GM_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Casual diamond-painting game")
-set(CPACK_PACKAGE_DESCRIPTION "Paint pictures gem by gem: pick a colour number and drag the pen over the
-board, and gems of that colour snap into the matching tiles until the picture is done.")
+set(CPACK_PACKAGE_DESCRIPTION "Paint pictures gem by gem: pick a colour number and drag the pen
+over the board, and gems of that colour snap into the matching tiles until the picture is
+done.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -67,7 +68,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # without linking is named here: a Mesa EGL/GLES driver and a font with Chinese characters.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl-mesa0 | libegl-vendor, libgl1-mesa-dri, fonts-wqy-microhei | fonts-noto-cjk")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libopenal1")
 include(CPack)
 
 if(GM_BUILD_TESTS)
