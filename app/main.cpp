@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/app/App.h"
 #include "engine/app/AppOptions.h"
+#include "engine/platform/AssetPaths.h"
 #include "engine/platform/Prefs.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/PreviewPainter.h"
@@ -23,6 +24,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (options.version) {
+        std::printf("%s %s\n", GM_PRODUCT_NAME, GM_VERSION);
+        return 0;
+    }
+    engine::Log::setVerbose(options.verbose);
+    engine::Log::info("assets from " + engine::AssetPaths::root().string());
+    // Saves live in ~/.local/share/<folder>/; earlier versions used "<product>/<product>".
+    engine::Prefs::setFolder(GM_DATA_FOLDER, GM_PRODUCT_NAME, GM_PRODUCT_NAME);
+
     game::SceneTable::registerAll();
     if (options.scene.empty()) options.scene = game::SceneTable::startScene();
 
@@ -32,7 +42,7 @@ int main(int argc, char** argv) {
     }
 
     engine::App app(options);
-    app.setTitle("Gem Mosaic");
+    app.setTitle(GM_PRODUCT_NAME);
     // The sound table exists before the first scene's first sound and outlives every scene.
     app.setStartup([](engine::Engine&) {
         game::AudioManager::createPersistent();
