@@ -6,7 +6,7 @@
 #include "engine/app/App.h"
 #include "engine/app/AppOptions.h"
 #include "engine/platform/Prefs.h"
-#include "game/audio/AudioManager.h"
+#include "game/shell/ShellObjects.h"
 #include "game/board/PreviewPainter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
@@ -38,9 +38,10 @@ int main(int argc, char** argv) {
     }
 
     engine::App app(options);
-    // The sound table exists before the first scene's first sound and outlives every scene.
+    // The persistent instances (bridge, ads, recording, back key, sound table) exist before the
+    // first scene and outlive every scene.
     app.setStartup([](engine::Engine&) {
-        game::AudioManager::createPersistent();
+        game::ShellObjects::create();
         // GEM_MOSAIC_PREVIEW_PAINT=0.5 paints half of each board as it opens, to look at it.
         if (const char* share = std::getenv("GEM_MOSAIC_PREVIEW_PAINT")) {
             float f = std::strtof(share, nullptr);
