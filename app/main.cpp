@@ -6,6 +6,7 @@
 #include "engine/app/App.h"
 #include "engine/app/AppOptions.h"
 #include "engine/platform/Prefs.h"
+#include "game/shell/Constant.h"
 #include "game/shell/ShellObjects.h"
 #include "game/board/PreviewPainter.h"
 #include "engine/core/Engine.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     }
 
     engine::App app(options);
+    app.setTitle(std::string(game::Constant::PRODUCT_NAME));
     // The persistent instances (bridge, ads, recording, back key, sound table) exist before the
     // first scene and outlive every scene.
     app.setStartup([](engine::Engine&) {
