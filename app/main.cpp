@@ -7,6 +7,8 @@
 #include "engine/app/AppOptions.h"
 #include "engine/platform/Prefs.h"
 #include "game/shell/Constant.h"
+#include "game/shell/DesktopHost.h"
+#include "game/shell/HostAdPreview.h"
 #include "game/shell/ShellObjects.h"
 #include "game/board/PreviewPainter.h"
 #include "engine/core/Engine.h"
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     game::registerBoardScenes();
     game::registerRenderDemoScene();
     game::registerWidgetGallery();
+    game::HostAdPreview::registerScene();
 
     if (options.help) {
         std::string scenes;
@@ -43,6 +46,7 @@ int main(int argc, char** argv) {
     // The persistent instances (bridge, ads, recording, back key, sound table) exist before the
     // first scene and outlive every scene.
     app.setStartup([](engine::Engine&) {
+        game::DesktopHost::install();
         game::ShellObjects::create();
         // GEM_MOSAIC_PREVIEW_PAINT=0.5 paints half of each board as it opens, to look at it.
         if (const char* share = std::getenv("GEM_MOSAIC_PREVIEW_PAINT")) {
