@@ -39,7 +39,12 @@ void DesktopHost::install() {
 }
 
 DesktopHost::~DesktopHost() {
-    if (engine::Engine::tryCurrent() && overlay_) engine::destroy(overlay_.get());
+    // Replaced by a newer host while the game runs: its cards end (a splash hands over).
+    if (!engine::Engine::tryCurrent() || !overlay_) return;
+    engine::Transform& t = overlay_->transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (auto* card = t.child(i)->gameObject()->getComponent<HostAdCard>()) card->endWithHost();
+    engine::destroy(overlay_.get());
 }
 
 engine::GameObject* DesktopHost::overlay() {

@@ -178,12 +178,6 @@ void HostAdCard::finish(bool completed) {
     engine::destroy(gameObject());
 }
 
-void HostAdCard::onDestroy() {
-    // Removed with the overlay before it ended: a splash still counts as over.
-    if (!over_ && kind_ == Kind::Splash) {
-        over_ = true;
-        if (onOver_) onOver_(false);
-    }
-}
+void HostAdCard::endWithHost() { finish(false); }
 
 } // namespace game

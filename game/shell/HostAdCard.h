@@ -40,10 +40,11 @@ public:
     engine::Button* button() const { return button_.get(); }
     /// What the player pressed: ends the card (not completed).
     void closeByPlayer();
+    /// Its host went away: the card ends (not completed); a splash still counts as over.
+    void endWithHost();
 
 protected:
     void update() override;
-    void onDestroy() override;
 
 private:
     void build();
