@@ -10,8 +10,8 @@ namespace engine {
 class Http;
 struct HttpRequestState;
 
-/// One GET request started by Http. A task awaits it: `const HttpResponse& r = co_await req;`
-/// resumes in the first frame after the request ended. Copies share the request; when the
+/// One GET request started by Http. A task awaits it: `HttpResponse r = co_await req;`
+/// resumes in the first frame after the request ended, with a copy of the result. Copies share the request; when the
 /// last copy goes before the end (its task stopped, its owner destroyed), the request is
 /// cancelled. An empty request (default-made) reads as done with a network error.
 class HttpRequest {
@@ -35,7 +35,7 @@ public:
                 w.until = [s = state] { return stateDone(s.get()); };
                 return detail::suspendCurrentTask(h, std::move(w));
             }
-            const HttpResponse& await_resume() const noexcept { return stateResponse(state.get()); }
+            HttpResponse await_resume() const { return stateResponse(state.get()); }
         };
         return Awaiter{state_};
     }

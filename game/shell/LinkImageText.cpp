@@ -182,6 +182,7 @@ std::vector<int> LinkImageText::imageVertexIndexes() const {
 
 void LinkImageText::UpdateQuadImage() {
     prepared_ = true;
+    std::string previous = std::move(m_OutputText);
     m_OutputText = GetOutputText(text());
     m_ImagesVertexIndex.clear();
     engine::GameObject* self = gameObject();
@@ -225,6 +226,9 @@ void LinkImageText::UpdateQuadImage() {
     }
     for (std::size_t i = used; i < m_ImagesPool.size(); ++i)
         if (engine::Image* img = m_ImagesPool[i].get()) img->setEnabled(false);
+    // Another text with the same drawn form (other link targets) keeps the layout as it is, so
+    // no new layout will make the new links' boxes: make them from the present one.
+    if (self && previous == m_OutputText && rectTransform()) buildBoxes(layout());
 }
 
 void LinkImageText::onEnable() {
@@ -252,8 +256,14 @@ void LinkImageText::onLayoutBuilt(engine::TextLayout& layout) {
     }
     m_ImagesVertexIndex.clear();
 
-    // One box per laid-out line: a box ends where the next vertex lies left of its left edge
-    // (the label wrapped) or on another line (a wrap back to the same left edge).
+    buildBoxes(layout);
+}
+
+// One box per laid-out line: a box ends where the next vertex lies left of its left edge (the
+// label wrapped) or on another line (a wrap back to the same left edge).
+void LinkImageText::buildBoxes(const engine::TextLayout& layout) {
+    const std::vector<engine::TextVertex>& verts = layout.vertices();
+    const std::size_t count = verts.size();
     const auto& chars = layout.chars();
     for (HrefInfo& info : m_HrefInfos) {
         info.boxes.clear();

@@ -102,6 +102,8 @@ protected:
 private:
     /// Mesh vertex indexes of the image placeholders in m_OutputText.
     std::vector<int> imageVertexIndexes() const;
+    /// Fills the boxes of m_HrefInfos from a layout of m_OutputText.
+    void buildBoxes(const engine::TextLayout& layout);
 
     HrefClickEvent m_OnHrefClick;
     bool prepared_ = false;

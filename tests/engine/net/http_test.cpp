@@ -33,8 +33,7 @@ struct Fetcher : engine::Behaviour {
 public:
     std::optional<HttpResponse> result;
     Task fetch(std::string url, HttpOptions options) {
-        const HttpResponse& r = co_await Http::get(url, options);
-        result = r;
+        result = co_await Http::get(url, options);
     }
 };
 

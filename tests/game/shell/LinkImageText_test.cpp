@@ -173,6 +173,15 @@ TEST_F(LinkLabel, AClickOnTheLinkCharactersRaisesItsTarget) {
     tap(charCentre(l, 2));  // plain text
     EXPECT_EQ(clicked, (std::vector<std::string>{"yszc", "yhxy"}));
 
+    // Another target behind the same drawn text: the click follows the new target.
+    l->setText("<a href=yhxy>《隐私政策》</a>");
+    run.step();
+    l->setText("<a href=gywm>《隐私政策》</a>");
+    run.step();
+    tap(charCentre(l, 12 + 2));
+    EXPECT_EQ(clicked.back(), "gywm");
+    clicked.resize(2);
+
     // A label without links has no boxes and raises nothing.
     l->setText("只有文字，没有链接。");
     run.step();
