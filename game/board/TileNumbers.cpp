@@ -19,6 +19,8 @@ namespace {
 // The pencil model's length and radius in its own space (see BoardArt::addPenModel).
 constexpr float kPencilLength = 5.07f;
 constexpr float kPencilRadius = 0.26f;
+// The height of a tile's face over its origin, in the tile's own (scaled) units.
+constexpr float kTileFaceLocal = 1.6f;
 } // namespace
 
 TileNumbers::TileNumbers() { setRaycastTarget(false); }
@@ -103,10 +105,11 @@ void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ct
         int number = std::atoi(obj->name().c_str());
         if (number <= 0) continue;
         // The tile's face: its origin lifted to the face, and one tile's width across.
-        glm::vec3 centre = tile.position() + glm::vec3(0.0f, 0.08f, 0.0f);
+        const glm::vec3 extent = tile.localScale();
+        glm::vec3 centre = tile.position() + glm::vec3(0.0f, kTileFaceLocal * extent.y, 0.0f);
         glm::vec3 c = cam->worldToScreenPoint(centre);
         if (c.z <= 0.0f) continue;
-        glm::vec3 edge = cam->worldToScreenPoint(centre + glm::vec3(0.23f, 0.0f, 0.0f));
+        glm::vec3 edge = cam->worldToScreenPoint(centre + glm::vec3(extent.x, 0.0f, 0.0f));
         float px = std::abs(edge.x - c.x);
         if (px < kMinTilePixels) continue;
         int size = static_cast<int>(std::lround(px));
