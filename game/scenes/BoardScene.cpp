@@ -29,6 +29,7 @@
 #include "game/board/BoardCamera.h"
 #include "game/board/BoardLook.h"
 #include "game/board/TileNumbers.h"
+#include "game/board/TilesLeft.h"
 #include "game/board/buttontochange.h"
 #include "game/board/namer.h"
 #include "game/board/penmovement.h"
@@ -113,6 +114,15 @@ GameObject* makePaletteButtonTemplate(engine::Transform* parent) {
     progress->gameObject()->transform().setSiblingIndex(1);
     sparkle->gameObject()->setActive(false);
 
+    // How many tiles of the number are left, in a small pill on the upper left corner.
+    engine::Image* pill = UiFactory::image(&root->transform(), "Left pill", {1.0f, 1.0f, 1.0f, 0.94f}, 16);
+    UiFactory::rect(pill)->place({0, 1}, {8, -8}, {58, 30});
+    pill->setShadow({0, 0, 0, 0.25f}, {0, -2}, 5);
+    pill->setRaycastTarget(false);
+    engine::Text* left = UiFactory::label(&pill->transform(), TilesLeft::kButtonLabel, "", 22, {0.25f, 0.22f, 0.26f, 1});
+    left->setBold(true);
+    UiFactory::rect(left)->stretch();
+
     auto* change = root->addComponent<buttontochange>();
     engine::Ref<buttontochange> target = change;
     button->onClick.addListener([target] {
@@ -182,10 +192,13 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     // Materials: one per colour number for the tiles (named by the number) and for the gems.
     std::vector<MaterialPtr> tileMaterials;
     std::vector<MaterialPtr> gemMaterials;
+    std::vector<glm::vec4> pictureColours;
+    for (int k = 1; k <= n; ++k) pictureColours.push_back(colourOf(picture.colour(k)));
+    const std::vector<glm::vec4> gemColours = BoardLook::distinctColours(pictureColours);
     for (int k = 1; k <= n; ++k) {
-        glm::vec4 c = colourOf(picture.colour(k));
+        glm::vec4 c = pictureColours[static_cast<size_t>(k - 1)];
         tileMaterials.push_back(Material::create(std::to_string(k), BoardLook::openTileColour(c)));
-        gemMaterials.push_back(Material::create(std::to_string(k), glm::mix(c, glm::vec4(1.0f), 0.06f), MaterialKind::Gem));
+        gemMaterials.push_back(Material::create(std::to_string(k), gemColours[static_cast<size_t>(k - 1)], MaterialKind::Gem));
     }
     MaterialPtr white = Material::create("white", {0.94f, 0.93f, 0.91f, 1.0f});
     MaterialPtr emptyboard = Material::create("emptyboard", {0.80f, 0.78f, 0.76f, 1.0f});
@@ -266,6 +279,18 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     std::vector<glm::vec4> colours;
     for (int k = 1; k <= n; ++k) colours.push_back(colourOf(picture.colour(k)));
     colors->addComponent<BoardLook>(tileMaterials, colours);
+
+    // The tiles left on the whole board, at the top.
+    engine::Image* leftPill = UiFactory::image(&canvas->transform(), "tiles left", {1.0f, 1.0f, 1.0f, 0.9f}, 26);
+    UiFactory::rect(leftPill)->place({0.5f, 1.0f}, {0, -52}, {200, 56});
+    leftPill->setShadow({0, 0, 0, 0.18f}, {0, -3}, 10);
+    leftPill->setRaycastTarget(false);
+    engine::Text* gemIcon = UiFactory::label(&leftPill->transform(), "gem", "\u25C6", 30, {0.85f, 0.3f, 0.45f, 1});
+    UiFactory::rect(gemIcon)->place({0, 0.5f}, {34, 0}, {40, 50});
+    engine::Text* count = UiFactory::label(&leftPill->transform(), "count", "", 32, {0.25f, 0.22f, 0.26f, 1});
+    count->setBold(true);
+    UiFactory::rect(count)->stretch({50, 0, 14, 0});
+    count->gameObject()->addComponent<TilesLeft>();
 
     // Shown at load; the pen tip hides it at once and the win sequence shows it.
     GameObject* win = UiFactory::object(&canvas->transform(), "win");
