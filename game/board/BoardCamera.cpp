@@ -274,8 +274,7 @@ void BoardCamera::place() {
 
 void BoardCamera::tellInput() {
     // How many reference pixels on screen one world unit at the pen tip spans, across and in
-    // depth; the axes then move the pen tip as far on screen as the finger at 60 frames a
-    // second.
+    // depth; the axes then move the pen tip as far on screen as the finger.
     glm::vec3 at = tip_ ? tip_->transform().position() : aim_;
     glm::mat4 vp = viewProjection(aim_ - forward() * (wholeDistance_ / zoom_));
     constexpr float step = 0.01f;
@@ -285,9 +284,12 @@ void BoardCamera::tellInput() {
     float speed = 12.0f;
     if (pen_)
         if (auto* move = pen_->getComponent<penmovement>(); move && move->speed > 0) speed = move->speed;
-    // axis × speed / 60 world units should be the finger's pixels / perUnit.
+    // The pen moves axis × speed × frame time world units a frame, which should be the
+    // finger's pixels / perUnit. The axes are per frame, so the frame time (smoothed) enters
+    // too: at a steady 60 frames a second it is 1/60, and a slower machine keeps the same feel.
+    frameTime_ += (std::clamp(engine::Time::deltaTime(), 1.0f / 240.0f, 0.1f) - frameTime_) * 0.2f;
     auto zoomFor = [&](float perUnit) {
-        return std::max(1e-3f, engine::InputState::kAxisSensitivity * perUnit * speed / 60.0f);
+        return std::max(1e-3f, engine::InputState::kAxisSensitivity * perUnit * speed * frameTime_);
     };
     engine::Input::setViewZoom({zoomFor(perUnitX), zoomFor(perUnitZ)});
 }

@@ -79,6 +79,7 @@ private:
     glm::vec3 lastPen_{0.0f};
     glm::vec2 lastSecondary_{0.0f};
     bool secondaryWas_ = false;
+    float frameTime_ = 1.0f / 60.0f; ///< smoothed frame time
     engine::Ref<engine::GameObject> pen_;
     engine::Ref<engine::GameObject> tip_;
     engine::Ref<engine::GameObject> pencil_;
