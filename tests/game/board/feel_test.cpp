@@ -180,6 +180,37 @@ TEST_P(Feel, APinchZoomsAndATwoFingerDragPansWithoutPainting) {
     EXPECT_EQ(placed(), 0u);
 }
 
+TEST_P(Feel, ARightButtonDragPansAndADoubleClickShowsTheWholeBoard) {
+    game::BoardCamera* cam = board->camera();
+    engine::Transform& view = engine::find("Main Camera")->transform();
+    const glm::vec3 whole = view.position();
+    const glm::vec3 penWas = pen->transform().position();
+    auto& in = board->run.input();
+    const glm::vec2 mid = board->tipOnScreen();
+    board->wheel(glm::ivec2(mid), 3.0f);
+    const glm::vec3 aimWas = cam->aim();
+    in.feedSecondaryDown(mid);
+    board->step();
+    for (int i = 1; i <= 20; ++i) {
+        in.feedPointerMove(mid + glm::vec2(4.0f * i, 0));
+        board->step();
+    }
+    in.feedSecondaryUp(mid + glm::vec2(80, 0));
+    board->step();
+    if (cam->zoom() > 1.1f) {
+        EXPECT_LT(cam->aim().x, aimWas.x) << "dragging right brings the left side into view";
+    }
+    EXPECT_EQ(pen->transform().position(), penWas);
+    in.feedPointerDown(mid, 2);
+    board->step();
+    in.feedPointerUp(mid);
+    board->step(90);
+    EXPECT_FLOAT_EQ(cam->zoom(), 1.0f);
+    EXPECT_LT(glm::distance(view.position(), whole), 1e-4f);
+    EXPECT_EQ(pen->transform().position(), penWas);
+    EXPECT_EQ(placed(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, Feel,
                          ::testing::Values(View{"level1", {540, 960}}, View{"level1", {1080, 1920}},
                                            View{"level30", {540, 960}}, View{"level30", {1080, 1920}}),
