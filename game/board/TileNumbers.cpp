@@ -97,6 +97,8 @@ void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ct
         float t = glm::clamp(glm::dot(p - pencilA, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
         return glm::length(p - (pencilA + t * ab)) < pencilR + margin;
     };
+    const glm::vec2 screen = engine::Renderer::current().screenSize();
+    const float minPixels = kMinTilePixels * std::min(screen.x / 720.0f, screen.y / 1280.0f);
     engine::Transform& group = tiles_->transform();
     for (int i = 0; i < group.childCount(); ++i) {
         engine::Transform& tile = *group.child(i);
@@ -111,7 +113,7 @@ void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ct
         if (c.z <= 0.0f) continue;
         glm::vec3 edge = cam->worldToScreenPoint(centre + glm::vec3(extent.x, 0.0f, 0.0f));
         float px = std::abs(edge.x - c.x);
-        if (px < kMinTilePixels) continue;
+        if (px < minPixels) continue;
         int size = static_cast<int>(std::lround(px));
         if (pencil && underPencil(glm::vec2(c), px * 0.1f)) continue;
         // White on the strong colours of the current number, dark on pale ones.
