@@ -35,6 +35,7 @@
 #include "game/board/namer.h"
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
+#include "game/scenes/AnimalSoundPanel.h"
 #include "game/scenes/BoardArt.h"
 #include "game/scenes/PictureLibrary.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -292,6 +293,8 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     count->setBold(true);
     UiFactory::rect(count)->stretch({50, 0, 14, 0});
     count->gameObject()->addComponent<TilesLeft>();
+
+    AnimalSoundPanel::build(&canvas->transform());
 
     // Shown at load; the pen tip hides it at once and the win sequence shows it.
     GameObject* win = UiFactory::object(&canvas->transform(), "win");
