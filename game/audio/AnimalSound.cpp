@@ -62,16 +62,8 @@ void AnimalSound::showPicture(const std::string& name) {
     engine::Button* b = animalSoundBtn.get();
     engine::Image* image = b ? b->gameObject()->getComponent<engine::Image>() : nullptr;
     if (!image) return;
-    // Only the eight sets have pictures: any other stored text leaves the image empty rather
-    // than reaching for a path of its own making.
-    if (std::find(setNames().begin(), setNames().end(), name) == setNames().end()) {
-        engine::Log::warning("AnimalSound: no picture for the set \"" + name + "\"");
-        image->setSprite(nullptr);
-        image->setColor({1, 1, 1, 0});
-        return;
-    }
-    image->setColor({1, 1, 1, 1});
-    if (!image->loadSprite(kPicturePath + name)) image->setColor({1, 1, 1, 0});
+    // A missing picture leaves the image empty (the engine refuses paths outside the assets).
+    image->loadSprite(kPicturePath + name);
 }
 
 void AnimalSound::animalSoundBtnClick() {
