@@ -23,14 +23,20 @@ constexpr float kIcon = 112;
 // Under the HUD's top-right counter and next-level button, clear of the board's middle.
 constexpr float kButtonTop = 208;
 
-/// A lock over a closed set: a dimmed cover with a gold padlock.
+/// A lock over a closed set: a dimmed cover with a white badge holding a gold padlock.
 UiNode lockMark() {
     const glm::vec4 gold{1.0f, 0.757f, 0.271f, 1.0f};
-    return ui::image("lock").color({0.16f, 0.1f, 0.26f, 0.5f}).radius(26).passThrough().stretch().children({
-        ui::image("shackle").color({1, 1, 1, 0}).outline(gold, 7).radius(17).passThrough().at({0.5f, 0.5f}, {0, 13}, {38, 44}),
-        ui::image("body").color(gold).radius(9).shading(0.2f).passThrough().at({0.5f, 0.5f}, {0, -12}, {54, 40}).children({
-            ui::image("keyhole").color({0.45f, 0.3f, 0.08f, 1}).radius(5).passThrough().at({0.5f, 0.5f}, {0, 0}, {10, 18}),
-        }),
+    const glm::vec4 white{1, 1, 1, 1};
+    return ui::image("lock").color({0.16f, 0.1f, 0.26f, 0.45f}).radius(26).passThrough().stretch().children({
+        ui::image("badge").color(white).radius(34).shadow({0, 0, 0, 0.25f}, {0, -2}, 6).passThrough()
+            .at({0.5f, 0.5f}, {0, 0}, {68, 68}).children({
+                ui::image("shackle").color(gold).radius(13).passThrough().at({0.5f, 0.5f}, {0, 9}, {30, 34}).children({
+                    ui::image("hole").color(white).radius(8).passThrough().at({0.5f, 0.5f}, {0, 2}, {16, 26}),
+                }),
+                ui::image("body").color(gold).radius(7).shading(0.2f).passThrough().at({0.5f, 0.5f}, {0, -9}, {42, 30}).children({
+                    ui::image("keyhole").color({0.55f, 0.36f, 0.08f, 1}).radius(3).passThrough().at({0.5f, 0.5f}, {0, 0}, {7, 13}),
+                }),
+            }),
     });
 }
 
