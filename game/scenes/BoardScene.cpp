@@ -205,17 +205,5 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     co_yield 1.0f;
 }
 
-void registerBoardScenes() {
-    GameTheme::install();
-    for (const auto& entry : PictureLibrary::all()) {
-        PictureResult loaded = PictureLibrary::load(entry.name);
-        if (!loaded) {
-            engine::Log::error("picture " + loaded.error.text() + "; scene " + entry.name + " is left out");
-            continue;
-        }
-        auto picture = std::make_shared<Picture>(std::move(*loaded.picture));
-        engine::SceneManager::registerScene(entry.name, [picture](engine::Scene& s) { return buildBoardScene(s, *picture); });
-    }
-}
 
 } // namespace game
