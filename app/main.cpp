@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/app/App.h"
 #include "engine/app/AppOptions.h"
+#include "engine/platform/AssetPaths.h"
 #include "engine/platform/Prefs.h"
 #include "game/shell/Constant.h"
 #include "game/shell/DesktopHost.h"
@@ -24,6 +25,16 @@ int main(int argc, char** argv) {
         engine::Log::error(error + " (try --help)");
         return 2;
     }
+
+    if (options.version) {
+        std::printf("%.*s %.*s\n", static_cast<int>(game::Constant::PRODUCT_NAME.size()), game::Constant::PRODUCT_NAME.data(),
+                    static_cast<int>(game::Constant::VERSION.size()), game::Constant::VERSION.data());
+        return 0;
+    }
+    engine::Log::setVerbose(options.verbose);
+    engine::Log::info("assets from " + engine::AssetPaths::root().string());
+    // Saves live in ~/.local/share/<folder>/; earlier versions used "<product>/<product>".
+    engine::Prefs::setFolder(GM_DATA_FOLDER, std::string(game::Constant::PRODUCT_NAME), std::string(game::Constant::PRODUCT_NAME));
 
     game::SceneTable::registerAll();
     if (options.scene.empty()) options.scene = game::SceneTable::startScene();

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Localization.h"
 #include "game/scenes/BoardScene.h"
+#include "game/scenes/GameTheme.h"
 #include "game/scenes/Picture.h"
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/RenderDemoScene.h"
@@ -71,6 +72,7 @@ const std::string& SceneTable::startScene() {
 }
 
 void SceneTable::registerAll() {
+    GameTheme::install();
     for (const SceneEntry& e : entries()) engine::SceneManager::registerScene(e.name, e.build);
 }
 
