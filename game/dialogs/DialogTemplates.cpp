@@ -67,12 +67,12 @@ UiNode DialogTemplates::setting() {
         volumeSlider("effectVolume_slider", 364),
         rowLabel("LanguageLabel", "settings.language", 466),
         ui::dropdown("languageType_dropdown").optionKeys({"language.en", "language.zh-CN"}).topLeft(322, 462, 250, 76),
-        ui::image("ResetBox").tone(UiTone::PanelAlt).radius(24).passThrough().topLeft(32, 576, 556, 124).children({
+        ui::image("ResetBox").tone(UiTone::PanelAlt).radius(24).passThrough().topLeft(32, 574, 556, 138).children({
             ui::label("ResetLabel").key("settings.reset").fontSize(32).bold().textTone(UiTone::Primary)
                 .align(HorizontalAlign::Left).wrap(false).topLeft(24, 16, 400, 48),
             ui::label("ResetHint").key("settings.resetHint").fontSize(24).textTone(UiTone::MutedText)
-                .align(HorizontalAlign::Left, VerticalAlign::Top).topLeft(24, 66, 400, 50),
-            ui::toggle("formatTg").topLeft(440, 36, 96, 52),
+                .align(HorizontalAlign::Left, VerticalAlign::Top).topLeft(24, 66, 400, 64),
+            ui::toggle("formatTg").topLeft(440, 43, 96, 52),
         }),
         ui::button("saveBtn").key("settings.save").tone(UiTone::Primary).at({0.5f, 0}, {-136, 44}, {244, 92}),
         ui::button("closeBtn").key("common.close").tone(UiTone::Secondary).at({0.5f, 0}, {136, 44}, {244, 92}),
