@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/app/App.h"
 #include "engine/app/AppOptions.h"
+#include "engine/platform/AssetPaths.h"
 #include "engine/platform/Prefs.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/PreviewPainter.h"
@@ -23,6 +24,12 @@ int main(int argc, char** argv) {
     if (!engine::AppOptions::parse(argc, argv, options, error)) {
         engine::Log::error(error + " (try --help)");
         return 2;
+    }
+
+    // Without its data the game can build no scene: say so once and stop.
+    if (std::string missing; !options.help && !engine::AssetPaths::checkRoot(missing)) {
+        engine::Log::error(missing);
+        return 1;
     }
 
     // The first registered scene is the one a plain start shows: free level 1.
