@@ -40,7 +40,7 @@ SpritePtr Sprite::decode(std::string name, const unsigned char* bytes, size_t si
     }
     if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels)) {
         const char* reason = stbi_failure_reason();
-        error = std::string("damaged PNG header") + (reason ? std::string(" (") + reason + ")" : "");
+        error = std::string("damaged PNG header") + (reason && *reason ? std::string(" (") + reason + ")" : "");
         return nullptr;
     }
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
@@ -50,8 +50,9 @@ SpritePtr Sprite::decode(std::string name, const unsigned char* bytes, size_t si
     }
     unsigned char* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels) {
+        // The decoder does not name every fault (some damaged image data leaves it blank).
         const char* reason = stbi_failure_reason();
-        error = reason ? reason : "not a picture";
+        error = reason && *reason ? std::string("damaged PNG (") + reason + ")" : "damaged PNG image data";
         return nullptr;
     }
     auto texture = std::make_shared<Texture>(w, h, Texture::Format::Rgba8);

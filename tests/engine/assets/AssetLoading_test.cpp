@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +257,17 @@ TEST(AssetLoading, AHugePictureIsRefusedBeforeItIsDecoded) {
     EXPECT_EQ(Sprite::decode("huge", reinterpret_cast<const unsigned char*>(header.data()), header.size(), error),
               nullptr);
     EXPECT_NE(error.find("16384x16384"), std::string::npos) << error;
+}
+
+TEST(AssetLoading, EveryRefusedPictureSaysWhy) {
+    // Found by the sprite fuzzer: damaged image data the decoder leaves without a reason.
+    const fs::path file = fs::path(GM_SOURCE_DIR) / "tests/fuzz/regressions/sprite_fuzz/damaged_image_data_without_reason.png";
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty()) << file;
+    std::string error;
+    EXPECT_EQ(Sprite::decode("fuzz", reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), error), nullptr);
+    EXPECT_FALSE(error.empty());
 }
 
 } // namespace
