@@ -261,7 +261,7 @@ TEST(AssetLoading, AHugePictureIsRefusedBeforeItIsDecoded) {
 
 TEST(AssetLoading, EveryRefusedPictureSaysWhy) {
     // Found by the sprite fuzzer: damaged image data the decoder leaves without a reason.
-    const fs::path file = fs::path(GM_SOURCE_DIR) / "tests/fuzz/regressions/sprite_fuzz/damaged_image_data_without_reason.png";
+    const fs::path file = fs::path(GM_SOURCE_DIR) / "tests/fuzz/regressions/sprite_fuzz/damaged_image_data_without_reason.bin";
     std::ifstream in(file, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_FALSE(bytes.empty()) << file;
