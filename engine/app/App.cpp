@@ -1,7 +1,5 @@
 #include "engine/app/App.h"
 
-#include "engine/platform/AssetPaths.h"
-
 #include <SDL2/SDL.h>
 #include <chrono>
 #include <memory>
@@ -66,12 +64,6 @@ std::string sceneList() {
 
 int App::run() {
     Log::setVerbose(options_.verbose);
-
-    // Without its data the game can show nothing right: say so once and stop.
-    if (std::string missing; !AssetPaths::checkRoot(missing)) {
-        Log::error(missing);
-        return 1;
-    }
 
     std::string scene = options_.scene;
     if (scene.empty()) {
