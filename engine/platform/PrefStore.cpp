@@ -322,8 +322,9 @@ PrefStore::Attempt PrefStore::readStore(sqlite3* db, ValueMap& into) const {
         if (verdict != "ok") return failed(SQLITE_CORRUPT, "integrity check: " + verdict);
     }
     // SQLite's names ignore case: "PREFS" is the same table as "prefs", and a view or an index
-    // of that name stands in the table's place.
-    Statement exists(db, "SELECT type, name FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE");
+    // of that name (tables, views and indexes share one set of names) stands in its place.
+    Statement exists(db, "SELECT type, name FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE "
+                         "AND type IN ('table', 'view', 'index')");
     if (!exists.ok()) return failed(exists.rc());
     int rc = sqlite3_step(exists.get());
     if (rc == SQLITE_DONE) return {};

@@ -46,6 +46,7 @@ const LookalikeCase kLookalikes[] = {
      1, true},
     {"View", "CREATE TABLE t%s; INSERT INTO t VALUES ('level', 'int', 3); CREATE VIEW prefs AS SELECT * FROM t", 1, true},
     {"UpperCaseView", "CREATE VIEW PREFS AS SELECT 'level' AS key, 'int' AS kind, 2 AS value", 1, true},
+    {"IndexOfThatName", "CREATE TABLE t(a); CREATE INDEX Prefs ON t(a)", 1, true},
 };
 
 class PrefStoreLookalikeTable : public ::testing::TestWithParam<LookalikeCase> {};
