@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     }
 
     engine::App app(options);
+    app.setTitle("Gem Mosaic");
     // The sound table exists before the first scene's first sound and outlives every scene.
     app.setStartup([](engine::Engine&) {
         game::AudioManager::createPersistent();

@@ -67,6 +67,7 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
         else if (name == "--screenshot") ok = take(o.screenshotPath);
         else if (name == "--input-script") ok = take(o.inputScript);
         else if (name == "--dump-scene") ok = take(o.dumpScenePath);
+        else if (name == "--dump-at") ok = takeInt(1, 100000000, o.dumpAtFrame);
         else if (name == "--frames") {
             ok = takeInt(1, 100000000, o.frames);
             framesGiven = true;
@@ -80,6 +81,10 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
         if (!ok) return false;
     }
     if (!o.screenshotPath.empty() && !framesGiven) o.frames = 60;
+    if (o.dumpAtFrame > 0 && o.dumpScenePath.empty()) {
+        error = "option --dump-at needs --dump-scene PATH";
+        return false;
+    }
     out = std::move(o);
     return true;
 }
@@ -96,6 +101,7 @@ std::string AppOptions::usage(const std::string& program) {
            "                       --frames 60) and quit; frames then step at 1/60 s\n"
            "  --input-script PATH  play scripted pointer and key events (for tests)\n"
            "  --dump-scene PATH    write the scene tree and widget states to PATH on quit\n"
+           "  --dump-at N          write that dump after frame N instead of at quit\n"
            "  --verbose            print info lines of the log\n"
            "  --help               show this text\n"
            "\n"

@@ -19,6 +19,8 @@ struct AppOptions {
     std::string inputScript;
     /// Writes the scene tree with each component's state to this file when the game ends.
     std::string dumpScenePath;
+    /// With a dump path: write the dump after this frame instead of at quit (0: at quit).
+    int dumpAtFrame = 0;
     bool verbose = false;
     bool help = false;
 

@@ -21,6 +21,7 @@ Engine::Engine() : Engine(Config{}) {}
 Engine::Engine(Config config) : config_(std::move(config)), startedAt_(std::chrono::steady_clock::now()) {
     assert(!current_ && "only one engine at a time");
     current_ = this;
+    TaskScheduler::setErrorReporter([](const std::string& message) { Log::error(message); });
     active_ = std::make_unique<Scene>(config_.firstSceneName);
     active_->awake_ = true;
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", true);

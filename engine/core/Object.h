@@ -1,12 +1,9 @@
 #pragma once
 #include <memory>
 
-namespace engine {
+#include "engine/tasks/LifeToken.h"
 
-/// Shared liveness flag of an engine object; weak handles read through it.
-struct LifeToken {
-    bool alive = true;
-};
+namespace engine {
 
 /// Common base of GameObject and Component: what a weak handle (Ref) can point at.
 class Object {

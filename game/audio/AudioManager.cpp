@@ -65,14 +65,14 @@ void AudioManager::playBgMusic() {
         engine::Log::warning("Sound: bgmusic not found!");
         return;
     }
-    bgMusic->setVolume(engine::Prefs::getFloat(PrefKeys::bgVolume, PrefKeys::volumeDefault));
+    bgMusic->setVolume(engine::Prefs::getFloat(PrefKeys::bgVolume, PrefKeys::floatDefault(PrefKeys::bgVolume)));
     bgMusic->play();
 }
 
 void AudioManager::Play(const std::string& sound) {
     Sound* s = find(sound);
     if (!s) return;
-    s->source->setVolume(engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::volumeDefault));
+    s->source->setVolume(engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::floatDefault(PrefKeys::effectVolume)));
     s->source->setPitch(s->pitch);
     s->source->play();
 }
@@ -87,7 +87,7 @@ void AudioManager::PlayRandomRange(const std::string&) {
     }
     Sound* s = find(name);
     if (!s) return;
-    const float effect = engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::volumeDefault);
+    const float effect = engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::floatDefault(PrefKeys::effectVolume));
     s->source->setVolume(effect * (1.0f + engine::Random::range(-s->volumeVariance / 2.0f, s->volumeVariance / 2.0f)));
     if (candy) s->source->setPitch(s->pitch * (1.0f + engine::Random::range(-s->pitchVariance / 2.0f, s->pitchVariance / 2.0f)));
     s->source->play();
