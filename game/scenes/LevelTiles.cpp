@@ -29,7 +29,7 @@ Image* picture(Transform* parent, const engine::SpritePtr& sprite, glm::vec4 tin
     img->setSprite(sprite);
     img->setPreserveAspect(true);
     img->setRaycastTarget(false);
-    UiFactory::rect(img)->stretch({14, kBadgeHeight + 8, 14, 14});
+    UiFactory::rect(img)->stretch({14, kBadgeHeight + 16, 14, 14});
     return img;
 }
 
@@ -41,31 +41,36 @@ Image* background(Transform* parent, const std::string& name, glm::vec4 fill, gl
     return bg;
 }
 
-/// A padlock drawn from two shapes: the shackle (an outlined ring) above the body.
-void padlock(Transform* parent) {
+/// A padlock drawn from shapes: the shackle (a ring: a disc with a hole of the background's
+/// colour) above the body with its keyhole.
+void padlock(Transform* parent, glm::vec4 behind) {
+    const glm::vec4 metal{0.83f, 0.43f, 0.94f, 1.0f};
     GameObject* lock = UiFactory::object(parent, "padlock");
-    UiFactory::rect(lock)->place({0.5f, 0.5f}, {0, 22}, {80, 96});
-    Image* shackle = UiFactory::image(&lock->transform(), "shackle", {1, 1, 1, 0}, 26);
-    UiFactory::rect(shackle)->place({0.5f, 1}, {0, -26}, {52, 60});
-    shackle->setOutline({0.83f, 0.43f, 0.94f, 1.0f}, 9);
+    UiFactory::rect(lock)->place({0.5f, 0.5f}, {0, 24}, {84, 100});
+    Image* shackle = UiFactory::image(&lock->transform(), "shackle", metal, 28);
+    UiFactory::rect(shackle)->place({0.5f, 1}, {0, 0}, {56, 64});
     shackle->setRaycastTarget(false);
-    Image* body = UiFactory::image(&lock->transform(), "body", {0.83f, 0.43f, 0.94f, 1.0f}, 12);
-    UiFactory::rect(body)->place({0.5f, 0}, {0, 26}, {80, 58});
-    body->setShading(0.25f);
-    body->setRaycastTarget(false);
-    Image* hole = UiFactory::image(&body->transform(), "keyhole", {0.36f, 0.2f, 0.45f, 1.0f}, 7);
-    UiFactory::rect(hole)->place({0.5f, 0.5f}, {0, 2}, {14, 24});
+    Image* hole = UiFactory::image(&shackle->transform(), "hole", behind, 16);
+    UiFactory::rect(hole)->place({0.5f, 1}, {0, -11}, {32, 50});
     hole->setRaycastTarget(false);
+    Image* body = UiFactory::image(&lock->transform(), "body", metal, 12);
+    UiFactory::rect(body)->place({0.5f, 0}, {0, 0}, {84, 60});
+    body->setShading(0.25f);
+    body->setShadow({0.1f, 0.05f, 0.15f, 0.4f}, {0, -3}, 6);
+    body->setRaycastTarget(false);
+    Image* keyhole = UiFactory::image(&body->transform(), "keyhole", {0.36f, 0.2f, 0.45f, 1.0f}, 7);
+    UiFactory::rect(keyhole)->place({0.5f, 0.5f}, {0, 2}, {14, 26});
+    keyhole->setRaycastTarget(false);
 }
 
-/// The mark of a passed level: a green disc with a tick at the top-right corner.
+/// The mark of a passed level: a green disc with a star at the top-right corner.
 void doneMark(Transform* parent) {
-    Image* disc = UiFactory::image(parent, "done", {0.2f, 0.77f, 0.4f, 1.0f}, 24);
-    UiFactory::rect(disc)->place({1, 1}, {-4, -4}, {48, 48});
+    Image* disc = UiFactory::image(parent, "done", {0.2f, 0.77f, 0.4f, 1.0f}, 25);
+    UiFactory::rect(disc)->place({1, 1}, {-2, -2}, {50, 50});
     disc->setOutline({1, 1, 1, 1}, 4);
     disc->setShadow({0, 0.25f, 0.05f, 0.35f}, {0, -2}, 6);
     disc->setRaycastTarget(false);
-    engine::Text* tick = UiFactory::label(&disc->transform(), "tick", "\u2714", 28, {1, 1, 1, 1});
+    engine::Text* tick = UiFactory::label(&disc->transform(), "star", "\u2605", 30, {1, 1, 1, 1});
     UiFactory::rect(tick)->stretch();
 }
 
@@ -92,7 +97,7 @@ GameObject* LevelTiles::makeLevelTile(Transform* parent, int number) {
     Image* lockBg = background(face, "lockBg", {0.36f, 0.27f, 0.5f, 1.0f}, {0.27f, 0.19f, 0.39f, 1.0f}, 3);
     lockBg->setGradient({1.1f, 1.1f, 1.15f, 1}, {0.85f, 0.85f, 0.9f, 1});
     picture(&lockBg->transform(), sprite, {0.12f, 0.08f, 0.2f, 0.45f});
-    padlock(&lockBg->transform());
+    padlock(&lockBg->transform(), {0.33f, 0.25f, 0.46f, 1.0f});
 
     Image* unlockBg = background(face, "unlockBg", {1.0f, 0.97f, 0.9f, 1.0f}, {1.0f, 0.69f, 0.07f, 1.0f}, 4);
     picture(&unlockBg->transform(), sprite, {1, 1, 1, 1});
@@ -103,11 +108,11 @@ GameObject* LevelTiles::makeLevelTile(Transform* parent, int number) {
     picture(&selectBg->transform(), sprite, {1, 1, 1, 1});
 
     Image* badge = UiFactory::image(face, "badge", {0.2f, 0.13f, 0.32f, 0.92f}, kBadgeHeight * 0.5f);
-    UiFactory::rect(badge)->place({0.5f, 0}, {0, 14 + kBadgeHeight * 0.5f}, {112, kBadgeHeight});
+    UiFactory::rect(badge)->place({0.5f, 0}, {0, 16}, {112, kBadgeHeight});
     badge->setRaycastTarget(false);
     engine::Text* label = UiFactory::label(face, "levelName", name, 40, {1, 1, 1, 1});
     label->setBold(true);
-    UiFactory::rect(label)->place({0.5f, 0}, {0, 14 + kBadgeHeight * 0.5f}, {112, kBadgeHeight});
+    UiFactory::rect(label)->place({0.5f, 0}, {0, 16}, {112, kBadgeHeight});
 
     item->levelItem = button->gameObject();
     item->lockBg = lockBg->gameObject();
