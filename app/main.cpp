@@ -12,9 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/core/SceneManager.h"
 #include <cstdlib>
-#include "game/scenes/BoardScene.h"
-#include "game/scenes/RenderDemoScene.h"
-#include "game/scenes/WidgetGallery.h"
+#include "game/scenes/SceneTable.h"
 
 int main(int argc, char** argv) {
     std::string program = argc > 0 ? argv[0] : "gem-mosaic";
@@ -25,15 +23,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The first registered scene is the one a plain start shows: free level 1.
-    game::registerBoardScenes();
-    game::registerRenderDemoScene();
-    game::registerWidgetGallery();
+    game::SceneTable::registerAll();
+    if (options.scene.empty()) options.scene = game::SceneTable::startScene();
 
     if (options.help) {
-        std::string scenes;
-        for (const auto& name : engine::SceneManager::sceneNames()) scenes += "  " + name + "\n";
-        std::printf("%s\nScenes:\n%s", engine::AppOptions::usage(program).c_str(), scenes.c_str());
+        std::printf("%s\nScenes:\n%s", engine::AppOptions::usage(program).c_str(), game::SceneTable::listing().c_str());
         return 0;
     }
 

@@ -93,7 +93,7 @@ std::string AppOptions::usage(const std::string& program) {
     return "Usage: " + program + " [options]\n"
            "\n"
            "Options:\n"
-           "  --scene NAME         start with this scene (default: the first one)\n"
+           "  --scene NAME         start with this scene (default: the start scene)\n"
            "  --width N            window width in pixels (default 540)\n"
            "  --height N           window height in pixels (default 960)\n"
            "  --frames N           quit after N frames\n"

@@ -108,19 +108,24 @@ public:
     // Lookups by name -------------------------------------------------------------------
     /// The objects named `name`, in creation order (any scene, shown or not).
     const std::map<uint64_t, GameObject*>* objectsNamed(std::string_view name) const;
-    /// Kept by GameObject: adds the object under its name, returning its creation serial.
-    uint64_t nameIndexAdd(GameObject& obj);
-    void nameIndexRemove(GameObject& obj);
-
-    // Lifecycle (used by GameObject and Component) ------------------------------------
-    void activate(Component& c);
-    void deactivate(Component& c);
+    /// Destroys at the end of the frame (what engine::destroy does).
     void queueDestroy(GameObject& obj);
     void queueDestroy(Component& c);
     /// Runs a lifecycle hook or handler; an error ends it with a log line, the game goes on.
     static bool guarded(const Component* c, const char* what, const std::function<void()>& fn);
 
 private:
+    friend class GameObject;
+    friend class Component;
+    friend class EnableableComponent;
+
+    /// Kept by GameObject: adds the object under its name, returning its creation serial.
+    uint64_t nameIndexAdd(GameObject& obj);
+    void nameIndexRemove(GameObject& obj);
+
+    // Lifecycle, kept by GameObject and components
+    void activate(Component& c);
+    void deactivate(Component& c);
     struct PendingAsync {
         AsyncLoadPtr op;
         std::string name;

@@ -3,7 +3,7 @@
 
 namespace engine {
 
-/// Colours and sizes shared by the game's screens (warm, candy-like and soft).
+/// Colours and sizes shared by a game's screens; the defaults are warm, candy-like and soft.
 struct UiTheme {
     glm::vec4 background{1.0f, 0.957f, 0.918f, 1.0f};   ///< cream #FFF4EA
     glm::vec4 panel{1.0f, 1.0f, 1.0f, 1.0f};
@@ -22,7 +22,7 @@ struct UiTheme {
     float buttonRadius = 26;
     float fontSize = 30;
 
-    /// The game's theme.
+    /// The default look, used by UiFactory until the game hands in its own theme.
     static const UiTheme& standard() {
         static const UiTheme theme;
         return theme;

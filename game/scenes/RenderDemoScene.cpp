@@ -114,7 +114,7 @@ private:
     glm::vec2 drawnFor_{0.0f};
 };
 
-void buildDemo(engine::Scene&) {
+void buildDemo() {
     GameObject* camObj = GameObject::create("Main Camera");
     camObj->setTag("MainCamera");
     auto* cam = camObj->addComponent<engine::Camera>();
@@ -196,6 +196,10 @@ void buildDemo(engine::Scene&) {
 
 } // namespace
 
-void registerRenderDemoScene() { engine::SceneManager::registerSimpleScene(kRenderDemoScene, buildDemo); }
+void buildRenderDemoScene() { buildDemo(); }
+
+void registerRenderDemoScene() {
+    engine::SceneManager::registerSimpleScene(kRenderDemoScene, [](engine::Scene&) { buildDemo(); });
+}
 
 } // namespace game

@@ -6,6 +6,9 @@ namespace game {
 /// them, sparkles, a pen that follows drags, and a strip of UI on top.
 inline constexpr const char* kRenderDemoScene = "RenderDemo";
 
+/// Builds the demo scene into the active scene.
+void buildRenderDemoScene();
+
 /// Registers the demo scene with the scene manager.
 void registerRenderDemoScene();
 
