@@ -5,9 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiFactory.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiTheme.h"
+#include "game/board/SceneSearch.h"
 #include "game/levels/LevelItem.h"
 #include "game/scenes/PictureThumbnails.h"
 
@@ -16,111 +17,96 @@ namespace game {
 namespace {
 
 using engine::GameObject;
-using engine::Image;
-using engine::Transform;
-using engine::UiFactory;
+using engine::UiNode;
+namespace ui = engine::ui;
 
 constexpr float kInset = 8;
 constexpr float kBadgeHeight = 56;
+const glm::vec4 kLockMetal{0.83f, 0.43f, 0.94f, 1.0f};
+const glm::vec4 kLockFill{0.36f, 0.27f, 0.5f, 1.0f};
 
-/// The board's picture, kept in proportion, above the number badge.
-Image* picture(Transform* parent, const engine::SpritePtr& sprite, glm::vec4 tint) {
-    Image* img = UiFactory::image(parent, "picture", tint);
-    img->setSprite(sprite);
-    img->setPreserveAspect(true);
-    img->setRaycastTarget(false);
-    UiFactory::rect(img)->stretch({14, kBadgeHeight + 16, 14, 14});
-    return img;
+/// Where the board's picture goes: kept in proportion, above the number badge. The sprite is
+/// handed in when the tile is wired.
+UiNode picture(glm::vec4 tint) {
+    return ui::image("picture").color(tint).passThrough().stretch({14, kBadgeHeight + 16, 14, 14});
 }
 
-Image* background(Transform* parent, const std::string& name, glm::vec4 fill, glm::vec4 edge, float edgeWidth) {
-    Image* bg = UiFactory::image(parent, name, fill, 24);
-    UiFactory::rect(bg)->stretch({kInset, kInset, kInset, kInset});
-    bg->setOutline(edge, edgeWidth);
-    bg->setRaycastTarget(false);
-    return bg;
+UiNode background(const char* name, glm::vec4 fill, glm::vec4 edge, float edgeWidth) {
+    return ui::image(name).color(fill).radius(24).outline(edge, edgeWidth).passThrough().stretch(
+        {kInset, kInset, kInset, kInset});
 }
 
 /// A padlock drawn from shapes: the shackle (a ring: a disc with a hole of the background's
 /// colour) above the body with its keyhole.
-void padlock(Transform* parent, glm::vec4 behind) {
-    const glm::vec4 metal{0.83f, 0.43f, 0.94f, 1.0f};
-    GameObject* lock = UiFactory::object(parent, "padlock");
-    UiFactory::rect(lock)->place({0.5f, 0.5f}, {0, 24}, {84, 100});
-    Image* shackle = UiFactory::image(&lock->transform(), "shackle", metal, 28);
-    UiFactory::rect(shackle)->place({0.5f, 1}, {0, 0}, {56, 64});
-    shackle->setRaycastTarget(false);
-    Image* hole = UiFactory::image(&shackle->transform(), "hole", behind, 16);
-    UiFactory::rect(hole)->place({0.5f, 1}, {0, -11}, {32, 50});
-    hole->setRaycastTarget(false);
-    Image* body = UiFactory::image(&lock->transform(), "body", metal, 12);
-    UiFactory::rect(body)->place({0.5f, 0}, {0, 0}, {84, 60});
-    body->setShading(0.25f);
-    body->setShadow({0.1f, 0.05f, 0.15f, 0.4f}, {0, -3}, 6);
-    body->setRaycastTarget(false);
-    Image* keyhole = UiFactory::image(&body->transform(), "keyhole", {0.36f, 0.2f, 0.45f, 1.0f}, 7);
-    UiFactory::rect(keyhole)->place({0.5f, 0.5f}, {0, 2}, {14, 26});
-    keyhole->setRaycastTarget(false);
+UiNode padlock() {
+    return ui::object("padlock").at({0.5f, 0.5f}, {0, 24}, {84, 100}).children({
+        ui::image("shackle").color(kLockMetal).radius(28).passThrough().at({0.5f, 1}, {0, 0}, {56, 64}).children({
+            ui::image("hole").color({0.33f, 0.25f, 0.46f, 1.0f}).radius(16).passThrough().at({0.5f, 1}, {0, -11}, {32, 50}),
+        }),
+        ui::image("body").color(kLockMetal).radius(12).shading(0.25f).shadow({0.1f, 0.05f, 0.15f, 0.4f}, {0, -3}, 6)
+            .passThrough().at({0.5f, 0}, {0, 0}, {84, 60}).children({
+                ui::image("keyhole").color({0.36f, 0.2f, 0.45f, 1.0f}).radius(7).passThrough().at({0.5f, 0.5f}, {0, 2}, {14, 26}),
+            }),
+    });
 }
 
 /// The mark of a passed level: a green disc with a star at the top-right corner.
-void doneMark(Transform* parent) {
-    Image* disc = UiFactory::image(parent, "done", {0.2f, 0.77f, 0.4f, 1.0f}, 25);
-    UiFactory::rect(disc)->place({1, 1}, {-2, -2}, {50, 50});
-    disc->setOutline({1, 1, 1, 1}, 4);
-    disc->setShadow({0, 0.25f, 0.05f, 0.35f}, {0, -2}, 6);
-    disc->setRaycastTarget(false);
-    engine::Text* tick = UiFactory::label(&disc->transform(), "star", "\u2605", 30, {1, 1, 1, 1});
-    UiFactory::rect(tick)->stretch();
+UiNode doneMark() {
+    return ui::image("done").color({0.2f, 0.77f, 0.4f, 1.0f}).radius(25).outline({1, 1, 1, 1}, 4)
+        .shadow({0, 0.25f, 0.05f, 0.35f}, {0, -2}, 6).passThrough().at({1, 1}, {-2, -2}, {50, 50}).children({
+            ui::label("star").text("\u2605").fontSize(30).textColor({1, 1, 1, 1}).stretch(),
+        });
+}
+
+void setPicture(GameObject& bg, const engine::SpritePtr& sprite) {
+    if (auto* img = SceneSearch::FindDeep<engine::Image>(bg.transform(), "picture")) {
+        img->setSprite(sprite);
+        img->setPreserveAspect(true);
+    }
+}
+
+/// Hands the tile component its widgets and the pictures their sprite. The tile is hidden
+/// while it is wired, so that it wakes with its fields set even in a running scene.
+void wireLevelTile(GameObject& root, int number) {
+    const bool shown = root.activeSelf();
+    root.setActive(false);
+    auto* item = root.addComponent<LevelItem>();
+    item->levelItem = SceneSearch::FindChildObject(root, "levelItem");
+    item->lockBg = SceneSearch::FindChildObject(root, "lockBg");
+    item->unlockBg = SceneSearch::FindChildObject(root, "unlockBg");
+    item->selectBg = SceneSearch::FindChildObject(root, "selectBg");
+    item->levelName = SceneSearch::FindDeep<engine::Text>(root.transform(), "levelName");
+    const engine::SpritePtr sprite = PictureThumbnails::finished("level" + std::to_string(number));
+    for (GameObject* bg : {item->lockBg.get(), item->unlockBg.get(), item->selectBg.get()})
+        if (bg) setPicture(*bg, sprite);
+    root.setActive(shown);
 }
 
 } // namespace
 
-GameObject* LevelTiles::makeLevelTile(Transform* parent, int number) {
+UiNode LevelTiles::levelTile(int number) {
     const std::string name = std::to_string(number);
-    GameObject* root = UiFactory::object(parent, name);
-    // Built hidden, so that the tile wakes with its fields set even in a running scene.
-    root->setActive(false);
-    UiFactory::rect(root)->setSizeDelta({kWidth, kHeight});
-    auto* item = root->addComponent<LevelItem>();
+    UiNode card = ui::image("levelItem").color({1, 1, 1, 1}).radius(30).shading(0.06f)
+                      .shadow({0.3f, 0.12f, 0.4f, 0.28f}, {0, -6}, 14).stretch()
+                      .with([](GameObject& o) { o.addComponent<engine::Button>(); });
+    card.children({
+        background("lockBg", kLockFill, {0.27f, 0.19f, 0.39f, 1.0f}, 3)
+            .gradient({1.1f, 1.1f, 1.15f, 1}, {0.85f, 0.85f, 0.9f, 1})
+            .children({picture({0.12f, 0.08f, 0.2f, 0.45f}), padlock()}),
+        background("unlockBg", {1.0f, 0.97f, 0.9f, 1.0f}, {1.0f, 0.69f, 0.07f, 1.0f}, 4)
+            .children({picture({1, 1, 1, 1}), doneMark()}),
+        background("selectBg", {0.91f, 1.0f, 0.94f, 1.0f}, {0.1f, 0.96f, 0.38f, 1.0f}, 7)
+            .shadow({0.1f, 0.96f, 0.38f, 0.55f}, {0, 0}, 12)
+            .children({picture({1, 1, 1, 1})}),
+        ui::image("badge").color({0.2f, 0.13f, 0.32f, 0.92f}).radius(kBadgeHeight * 0.5f).passThrough()
+            .at({0.5f, 0}, {0, 16}, {112, kBadgeHeight}),
+        ui::label("levelName").text(name).fontSize(40).bold().textColor({1, 1, 1, 1}).at({0.5f, 0}, {0, 16}, {112, kBadgeHeight}),
+    });
+    return ui::object(name).size(kWidth, kHeight).children({card}).with([number](GameObject& o) { wireLevelTile(o, number); });
+}
 
-    // The pressable card.
-    Image* card = UiFactory::image(&root->transform(), "levelItem", {1, 1, 1, 1}, 30);
-    UiFactory::rect(card)->stretch();
-    card->setShading(0.06f);
-    card->setShadow({0.3f, 0.12f, 0.4f, 0.28f}, {0, -6}, 14);
-    auto* button = card->gameObject()->addComponent<engine::Button>();
-    Transform* face = &button->transform();
-
-    const engine::SpritePtr sprite = PictureThumbnails::finished("level" + name);
-
-    Image* lockBg = background(face, "lockBg", {0.36f, 0.27f, 0.5f, 1.0f}, {0.27f, 0.19f, 0.39f, 1.0f}, 3);
-    lockBg->setGradient({1.1f, 1.1f, 1.15f, 1}, {0.85f, 0.85f, 0.9f, 1});
-    picture(&lockBg->transform(), sprite, {0.12f, 0.08f, 0.2f, 0.45f});
-    padlock(&lockBg->transform(), {0.33f, 0.25f, 0.46f, 1.0f});
-
-    Image* unlockBg = background(face, "unlockBg", {1.0f, 0.97f, 0.9f, 1.0f}, {1.0f, 0.69f, 0.07f, 1.0f}, 4);
-    picture(&unlockBg->transform(), sprite, {1, 1, 1, 1});
-    doneMark(&unlockBg->transform());
-
-    Image* selectBg = background(face, "selectBg", {0.91f, 1.0f, 0.94f, 1.0f}, {0.1f, 0.96f, 0.38f, 1.0f}, 7);
-    selectBg->setShadow({0.1f, 0.96f, 0.38f, 0.55f}, {0, 0}, 12);
-    picture(&selectBg->transform(), sprite, {1, 1, 1, 1});
-
-    Image* badge = UiFactory::image(face, "badge", {0.2f, 0.13f, 0.32f, 0.92f}, kBadgeHeight * 0.5f);
-    UiFactory::rect(badge)->place({0.5f, 0}, {0, 16}, {112, kBadgeHeight});
-    badge->setRaycastTarget(false);
-    engine::Text* label = UiFactory::label(face, "levelName", name, 40, {1, 1, 1, 1});
-    label->setBold(true);
-    UiFactory::rect(label)->place({0.5f, 0}, {0, 16}, {112, kBadgeHeight});
-
-    item->levelItem = button->gameObject();
-    item->lockBg = lockBg->gameObject();
-    item->unlockBg = unlockBg->gameObject();
-    item->selectBg = selectBg->gameObject();
-    item->levelName = label;
-    root->setActive(true);
-    return root;
+GameObject* LevelTiles::makeLevelTile(engine::Transform* parent, int number) {
+    return engine::UiBuilder("Level", engine::UiTheme::standard()).build(parent, levelTile(number)).root;
 }
 
 } // namespace game

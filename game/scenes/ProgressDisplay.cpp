@@ -1,43 +1,22 @@
 #include "game/scenes/ProgressDisplay.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/ui/Animator.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/LocalizedText.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiFactory.h"
-#include "engine/ui/UiTheme.h"
+#include "engine/ui/UiBuilder.h"
 
 namespace game {
 
-using engine::UiFactory;
+namespace ui = engine::ui;
+using engine::UiTone;
 
-engine::GameObject* ProgressDisplay::make(engine::Transform* canvas, const char* name) {
-    const engine::UiTheme& theme = engine::UiTheme::standard();
-    // The veil takes every press, so nothing below can be pressed while a board loads.
-    engine::Image* veil = UiFactory::image(canvas, name, {0.16f, 0.09f, 0.25f, 0.62f});
-    UiFactory::rect(veil)->stretch();
-    engine::GameObject* root = veil->gameObject();
-
-    engine::Image* card = UiFactory::panel(&root->transform(), "card");
-    UiFactory::rect(card)->place({0.5f, 0.5f}, {0, 0}, {560, 300});
-
-    engine::Text* title = UiFactory::label(&card->transform(), "title", "", 40, theme.text);
-    title->setBold(true);
-    title->gameObject()->addComponent<engine::LocalizedText>("common.loading");
-    UiFactory::rect(title)->place({0.5f, 1}, {0, -70}, {500, 60});
-
-    engine::Animator* bar = UiFactory::progressBar(&card->transform(), "track", theme.secondary);
-    UiFactory::rect(bar)->stretch();
-    UiFactory::rect(bar->transform().parent()->gameObject())->place({0.5f, 0.5f}, {0, -10}, {460, 36});
-
-    engine::Text* percent = UiFactory::label(&card->transform(), "progress_text", "0%", 36, theme.secondary);
-    percent->setBold(true);
-    UiFactory::rect(percent)->place({0.5f, 0}, {0, 64}, {300, 56});
-
-    root->setActive(false);
-    return root;
+engine::UiNode ProgressDisplay::node(const char* name) {
+    return ui::image(name).color({0.16f, 0.09f, 0.25f, 0.62f}).stretch().inactive().children({
+        ui::panel("card").at({0.5f, 0.5f}, {0, 0}, {560, 300}).children({
+            ui::label("title").key("common.loading").fontSize(40).bold().textTone(UiTone::Text)
+                .at({0.5f, 1}, {0, -70}, {500, 60}),
+            ui::progressBar("track").tone(UiTone::Secondary).value(0).at({0.5f, 0.5f}, {0, -10}, {460, 36}),
+            ui::label("progress_text").text("0%").fontSize(36).bold().textTone(UiTone::Secondary)
+                .at({0.5f, 0}, {0, 64}, {300, 56}),
+        }),
+    });
 }
 
 } // namespace game

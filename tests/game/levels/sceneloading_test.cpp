@@ -14,7 +14,9 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/ui/UiTheme.h"
 #include "engine/ui/UiSystem.h"
 #include "game/board/SceneSearch.h"
 #include "game/levels/LevelItem.h"
@@ -38,7 +40,7 @@ protected:
         engine::SceneManager::registerSimpleScene("loadertest", [](engine::Scene&) {
             GameObject* root = engine::UiFactory::canvas();
             LevelTiles::makeLevelTile(&root->transform(), 1);
-            ProgressDisplay::make(&root->transform());
+            engine::UiBuilder("loadertest", engine::UiTheme::standard()).build(&root->transform(), ProgressDisplay::node());
         });
         engine::Prefs::setInt("level", 30);
         engine::UiSystem::current().setScreenSizeOverride({720, 1280});
