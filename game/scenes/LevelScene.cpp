@@ -9,7 +9,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
-#include "engine/ui/UiTheme.h"
+#include "game/scenes/GameTheme.h"
 #include "game/scenes/LevelTiles.h"
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/ProgressDisplay.h"
@@ -49,7 +49,7 @@ UiNode screen() {
     std::vector<UiNode> free;
     for (int n = 1; n <= PictureLibrary::kFreeLevels; ++n) free.push_back(LevelTiles::levelTile(n));
     std::vector<UiNode> bonus;
-    const engine::UiTheme& t = engine::UiTheme::standard();
+    const engine::UiTheme& t = GameTheme::get();
     return ui::object("LevelScreen").stretch().children({
         ui::image("bg").gradient({1.0f, 0.88f, 0.94f, 1}, {0.83f, 0.8f, 1.0f, 1}).passThrough().stretch(),
         ui::button("backBtn").text("\u2039").fontSize(64).color({1, 1, 1, 1}).textTone(UiTone::Secondary).radius(48)
@@ -87,7 +87,7 @@ engine::SceneBuild buildLevelScene(engine::Scene&) {
     cam->setTag("MainCamera");
     cam->addComponent<engine::Camera>()->setBackgroundColor({0.93f, 0.88f, 1.0f, 1.0f});
     GameObject* canvas = engine::UiFactory::canvas("Canvas");
-    engine::UiBuilder("Level", engine::UiTheme::standard()).build(&canvas->transform(), screen());
+    engine::UiBuilder("Level", GameTheme::get()).build(&canvas->transform(), screen());
     co_return;
 }
 

@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "engine/ui/UiTheme.h"
+#include "game/scenes/GameTheme.h"
 #include "game/board/SceneSearch.h"
 #include "game/levels/LevelItem.h"
 #include "game/scenes/PictureThumbnails.h"
@@ -106,7 +106,7 @@ UiNode LevelTiles::levelTile(int number) {
 }
 
 GameObject* LevelTiles::makeLevelTile(engine::Transform* parent, int number) {
-    return engine::UiBuilder("Level", engine::UiTheme::standard()).build(parent, levelTile(number)).root;
+    return engine::UiBuilder("Level", GameTheme::get()).build(parent, levelTile(number)).root;
 }
 
 } // namespace game
