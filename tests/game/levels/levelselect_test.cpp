@@ -319,3 +319,31 @@ TEST_F(LevelSelect, EveryTileOpensItsBoard) {
         EXPECT_EQ(tiles, picture.picture->width() * picture.picture->height());
     }
 }
+
+// A drag scrolls the list and presses nothing on the way; the wheel scrolls it too.
+TEST_F(LevelSelect, TheListScrollsByDragAndByWheel) {
+    engine::Prefs::setInt("level", 30);
+    open();
+    tap("allBtn");
+    auto* content = engine::UiFactory::rect(SceneSearch::FindChildObject(*engine::find("allScrollView"), "Content"));
+    const float start = content->anchoredPosition().y;
+    glm::vec2 from = engine::UiFactory::rect(freeTile(5)->levelItem.get())->screenCenter();
+    run.input().feedPointerDown(from);
+    run.step();
+    for (int i = 1; i <= 10; ++i) {
+        run.input().feedPointerMove(from + glm::vec2(0, 50.0f * static_cast<float>(i)));
+        run.step();
+    }
+    run.input().feedPointerUp(from + glm::vec2(0, 500));
+    run.step();
+    run.runFor(4.0f); // the fling comes to rest
+    EXPECT_GT(content->anchoredPosition().y, start + 300) << "the content follows the finger up";
+    EXPECT_FALSE(progressBar()->activeSelf()) << "the tile under the finger was not pressed";
+
+    const float dragged = content->anchoredPosition().y;
+    run.input().feedPointerMove(engine::UiFactory::rect(engine::find("allScrollView"))->screenCenter());
+    run.step();
+    run.input().feedWheel(1.0f);
+    run.step(2);
+    EXPECT_LT(content->anchoredPosition().y, dragged - 50) << "the wheel scrolls back up";
+}
