@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/app/AppInputScript.h"
+#include "engine/app/FrameStats.h"
 #include "engine/app/SceneDump.h"
 #include "engine/app/Screenshot.h"
 #include "engine/platform/SdlInput.h"
@@ -78,20 +79,25 @@ int App::run() {
         return 2;
     }
 
+    std::string error;
     std::unique_ptr<AppInputScript> script;
     if (!options_.inputScript.empty()) {
         script = std::make_unique<AppInputScript>();
-        std::string error;
         if (!AppInputScript::load(options_.inputScript, *script, error)) {
             Log::error(error);
             return 2;
         }
     }
 
+    FrameStats frameStats;
+    if (!options_.frameStatsPath.empty() && !frameStats.open(options_.frameStatsPath, error)) {
+        Log::error(error);
+        return 2;
+    }
+
     WindowConfig config;
     config.width = options_.width;
     config.height = options_.height;
-    std::string error;
     std::unique_ptr<Window> window = Window::open(config, error);
     if (!window) {
         Log::error(error);
@@ -136,9 +142,15 @@ int App::run() {
 
         if (startup_) startup_(engine);
         SceneManager::loadScene(scene);
+        // Built before the first frame, so that the first frame shown draws the scene.
+        engine.switchScenesNow();
 
         const bool fixed = options_.fixedStep();
+        // Offscreen the swap does not wait for the drawing: wait for it here, so that a run
+        // without a display keeps the pace and the memory of a real window.
+        const bool waitForGpu = window->offscreen() || frameStats.isOpen();
         using Clock = std::chrono::steady_clock;
+        using Ms = std::chrono::duration<double, std::milli>;
         auto last = Clock::now();
         while (!engine.quitRequested()) {
             renderer.setScreenSize(window->size(), window->drawableSize());
@@ -146,6 +158,11 @@ int App::run() {
             float dt = fixed ? kFixedStep : std::chrono::duration<float>(start - last).count();
             last = start;
             engine.frame(dt);
+            auto stepped = Clock::now();
+            if (waitForGpu && renderer.backend()) renderer.backend()->finish();
+            auto drawn = Clock::now();
+            frameStats.record(engine.frameCount(), Ms(stepped - start).count(), Ms(drawn - stepped).count(),
+                              renderer.stats().drawCalls, renderer.stats().triangles);
             if (shot.failed()) exitCode = 1;
             if (options_.frames > 0 && engine.frameCount() >= static_cast<uint64_t>(options_.frames)) break;
             window->swap();

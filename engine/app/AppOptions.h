@@ -19,6 +19,8 @@ struct AppOptions {
     std::string inputScript;
     /// Writes the scene tree with each component's state to this file when the game ends.
     std::string dumpScenePath;
+    /// Writes one line of figures per frame to this file (see FrameStats).
+    std::string frameStatsPath;
     bool verbose = false;
     bool help = false;
 

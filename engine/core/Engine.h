@@ -96,6 +96,10 @@ public:
     AsyncLoadPtr requestSceneLoadAsync(std::string canonicalName);
     int addSceneLoadedListener(std::function<void(Scene&)> listener);
     void removeSceneLoadedListener(int id);
+    /// Carries out a requested scene load now instead of at the end of the frame (the app
+    /// does this before its first frame, so that the first frame shown draws the scene).
+    /// Call between frames only.
+    void switchScenesNow() { runSceneSwitch(); }
     /// Moves a root object into the scene that survives loads.
     void keepAcrossLoads(GameObject& obj);
     /// Sets the scene that new root objects go to (null: the active scene); returns the old one.

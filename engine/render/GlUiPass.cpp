@@ -139,6 +139,7 @@ void GlUiPass::draw(const UiDrawList& list, glm::ivec2 windowSize, glm::ivec2 dr
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint32_t)));
         ++stats.drawCalls;
+        stats.triangles += cmd.indexCount / 3;
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

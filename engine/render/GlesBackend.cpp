@@ -209,12 +209,14 @@ void GlesBackend::drawItem(const DrawItem& item, const CameraPass& pass, const R
             glBindVertexArray(g->meshVao);
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, m.indexType, nullptr, n);
             ++stats.drawCalls;
+            stats.triangles += static_cast<uint64_t>(m.indexCount / 3) * static_cast<uint64_t>(n);
         } else {
             glBindVertexArray(m.naiveVao);
             for (const InstanceData& d : batch.instances()) {
                 instanceConstants(d);
                 glDrawElements(GL_TRIANGLES, m.indexCount, m.indexType, nullptr);
                 ++stats.drawCalls;
+                stats.triangles += static_cast<uint64_t>(m.indexCount / 3);
             }
         }
     }
@@ -243,6 +245,8 @@ void GlesBackend::releaseUnused() {
         }
     }
 }
+
+void GlesBackend::finish() { glFinish(); }
 
 void GlesBackend::render(const RenderFrame& frame, RenderStats& stats) {
     ++frame_;

@@ -24,6 +24,7 @@ public:
     GlesBackend& operator=(const GlesBackend&) = delete;
 
     void render(const RenderFrame& frame, RenderStats& stats) override;
+    void finish() override;
 
 private:
     struct MeshGpu {

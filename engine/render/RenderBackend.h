@@ -11,6 +11,8 @@ public:
     /// Draws the frame and fills in its figures. Uploads what changed and calls
     /// InstanceBatch::clearDirty() on the batches it uploaded.
     virtual void render(const RenderFrame& frame, RenderStats& stats) = 0;
+    /// Waits until everything drawn so far is done (offscreen runs pace their frames so).
+    virtual void finish() {}
 };
 
 } // namespace engine

@@ -69,6 +69,7 @@ struct RenderFrame {
 struct RenderStats {
     int drawCalls = 0;
     size_t instancesDrawn = 0;
+    uint64_t triangles = 0;
     size_t bytesUploaded = 0;
 };
 

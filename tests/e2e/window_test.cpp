@@ -5,6 +5,7 @@
 #include <fstream>
 #include <glm/vec2.hpp>
 #include <set>
+#include <sstream>
 
 #include "AppProcess.h"
 
@@ -142,6 +143,43 @@ TEST(WindowedApp, HelpListsTheOptionsAndScenes) {
     EXPECT_EQ(run.exitCode, 0);
     for (const char* word : {"--scene", "--screenshot", "--frames", "--width", "--height", "RenderDemo", "offscreen"})
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
+}
+
+TEST(WindowedApp, FrameStatsWriteOneLineOfFiguresPerFrame) {
+    std::string dir = e2e::scratchDir("frame-stats");
+    std::string path = dir + "/frames.txt";
+    std::filesystem::remove(path);
+    AppRun run = e2e::runApp({"--scene", "RenderDemo", "--frames", "12", "--frame-stats", path},
+                             {{"SDL_VIDEODRIVER", "offscreen"}});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(path);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "# frame cpu_ms gpu_wait_ms draw_calls triangles");
+    uint64_t expected = 1;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        uint64_t frame = 0, triangles = 0;
+        double cpu = -1, gpu = -1;
+        int calls = -1;
+        std::string rest;
+        ASSERT_TRUE(fields >> frame >> cpu >> gpu >> calls >> triangles) << line;
+        EXPECT_FALSE(fields >> rest) << "five fields: " << line;
+        EXPECT_EQ(frame, expected++);
+        EXPECT_GE(cpu, 0.0);
+        EXPECT_GE(gpu, 0.0);
+        // The demo scene draws its board, particles and labels on every frame.
+        EXPECT_GT(calls, 0) << line;
+        EXPECT_GT(triangles, 0u) << line;
+    }
+    EXPECT_EQ(expected, 13u) << "one line for each of the 12 frames";
+}
+
+TEST(WindowedApp, AFrameStatsFileThatCannotBeWrittenIsAnError) {
+    AppRun run = e2e::runApp({"--scene", "RenderDemo", "--frames", "2", "--frame-stats", "/nonexistent-dir/f.txt"},
+                             {{"SDL_VIDEODRIVER", "offscreen"}});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("/nonexistent-dir/f.txt"), std::string::npos) << run.output;
 }
 
 } // namespace
