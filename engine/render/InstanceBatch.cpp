@@ -19,7 +19,8 @@ float instanceRadius(const glm::mat4& m, float meshRadius) {
 
 } // namespace
 
-InstanceBatch::InstanceBatch(MeshPtr mesh, MaterialKind kind) : mesh_(std::move(mesh)), kind_(kind), id_(nextBatchId++) {}
+InstanceBatch::InstanceBatch(MeshPtr mesh, MaterialKind kind, GridTexture* grid)
+    : mesh_(std::move(mesh)), kind_(kind), id_(nextBatchId++), grid_(grid) {}
 
 uint32_t InstanceBatch::add(MeshRenderer* owner, const InstanceData& data) {
     auto slot = static_cast<uint32_t>(instances_.size());

@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/GridTexture.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
@@ -256,6 +257,10 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
 
     GameObject* colors = GameObject::create("colors");
     auto* board = colors->addComponent<namer>();
+    // Tiles and gems far or tiny on screen are drawn from one texture of the board.
+    colors->addComponent<engine::GridTexture>(picture.width(), picture.height(),
+                                              glm::vec3(picture.centreX(0), 0.0f, picture.centreZ(0)),
+                                              glm::vec3(Picture::kPitch, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, -Picture::kPitch));
     GameObject* numbered = GameObject::create("tiles", &colors->transform());
     GameObject* background = GameObject::create("background", &colors->transform());
     co_yield 0.05f;
