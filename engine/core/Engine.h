@@ -110,8 +110,10 @@ public:
     std::chrono::microseconds buildSliceBudget{8000};
 
     // Lookups by name -------------------------------------------------------------------
-    /// The objects named `name`, in creation order (any scene, shown or not).
-    const std::map<uint64_t, GameObject*>* objectsNamed(std::string_view name) const;
+    /// The objects named `name` by creation serial, in creation order (any scene, shown or
+    /// not); entries of objects gone since are null.
+    using NamedObjects = std::vector<std::pair<uint64_t, GameObject*>>;
+    const NamedObjects* objectsNamed(std::string_view name) const;
     /// Kept by GameObject: adds the object under its name, returning its creation serial.
     uint64_t nameIndexAdd(GameObject& obj);
     void nameIndexRemove(GameObject& obj);
@@ -180,7 +182,11 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::unordered_map<std::string, std::map<uint64_t, GameObject*>, NameHash, std::equal_to<>> byName_;
+    struct NameGroup {
+        NamedObjects entries; ///< sorted by serial; removed objects leave a null until compacted
+        size_t holes = 0;
+    };
+    std::unordered_map<std::string, NameGroup, NameHash, std::equal_to<>> byName_;
     uint64_t nextSerial_ = 1;
 
     std::vector<FrameHook*> hooks_;

@@ -1,25 +1,68 @@
 #pragma once
-#include <memory>
+#include <cstdint>
+#include <utility>
 
 namespace engine {
 
-/// Shared liveness flag of an engine object; weak handles read through it.
+/// Shared liveness flag of an engine object; weak handles read through it. Tokens are
+/// counted by their holders and kept in one pooled store (no heap block per object).
 struct LifeToken {
+    uint32_t holders = 0;
     bool alive = true;
+
+    /// A fresh token with one holder.
+    static LifeToken* make();
+    /// Drops one holder; the last one returns the token to the pool.
+    static void release(LifeToken* t);
+};
+
+/// A counted reference to a LifeToken: tells whether its object still lives.
+class LifeRef {
+public:
+    LifeRef() = default;
+    explicit LifeRef(LifeToken* t) : t_(t) {
+        if (t_) ++t_->holders;
+    }
+    LifeRef(const LifeRef& o) : LifeRef(o.t_) {}
+    LifeRef(LifeRef&& o) noexcept : t_(std::exchange(o.t_, nullptr)) {}
+    LifeRef& operator=(const LifeRef& o) {
+        if (o.t_) ++o.t_->holders;
+        reset();
+        t_ = o.t_;
+        return *this;
+    }
+    LifeRef& operator=(LifeRef&& o) noexcept {
+        if (this != &o) {
+            reset();
+            t_ = std::exchange(o.t_, nullptr);
+        }
+        return *this;
+    }
+    ~LifeRef() { reset(); }
+
+    /// True while the object lives.
+    bool alive() const { return t_ && t_->alive; }
+    void reset() {
+        if (t_) LifeToken::release(std::exchange(t_, nullptr));
+    }
+
+private:
+    LifeToken* t_ = nullptr;
 };
 
 /// Common base of GameObject and Component: what a weak handle (Ref) can point at.
 class Object {
 public:
-    Object() : life_(std::make_shared<LifeToken>()) {}
+    Object() : life_(LifeToken::make()) {}
     /// A copy is a new object with its own liveness.
-    Object(const Object&) : life_(std::make_shared<LifeToken>()) {}
+    Object(const Object&) : life_(LifeToken::make()) {}
     Object& operator=(const Object&) { return *this; }
     virtual ~Object();
 
     /// False once the object has been destroyed (handles read empty from then on).
     bool alive() const { return life_->alive; }
-    const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+    /// A reference to the object's liveness, for handles and owners of work.
+    LifeRef lifeToken() const { return LifeRef(life_); }
 
 protected:
     friend class Engine;
@@ -27,7 +70,7 @@ protected:
     void kill() { life_->alive = false; }
 
 private:
-    std::shared_ptr<LifeToken> life_;
+    LifeToken* life_;
 };
 
 } // namespace engine

@@ -37,9 +37,10 @@ public:
     GridTexture* grid() const { return grid_; }
 
     /// Number of instances.
-    size_t size() const { return instances_.size(); }
-    bool empty() const { return instances_.empty(); }
-    /// The packed instance data, as uploaded.
+    size_t size() const { return owners_.size(); }
+    bool empty() const { return owners_.empty(); }
+    /// The packed instance data, as uploaded (empty for a grid's batch: its members are
+    /// drawn from their transforms).
     const std::vector<InstanceData>& instances() const { return instances_; }
     /// The renderer whose instance sits in the slot.
     MeshRenderer* owner(uint32_t slot) const { return owners_[slot]; }

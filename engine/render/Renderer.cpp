@@ -364,7 +364,7 @@ bool Renderer::collectNearCells(GridTexture& g, CameraPass& pass) {
                     subsetOf[used++] = s;
                     pass.items.push_back({b, false, s});
                 }
-                pass.subsets[static_cast<size_t>(s)].push_back(b->instances()[r->slot_]);
+                pass.subsets[static_cast<size_t>(s)].push_back(instanceOf(*r));
             }
         }
     }

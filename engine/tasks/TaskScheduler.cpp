@@ -18,7 +18,7 @@ constexpr double kTimeSlack = 1e-6;
 struct TaskScheduler::Entry {
     TaskId id = 0;
     const Object* owner = nullptr;
-    std::weak_ptr<LifeToken> ownerLife;
+    LifeRef ownerLife;
     Task::Handle root;
     std::coroutine_handle<> resumePoint;
     TaskWait wait;
@@ -30,14 +30,13 @@ struct TaskScheduler::Entry {
         if (root) root.destroy();
     }
     bool ownerAlive() const {
-        auto l = ownerLife.lock();
-        return l && l->alive;
+        return ownerLife.alive();
     }
 };
 
 struct TaskScheduler::Call {
     const Component* owner = nullptr;
-    std::weak_ptr<LifeToken> ownerLife;
+    LifeRef ownerLife;
     std::string method;
     double dueAt = 0;
     uint64_t madeInFrame = 0;
@@ -193,8 +192,7 @@ void TaskScheduler::tick() {
     for (size_t i = 0; i < callCountNow; ++i) {
         Call* c = calls_[i].get();
         if (c->done) continue;
-        auto life = c->ownerLife.lock();
-        if (!life || !life->alive) {
+        if (!c->ownerLife.alive()) {
             c->done = true;
             continue;
         }
