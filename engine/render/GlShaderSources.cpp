@@ -346,15 +346,37 @@ void main() {
 
 std::string GlShaderSources::uiFragment() {
     return std::string(kHeader) + R"(
-uniform int u_mode;   // 0 plain colour, 1 colour times texture, 2 colour times coverage mask
-uniform sampler2D u_texture;
+// Texture coordinates carry the texture slot (4 per slot in u) and the clip rectangle
+// (4 per rectangle in v) on top of the coordinates within [0, 1].
+uniform sampler2D u_tex1;
+uniform sampler2D u_tex2;
+uniform sampler2D u_tex3;
+uniform sampler2D u_tex4;
+uniform sampler2D u_tex5;
+uniform sampler2D u_tex6;
+uniform sampler2D u_tex7;
+uniform int u_alpha[8];   // per slot: 1 the texture is a coverage mask (glyphs, shapes)
+uniform vec4 u_clips[16]; // x0, y0, x1, y1 in framebuffer pixels
 in vec2 v_uv;
 in vec4 v_color;
 out vec4 o_color;
 void main() {
-    if (u_mode == 1) o_color = v_color * texture(u_texture, v_uv);
-    else if (u_mode == 2) o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
-    else o_color = v_color;
+    vec2 code = floor((v_uv + 2.0) * 0.25);
+    int slot = int(code.x);
+    vec4 clip = u_clips[clamp(int(code.y), 0, 15)];
+    if (gl_FragCoord.x < clip.x || gl_FragCoord.x >= clip.z || gl_FragCoord.y < clip.y || gl_FragCoord.y >= clip.w)
+        discard;
+    vec2 uv = v_uv - code * 4.0;
+    vec4 t = vec4(1.0);
+    if (slot == 1) t = texture(u_tex1, uv);
+    else if (slot == 2) t = texture(u_tex2, uv);
+    else if (slot == 3) t = texture(u_tex3, uv);
+    else if (slot == 4) t = texture(u_tex4, uv);
+    else if (slot == 5) t = texture(u_tex5, uv);
+    else if (slot == 6) t = texture(u_tex6, uv);
+    else if (slot == 7) t = texture(u_tex7, uv);
+    if (slot > 0 && u_alpha[slot] == 1) o_color = vec4(v_color.rgb, v_color.a * t.r);
+    else o_color = v_color * t;
 }
 )";
 }
