@@ -25,6 +25,9 @@ namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
 
+// Close to the start of the process: statics are made before main() runs.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+
 /// Takes the picture at the end of the draw phase of the chosen frame, before the swap.
 class ScreenshotHook : public FrameHook {
 public:
@@ -63,8 +66,17 @@ std::string sceneList() {
 
 } // namespace
 
+namespace {
+
+double msSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+}
+
+} // namespace
+
 int App::run() {
     Log::setVerbose(options_.verbose);
+    const double atRun = msSinceStart();
 
     std::string scene = options_.scene;
     if (scene.empty()) {
@@ -98,6 +110,7 @@ int App::run() {
     WindowConfig config;
     config.width = options_.width;
     config.height = options_.height;
+    const double atWindow = msSinceStart();
     std::unique_ptr<Window> window = Window::open(config, error);
     if (!window) {
         Log::error(error);
@@ -115,6 +128,10 @@ int App::run() {
             Log::error("the renderer cannot start: " + error);
             return 1;
         }
+        const double atShaders = msSinceStart();
+        // Every shader is compiled before the first frame, not in the middle of one.
+        backend->warmUp(window->size(), window->drawableSize());
+        const double atWarm = msSinceStart();
         renderer.setBackend(std::move(backend));
         renderer.setScreenSize(window->size(), window->drawableSize());
 
@@ -141,9 +158,21 @@ int App::run() {
         engine.addHook(&shot);
 
         if (startup_) startup_(engine);
+        const double atScene = msSinceStart();
         SceneManager::loadScene(scene);
-        // Built before the first frame, so that the first frame shown draws the scene.
+        // Built before the first frame, so that the first frame shown draws the scene; its
+        // interface is laid out and drawn once out of sight, so that its fonts and glyphs are
+        // made and its meshes and textures are on the GPU before that frame.
         engine.switchScenesNow();
+        const double atBuilt = msSinceStart();
+        UiSystem::current().layoutNow();
+        renderer.onDraw();
+        if (renderer.backend()) renderer.backend()->finish();
+        const double atReady = msSinceStart();
+        auto ms = [](double a, double b) { return std::to_string(static_cast<int>(b - a + 0.5)); };
+        Log::info("start-up (ms): before the app " + ms(0, atRun) + ", options " + ms(atRun, atWindow) + ", window " +
+                  ms(atWindow, atShaders) + ", shaders " + ms(atShaders, atWarm) + ", services " + ms(atWarm, atScene) +
+                  ", scene " + ms(atScene, atBuilt) + ", first layout and draw " + ms(atBuilt, atReady));
 
         const bool fixed = options_.fixedStep();
         // Offscreen the swap does not wait for the drawing: wait for it here, so that a run
@@ -166,6 +195,10 @@ int App::run() {
             if (shot.failed()) exitCode = 1;
             if (options_.frames > 0 && engine.frameCount() >= static_cast<uint64_t>(options_.frames)) break;
             window->swap();
+            if (engine.frameCount() == 1)
+                Log::info("first frame shown " +
+                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kProcessStart).count()) +
+                          " ms after start");
             if (!fixed && !window->vsync()) {
                 // No vsync (offscreen, or the driver refused): hold the pace near 60 frames a second.
                 auto due = start + std::chrono::microseconds(16667);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
@@ -374,6 +375,46 @@ void GlesBackend::releaseUnused() {
 }
 
 void GlesBackend::finish() { glFinish(); }
+
+void GlesBackend::warmUp(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
+    // A frame with a tiny instance of each shading model as meshes and as point sprites, a
+    // board texture, particles and the interface's plain, textured and masked quads, seen
+    // through a camera that clears nothing. Software drivers compile a shader for each such
+    // use on its first draw; this is that first draw.
+    RenderFrame frame;
+    frame.windowSize = windowSize;
+    frame.drawableSize = drawableSize;
+    CameraPass& pass = frame.cameras.emplace_back();
+    pass.clear = CameraClear::Nothing;
+    pass.view = glm::mat4(1.0f);
+    pass.projection = glm::mat4(1.0f);
+    std::vector<std::unique_ptr<InstanceBatch>> batches;
+    InstanceData tiny{glm::scale(glm::mat4(1.0f), glm::vec3(0.001f)), glm::vec4(1.0f)};
+    for (MaterialKind kind : {MaterialKind::Standard, MaterialKind::Gem, MaterialKind::Unlit}) {
+        for (const MeshPtr& mesh : {Mesh::tile(), Mesh::gem()}) {
+            batches.push_back(std::make_unique<InstanceBatch>(mesh, kind));
+            batches.back()->add(nullptr, tiny);
+            pass.items.push_back({batches.back().get(), false, -1});
+            pass.items.push_back({batches.back().get(), true, -1});
+        }
+    }
+    pass.subsets.push_back({tiny});
+    pass.items.push_back({batches.front().get(), false, 0});
+    GridTexture grid(1, 1, glm::vec3(0.0f), glm::vec3(0.001f, 0, 0), glm::vec3(0, 0, 0.001f));
+    pass.grids.push_back(&grid);
+    std::vector<ParticleInstance> particles{{glm::vec4(0, 0, 0, 0.001f), glm::vec4(0, 0, 0, 1), glm::vec4(1), glm::vec4(0)}};
+    frame.particles = &particles;
+    frame.particlesVersion = ~uint64_t(0); // never a real frame's version: the next one uploads afresh
+    UiDrawList ui;
+    Texture mask(1, 1, Texture::Format::Alpha8), picture(1, 1, Texture::Format::Rgba8);
+    ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f));
+    ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), &mask);
+    ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), &picture);
+    frame.ui = &ui;
+    RenderStats stats;
+    render(frame, stats);
+    glFinish();
+}
 
 void GlesBackend::render(const RenderFrame& frame, RenderStats& stats) {
     ++frame_;

@@ -25,6 +25,7 @@ public:
 
     void render(const RenderFrame& frame, RenderStats& stats) override;
     void finish() override;
+    void warmUp(glm::ivec2 windowSize, glm::ivec2 drawableSize) override;
 
 private:
     struct MeshGpu {
