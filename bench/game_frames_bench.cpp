@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -122,7 +123,10 @@ void BM_BoardLoad(benchmark::State& state, std::string target) {
     loadTarget = target;
     std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames";
     std::system(("mkdir -p '" + dir + "'").c_str());
-    std::string stats = dir + "/frames.txt", script = dir + "/sweep.txt";
+    std::string file = target;
+    for (char& ch : file)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    std::string stats = dir + "/frames-" + file + ".txt", script = dir + "/sweep.txt";
     // Frames at 1/60 s: the load, then drags across the board's middle.
     std::ofstream(script) << "400 drag 120 520 420 520 60\n470 drag 420 560 120 560 60\n560 quit\n";
     Figures f;

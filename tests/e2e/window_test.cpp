@@ -182,4 +182,29 @@ TEST(WindowedApp, AFrameStatsFileThatCannotBeWrittenIsAnError) {
     EXPECT_NE(run.output.find("/nonexistent-dir/f.txt"), std::string::npos) << run.output;
 }
 
+TEST(WindowedApp, ABoardFrameWithItsInterfaceTakesAtMostTwelveDrawCalls) {
+    // The largest shipped picture, its palette and its tile numbers, while the pen paints.
+    std::string dir = e2e::scratchDir("board-draw-calls");
+    std::string stats = dir + "/frames.txt", script = dir + "/input.txt";
+    std::ofstream(script) << "5 drag 150 500 400 520 20\n";
+    AppRun run = e2e::runApp({"--scene", "level29", "--frames", "30", "--input-script", script, "--frame-stats", stats},
+                             {{"SDL_VIDEODRIVER", "offscreen"}});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(stats);
+    std::string line;
+    int frames = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        uint64_t frame = 0;
+        double cpu = 0, gpu = 0;
+        int calls = 0;
+        ASSERT_TRUE(fields >> frame >> cpu >> gpu >> calls) << line;
+        EXPECT_GT(calls, 2) << "board and interface drawn: " << line;
+        EXPECT_LE(calls, 12) << line;
+        ++frames;
+    }
+    EXPECT_EQ(frames, 30);
+}
+
 } // namespace
