@@ -5,16 +5,17 @@
 #include "engine/core/SceneManager.h"
 #include "engine/app/App.h"
 #include "engine/app/AppOptions.h"
+#include "engine/platform/AssetPaths.h"
 #include "engine/platform/Prefs.h"
-#include "game/audio/AudioManager.h"
+#include "game/shell/Constant.h"
+#include "game/shell/DesktopHost.h"
+#include "game/shell/ShellObjects.h"
 #include "game/board/PreviewPainter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/core/SceneManager.h"
 #include <cstdlib>
-#include "game/scenes/BoardScene.h"
-#include "game/scenes/RenderDemoScene.h"
-#include "game/scenes/WidgetGallery.h"
+#include "game/scenes/SceneTable.h"
 
 int main(int argc, char** argv) {
     std::string program = argc > 0 ? argv[0] : "gem-mosaic";
@@ -25,22 +26,31 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The first registered scene is the one a plain start shows: free level 1.
-    game::registerBoardScenes();
-    game::registerRenderDemoScene();
-    game::registerWidgetGallery();
+    if (options.version) {
+        std::printf("%.*s %.*s\n", static_cast<int>(game::Constant::PRODUCT_NAME.size()), game::Constant::PRODUCT_NAME.data(),
+                    static_cast<int>(game::Constant::VERSION.size()), game::Constant::VERSION.data());
+        return 0;
+    }
+    engine::Log::setVerbose(options.verbose);
+    engine::Log::info("assets from " + engine::AssetPaths::root().string());
+    // Saves live in ~/.local/share/<folder>/; earlier versions used "<product>/<product>".
+    engine::Prefs::setFolder(GM_DATA_FOLDER, std::string(game::Constant::PRODUCT_NAME), std::string(game::Constant::PRODUCT_NAME));
+
+    game::SceneTable::registerAll();
+    if (options.scene.empty()) options.scene = game::SceneTable::startScene();
 
     if (options.help) {
-        std::string scenes;
-        for (const auto& name : engine::SceneManager::sceneNames()) scenes += "  " + name + "\n";
-        std::printf("%s\nScenes:\n%s", engine::AppOptions::usage(program).c_str(), scenes.c_str());
+        std::printf("%s\nScenes:\n%s", engine::AppOptions::usage(program).c_str(), game::SceneTable::listing().c_str());
         return 0;
     }
 
     engine::App app(options);
-    // The sound table exists before the first scene's first sound and outlives every scene.
+    app.setTitle(std::string(game::Constant::PRODUCT_NAME));
+    // The persistent instances (bridge, ads, recording, back key, sound table) exist before the
+    // first scene and outlive every scene.
     app.setStartup([](engine::Engine&) {
-        game::AudioManager::createPersistent();
+        game::DesktopHost::install();
+        game::ShellObjects::create();
         // GEM_MOSAIC_PREVIEW_PAINT=0.5 paints half of each board as it opens, to look at it.
         if (const char* share = std::getenv("GEM_MOSAIC_PREVIEW_PAINT")) {
             float f = std::strtof(share, nullptr);

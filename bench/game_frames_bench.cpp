@@ -27,7 +27,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
-#include "game/audio/AudioManager.h"
+#include "game/scenes/SceneTable.h"
+#include "game/shell/DesktopHost.h"
+#include "game/shell/ShellObjects.h"
 #include "game/scenes/BoardScene.h"
 #include "game/scenes/Picture.h"
 #include "game/scenes/PictureLibrary.h"
@@ -76,7 +78,7 @@ void registerScenes() {
     done = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    game::registerBoardScenes();
+    game::SceneTable::registerAll();
     auto big = squarePicture(512);
     engine::SceneManager::registerScene("Bench 512", [big](engine::Scene& s) { return game::buildBoardScene(s, *big); });
     engine::SceneManager::registerSimpleScene(kLoader, [](engine::Scene&) {
@@ -137,7 +139,11 @@ void BM_BoardLoad(benchmark::State& state, std::string target) {
         o.frameStatsPath = stats;
         o.inputScript = script;
         engine::App app(o);
-        app.setStartup([](engine::Engine&) { game::AudioManager::createPersistent(); });
+        // The program's own start-up: the host and the persistent shell objects.
+        app.setStartup([](engine::Engine&) {
+            game::DesktopHost::install();
+            game::ShellObjects::create();
+        });
         if (app.run() != 0) state.SkipWithError("the game did not run");
         engine::Prefs::shutdown();
         f = readStats(stats);

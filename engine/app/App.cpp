@@ -110,6 +110,7 @@ int App::run() {
     WindowConfig config;
     config.width = options_.width;
     config.height = options_.height;
+    config.title = title_;
     const double atWindow = msSinceStart();
     std::unique_ptr<Window> window = Window::open(config, error);
     if (!window) {
@@ -193,6 +194,9 @@ int App::run() {
             frameStats.record(engine.frameCount(), Ms(stepped - start).count(), Ms(drawn - stepped).count(),
                               renderer.stats().drawCalls, renderer.stats().triangles);
             if (shot.failed()) exitCode = 1;
+            if (options_.dumpAtFrame > 0 && engine.frameCount() == static_cast<uint64_t>(options_.dumpAtFrame) &&
+                !SceneDump::write(options_.dumpScenePath))
+                exitCode = 1;
             if (options_.frames > 0 && engine.frameCount() >= static_cast<uint64_t>(options_.frames)) break;
             window->swap();
             if (engine.frameCount() == 1)
@@ -205,7 +209,8 @@ int App::run() {
                 if (Clock::now() < due) std::this_thread::sleep_until(due);
             }
         }
-        if (!options_.dumpScenePath.empty() && !SceneDump::write(options_.dumpScenePath)) exitCode = 1;
+        if (!options_.dumpScenePath.empty() && options_.dumpAtFrame == 0 && !SceneDump::write(options_.dumpScenePath))
+            exitCode = 1;
         engine.removeHook(&shot);
         engine.removeHook(&input);
         if (script) engine.removeHook(script.get());

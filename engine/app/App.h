@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "engine/app/AppOptions.h"
 
@@ -17,6 +18,8 @@ public:
     /// Runs once the engine and its renderer exist, before the first scene loads (the game
     /// installs its services here).
     void setStartup(std::function<void(Engine&)> startup) { startup_ = std::move(startup); }
+    /// The window's title (the game's product name).
+    void setTitle(std::string title) { title_ = std::move(title); }
 
     /// Runs the game; returns the process exit code: 0 after a normal quit, 1 when the
     /// window, the GL context or the screenshot fails, 2 for a bad scene name or script.
@@ -25,6 +28,7 @@ public:
 private:
     AppOptions options_;
     std::function<void(Engine&)> startup_;
+    std::string title_;
 };
 
 } // namespace engine

@@ -62,12 +62,14 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
         };
         bool ok = true;
         if (name == "--help" || name == "-h") o.help = true;
+        else if (name == "--version") o.version = true;
         else if (name == "--verbose") o.verbose = true;
         else if (name == "--scene") ok = take(o.scene);
         else if (name == "--screenshot") ok = take(o.screenshotPath);
         else if (name == "--input-script") ok = take(o.inputScript);
         else if (name == "--dump-scene") ok = take(o.dumpScenePath);
         else if (name == "--frame-stats") ok = take(o.frameStatsPath);
+        else if (name == "--dump-at") ok = takeInt(1, 100000000, o.dumpAtFrame);
         else if (name == "--frames") {
             ok = takeInt(1, 100000000, o.frames);
             framesGiven = true;
@@ -81,6 +83,10 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
         if (!ok) return false;
     }
     if (!o.screenshotPath.empty() && !framesGiven) o.frames = 60;
+    if (o.dumpAtFrame > 0 && o.dumpScenePath.empty()) {
+        error = "option --dump-at needs --dump-scene PATH";
+        return false;
+    }
     out = std::move(o);
     return true;
 }
@@ -89,7 +95,7 @@ std::string AppOptions::usage(const std::string& program) {
     return "Usage: " + program + " [options]\n"
            "\n"
            "Options:\n"
-           "  --scene NAME         start with this scene (default: the first one)\n"
+           "  --scene NAME         start with this scene (default: the start scene)\n"
            "  --width N            window width in pixels (default 540)\n"
            "  --height N           window height in pixels (default 960)\n"
            "  --frames N           quit after N frames\n"
@@ -100,7 +106,9 @@ std::string AppOptions::usage(const std::string& program) {
            "  --frame-stats PATH   write one line per frame to PATH: frame number, CPU time\n"
            "                       of the frame's steps (ms), GPU wait (ms), draw calls,\n"
            "                       triangles\n"
+           "  --dump-at N          write that dump after frame N instead of at quit\n"
            "  --verbose            print info lines of the log\n"
+           "  --version            print the product name and version\n"
            "  --help               show this text\n"
            "\n"
            "Without a display, set SDL_VIDEODRIVER=offscreen to run offscreen.\n";

@@ -21,8 +21,12 @@ struct AppOptions {
     std::string dumpScenePath;
     /// Writes one line of figures per frame to this file (see FrameStats).
     std::string frameStatsPath;
+    /// With a dump path: write the dump after this frame instead of at quit (0: at quit).
+    int dumpAtFrame = 0;
     bool verbose = false;
     bool help = false;
+    /// Print the product name and version and quit.
+    bool version = false;
 
     /// Reads the arguments after the program name; false with `error` set on a bad one.
     static bool parse(const std::vector<std::string>& args, AppOptions& out, std::string& error);

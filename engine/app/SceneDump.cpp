@@ -1,15 +1,29 @@
 #include "engine/app/SceneDump.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 namespace {
+
+std::string numbers(std::initializer_list<float> values) {
+    std::string out;
+    char buf[32];
+    for (float v : values) {
+        std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+        if (!out.empty()) out += ',';
+        out += buf;
+    }
+    return out;
+}
 
 void dumpObject(std::string& out, const std::string& scene, const std::string& parentPath, const GameObject& obj) {
     std::string path = parentPath.empty() ? obj.name() : parentPath + "/" + obj.name();
@@ -21,6 +35,17 @@ void dumpObject(std::string& out, const std::string& scene, const std::string& p
         out += c->typeName();
         std::string state = c->debugState();
         if (!state.empty()) out += "[" + state + "]";
+    }
+    glm::vec3 p = obj.transform().position();
+    out += "\tpos=" + numbers({p.x, p.y, p.z});
+    if (const RectTransform* rt = RectTransform::of(obj)) {
+        auto corners = rt->worldCorners();
+        glm::vec2 lo = corners[0], hi = corners[0];
+        for (const glm::vec2& c : corners) {
+            lo = glm::min(lo, c);
+            hi = glm::max(hi, c);
+        }
+        out += "\trect=" + numbers({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
     }
     out += '\n';
     const Transform& t = obj.transform();

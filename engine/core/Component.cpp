@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ bool Component::callMethod(std::string_view name, const std::string& arg) {
 
 TaskScheduler::TaskId Component::startTask(Task task) {
     std::string label = gameObject_ ? gameObject_->name() + "." + typeName() : std::string(typeName());
-    return Engine::current().tasks().start(*this, std::move(task), std::move(label));
+    return Engine::current().tasks().start(this, lifeToken(), std::move(task), std::move(label));
 }
 
 void Component::stopTask(TaskScheduler::TaskId id) { Engine::current().tasks().stop(id); }
@@ -33,7 +34,12 @@ void Component::stopTask(TaskScheduler::TaskId id) { Engine::current().tasks().s
 void Component::stopAllTasks() { Engine::current().tasks().stopAll(this); }
 
 void Component::invoke(std::string method, float delay) {
-    Engine::current().tasks().invoke(*this, std::move(method), delay);
+    std::string name = method;
+    Engine::current().tasks().invoke(this, lifeToken(), std::move(method), delay, [this, name] {
+        if (!callMethod(name))
+            Log::warning("delayed call: " + (gameObject_ ? gameObject_->name() : std::string("?")) + " has no method '" +
+                         name + "'");
+    });
 }
 
 void Component::cancelInvoke(std::string_view method) { Engine::current().tasks().cancelInvoke(this, method); }

@@ -21,6 +21,7 @@ Engine::Engine() : Engine(Config{}) {}
 Engine::Engine(Config config) : config_(std::move(config)), startedAt_(std::chrono::steady_clock::now()) {
     assert(!current_ && "only one engine at a time");
     current_ = this;
+    TaskScheduler::setErrorReporter([](const std::string& message) { Log::error(message); });
     active_ = std::make_unique<Scene>(config_.firstSceneName);
     active_->awake_ = true;
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", true);
@@ -349,7 +350,10 @@ void Engine::replaceActiveScene(std::unique_ptr<Scene> next) {
     active_->awake_ = true;
     for (size_t i = 0; i < active_->roots_.size(); ++i) wakeObject(*active_->roots_[i]);
     auto listeners = sceneLoaded_;
-    for (auto& [id, fn] : listeners) guarded(nullptr, "scene-loaded listener", [&] { fn(*active_); });
+    for (auto& listener : listeners) {
+        auto& fn = listener.second;  // a plain reference: clang 14 cannot capture structured bindings
+        guarded(nullptr, "scene-loaded listener", [&] { fn(*active_); });
+    }
 }
 
 void Engine::runSceneSwitch() {

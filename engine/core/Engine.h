@@ -114,19 +114,24 @@ public:
     /// not); entries of objects gone since are null.
     using NamedObjects = std::vector<std::pair<uint64_t, GameObject*>>;
     const NamedObjects* objectsNamed(std::string_view name) const;
-    /// Kept by GameObject: adds the object under its name, returning its creation serial.
-    uint64_t nameIndexAdd(GameObject& obj);
-    void nameIndexRemove(GameObject& obj);
-
-    // Lifecycle (used by GameObject and Component) ------------------------------------
-    void activate(Component& c);
-    void deactivate(Component& c);
+    /// Destroys at the end of the frame (what engine::destroy does).
     void queueDestroy(GameObject& obj);
     void queueDestroy(Component& c);
     /// Runs a lifecycle hook or handler; an error ends it with a log line, the game goes on.
     static bool guarded(const Component* c, const char* what, const std::function<void()>& fn);
 
 private:
+    friend class GameObject;
+    friend class Component;
+    friend class EnableableComponent;
+
+    /// Kept by GameObject: adds the object under its name, returning its creation serial.
+    uint64_t nameIndexAdd(GameObject& obj);
+    void nameIndexRemove(GameObject& obj);
+
+    // Lifecycle, kept by GameObject and components
+    void activate(Component& c);
+    void deactivate(Component& c);
     struct PendingAsync {
         AsyncLoadPtr op;
         std::string name;

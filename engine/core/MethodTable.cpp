@@ -1,5 +1,7 @@
 #include "engine/core/MethodTable.h"
 
+#include <charconv>
+
 namespace engine {
 
 MethodTable::MethodTable(const MethodTable& base, std::initializer_list<MethodEntry> entries)
@@ -17,6 +19,20 @@ const MethodEntry* MethodTable::find(std::string_view name) const {
 const MethodTable& MethodTable::none() {
     static const MethodTable empty;
     return empty;
+}
+
+float methodArgFloat(const std::string& arg) {
+    float v = 0;
+    std::from_chars(arg.data(), arg.data() + arg.size(), v);
+    return v;
+}
+
+bool methodArgBool(const std::string& arg) { return arg == "1" || arg == "true"; }
+
+int methodArgInt(const std::string& arg) {
+    int v = 0;
+    std::from_chars(arg.data(), arg.data() + arg.size(), v);
+    return v;
 }
 
 } // namespace engine

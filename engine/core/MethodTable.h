@@ -52,4 +52,27 @@ MethodEntry method(std::string name, void (C::*fn)(std::string)) {
     return {std::move(name), [fn](Component& c, const std::string& arg) { (static_cast<C&>(c).*fn)(arg); }};
 }
 
+/// The value of a change handler, carried as the method's text argument (see UiBuilder).
+float methodArgFloat(const std::string& arg);
+bool methodArgBool(const std::string& arg);
+int methodArgInt(const std::string& arg);
+
+/// Declares `fn` taking a slider's value (the text argument read as a number) callable by `name`.
+template <class C>
+MethodEntry method(std::string name, void (C::*fn)(float)) {
+    return {std::move(name), [fn](Component& c, const std::string& arg) { (static_cast<C&>(c).*fn)(methodArgFloat(arg)); }};
+}
+
+/// Declares `fn` taking a toggle's state ("1"/"true" is on) callable by `name`.
+template <class C>
+MethodEntry method(std::string name, void (C::*fn)(bool)) {
+    return {std::move(name), [fn](Component& c, const std::string& arg) { (static_cast<C&>(c).*fn)(methodArgBool(arg)); }};
+}
+
+/// Declares `fn` taking a drop-down's index callable by `name`.
+template <class C>
+MethodEntry method(std::string name, void (C::*fn)(int)) {
+    return {std::move(name), [fn](Component& c, const std::string& arg) { (static_cast<C&>(c).*fn)(methodArgInt(arg)); }};
+}
+
 } // namespace engine

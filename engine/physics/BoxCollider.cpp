@@ -24,8 +24,7 @@ glm::vec3 perpendicular(glm::vec3 v) {
 } // namespace
 
 BoxCollider::BoxCollider(const BoxCollider& other)
-    : Component(other), TransformObserver(other), center_(other.center_), size_(other.size_),
-      enabled_(other.enabled_) {}
+    : EnableableComponent(other), TransformObserver(other), center_(other.center_), size_(other.size_) {}
 
 BoxCollider::~BoxCollider() { leave(); }
 
@@ -39,14 +38,6 @@ void BoxCollider::setSize(glm::vec3 size) {
     moved();
 }
 
-void BoxCollider::setEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-    Engine* engine = Engine::tryCurrent();
-    if (!engine || !gameObject()) return;
-    if (enabled) engine->activate(*this);
-    else engine->deactivate(*this);
-}
 
 void BoxCollider::onEnable() { join(); }
 

@@ -4,7 +4,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/core/Component.h"
+#include "engine/core/EnableableComponent.h"
 // Transform.h needs GameObject complete (its child list owns GameObjects).
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -18,7 +18,7 @@ class PhysicsWorld;
 /// placed by its transform. It is in the scene's physics world while it is enabled and its
 /// object is active in the hierarchy; a hidden object or a disabled collider is never hit.
 /// A collider on an object queued for destroy stays hittable until the end of the frame.
-class BoxCollider : public Component, public TransformObserver {
+class BoxCollider : public EnableableComponent, public TransformObserver {
     GM_COMPONENT(BoxCollider)
 
 public:
@@ -35,9 +35,7 @@ public:
     glm::vec3 size() const { return size_; }
     void setSize(glm::vec3 size);
 
-    bool enabled() const override { return enabled_; }
-    /// Turning it off takes it out of ray casts at once; on again puts it back.
-    void setEnabled(bool enabled);
+    // Turning it off (setEnabled) takes it out of ray casts at once; on again puts it back.
 
     /// The box in world space as ray casts see it now. A sheared transform is approximated by
     /// the box of its nearest unsheared frame.
@@ -57,7 +55,6 @@ private:
 
     glm::vec3 center_{0.0f};
     glm::vec3 size_{1.0f};
-    bool enabled_ = true;
     PhysicsWorld* world_ = nullptr;
     std::uint32_t id_ = 0;
 };

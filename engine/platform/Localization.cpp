@@ -96,6 +96,11 @@ bool Localization::hasText(std::string_view key) {
     return en.find(key) != en.end();
 }
 
+bool Localization::hasTextIn(std::string_view code, std::string_view key) {
+    const Table& t = state().table(code);
+    return t.find(key) != t.end();
+}
+
 int Localization::addListener(std::function<void()> fn) {
     LocalizationState& s = state();
     int id = s.nextId++;

@@ -28,6 +28,8 @@ public:
     static std::string text(std::string_view key);
     /// True when the current language's table, or the English one, has the key.
     static bool hasText(std::string_view key);
+    /// True when the table of language `code` itself has the key (no fallback).
+    static bool hasTextIn(std::string_view code, std::string_view key);
 
     /// Adds a listener of language changes; returns its id.
     static int addListener(std::function<void()> fn);

@@ -8,7 +8,7 @@ namespace engine {
 
 /// How the game's window opens.
 struct WindowConfig {
-    std::string title = "Gem Mosaic";
+    std::string title;
     /// Window size in window pixels (portrait by default).
     int width = 540;
     int height = 960;

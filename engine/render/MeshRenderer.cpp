@@ -9,7 +9,7 @@ namespace engine {
 MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)), material_(std::move(material)) {}
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : Component(other), TransformObserver(), mesh_(other.mesh_), material_(other.material_), enabled_(other.enabled_) {}
+    : EnableableComponent(other), TransformObserver(), mesh_(other.mesh_), material_(other.material_) {}
 
 MeshRenderer::~MeshRenderer() {
     if (renderer_) renderer_->removeRenderer(*this);
@@ -40,14 +40,6 @@ const MaterialPtr& MeshRenderer::material() {
     return material_;
 }
 
-void MeshRenderer::setEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-    Engine* e = Engine::tryCurrent();
-    if (!e || !gameObject()) return;
-    if (enabled) e->activate(*this);
-    else e->deactivate(*this);
-}
 
 void MeshRenderer::onEnable() {
     shown_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/core/Component.h"
+#include "engine/core/EnableableComponent.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -14,7 +14,7 @@ class Renderer;
 
 /// Draws a mesh with a material at its object's place. Renderers that share a mesh and a
 /// material kind are drawn together in one instanced draw; colours may differ.
-class MeshRenderer : public Component, private TransformObserver {
+class MeshRenderer : public EnableableComponent, private TransformObserver {
     GM_COMPONENT(MeshRenderer)
 
 public:
@@ -39,10 +39,7 @@ public:
     /// Assigns a material (shared, like setSharedMaterial).
     void setMaterial(MaterialPtr material) { setSharedMaterial(std::move(material)); }
 
-    /// Whether it draws.
-    bool enabled() const override { return enabled_; }
-    /// A disabled renderer draws nothing.
-    void setEnabled(bool enabled);
+    // A disabled renderer draws nothing (setEnabled).
 
 protected:
     void onEnable() override;
@@ -56,7 +53,6 @@ private:
     MeshPtr mesh_;
     MaterialPtr material_;
     bool ownsMaterial_ = false;
-    bool enabled_ = true;
     bool shown_ = false; ///< between onEnable and onDisable
 
     // Kept by the Renderer while registered (shown with a mesh and a material).

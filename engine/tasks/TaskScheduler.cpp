@@ -1,11 +1,8 @@
 #include "engine/tasks/TaskScheduler.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
-
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -13,11 +10,19 @@ namespace {
 // Waits are measured in game time; a tiny slack keeps a fixed step of 1/60 from missing a
 // whole-second wake-up by a rounding error.
 constexpr double kTimeSlack = 1e-6;
+
+void reportToStderr(const std::string& message) { std::fprintf(stderr, "error: %s\n", message.c_str()); }
+
+TaskScheduler::ErrorReporter reporter = reportToStderr;
+
+void reportError(const std::string& message) { reporter(message); }
 } // namespace
+
+void TaskScheduler::setErrorReporter(ErrorReporter r) { reporter = r ? r : reportToStderr; }
 
 struct TaskScheduler::Entry {
     TaskId id = 0;
-    const Object* owner = nullptr;
+    const void* owner = nullptr;
     LifeRef ownerLife;
     Task::Handle root;
     std::coroutine_handle<> resumePoint;
@@ -35,9 +40,10 @@ struct TaskScheduler::Entry {
 };
 
 struct TaskScheduler::Call {
-    const Component* owner = nullptr;
+    const void* owner = nullptr;
     LifeRef ownerLife;
     std::string method;
+    std::function<void()> call;
     double dueAt = 0;
     uint64_t madeInFrame = 0;
     bool done = false;
@@ -52,7 +58,7 @@ thread_local double runningNow = 0;
 bool detail::suspendCurrentTask(std::coroutine_handle<> h, TaskWait wait) {
     TaskScheduler::Entry* e = runningEntry;
     if (!e) {
-        Log::error("a task waited outside the task scheduler; it goes on at once");
+        reportError("a task waited outside the task scheduler; it goes on at once");
         return false;
     }
     e->resumePoint = h;
@@ -71,12 +77,13 @@ void TaskScheduler::setClock(double now, uint64_t frame) {
     frame_ = frame;
 }
 
-TaskScheduler::TaskId TaskScheduler::start(const Object& owner, Task task, std::string label) {
+TaskScheduler::TaskId TaskScheduler::start(const void* owner, LifeRef ownerLife, Task task,
+                                           std::string label) {
     if (!task.valid()) return 0;
     auto e = std::make_unique<Entry>();
     e->id = nextId_++;
-    e->owner = &owner;
-    e->ownerLife = owner.lifeToken();
+    e->owner = owner;
+    e->ownerLife = std::move(ownerLife);
     e->root = task.release();
     e->resumePoint = e->root;
     e->label = std::move(label);
@@ -108,14 +115,14 @@ void TaskScheduler::resume(Entry& e) {
             try {
                 std::rethrow_exception(err);
             } catch (const std::exception& ex) {
-                Log::error("task " + e.label + " ended with an error: " + ex.what());
+                reportError("task " + e.label + " ended with an error: " + ex.what());
             } catch (...) {
-                Log::error("task " + e.label + " ended with an unknown error");
+                reportError("task " + e.label + " ended with an unknown error");
             }
         }
     } else if (!e.resumePoint) {
         // Suspended on something that is not one of ours: it can never be resumed.
-        Log::error("task " + e.label + " suspended on an unknown awaitable and was stopped");
+        reportError("task " + e.label + " suspended on an unknown awaitable and was stopped");
         e.finished = true;
     }
 }
@@ -126,7 +133,7 @@ void TaskScheduler::stop(TaskId id) {
     if (busy_ == 0) compact();
 }
 
-void TaskScheduler::stopAll(const Object* owner) {
+void TaskScheduler::stopAll(const void* owner) {
     for (auto& e : tasks_)
         if (e->owner == owner) e->finished = true;
     for (auto& c : calls_)
@@ -140,29 +147,31 @@ bool TaskScheduler::running(TaskId id) const {
     return false;
 }
 
-int TaskScheduler::taskCount(const Object* owner) const {
+int TaskScheduler::taskCount(const void* owner) const {
     int n = 0;
     for (const auto& e : tasks_)
         if (!e->finished && e->ownerAlive() && (!owner || e->owner == owner)) ++n;
     return n;
 }
 
-void TaskScheduler::invoke(Component& owner, std::string method, float delay) {
+void TaskScheduler::invoke(const void* owner, LifeRef ownerLife, std::string method, float delay,
+                           std::function<void()> call) {
     auto c = std::make_unique<Call>();
-    c->owner = &owner;
-    c->ownerLife = owner.lifeToken();
+    c->owner = owner;
+    c->ownerLife = std::move(ownerLife);
     c->method = std::move(method);
+    c->call = std::move(call);
     c->dueAt = now_ + delay;
     c->madeInFrame = frame_;
     calls_.push_back(std::move(c));
 }
 
-void TaskScheduler::cancelInvoke(const Component* owner, std::string_view method) {
+void TaskScheduler::cancelInvoke(const void* owner, std::string_view method) {
     for (auto& c : calls_)
         if (c->owner == owner && (method.empty() || c->method == method)) c->done = true;
 }
 
-bool TaskScheduler::isInvoking(const Component* owner, std::string_view method) const {
+bool TaskScheduler::isInvoking(const void* owner, std::string_view method) const {
     for (const auto& c : calls_)
         if (!c->done && c->owner == owner && (method.empty() || c->method == method)) return true;
     return false;
@@ -198,10 +207,9 @@ void TaskScheduler::tick() {
         }
         if (c->madeInFrame >= frame_ || now_ + kTimeSlack < c->dueAt) continue;
         c->done = true;
-        auto* owner = const_cast<Component*>(c->owner);
-        std::string method = c->method;
-        if (!owner->callMethod(method))
-            Log::warning("delayed call: " + owner->gameObject()->name() + " has no method '" + method + "'");
+        // The call may make new calls (and so move calls_): run a copy.
+        std::function<void()> call = c->call;
+        if (call) call();
     }
     --busy_;
     if (busy_ == 0) compact();

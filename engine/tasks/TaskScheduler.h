@@ -1,22 +1,26 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/tasks/LifeToken.h"
 #include "engine/tasks/Task.h"
 
 namespace engine {
 
-class Component;
-
-/// Runs the tasks and delayed calls of one engine. Each belongs to an owner object and dies
-/// with it; hiding the owner does not stop them.
+/// Runs the tasks and delayed calls of one engine. Each belongs to an owner, known by its
+/// address and its liveness flag, and dies with it; hiding the owner does not stop them.
 class TaskScheduler {
 public:
     using TaskId = uint64_t;
+    /// Where the scheduler reports a task that failed (the engine hands in its log).
+    using ErrorReporter = void (*)(const std::string& message);
+
+    /// Sets the reporter of every scheduler on this program (stderr until one is set).
+    static void setErrorReporter(ErrorReporter reporter);
 
     TaskScheduler();
     ~TaskScheduler();
@@ -25,20 +29,22 @@ public:
 
     /// Takes the task and runs it at once up to its first wait. Returns 0 when it finished
     /// (or failed) within that first step.
-    TaskId start(const Object& owner, Task task, std::string label = {});
+    TaskId start(const void* owner, LifeRef ownerLife, Task task, std::string label = {});
     /// Stops a task (destroying its coroutine); safe on finished or unknown ids.
     void stop(TaskId id);
     /// Stops every task of the owner.
-    void stopAll(const Object* owner);
+    void stopAll(const void* owner);
     bool running(TaskId id) const;
     /// Number of live tasks of the owner (all owners when null).
-    int taskCount(const Object* owner = nullptr) const;
+    int taskCount(const void* owner = nullptr) const;
 
-    /// Calls the owner's by-name method `method` once, after `delay` seconds.
-    void invoke(Component& owner, std::string method, float delay);
+    /// Runs `call` once, after `delay` seconds, unless the owner is gone by then. `method`
+    /// names the call for cancelInvoke and isInvoking.
+    void invoke(const void* owner, LifeRef ownerLife, std::string method, float delay,
+                std::function<void()> call);
     /// Cancels the owner's pending delayed calls of `method` (all of them when empty).
-    void cancelInvoke(const Component* owner, std::string_view method = {});
-    bool isInvoking(const Component* owner, std::string_view method = {}) const;
+    void cancelInvoke(const void* owner, std::string_view method = {});
+    bool isInvoking(const void* owner, std::string_view method = {}) const;
 
     /// Sets the game time and frame number that waits are measured against.
     void setClock(double now, uint64_t frame);

@@ -19,11 +19,14 @@ namespace engine {
 
 namespace {
 
-const UiTheme& theme() { return UiTheme::standard(); }
+const UiTheme* currentTheme = nullptr;
 
 glm::vec4 darker(glm::vec4 c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 } // namespace
+
+const UiTheme& UiFactory::theme() { return currentTheme ? *currentTheme : UiTheme::standard(); }
+void UiFactory::setTheme(const UiTheme& theme) { currentTheme = &theme; }
 
 GameObject* UiFactory::canvas(const std::string& name) {
     GameObject* obj = GameObject::create(name);

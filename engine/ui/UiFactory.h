@@ -26,6 +26,11 @@ class Transform;
 /// the names given below so scenes can look them up.
 class UiFactory {
 public:
+    /// The theme the widgets take: UiTheme::standard() until the game hands one in (kept by
+    /// reference, so it must outlive its use); UiBuilder sets its own while it builds.
+    static const UiTheme& theme();
+    static void setTheme(const UiTheme& theme);
+
     /// A root object "Canvas" (or `name`) with a Canvas fitted to the window.
     static GameObject* canvas(const std::string& name = "Canvas");
     /// An empty UI object.

@@ -7,6 +7,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/audio/SoundBank.h"
 #include "game/levels/PrefKeys.h"
+#include "game/shell/PersistentInstance.h"
 
 namespace game {
 
@@ -27,18 +28,12 @@ std::vector<Sound> AudioManager::standardSounds() {
 
 AudioManager* AudioManager::createPersistent() {
     if (instance) return instance.get();
-    engine::GameObject* obj = engine::GameObject::create("AudioManager");
-    obj->addComponent<AudioManager>(standardSounds(), std::make_shared<engine::AudioMixerGroup>("Sounds"));
-    return instance.get();
+    return PersistentInstance::create(instance, "AudioManager", standardSounds(),
+                                      std::make_shared<engine::AudioMixerGroup>("Sounds"));
 }
 
 void AudioManager::awake() {
-    if (instance && instance.get() != this) {
-        engine::destroy(gameObject());
-        return;
-    }
-    instance = this;
-    engine::dontDestroyOnLoad(gameObject());
+    if (!PersistentInstance::claim(instance, this)) return;
     for (Sound& s : sounds) {
         auto* player = gameObject()->addComponent<engine::AudioSource>();
         player->setClip(s.clip);
@@ -65,14 +60,14 @@ void AudioManager::playBgMusic() {
         engine::Log::warning("Sound: bgmusic not found!");
         return;
     }
-    bgMusic->setVolume(engine::Prefs::getFloat(PrefKeys::bgVolume, PrefKeys::volumeDefault));
+    bgMusic->setVolume(engine::Prefs::getFloat(PrefKeys::bgVolume, PrefKeys::floatDefault(PrefKeys::bgVolume)));
     bgMusic->play();
 }
 
 void AudioManager::Play(const std::string& sound) {
     Sound* s = find(sound);
     if (!s) return;
-    s->source->setVolume(engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::volumeDefault));
+    s->source->setVolume(engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::floatDefault(PrefKeys::effectVolume)));
     s->source->setPitch(s->pitch);
     s->source->play();
 }
@@ -87,7 +82,7 @@ void AudioManager::PlayRandomRange(const std::string&) {
     }
     Sound* s = find(name);
     if (!s) return;
-    const float effect = engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::volumeDefault);
+    const float effect = engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::floatDefault(PrefKeys::effectVolume));
     s->source->setVolume(effect * (1.0f + engine::Random::range(-s->volumeVariance / 2.0f, s->volumeVariance / 2.0f)));
     if (candy) s->source->setPitch(s->pitch * (1.0f + engine::Random::range(-s->pitchVariance / 2.0f, s->pitchVariance / 2.0f)));
     s->source->play();

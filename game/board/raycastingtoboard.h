@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,8 @@ public:
 protected:
     void start() override;
     void update() override;
+    /// "presentdiamond=N" in scene dumps.
+    std::string debugState() const override { return "presentdiamond=" + std::to_string(presentdiamond); }
 
 private:
     void place(engine::GameObject& tile);

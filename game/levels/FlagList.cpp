@@ -23,10 +23,10 @@ bool FlagList::isOpen(std::string_view value, int k) {
 
 void FlagList::set(std::string_view key, int k, std::string_view writerDefault) {
     std::string value = engine::Prefs::getString(key, writerDefault);
-    if (k < 0 || static_cast<size_t>(2 * k) >= value.size())
+    if (k < 0 || 2 * static_cast<size_t>(k) >= value.size())
         throw std::out_of_range("flag " + std::to_string(k) + " lies beyond the stored list \"" + value + "\" of " +
                                 std::string(key));
-    char& c = value[static_cast<size_t>(2 * k)];
+    char& c = value[2 * static_cast<size_t>(k)];
     if (c == '0') c = '1';
     engine::Prefs::setString(key, value);
     engine::Prefs::save();

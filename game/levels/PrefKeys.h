@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,12 @@ public:
 
     /// The whole table, 17 keys.
     static const std::vector<Entry>& table();
+    /// The table's entry for `key`; throws std::out_of_range for a key outside the table.
+    static const Entry& entry(std::string_view key);
+    /// The usual default of an integer, float or string key, read from the table.
+    static int intDefault(std::string_view key);
+    static float floatDefault(std::string_view key);
+    static std::string_view stringDefault(std::string_view key);
 };
 
 } // namespace game

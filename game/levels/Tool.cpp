@@ -6,16 +6,53 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/text/Utf8.h"
+
 namespace game {
 
 namespace {
 
+/// Unicode white space (the characters with the White_Space property), so that full-width
+/// and no-break spaces typed on phone keyboards count as blank.
+bool isWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
 std::string_view trim(std::string_view s) {
-    constexpr std::string_view ws = " \t\n\r\f\v";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos) return {};
-    size_t e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
+    size_t b = 0;
+    while (b < s.size()) {
+        size_t next = b;
+        if (!isWhiteSpace(engine::Utf8::next(s, next))) break;
+        b = next;
+    }
+    size_t e = s.size();
+    while (e > b) {
+        // Step back to the start of the last code point.
+        size_t start = e - 1;
+        while (start > b && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80 && e - start < 4) --start;
+        size_t pos = start;
+        char32_t c = engine::Utf8::next(s, pos);
+        if (pos != e || !isWhiteSpace(c)) break;
+        e = start;
+    }
+    return s.substr(b, e - b);
+}
+
+/// The input as it may stand inside one output line: control characters are written as escapes.
+std::string oneLine(std::string_view v) {
+    std::string out;
+    for (char ch : v) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c < 0x20 || c == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        } else out += ch;
+    }
+    return out;
 }
 
 } // namespace
@@ -42,7 +79,8 @@ int Tool::intValue(std::optional<std::string_view> v, int def) {
         else if (ec != std::errc() || ptr != num.data() + num.size()) problem = "input string was not in a correct format";
     }
     if (problem) {
-        std::printf("intValue(\"%.*s\"): %s\n", static_cast<int>(v->size()), v->data(), problem);
+        std::string line = "intValue(\"" + oneLine(*v) + "\"): " + problem + "\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
         return def;
     }
@@ -51,7 +89,10 @@ int Tool::intValue(std::optional<std::string_view> v, int def) {
 
 std::vector<std::string> Tool::string2List(std::string_view str, std::string_view split) {
     if (split.empty()) throw std::invalid_argument("string2List: no separator given");
-    char sep = split.front();
+    // The separator is the first character (code point) of `split`, in its UTF-8 form.
+    size_t sepEnd = 0;
+    engine::Utf8::next(split, sepEnd);
+    std::string_view sep = split.substr(0, sepEnd);
     std::vector<std::string> out;
     size_t start = 0;
     while (true) {
@@ -61,7 +102,7 @@ std::vector<std::string> Tool::string2List(std::string_view str, std::string_vie
             return out;
         }
         out.emplace_back(str.substr(start, at - start));
-        start = at + 1;
+        start = at + sep.size();
     }
 }
 

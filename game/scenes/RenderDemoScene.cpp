@@ -117,7 +117,7 @@ private:
     uint64_t drawnVersion_ = 0;
 };
 
-void buildDemo(engine::Scene&) {
+void buildDemo() {
     GameObject* camObj = GameObject::create("Main Camera");
     camObj->setTag("MainCamera");
     auto* cam = camObj->addComponent<engine::Camera>();
@@ -199,6 +199,7 @@ void buildDemo(engine::Scene&) {
 
 } // namespace
 
-void registerRenderDemoScene() { engine::SceneManager::registerSimpleScene(kRenderDemoScene, buildDemo); }
+void buildRenderDemoScene() { buildDemo(); }
+
 
 } // namespace game

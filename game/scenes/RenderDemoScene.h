@@ -6,7 +6,8 @@ namespace game {
 /// them, sparkles, a pen that follows drags, and a strip of UI on top.
 inline constexpr const char* kRenderDemoScene = "RenderDemo";
 
-/// Registers the demo scene with the scene manager.
-void registerRenderDemoScene();
+/// Builds the demo scene into the active scene.
+void buildRenderDemoScene();
+
 
 } // namespace game

@@ -25,8 +25,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "game/scenes/GameTheme.h"
 
 namespace game {
 
@@ -41,12 +43,15 @@ using engine::RectTransform;
 using engine::Text;
 using engine::Transform;
 using engine::UiFactory;
+using engine::UiNode;
+using engine::UiTone;
+namespace ui = engine::ui;
 using engine::VerticalAlign;
 
 constexpr float kHeaderHeight = 200;
 constexpr float kCardInset = 28;
 
-const engine::UiTheme& theme() { return engine::UiTheme::standard(); }
+const engine::UiTheme& theme() { return GameTheme::get(); }
 
 glm::vec4 hex(unsigned rgb) {
     return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f};
@@ -64,26 +69,20 @@ Text* buttonLabel(Button* b) { return b->gameObject()->transform().find("Text")-
 void at(engine::Component* c, float x, float y, float w, float h) { UiFactory::rect(c)->place({0, 1}, {x, -y}, {w, h}); }
 void at(GameObject* o, float x, float y, float w, float h) { UiFactory::rect(o)->place({0, 1}, {x, -y}, {w, h}); }
 
-/// A card of the page with a bold title; returns the card.
-Image* card(Transform* page, const std::string& name, const std::string& titleKey, float height) {
-    Image* c = UiFactory::panel(page, name);
-    c->gameObject()->addComponent<engine::LayoutElement>(-1.0f, height);
-    Text* title = localize(UiFactory::label(&c->transform(), "Title", "", 32, theme().text, HorizontalAlign::Left), titleKey);
-    title->setBold(true);
-    title->setWrap(false);
-    at(title, kCardInset, 20, 616, 46);
-    // A small coloured tab left of the title.
-    Image* tab = UiFactory::image(&c->transform(), "Tab", theme().primary, 4);
-    at(tab, 0, 28, 8, 30);
-    tab->setRaycastTarget(false);
-    return c;
+/// A card of the page with a bold title and a coloured tab left of it, then `body`.
+UiNode cardNode(std::string name, std::string titleKey, float height, std::vector<UiNode> body = {}) {
+    UiNode card = ui::panel(std::move(name)).preferred(-1, height).children({
+        ui::label("Title").key(std::move(titleKey)).fontSize(32).bold().wrap(false).align(HorizontalAlign::Left)
+            .topLeft(kCardInset, 20, 616, 46),
+        ui::image("Tab").tone(UiTone::Primary).radius(4).passThrough().topLeft(0, 28, 8, 30),
+    });
+    for (UiNode& n : body) card.add(std::move(n));
+    return card;
 }
 
-Text* rowLabel(Transform* parent, const std::string& key, float y) {
-    Text* t = localize(UiFactory::label(parent, "Label", "", 30, theme().text, HorizontalAlign::Left), key);
-    t->setWrap(false);
-    at(t, kCardInset, y, 260, 64);
-    return t;
+/// Builds a card on the page; returns it for the widgets built in code.
+Image* card(Transform* page, const std::string& name, const std::string& titleKey, float height) {
+    return engine::UiBuilder("WidgetGallery", theme()).build(page, cardNode(name, titleKey, height)).root->getComponent<Image>();
 }
 
 void buildHeader(Transform* root) {
@@ -160,76 +159,76 @@ void buildButtons(Transform* page) {
 }
 
 void buildText(Transform* page) {
-    Image* c = card(page, "Text", "gallery.text", 316);
-    Transform* t = &c->transform();
-    Text* rich = localize(UiFactory::label(t, "Rich", "", 30, theme().text, HorizontalAlign::Left), "gallery.richSample");
-    at(rich, kCardInset, 76, 616, 56);
-    Text* para = localize(UiFactory::label(t, "Paragraph", "", 26, theme().mutedText, HorizontalAlign::Left),
-                          "gallery.paragraph");
-    para->setAlignment(HorizontalAlign::Left, VerticalAlign::Top);
-    para->setLineSpacing(1.15f);
-    at(para, kCardInset, 140, 616, 110);
-    Text* both = UiFactory::label(t, "Both", "Gem Mosaic · <b>钻石画</b> · <color=#FF6B8B>v1.0.0</color>", 26,
-                                  theme().secondary, HorizontalAlign::Left);
-    at(both, kCardInset, 256, 616, 40);
+    UiNode card = cardNode("Text", "gallery.text", 316, {
+        ui::label("Rich").key("gallery.richSample").fontSize(30).align(HorizontalAlign::Left).topLeft(kCardInset, 76, 616, 56),
+        ui::label("Paragraph").key("gallery.paragraph").fontSize(26).textTone(UiTone::MutedText)
+            .align(HorizontalAlign::Left, VerticalAlign::Top).lineSpacing(1.15f).topLeft(kCardInset, 140, 616, 110),
+        ui::label("Both").text("Gem Mosaic · <b>钻石画</b> · <color=#FF6B8B>v1.0.0</color>").fontSize(26)
+            .textTone(UiTone::Secondary).align(HorizontalAlign::Left).topLeft(kCardInset, 256, 616, 40),
+    });
+    engine::UiBuilder("WidgetGallery", theme()).build(page, card);
 }
 
-/// Keeps the music row's percentage and the progress bar in step with the slider.
+/// The gallery's controller: keeps the music row's percentage and the progress bar in step
+/// with the slider, and switches the language from the drop-down.
 class GalleryControls final : public engine::Behaviour {
     GM_COMPONENT(GalleryControls)
 public:
-    Ref<engine::Slider> slider;
-    Ref<Text> percent;
     Ref<Text> barPercent;
     Ref<engine::Animator> bar;
 
     void show(float v) {
         std::string p = std::to_string(static_cast<int>(std::lround(v * 100))) + "%";
-        if (Text* t = percent.get()) t->setText(p);
+        if (Text* t = percent_.get()) t->setText(p);
         if (Text* t = barPercent.get()) t->setText(p);
         if (engine::Animator* a = bar.get()) a->play("Idle", 0, v);
+    }
+    void onLanguage(int v) {
+        engine::Localization::setLanguage(v == 1 ? engine::Localization::kChinese : engine::Localization::kEnglish, false);
+    }
+    const engine::MethodTable& methods() const override {
+        static const engine::MethodTable table{
+            engine::method("show", &GalleryControls::show),
+            engine::method("onLanguage", &GalleryControls::onLanguage),
+        };
+        return table;
     }
 
 protected:
     void start() override {
-        if (engine::Slider* s = slider.get()) show(s->value());
+        Transform* card = transform().find("Page/Viewport/Content/Controls");
+        if (!card) return;
+        if (Transform* t = card->find("Percent")) percent_ = t->gameObject()->getComponent<Text>();
+        if (Transform* t = card->find("Music"))
+            if (auto* s = t->gameObject()->getComponent<engine::Slider>()) show(s->value());
     }
+
+private:
+    Ref<Text> percent_;
 };
 
+UiNode rowLabelNode(std::string key, float y) {
+    return ui::label("Label").key(std::move(key)).fontSize(30).align(HorizontalAlign::Left).wrap(false)
+        .topLeft(kCardInset, y, 260, 64);
+}
+
 void buildControls(Transform* page, GalleryControls& controls) {
-    Image* c = card(page, "Controls", "gallery.controls", 480);
-    Transform* t = &c->transform();
-    rowLabel(t, "settings.music", 80);
-    engine::Slider* music = UiFactory::slider(t, "Music", 0, 1, 0.65f);
-    at(music, 244, 84, 300, 56);
-    Text* percent = UiFactory::label(t, "Percent", "65%", 28, theme().mutedText, HorizontalAlign::Right);
-    at(percent, 548, 84, 96, 56);
-    controls.slider = music;
-    controls.percent = percent;
-    Ref<GalleryControls> ref(&controls);
-    music->onValueChanged.addListener([ref](float v) {
-        if (GalleryControls* g = ref.get()) g->show(v);
+    const bool chinese = engine::Localization::language() == engine::Localization::kChinese;
+    UiNode card = cardNode("Controls", "gallery.controls", 480, {
+        rowLabelNode("settings.music", 80),
+        ui::slider("Music").range(0, 1).value(0.65f).onChange("show").topLeft(244, 84, 300, 56),
+        ui::label("Percent").text("65%").fontSize(28).textTone(UiTone::MutedText).align(HorizontalAlign::Right)
+            .topLeft(548, 84, 96, 56),
+        rowLabelNode("settings.effects", 156),
+        ui::toggle("Effects").on().topLeft(548, 162, 96, 52),
+        rowLabelNode("gallery.vibration", 232),
+        ui::toggle("Vibration").topLeft(548, 238, 96, 52),
+        rowLabelNode("settings.language", 314),
+        ui::dropdown("Language").optionKeys({"language.en", "language.zh-CN"}).value(chinese ? 1 : 0)
+            .onChange("onLanguage").topLeft(384, 308, 260, 76),
+        ui::checkbox("Reset").key("settings.reset").topLeft(kCardInset, 398, 616, 56),
     });
-
-    rowLabel(t, "settings.effects", 156);
-    engine::Toggle* effects = UiFactory::toggle(t, "Effects", true);
-    at(effects, 548, 162, 96, 52);
-    rowLabel(t, "gallery.vibration", 232);
-    engine::Toggle* vibration = UiFactory::toggle(t, "Vibration", false);
-    at(vibration, 548, 238, 96, 52);
-
-    rowLabel(t, "settings.language", 314);
-    engine::Dropdown* language =
-        UiFactory::dropdown(t, "Language", {engine::Localization::text("language.en"), engine::Localization::text("language.zh-CN")});
-    at(language, 384, 308, 260, 76);
-
-    engine::Toggle* reset = UiFactory::checkbox(t, "Reset", "", false);
-    localize(reset->gameObject()->transform().find("Label")->gameObject()->getComponent<Text>(), "settings.reset");
-    at(reset, kCardInset, 398, 616, 56);
-    language->setValueWithoutNotify(engine::Localization::language() == engine::Localization::kChinese ? 1 : 0);
-    language->onValueChanged.addListener([](int v) {
-        engine::Localization::setLanguage(v == 1 ? engine::Localization::kChinese : engine::Localization::kEnglish, false);
-    });
+    engine::UiBuilder("WidgetGallery", theme()).controller(&controls).build(page, card);
 }
 
 void buildInput(Transform* page) {
@@ -287,42 +286,34 @@ void buildLevels(Transform* page) {
     }
 }
 
+/// The sample dialog's controller: OK closes it.
+class GalleryDialog final : public engine::Behaviour {
+    GM_COMPONENT(GalleryDialog)
+public:
+    void ok() {
+        if (auto* popup = gameObject()->getComponent<engine::Popup>()) popup->close();
+    }
+    const engine::MethodTable& methods() const override {
+        static const engine::MethodTable table{engine::method("ok", &GalleryDialog::ok)};
+        return table;
+    }
+};
+
 void buildDialogs(Transform* page, Transform* root) {
-    Image* c = card(page, "Dialogs", "gallery.dialogs", 176);
-    Transform* t = &c->transform();
-    Button* open = UiFactory::button(t, "OpenDialog", "", theme().secondary);
-    localize(buttonLabel(open), "gallery.openDialog");
-    at(open, kCardInset, 80, 360, 80);
-
-    // The dialog template: hidden under the canvas, copied by the opener.
-    Image* dialog = UiFactory::panel(root, "GalleryDialog");
-    UiFactory::rect(dialog)->setSizeDelta({580, 500});
-    Image* art = UiFactory::image(&dialog->transform(), "Art", {1, 1, 1, 1});
-    art->loadSprite("Image/animal_sound_pig");
-    art->setRaycastTarget(false);
-    UiFactory::rect(art)->place({0.5f, 1}, {0, -36}, {132, 132});
-    Text* title = localize(UiFactory::label(&dialog->transform(), "Title", "", 44, theme().text), "gallery.dialogTitle");
-    title->setBold(true);
-    UiFactory::rect(title)->place({0.5f, 1}, {0, -182}, {500, 60});
-    Text* body = localize(UiFactory::label(&dialog->transform(), "Body", "", 28, theme().mutedText), "gallery.dialogBody");
-    body->setLineSpacing(1.15f);
-    UiFactory::rect(body)->place({0.5f, 1}, {0, -250}, {480, 110});
-    Button* ok = UiFactory::button(&dialog->transform(), "OK", "", theme().primary);
-    localize(buttonLabel(ok), "common.ok");
-    UiFactory::rect(ok)->place({0.5f, 0}, {0, 36}, {300, 88});
-    // The handle points at the template here and at each copy in that copy.
-    Ref<GameObject> self(dialog->gameObject());
-    ok->onClick.addListener([self] {
-        if (GameObject* d = self.get())
-            if (auto* popup = d->getComponent<engine::Popup>()) popup->close();
+    // The dialog template: hidden under the canvas, copied by the opener; each copy's OK
+    // calls its own controller.
+    UiNode dialog = ui::panel(kGalleryDialog).size(580, 500).asTemplate().controller<GalleryDialog>().children({
+        ui::image("Art").sprite("Image/animal_sound_pig", false).passThrough().at({0.5f, 1}, {0, -36}, {132, 132}),
+        ui::label("Title").key("gallery.dialogTitle").fontSize(44).bold().at({0.5f, 1}, {0, -182}, {500, 60}),
+        ui::label("Body").key("gallery.dialogBody").fontSize(28).textTone(UiTone::MutedText).lineSpacing(1.15f)
+            .at({0.5f, 1}, {0, -250}, {480, 110}),
+        ui::button("OK").key("common.ok").at({0.5f, 0}, {0, 36}, {300, 88}).onClick("ok"),
     });
-    dialog->gameObject()->setActive(false);
-
-    auto* opener = open->gameObject()->addComponent<engine::PopupOpener>(dialog->gameObject());
-    Ref<engine::PopupOpener> openerRef(opener);
-    open->onClick.addListener([openerRef] {
-        if (engine::PopupOpener* o = openerRef.get()) o->open();
-    });
+    UiNode card = cardNode("Dialogs", "gallery.dialogs", 176).add(
+        ui::button("OpenDialog").key("gallery.openDialog").tone(UiTone::Secondary).topLeft(kCardInset, 80, 360, 80)
+            .opens(kGalleryDialog));
+    engine::UiBuilder("WidgetGallery", theme()).build(root, dialog);
+    engine::UiBuilder("WidgetGallery", theme()).build(page, card);
 }
 
 /// Opens the sample dialog when the scene starts.
@@ -364,17 +355,7 @@ void buildGallery(bool openDialog) {
 
 } // namespace
 
-void registerWidgetGallery() {
-    engine::SceneManager::registerSimpleScene(kWidgetGallery, [](engine::Scene&) { buildGallery(false); });
-    engine::SceneManager::registerSimpleScene(kWidgetGalleryEn, [](engine::Scene&) {
-        engine::Localization::setLanguage(engine::Localization::kEnglish, false);
-        buildGallery(false);
-    });
-    engine::SceneManager::registerSimpleScene(kWidgetGalleryZh, [](engine::Scene&) {
-        engine::Localization::setLanguage(engine::Localization::kChinese, false);
-        buildGallery(false);
-    });
-    engine::SceneManager::registerSimpleScene(kWidgetGalleryDialog, [](engine::Scene&) { buildGallery(true); });
-}
+void buildWidgetGallery(bool openDialog) { buildGallery(openDialog); }
+
 
 } // namespace game

@@ -10,7 +10,12 @@ inline constexpr const char* kWidgetGalleryEn = "WidgetGalleryEn";
 inline constexpr const char* kWidgetGalleryZh = "WidgetGalleryZh";
 inline constexpr const char* kWidgetGalleryDialog = "WidgetGalleryDialog";
 
-/// Registers the gallery scenes with the scene manager.
-void registerWidgetGallery();
+/// The sample dialog's template object in the gallery scenes.
+inline constexpr const char* kGalleryDialog = "GalleryDialog";
+
+/// Builds the gallery into the active scene in the current language; with `openDialog` the
+/// sample dialog opens as the scene starts.
+void buildWidgetGallery(bool openDialog);
+
 
 } // namespace game

@@ -74,6 +74,24 @@ TEST(Instantiate, RepointsHandlesInsideTheCopyAndKeepsOutsideOnes) {
     EXPECT_EQ(cl->inside.get(), copyLabel) << "the copy does not depend on the template";
 }
 
+TEST(Instantiate, AHandleConvertedToItsBaseTypeDuringACopyIsRepointedToo) {
+    HeadlessRunner run;
+    GameObject* original = GameObject::create("original");
+    auto* originalLinker = original->addComponent<Linker>();
+    GameObject* copy = GameObject::create("copy");
+    auto* copyLinker = copy->addComponent<Linker>();
+    Ref<Linker> derived = originalLinker;
+
+    engine::CloneContext context;
+    context.map(originalLinker, copyLinker);
+    Ref<engine::Behaviour> base = derived; // made while the copy is under way
+    Ref<engine::Component> further = base;
+    context.remapAll();
+    EXPECT_EQ(base.get(), copyLinker);
+    EXPECT_EQ(further.get(), copyLinker);
+    EXPECT_EQ(derived.get(), originalLinker) << "a handle made before the copy is left alone";
+}
+
 TEST(Instantiate, CopyWakesAtOnceUnlessHiddenAndKeepsPlacement) {
     std::vector<std::string> j;
     HeadlessRunner run;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/platform/PrefStore.h"
@@ -20,23 +21,52 @@ protected:
 } // namespace
 
 TEST_F(SavedState, AFreshStoreReadsEveryDefault) {
-    EXPECT_EQ(PrefKeys::table().size(), 17u);
-    for (const auto& e : PrefKeys::table()) {
-        EXPECT_FALSE(Prefs::hasKey(e.key)) << e.key;
-        switch (e.kind) {
-        case PrefKeys::Kind::Int:
-            EXPECT_EQ(Prefs::getInt(e.key, std::stoi(std::string(e.defaultText))), std::stoi(std::string(e.defaultText)));
+    // The saved-state key table as the rules give it: key, kind, usual default.
+    using K = PrefKeys::Kind;
+    struct Row {
+        const char* key;
+        K kind;
+        const char* def;
+    };
+    const Row rules[] = {
+        {"level", K::Int, "1"},
+        {"vipPP", K::String, "0,0,0,0,0,0,0,0,0,0,0,0,0,0"},
+        {"autoCount", K::Int, "1"},
+        {"firstOpenGame", K::String, "true"},
+        {"AD", K::String, "true"},
+        {"SHOW_CPU", K::String, "false"},
+        {"CPU_URL", K::String, "https://feed.example.org/gem-mosaic"},
+        {"IS_AGREE_YINGSI", K::String, "false"},
+        {"bgVolume", K::Float, "0.5"},
+        {"effectVolume", K::Float, "0.5"},
+        {"curAnimalSound", K::String, "pig"},
+        {"animalSoundPP", K::String, "1,1,1,1,1,1,1,1"},
+        {"isFollow", K::String, ""},
+        {"isShortcut", K::String, ""},
+        {"SERVER_VERSION", K::String, ""},
+        {"UPDATE_CONTENT_CN", K::String, ""},
+        {"APP_URL", K::String, ""},
+    };
+    ASSERT_EQ(PrefKeys::table().size(), std::size(rules));
+    for (const Row& r : rules) {
+        const auto& e = PrefKeys::entry(r.key);
+        EXPECT_EQ(e.kind, r.kind) << r.key;
+        EXPECT_EQ(e.defaultText, r.def) << r.key;
+        EXPECT_FALSE(Prefs::hasKey(r.key)) << r.key;
+        switch (r.kind) {
+        case K::Int:
+            EXPECT_EQ(Prefs::getInt(r.key, PrefKeys::intDefault(r.key)), std::stoi(r.def)) << r.key;
             break;
-        case PrefKeys::Kind::Float:
-            EXPECT_FLOAT_EQ(Prefs::getFloat(e.key, std::stof(std::string(e.defaultText))), 0.5f);
+        case K::Float:
+            EXPECT_FLOAT_EQ(Prefs::getFloat(r.key, PrefKeys::floatDefault(r.key)), std::stof(r.def)) << r.key;
             break;
-        case PrefKeys::Kind::String:
-            EXPECT_EQ(Prefs::getString(e.key, e.defaultText), e.defaultText);
+        case K::String:
+            EXPECT_EQ(Prefs::getString(r.key, PrefKeys::stringDefault(r.key)), r.def) << r.key;
             break;
         }
     }
-    EXPECT_EQ(Prefs::getInt(PrefKeys::autoCount, PrefKeys::autoCountDefault), 1);
-    EXPECT_EQ(Prefs::getString(PrefKeys::IS_AGREE_YINGSI, PrefKeys::off), "false");
+    EXPECT_THROW(PrefKeys::entry("levels"), std::out_of_range);
+    EXPECT_THROW(PrefKeys::intDefault("AD"), std::logic_error) << "a string key has no integer default";
 }
 
 TEST_F(SavedState, SettingAFlagOpensOnlyItsEntryAndStillWritesWhenAlreadyOpen) {

@@ -22,6 +22,7 @@ TEST(Tool, IntValueParsesTrimmedDecimalsAndFallsBackWithOneStdoutLine) {
         {"12345678901", 99, true}, {"2147483647", 2147483647, false}, {"-2147483648", -2147483648, false},
         {"2147483648", 99, true}, {"   ", 99, true},     {"-", 99, true},
         {"1 2", 99, true},     {"0x10", 99, true},
+        {"\u3000" "12\u00A0", 12, false}, {"1\n2", 99, true}, {"\r\n", 99, true},
     };
     for (const auto& c : cases) {
         CaptureStdout();
@@ -38,6 +39,11 @@ TEST(Tool, IsBlankTreatsAbsentAndWhiteSpaceAsBlank) {
     EXPECT_TRUE(Tool::isBlank(""));
     EXPECT_TRUE(Tool::isBlank(" \t  \t"));
     EXPECT_FALSE(Tool::isBlank("  a  "));
+    // Full-width (U+3000), no-break (U+00A0, U+202F) and other Unicode spaces are blank too.
+    EXPECT_TRUE(Tool::isBlank("\u3000\u3000"));
+    EXPECT_TRUE(Tool::isBlank(" \u00A0\u202F\u2003\n"));
+    EXPECT_FALSE(Tool::isBlank("\u3000\u4F60\u3000"));
+    EXPECT_FALSE(Tool::isBlank("\xE3\x80")) << "a broken sequence is not white space";
 }
 
 TEST(Tool, String2ListKeepsEmptyPiecesAndUsesOnlyTheFirstSeparatorCharacter) {
@@ -46,6 +52,10 @@ TEST(Tool, String2ListKeepsEmptyPiecesAndUsesOnlyTheFirstSeparatorCharacter) {
     EXPECT_EQ(Tool::string2List("", ","), (std::vector<std::string>{""}));
     EXPECT_EQ(Tool::string2List(",", ","), (std::vector<std::string>{"", ""}));
     EXPECT_THROW(Tool::string2List("1,0", ""), std::invalid_argument);
+    // The separator is the first character, not the first byte, of a multi-byte text.
+    EXPECT_EQ(Tool::string2List("a\u3001b\u3002c", "\u3001\u3002"), (std::vector<std::string>{"a", "b\u3002c"}));
+    EXPECT_EQ(Tool::string2List("\u3002x", "\u3001"), (std::vector<std::string>{"\u3002x"}))
+        << "a character sharing the separator's first byte does not split";
 }
 
 TEST(Tool, DivRoundsTiesToEvenAndRejectsBadScales) {

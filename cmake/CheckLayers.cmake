@@ -1,0 +1,26 @@
+# Run by the build for one engine module (see engine/CMakeLists.txt):
+#   cmake -DMODULE=ui "-DUSES=platform;text" -DDIR=<module folder> -DSTAMP=<file> -P CheckLayers.cmake
+# Fails when a file of the module includes a game header or a header of an engine module that
+# it does not use; writes STAMP when every include is allowed.
+file(GLOB files ${DIR}/*.h ${DIR}/*.cpp)
+set(problems "")
+foreach(f ${files})
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${lines})
+    if(line MATCHES "\"(game|app)/")
+      string(APPEND problems "\n  ${f}: ${line} (the engine never includes the game or the program)")
+    elseif(line MATCHES "\"engine/([a-z]+)/")
+      set(used ${CMAKE_MATCH_1})
+      if(NOT used STREQUAL MODULE)
+        list(FIND USES ${used} at)
+        if(at EQUAL -1)
+          string(APPEND problems "\n  ${f}: ${line} (engine/${MODULE} may use only: ${USES})")
+        endif()
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "engine/${MODULE} includes headers of a higher layer:${problems}")
+endif()
+file(WRITE ${STAMP} "ok\n")

@@ -1,0 +1,104 @@
+#include "game/scenes/SceneTable.h"
+
+#include <memory>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Localization.h"
+#include "game/scenes/BoardScene.h"
+#include "game/scenes/GameTheme.h"
+#include "game/scenes/Picture.h"
+#include "game/scenes/PictureLibrary.h"
+#include "game/scenes/RenderDemoScene.h"
+#include "game/scenes/WidgetGallery.h"
+#include "game/shell/HostAdPreview.h"
+
+namespace game {
+
+namespace {
+
+/// Builds in one go (the function is kept in the coroutine's frame).
+engine::SceneBuild runOnce(std::function<void()> fn) {
+    fn();
+    co_return;
+}
+
+/// A builder that builds in one go.
+engine::SceneManager::Builder simple(std::function<void()> fn) {
+    return [fn = std::move(fn)](engine::Scene&) { return runOnce(fn); };
+}
+
+std::vector<SceneEntry> makeTable() {
+    std::vector<SceneEntry> table;
+    // The board of every shipped picture: free levels "level1".."level30", then "Vip1".."Vip14".
+    for (const auto& entry : PictureLibrary::all()) {
+        PictureResult loaded = PictureLibrary::load(entry.name);
+        if (!loaded) {
+            engine::Log::error("picture " + loaded.error.text() + "; scene " + entry.name + " is left out");
+            continue;
+        }
+        auto picture = std::make_shared<Picture>(std::move(*loaded.picture));
+        table.push_back({entry.name, [picture](engine::Scene& s) { return buildBoardScene(s, *picture); }, {}});
+    }
+    table.push_back({kRenderDemoScene, simple(buildRenderDemoScene), {}});
+    table.push_back({kWidgetGallery, simple([] { buildWidgetGallery(false); }), {kGalleryDialog}});
+    table.push_back({kWidgetGalleryEn, simple([] {
+                         engine::Localization::setLanguage(engine::Localization::kEnglish, false);
+                         buildWidgetGallery(false);
+                     }),
+                     {kGalleryDialog}});
+    table.push_back({kWidgetGalleryZh, simple([] {
+                         engine::Localization::setLanguage(engine::Localization::kChinese, false);
+                         buildWidgetGallery(false);
+                     }),
+                     {kGalleryDialog}});
+    table.push_back({kWidgetGalleryDialog, simple([] { buildWidgetGallery(true); }), {kGalleryDialog}});
+    table.push_back({HostAdPreview::kSceneName, simple(HostAdPreview::build), {}});
+    return table;
+}
+
+} // namespace
+
+const std::vector<SceneEntry>& SceneTable::entries() {
+    static const std::vector<SceneEntry> table = makeTable();
+    return table;
+}
+
+const std::string& SceneTable::startScene() {
+    // Free level 1 until the start-up screen exists.
+    static const std::string start = "level1";
+    return start;
+}
+
+void SceneTable::registerAll() {
+    GameTheme::install();
+    for (const SceneEntry& e : entries()) engine::SceneManager::registerScene(e.name, e.build);
+}
+
+const SceneEntry* SceneTable::find(std::string_view name) {
+    auto lower = [](std::string_view s) {
+        std::string out(s);
+        for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return out;
+    };
+    for (const SceneEntry& e : entries())
+        if (lower(e.name) == lower(name)) return &e;
+    return nullptr;
+}
+
+std::string SceneTable::listing() {
+    std::string out;
+    for (const SceneEntry& e : entries()) {
+        out += "  " + e.name;
+        if (e.name == startScene()) out += "  (start)";
+        if (!e.dialogs.empty()) {
+            out += "  dialogs:";
+            for (const auto& d : e.dialogs) out += " " + d;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+} // namespace game
