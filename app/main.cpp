@@ -7,7 +7,9 @@
 #include "engine/app/AppOptions.h"
 #include "engine/platform/AssetPaths.h"
 #include "engine/platform/Prefs.h"
-#include "game/audio/AudioManager.h"
+#include "game/shell/Constant.h"
+#include "game/shell/DesktopHost.h"
+#include "game/shell/ShellObjects.h"
 #include "game/board/PreviewPainter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
@@ -42,10 +44,12 @@ int main(int argc, char** argv) {
     }
 
     engine::App app(options);
-    app.setTitle(GM_PRODUCT_NAME);
-    // The sound table exists before the first scene's first sound and outlives every scene.
+    app.setTitle(std::string(game::Constant::PRODUCT_NAME));
+    // The persistent instances (bridge, ads, recording, back key, sound table) exist before the
+    // first scene and outlive every scene.
     app.setStartup([](engine::Engine&) {
-        game::AudioManager::createPersistent();
+        game::DesktopHost::install();
+        game::ShellObjects::create();
         // GEM_MOSAIC_PREVIEW_PAINT=0.5 paints half of each board as it opens, to look at it.
         if (const char* share = std::getenv("GEM_MOSAIC_PREVIEW_PAINT")) {
             float f = std::strtof(share, nullptr);

@@ -12,6 +12,7 @@
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/RenderDemoScene.h"
 #include "game/scenes/WidgetGallery.h"
+#include "game/shell/HostAdPreview.h"
 
 namespace game {
 
@@ -53,6 +54,7 @@ std::vector<SceneEntry> makeTable() {
                      }),
                      {kGalleryDialog}});
     table.push_back({kWidgetGalleryDialog, simple([] { buildWidgetGallery(true); }), {kGalleryDialog}});
+    table.push_back({HostAdPreview::kSceneName, simple(HostAdPreview::build), {}});
     return table;
 }
 
