@@ -7,11 +7,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Localization.h"
 #include "game/scenes/BoardScene.h"
-<<<<<<< HEAD
 #include "game/scenes/GameTheme.h"
-=======
 #include "game/scenes/LevelScene.h"
->>>>>>> levels
 #include "game/scenes/Picture.h"
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/RenderDemoScene.h"
