@@ -80,7 +80,13 @@ T* at(engine::Transform& root, const char* path) {
 
 } // namespace
 
-void buildHomeScene() {
+engine::SceneBuild buildHomeScene() {
+    const char* pictures[] = {"level28", "Vip9", "Vip10"};
+    float done = 0;
+    for (const char* p : pictures) {
+        TitleArt::gemPicture(p);
+        co_yield (done += 0.25f);
+    }
     GameObject* camera = GameObject::create("Main Camera");
     camera->setTag("MainCamera");
     camera->addComponent<engine::Camera>()->setBackgroundColor({0.93f, 0.86f, 0.98f, 1.0f});
@@ -98,6 +104,7 @@ void buildHomeScene() {
     home->feedbackBtn = at<engine::Button>(root, "nav/feedbackBtn");
     home->quitBtn = at<engine::Button>(root, "nav/quitBtn");
     if (engine::Transform* quit = root.find("dialogs/Dialog_Quit")) camera->addComponent<engine::PopupOpener>(quit->gameObject());
+    co_return;
 }
 
 } // namespace game

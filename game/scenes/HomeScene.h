@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/SceneBuild.h"
 
 namespace game {
 
@@ -8,7 +9,8 @@ namespace game {
 /// main camera.
 inline constexpr const char* kHomeScene = "Home";
 
-/// Builds the main menu into the scene being built.
-void buildHomeScene();
+/// Builds the main menu into the scene being built, in slices: the pictures of its art are
+/// drawn one a slice (the first time), then the screen.
+engine::SceneBuild buildHomeScene();
 
 } // namespace game

@@ -35,7 +35,7 @@ engine::SceneManager::Builder simple(std::function<void()> fn) {
 std::vector<SceneEntry> makeTable() {
     std::vector<SceneEntry> table;
     table.push_back({kStartupScene, simple(buildStartupScene), {"Dialog_YinSi", "Dialog_Messages_Portrait"}});
-    table.push_back({kHomeScene, simple(buildHomeScene),
+    table.push_back({kHomeScene, [](engine::Scene&) { return buildHomeScene(); },
                      {"Dialog_Messages_Portrait", "Dialog_Messages", "Dialog_Quit", "Dialog_Update", "Dialog_Setting",
                       "Dialog_Feedback"}});
     // The board of every shipped picture: free levels "level1".."level30", then "Vip1".."Vip14".
