@@ -27,13 +27,14 @@ int main(int argc, char** argv) {
     }
 
     if (options.version) {
-        std::printf("%s %s\n", GM_PRODUCT_NAME, GM_VERSION);
+        std::printf("%.*s %.*s\n", static_cast<int>(game::Constant::PRODUCT_NAME.size()), game::Constant::PRODUCT_NAME.data(),
+                    static_cast<int>(game::Constant::VERSION.size()), game::Constant::VERSION.data());
         return 0;
     }
     engine::Log::setVerbose(options.verbose);
     engine::Log::info("assets from " + engine::AssetPaths::root().string());
     // Saves live in ~/.local/share/<folder>/; earlier versions used "<product>/<product>".
-    engine::Prefs::setFolder(GM_DATA_FOLDER, GM_PRODUCT_NAME, GM_PRODUCT_NAME);
+    engine::Prefs::setFolder(GM_DATA_FOLDER, std::string(game::Constant::PRODUCT_NAME), std::string(game::Constant::PRODUCT_NAME));
 
     game::SceneTable::registerAll();
     if (options.scene.empty()) options.scene = game::SceneTable::startScene();

@@ -11,8 +11,7 @@ set(GM_RELEASE_DATE "2026-12-24" CACHE STRING "Release date of this version (YYY
 # and the Debian package's name.
 set(GM_UNIX_NAME gem-mosaic)
 
-target_compile_definitions(gem-mosaic PRIVATE GM_PRODUCT_NAME="${GM_PRODUCT_NAME}"
-  GM_VERSION="${PROJECT_VERSION}" GM_DATA_FOLDER="${GM_UNIX_NAME}")
+target_compile_definitions(gem-mosaic PRIVATE GM_DATA_FOLDER="${GM_UNIX_NAME}")
 
 install(TARGETS gem-mosaic RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/${GM_UNIX_NAME}

@@ -75,6 +75,8 @@ std::filesystem::path Prefs::defaultPath() {
                    "memory only and will not survive a restart");
         return {};
     }
+    // An empty XDG_DATA_HOME means "not set" (the XDG rule); SDL would read it as the root folder.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg) unsetenv("XDG_DATA_HOME");
     // No organisation: one folder level, e.g. ~/.local/share/<name>/.
     char* base = SDL_GetPrefPath("", f.name.c_str());
     if (!base) {

@@ -3,7 +3,7 @@
 set(GM_CHANNEL "APK" CACHE STRING "Distribution channel code (APK, GP, WX, DY, KS, QQ)")
 set(GM_PRODUCT_NAME "Gem Mosaic" CACHE STRING "Product name shown to players")
 set(GM_PACKAGE_IDENTIFIER "org.gemmosaic.game" CACHE STRING "Package identifier")
-set(GM_VERSION "1.0.0" CACHE STRING "Version text")
+set(GM_VERSION "${PROJECT_VERSION}" CACHE STRING "Version text")
 set(GM_COMPANY "Gem Mosaic Example Studio" CACHE STRING "Publisher's company name")
 set(GM_EMAIL "support@gemmosaic.example.org" CACHE STRING "Publisher's contact e-mail")
 set(GM_ADDRESS "1 Example Road, Example City, example.org" CACHE STRING "Publisher's postal address")

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
+#include "game/scenes/GameTheme.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTheme.h"
 
@@ -99,7 +100,7 @@ void HostAdCard::build() {
                 .topLeft(kInset, 706, kInner, 88).onClick("closeByPlayer"),
         }),
     });
-    engine::UiBuilder("HostAdCard", UiFactory::theme()).controller(this).build(&gameObject()->transform(), tree);
+    engine::UiBuilder("HostAdCard", GameTheme::get()).controller(this).build(&gameObject()->transform(), tree);
 
     engine::Transform* card = gameObject()->transform().find("Content/Card");
     auto part = [&](const char* path) -> engine::GameObject* {

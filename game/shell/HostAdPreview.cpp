@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiBuilder.h"
+#include "game/scenes/GameTheme.h"
 #include "engine/ui/UiFactory.h"
 #include "game/shell/AdManager.h"
 #include "game/shell/DDO.h"
@@ -58,7 +59,7 @@ void HostAdPreview::build() {
         }),
         calls,
     });
-    engine::UiBuilder(kSceneName, engine::UiFactory::theme()).controller(page).build(&canvas->transform(), tree);
+    engine::UiBuilder(kSceneName, GameTheme::get()).controller(page).build(&canvas->transform(), tree);
 
     engine::Transform* status = canvas->transform().find("Page/Calls/Status");
     page->status_ = status ? status->gameObject()->getComponent<engine::Text>() : nullptr;

@@ -83,6 +83,13 @@ TEST_F(PrefsFacade, WithoutTheVariableTheFileLivesInOneFolderOfTheUsersData) {
     EXPECT_TRUE(fs::is_directory(file.parent_path())) << file;
     EXPECT_EQ(dir_.files(), std::vector<std::string>{"gem-mosaic"}) << "one level, no organisation folder";
 
+    {
+        // An empty XDG_DATA_HOME counts as unset: the file goes under $HOME/.local/share, not /.
+        ScopedEnv home("HOME", dir_.path().string());
+        ScopedEnv empty("XDG_DATA_HOME", std::string());
+        EXPECT_EQ(Prefs::defaultPath(), dir_.path() / ".local" / "share" / "gem-mosaic" / "prefs.db");
+    }
+
     Prefs::setFolder("");
     LogCapture log;
     EXPECT_TRUE(Prefs::defaultPath().empty());
