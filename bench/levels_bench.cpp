@@ -25,7 +25,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/platform/RecordingHost.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlesBackend.h"
@@ -41,6 +43,8 @@
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/PictureThumbnails.h"
 #include "game/scenes/SceneTable.h"
+#include "game/shell/DDO.h"
+#include "game/shell/ShellObjects.h"
 
 using namespace engine;
 using game::SceneSearch;
@@ -92,6 +96,10 @@ struct Drawn {
         }
         Renderer::current().setBackend(std::move(backend));
         Renderer::current().setScreenSize(window()->size(), window()->drawableSize());
+        // The game's persistent instances, with a host that records what it is asked.
+        game::ShellObjects::installIdentity();
+        HostBridge::registerFactory(game::DDO::hostClassName(), [] { return std::make_unique<RecordingHost>(); });
+        game::ShellObjects::create();
         ok = true;
     }
     /// One frame, finished on the GPU; its wall time in milliseconds.
@@ -171,7 +179,6 @@ void BM_OpenLevelSelect(benchmark::State& state) {
             switched = SceneManager::activeScene().name() == "Level";
         }
         onScreen = picturesOnScreen().size();
-        if (getenv("LEVELS_BENCH_MORE")) for (int i = 0; i < 8; ++i) f.ms.push_back(d.frame());
     }
     keep(kept ? "open, pictures kept" : "open, pictures drawn", f, state);
     state.counters["pictures_on_screen"] = static_cast<double>(onScreen);
@@ -207,7 +214,9 @@ void BM_OpenLevel30(benchmark::State& state) {
         Prefs::setInt("level", 30);
         d.run.loadScene("Level");
         d.frame();
-        GameObject* content = find("allScrollView/Viewport/Content");
+        find("allBtn")->getComponent<Button>()->click();
+        d.frame();
+        GameObject* content = SceneSearch::FindChildObject(*find("allScrollView"), "Content");
         auto* tile = content->transform().child(29)->gameObject()->getComponent<game::LevelItem>();
         f = {};
         load = {};

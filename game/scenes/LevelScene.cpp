@@ -6,10 +6,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
-#include "engine/ui/UiTheme.h"
+#include "game/scenes/GameTheme.h"
+#include "game/board/SceneSearch.h"
+#include "game/levels/Level.h"
 #include "game/scenes/LevelTiles.h"
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/ProgressDisplay.h"
@@ -49,7 +53,8 @@ UiNode screen() {
     std::vector<UiNode> free;
     for (int n = 1; n <= PictureLibrary::kFreeLevels; ++n) free.push_back(LevelTiles::levelTile(n));
     std::vector<UiNode> bonus;
-    const engine::UiTheme& t = engine::UiTheme::standard();
+    for (int k = 1; k <= PictureLibrary::kBonusLevels; ++k) bonus.push_back(LevelTiles::vipTile(k));
+    const engine::UiTheme& t = GameTheme::get();
     return ui::object("LevelScreen").stretch().children({
         ui::image("bg").gradient({1.0f, 0.88f, 0.94f, 1}, {0.83f, 0.8f, 1.0f, 1}).passThrough().stretch(),
         ui::button("backBtn").text("\u2039").fontSize(64).color({1, 1, 1, 1}).textTone(UiTone::Secondary).radius(48)
@@ -86,8 +91,26 @@ engine::SceneBuild buildLevelScene(engine::Scene&) {
     GameObject* cam = GameObject::create("Main Camera");
     cam->setTag("MainCamera");
     cam->addComponent<engine::Camera>()->setBackgroundColor({0.93f, 0.88f, 1.0f, 1.0f});
+    auto* level = cam->addComponent<Level>();
     GameObject* canvas = engine::UiFactory::canvas("Canvas");
-    engine::UiBuilder("Level", engine::UiTheme::standard()).build(&canvas->transform(), screen());
+    engine::UiBuild built = engine::UiBuilder("Level", GameTheme::get()).build(&canvas->transform(), screen());
+    GameObject& root = *built.root;
+    auto button = [&](const char* name) {
+        GameObject* o = SceneSearch::FindChildObject(root, name);
+        return o ? o->getComponent<engine::Button>() : nullptr;
+    };
+    auto image = [&](const char* name) {
+        GameObject* o = SceneSearch::FindChildObject(root, name);
+        return o ? o->getComponent<engine::Image>() : nullptr;
+    };
+    level->backBtn = button("backBtn");
+    level->unlockBtn = button("unlockBtn");
+    level->newBtn = button("newBtn");
+    level->allBtn = button("allBtn");
+    level->newScrollView = SceneSearch::FindChildObject(root, "newScrollView");
+    level->allScrollView = SceneSearch::FindChildObject(root, "allScrollView");
+    level->yellowBtnBg = image("yellowBtnBg");
+    level->purpleBtnBg = image("purpleBtnBg");
     co_return;
 }
 

@@ -7,9 +7,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "engine/ui/UiTheme.h"
+#include "game/scenes/GameTheme.h"
 #include "game/board/SceneSearch.h"
 #include "game/levels/LevelItem.h"
+#include "game/levels/VipItem.h"
 #include "game/scenes/PictureThumbnails.h"
 
 namespace game {
@@ -18,6 +19,7 @@ namespace {
 
 using engine::GameObject;
 using engine::UiNode;
+using engine::UiTone;
 namespace ui = engine::ui;
 
 constexpr float kInset = 8;
@@ -82,6 +84,19 @@ void wireLevelTile(GameObject& root, int number) {
     root.setActive(shown);
 }
 
+/// Hands the bonus tile component its widgets and the picture its sprite (hidden while wired,
+/// as the free tiles are).
+void wireVipTile(GameObject& root, int number) {
+    const bool shown = root.activeSelf();
+    root.setActive(false);
+    auto* item = root.addComponent<VipItem>();
+    item->levelItem = SceneSearch::FindChildObject(root, "levelItem");
+    item->ad_video_icon = SceneSearch::FindChildObject(root, "ad_video_icon");
+    if (engine::GameObject* frame = SceneSearch::FindChildObject(root, "frame"))
+        setPicture(*frame, PictureThumbnails::finished("Vip" + std::to_string(number)));
+    root.setActive(shown);
+}
+
 } // namespace
 
 UiNode LevelTiles::levelTile(int number) {
@@ -105,8 +120,35 @@ UiNode LevelTiles::levelTile(int number) {
     return ui::object(name).size(kWidth, kHeight).children({card}).with([number](GameObject& o) { wireLevelTile(o, number); });
 }
 
+UiNode LevelTiles::vipTile(int number) {
+    const std::string name = std::to_string(number);
+    const glm::vec4 violet{0.49f, 0.36f, 1.0f, 1.0f};
+    UiNode card = ui::image("levelItem").color({1, 1, 1, 1}).radius(30).gradient({1.0f, 0.93f, 0.75f, 1}, {1.0f, 0.8f, 0.55f, 1})
+                      .shadow({0.45f, 0.25f, 0.1f, 0.3f}, {0, -6}, 14).stretch()
+                      .with([](GameObject& o) { o.addComponent<engine::Button>(); });
+    card.children({
+        background("frame", {1.0f, 0.98f, 0.94f, 1.0f}, violet, 4).children({picture({1, 1, 1, 1})}),
+        ui::image("crown").color(violet).radius(22).outline({1, 1, 1, 1}, 3).passThrough().at({0, 1}, {2, -2}, {44, 44}).children({
+            ui::label("star").text("\u2605").fontSize(26).textColor({1.0f, 0.82f, 0.3f, 1}).stretch(),
+        }),
+        ui::image("badge").color({0.2f, 0.13f, 0.32f, 0.92f}).radius(kBadgeHeight * 0.5f).passThrough()
+            .at({0.5f, 0}, {0, 16}, {112, kBadgeHeight}),
+        ui::label("levelName").text(name).fontSize(40).bold().textColor({1.0f, 0.76f, 0.27f, 1})
+            .at({0.5f, 0}, {0, 16}, {112, kBadgeHeight}),
+        // Shown while the level is locked: a veil over the picture and the video icon.
+        ui::object("ad_video_icon").stretch({kInset, kInset, kInset, kInset}).children({
+            ui::image("veil").color({0.16f, 0.09f, 0.25f, 0.5f}).radius(24).passThrough().stretch(),
+            ui::image("icon").tone(UiTone::Primary).radius(18).shading(0.15f).outline({1, 1, 1, 1}, 4)
+                .shadow({0.3f, 0.05f, 0.15f, 0.45f}, {0, -4}, 8).passThrough().at({0.5f, 0.5f}, {0, 30}, {96, 70}).children({
+                    ui::label("play").text("\u25B6").fontSize(36).textColor({1, 1, 1, 1}).stretch({6, 0, 0, 0}),
+                }),
+        }),
+    });
+    return ui::object(name).size(kWidth, kHeight).children({card}).with([number](GameObject& o) { wireVipTile(o, number); });
+}
+
 GameObject* LevelTiles::makeLevelTile(engine::Transform* parent, int number) {
-    return engine::UiBuilder("Level", engine::UiTheme::standard()).build(parent, levelTile(number)).root;
+    return engine::UiBuilder("Level", GameTheme::get()).build(parent, levelTile(number)).root;
 }
 
 } // namespace game

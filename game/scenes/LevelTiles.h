@@ -21,6 +21,9 @@ public:
     /// (a dimmed silhouette and a padlock), "unlockBg" (the finished picture and the mark of a
     /// passed level), "selectBg" (the picture, highlighted) and the label "levelName".
     static engine::UiNode levelTile(int number);
+    /// A bonus level's tile with its `VipItem`: "levelItem" (the button) holding the picture,
+    /// the number and "ad_video_icon" (a veil and a video icon, shown while the level is locked).
+    static engine::UiNode vipTile(int number);
     /// Builds levelTile(number) under `parent`.
     static engine::GameObject* makeLevelTile(engine::Transform* parent, int number);
 };

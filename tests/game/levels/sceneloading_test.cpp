@@ -25,6 +25,7 @@
 #include "game/scenes/LevelTiles.h"
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/ProgressDisplay.h"
+#include "game/scenes/SceneTable.h"
 
 using namespace game;
 using engine::GameObject;
@@ -36,7 +37,7 @@ class SceneLoading : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
-        registerBoardScenes();
+        SceneTable::registerAll();
         engine::SceneManager::registerSimpleScene("loadertest", [](engine::Scene&) {
             GameObject* root = engine::UiFactory::canvas();
             LevelTiles::makeLevelTile(&root->transform(), 1);
