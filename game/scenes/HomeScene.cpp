@@ -41,21 +41,22 @@ UiNode screen() {
         TitleArt::background("bg"),
         TitleArt::title(96),
         // Two pictures behind the main one, peeking out at the sides.
-        TitleArt::pictureCard("artLeft", "level28", {0.5f, 0.5f}, {-196, 150}, 250),
-        TitleArt::pictureCard("artRight", "Vip9", {0.5f, 0.5f}, {196, 110}, 250),
-        TitleArt::pictureCard("art", "Vip10", {0.5f, 0.5f}, {0, 90}, 360),
+        TitleArt::pictureCard("artLeft", "level28", {0.5f, 0.5f}, {-190, 160}, 230),
+        TitleArt::pictureCard("artRight", "Vip9", {0.5f, 0.5f}, {190, 120}, 230),
+        TitleArt::pictureCard("art", "Vip10", {0.5f, 0.5f}, {0, 112}, 316),
         ui::button("playBtn").key("home.play").fontSize(56).tone(UiTone::Primary).radius(60)
             .shadow({0.8f, 0.2f, 0.4f, 0.45f}, {0, -8}, 16).at({0.5f, 0}, {0, 380}, {460, 128}),
         ui::button("settingBtn").key("home.settings").fontSize(36).tone(UiTone::Secondary).radius(44)
             .at({0.5f, 0}, {0, 272}, {340, 88}).opener("Dialog_Setting"),
         ui::panel("nav").at({0.5f, 0}, {0, 46}, {680, 164}).inactive()
-            .layout({.type = engine::UiLayout::Type::Row, .padding = {10, 10, 14, 14}, .spacing = 4})
+            .layout({.type = engine::UiLayout::Type::Row, .padding = {10, 10, 18, 18}, .spacing = 4, .controlWidth = true,
+                     .controlHeight = true, .expandWidth = true})
             .children({
                 navButton("infoBtn", "i", "home.nav.about", t.secondary).opener("Dialog_Messages_Portrait"),
                 navButton("yinsiBtn", "\u2605", "home.nav.privacy", t.primary).opener("Dialog_Messages_Portrait"),
                 navButton("xieyiBtn", "\u2261", "home.nav.agreement", t.accent).opener("Dialog_Messages_Portrait"),
-                navButton("feedbackBtn", "\u270E", "home.nav.feedback", t.success).opener("Dialog_Feedback"),
-                navButton("quitBtn", "\u23FB", "home.nav.quit", t.mutedText),
+                navButton("feedbackBtn", "\u260E", "home.nav.feedback", t.success).opener("Dialog_Feedback"),
+                navButton("quitBtn", "\u21A9", "home.nav.quit", t.mutedText),
             }),
         // The version line: a tap shows the about page on every channel.
         ui::button("versionBtn").text(version).fontSize(22).color({1, 1, 1, 0}).textTone(UiTone::MutedText)
