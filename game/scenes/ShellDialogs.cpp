@@ -63,9 +63,9 @@ UiNode titleLabel(const char* name) {
 /// The document dialogs: a title, the document in a scroll view, a close button.
 UiNode documentCard(UiNode root, glm::vec2 size) {
     return root.size(size.x, size.y).children({
-        ui::label("title").fontSize(42).bold().textTone(UiTone::Text).wrap(false).at({0.5f, 1}, {0, -58}, {size.x - 160, 64}),
-        ui::image("rule").tone(UiTone::Track).radius(2).passThrough().at({0.5f, 1}, {0, -104}, {size.x - 80, 4}),
-        ui::scrollView("scroll").stretch({36, 150, 36, 122})
+        ui::label("title").fontSize(42).bold().textTone(UiTone::Text).wrap(false).at({0.5f, 1}, {0, -62}, {size.x - 160, 64}),
+        ui::image("rule").tone(UiTone::Track).radius(2).passThrough().at({0.5f, 1}, {0, -122}, {size.x - 80, 4}),
+        ui::scrollView("scroll").stretch({36, 150, 36, 136})
             .layout({.type = engine::UiLayout::Type::Column, .padding = {4, 4, 8, 24}, .spacing = 0,
                      .controlWidth = true, .controlHeight = true, .expandWidth = true})
             .children({
@@ -107,8 +107,8 @@ UiNode ShellDialogs::yinSi() {
                 ui::label("lock").text("\u2714").fontSize(50).textTone(UiTone::OnColor).stretch(),
             }),
             ui::label("title").key("consent.title").fontSize(40).bold().textTone(UiTone::Text).wrap(false)
-                .at({0.5f, 1}, {0, -96}, {540, 60}),
-            linkLabel("linkImageText", "consent.text", 28, t.text, HorizontalAlign::Left).topLeft(48, 160, 544, 520),
+                .at({0.5f, 1}, {0, -100}, {540, 60}),
+            linkLabel("linkImageText", "consent.text", 28, t.text, HorizontalAlign::Left).topLeft(48, 178, 544, 510),
             ui::button("agreeBtn").key("consent.agree").fontSize(38).tone(UiTone::Primary).at({0.5f, 0}, {0, 140}, {480, 100}),
             ui::button("quitBtn").key("consent.quit").fontSize(30).tone(UiTone::PanelAlt).textTone(UiTone::MutedText)
                 .at({0.5f, 0}, {0, 44}, {480, 80}),
