@@ -102,6 +102,18 @@ TEST_P(StartupFlow, ConsentAgreedByClickThenTheSponsorCardThenTheMainMenu) {
     const auto shot = e2e::loadPng((dir_ / (GetParam() + std::string("-3-home.png"))).string());
     ASSERT_TRUE(shot);
     EXPECT_EQ(shot->width, 540);
+
+    // Quitting from the consent dialog ends the program cleanly, long before its frames run out.
+    std::optional<Rect> quit = shownRect(dump, "Canvas/Dialog_YinSi/quitBtn");
+    ASSERT_TRUE(quit);
+    const int qx = static_cast<int>(quit->x + quit->w / 2), qy = static_cast<int>(quit->y + quit->h / 2);
+    e2e::AppRun left = play("4-quit", "90 down " + std::to_string(qx) + " " + std::to_string(qy) + "\n92 up " +
+                                          std::to_string(qx) + " " + std::to_string(qy) + "\n",
+                            5000);
+    EXPECT_EQ(left.exitCode, 0) << left.output;
+    EXPECT_FALSE(fs::exists(dir_ / "4-quit.dump")) << "it ran on to the dump frame";
+    engine::PrefStore after(dir_ / "4-quit" / "prefs.db");
+    EXPECT_EQ(after.getString("IS_AGREE_YINGSI", "false"), "false");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StartupFlow, ::testing::Values("zh", "en"));
