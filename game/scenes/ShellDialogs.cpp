@@ -138,15 +138,15 @@ UiNode ShellDialogs::messages(const char* type) {
 
 UiNode ShellDialogs::quit() {
     const engine::UiTheme& t = GameTheme::get();
-    return ui::panel("Dialog_Quit").size(600, 640).asTemplate().controller<Dialog_Quit>()
+    return ui::panel("Dialog_Quit").size(600, 680).asTemplate().controller<Dialog_Quit>()
         .children({
             titleLabel("title_text").key("quit.title"),
             // A speech bubble from the game.
-            ui::image("bubble").tone(UiTone::PanelAlt).radius(30).passThrough().at({0.5f, 1}, {0, -170}, {500, 96}).children({
-                ui::label("bubble_text").key("quit.bubble").fontSize(32).bold().textTone(UiTone::Secondary).stretch({16, 0, 16, 0}),
+            ui::image("bubble").tone(UiTone::PanelAlt).radius(30).passThrough().at({0.5f, 1}, {0, -150}, {520, 90}).children({
+                ui::label("bubble_text").key("quit.bubble").fontSize(28).bold().textTone(UiTone::Secondary).stretch({12, 0, 12, 0}),
             }),
-            linkLabel("intro_text", "quit.message", 28, t.text, HorizontalAlign::Center).topLeft(50, 252, 500, 50),
-            linkLabel("intro_text1", "quit.message1", 26, t.mutedText, HorizontalAlign::Center).topLeft(50, 306, 500, 80),
+            linkLabel("intro_text", "quit.message", 28, t.text, HorizontalAlign::Center).topLeft(50, 264, 500, 46),
+            linkLabel("intro_text1", "quit.message1", 26, t.mutedText, HorizontalAlign::Center).topLeft(50, 318, 500, 80),
             ui::button("noquitBtn").key("quit.stay").fontSize(38).tone(UiTone::Primary).at({0.5f, 0}, {0, 146}, {460, 100}),
             ui::button("quitBtn").key("quit.leave").fontSize(30).tone(UiTone::PanelAlt).textTone(UiTone::MutedText)
                 .at({0.5f, 0}, {0, 46}, {460, 80}),
@@ -171,7 +171,7 @@ UiNode ShellDialogs::update() {
         .children({
             titleLabel("title_text").key("update.title"),
             ui::label("updateText").fontSize(30).textTone(UiTone::Text).align(HorizontalAlign::Left, VerticalAlign::Top)
-                .wrap(true).lineSpacing(1.2f).topLeft(50, 130, 520, 300),
+                .wrap(true).lineSpacing(1.2f).topLeft(50, 150, 520, 290),
             ui::button("webBtn").key("update.web").fontSize(36).tone(UiTone::Primary).at({0.5f, 0}, {0, 146}, {460, 100}),
             ui::button("marketBtn").key("update.market").fontSize(30).tone(UiTone::PanelAlt).textTone(UiTone::MutedText)
                 .at({0.5f, 0}, {0, 46}, {460, 80}),
