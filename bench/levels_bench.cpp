@@ -5,7 +5,8 @@
 //  - drawing the 44 pictures alone, against looking them up once kept;
 //  - a press of free tile 30 until level 30's first playable frame, the board built in slices
 //    behind the progress bar, against loading the same board in one piece.
-// Each run prints its frames (milliseconds) and the ratios; the goal is no frame over 50 ms.
+// It prints the medians over the runs (milliseconds), the last run frame by frame and the ratios;
+// the goal is no frame over 50 ms.
 //
 //   build/<dir>/bench/levels_bench
 #include <benchmark/benchmark.h>
@@ -113,16 +114,35 @@ struct Drawn {
     bool ok = false;
 };
 
-std::map<std::string, Frames>& results() {
-    static std::map<std::string, Frames> r;
+/// Every run of each measurement, by name.
+std::map<std::string, std::vector<Frames>>& results() {
+    static std::map<std::string, std::vector<Frames>> r;
     return r;
 }
 
-void keep(const std::string& name, const Frames& f, benchmark::State& state) {
-    results()[name] = f;
-    state.counters["frames"] = static_cast<double>(f.ms.size());
-    state.counters["total_ms"] = f.total();
-    state.counters["longest_ms"] = f.longest();
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+double medianTotal(const std::vector<Frames>& runs) {
+    std::vector<double> v;
+    for (const Frames& f : runs) v.push_back(f.total());
+    return median(v);
+}
+double medianLongest(const std::vector<Frames>& runs) {
+    std::vector<double> v;
+    for (const Frames& f : runs) v.push_back(f.longest());
+    return median(v);
+}
+
+void keep(const std::string& name, const Frames& f) { results()[name].push_back(f); }
+
+void report(const std::string& name, benchmark::State& state) {
+    const auto& runs = results()[name];
+    state.counters["frames"] = runs.empty() ? 0.0 : static_cast<double>(runs.back().ms.size());
+    state.counters["total_ms"] = medianTotal(runs);
+    state.counters["longest_ms"] = medianLongest(runs);
 }
 
 /// The pictures of the tiles whose middle lies inside the shown list's viewport.
@@ -179,11 +199,12 @@ void BM_OpenLevelSelect(benchmark::State& state) {
             switched = SceneManager::activeScene().name() == "Level";
         }
         onScreen = picturesOnScreen().size();
+        keep(kept ? "open, pictures kept" : "open, pictures drawn", f);
     }
-    keep(kept ? "open, pictures kept" : "open, pictures drawn", f, state);
+    report(kept ? "open, pictures kept" : "open, pictures drawn", state);
     state.counters["pictures_on_screen"] = static_cast<double>(onScreen);
 }
-BENCHMARK(BM_OpenLevelSelect)->Arg(0)->Arg(1)->ArgNames({"kept"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OpenLevelSelect)->Arg(0)->Arg(1)->ArgNames({"kept"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 void BM_DrawAllPictures(benchmark::State& state) {
     const bool kept = state.range(0) == 1;
@@ -235,13 +256,12 @@ void BM_OpenLevel30(benchmark::State& state) {
         double first = d.frame();
         f.ms.push_back(first);
         load.ms.push_back(first);
+        keep(slices ? "level 30 from its tile (whole)" : "level 30 in one piece (whole)", f);
+        keep(slices ? "level 30 from its tile (load)" : "level 30 in one piece (load)", load);
     }
-    keep(slices ? "level 30 from its tile (whole)" : "level 30 in one piece", f, state);
-    results()[slices ? "level 30 from its tile (load)" : "level 30 in one piece (load)"] = load;
-    state.counters["load_ms"] = load.total();
-    state.counters["load_longest_ms"] = load.longest();
+    report(slices ? "level 30 from its tile (whole)" : "level 30 in one piece (whole)", state);
 }
-BENCHMARK(BM_OpenLevel30)->Arg(1)->Arg(0)->ArgNames({"slices"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OpenLevel30)->Arg(1)->Arg(0)->ArgNames({"slices"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 } // namespace
 
@@ -249,18 +269,19 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nFrames of the last run (ms):\n");
-    for (const auto& [name, f] : results())
-        std::printf("  %-32s %2zu frames, total %6.1f, longest %5.1f: %s\n", name.c_str(), f.ms.size(), f.total(),
-                    f.longest(), f.text().c_str());
+    std::printf("\nMedians over the runs, and the frames of the last run (ms):\n");
+    for (const auto& [name, runs] : results())
+        std::printf("  %-32s total %6.1f, longest frame %5.1f; last run %2zu frames: %s\n", name.c_str(), medianTotal(runs),
+                    medianLongest(runs), runs.back().ms.size(), runs.back().text().c_str());
     auto& r = results();
     auto ratio = [&](const char* a, const char* b, bool longest) {
         if (!r.count(a) || !r.count(b)) return;
-        double x = longest ? r[a].longest() : r[a].total(), y = longest ? r[b].longest() : r[b].total();
+        double x = longest ? medianLongest(r[a]) : medianTotal(r[a]), y = longest ? medianLongest(r[b]) : medianTotal(r[b]);
         if (y > 0) std::printf("  %s / %s (%s): %.2f\n", a, b, longest ? "longest frame" : "total", x / y);
     };
     std::printf("Ratios:\n");
     ratio("open, pictures drawn", "open, pictures kept", false);
+    ratio("open, pictures drawn", "open, pictures kept", true);
     ratio("level 30 from its tile (load)", "level 30 in one piece (load)", false);
     ratio("level 30 from its tile (load)", "level 30 in one piece (load)", true);
     return 0;
