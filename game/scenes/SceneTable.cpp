@@ -7,12 +7,13 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Localization.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/DialogsScene.h"
-#include "game/scenes/LevelScene.h"
 #include "game/scenes/GameTheme.h"
+#include "game/scenes/HomeScene.h"
+#include "game/scenes/LevelScene.h"
 #include "game/scenes/Picture.h"
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/RenderDemoScene.h"
+#include "game/scenes/StartupScene.h"
 #include "game/scenes/WidgetGallery.h"
 #include "game/shell/HostAdPreview.h"
 
@@ -33,6 +34,10 @@ engine::SceneManager::Builder simple(std::function<void()> fn) {
 
 std::vector<SceneEntry> makeTable() {
     std::vector<SceneEntry> table;
+    table.push_back({kStartupScene, simple(buildStartupScene), {"Dialog_YinSi", "Dialog_Messages_Portrait"}});
+    table.push_back({kHomeScene, [](engine::Scene&) { return buildHomeScene(); },
+                     {"Dialog_Messages_Portrait", "Dialog_Messages", "Dialog_Quit", "Dialog_Update", "Dialog_Setting",
+                      "Dialog_Feedback", "Dialog_Share"}});
     // The board of every shipped picture: free levels "level1".."level30", then "Vip1".."Vip14".
     for (const auto& entry : PictureLibrary::all()) {
         PictureResult loaded = PictureLibrary::load(entry.name);
@@ -58,16 +63,6 @@ std::vector<SceneEntry> makeTable() {
                      {kGalleryDialog}});
     table.push_back({kWidgetGalleryDialog, simple([] { buildWidgetGallery(true); }), {kGalleryDialog}});
     table.push_back({HostAdPreview::kSceneName, simple(HostAdPreview::build), {}});
-    // The settings, feedback and share dialogs, each opened from a button of its own.
-    const std::vector<std::string> dialogs{"Dialog_Setting", "Dialog_Feedback", "Dialog_Share"};
-    table.push_back({std::string(DialogsScene::kName), simple(DialogsScene::build), dialogs});
-    for (auto [name, code] : {std::pair{DialogsScene::kNameEn, engine::Localization::kEnglish},
-                              std::pair{DialogsScene::kNameZh, engine::Localization::kChinese}})
-        table.push_back({std::string(name), simple([code] {
-                             engine::Localization::setLanguage(code, false);
-                             DialogsScene::build();
-                         }),
-                         dialogs});
     return table;
 }
 
@@ -79,8 +74,7 @@ const std::vector<SceneEntry>& SceneTable::entries() {
 }
 
 const std::string& SceneTable::startScene() {
-    // Free level 1 until the start-up screen exists.
-    static const std::string start = "level1";
+    static const std::string start = kStartupScene;
     return start;
 }
 

@@ -55,13 +55,15 @@ std::string press(int frame, std::pair<int, int> at) {
 
 class DialogsWindow : public ::testing::Test {
 protected:
-    /// Runs the program on `scene` with `script`, dumping the scene after frame `dumpAt`.
+    /// Runs the program on `scene` (empty: a plain start) with `script`, dumping the scene
+    /// after frame `dumpAt`.
     std::string run(const std::string& scene, const std::string& script, int dumpAt) {
         const std::string scriptPath = dir + "/script.txt", dumpPath = dir + "/dump.txt";
         std::ofstream(scriptPath) << script;
-        e2e::AppRun r = e2e::runApp({"--scene", scene, "--input-script", scriptPath, "--dump-scene", dumpPath, "--dump-at",
-                                     std::to_string(dumpAt), "--frames", std::to_string(dumpAt + 2)},
-                                    {{"GEM_MOSAIC_DATA_DIR", dir}});
+        std::vector<std::string> args{"--input-script", scriptPath, "--dump-scene", dumpPath, "--dump-at",
+                                      std::to_string(dumpAt), "--frames", std::to_string(dumpAt + 2)};
+        if (!scene.empty()) args.insert(args.begin(), {"--scene", scene});
+        e2e::AppRun r = e2e::runApp(args, {{"GEM_MOSAIC_DATA_DIR", dir}});
         EXPECT_EQ(r.exitCode, 0) << r.output;
         return readFile(dumpPath);
     }
@@ -98,12 +100,12 @@ TEST_F(DialogsWindow, TheMusicVolumeAndTheEraseReachTheDiskWhenTheGameQuits) {
         store.setString("IS_AGREE_YINGSI", "true");
         ASSERT_TRUE(store.save());
     }
-    const std::string dialog = "Dialogs:Canvas/Dialog_Setting/";
-    std::string dump = run("Dialogs", "", 5);
-    auto opener = centreOf(dump, "Dialogs:Canvas/DialogsPage/Buttons/settingBtn");
+    const std::string dialog = "Home:Canvas/Dialog_Setting/";
+    std::string dump = run("Home", "", 5);
+    auto opener = centreOf(dump, "Home:Canvas/HomeScreen/settingBtn");
     ASSERT_TRUE(opener) << dump.substr(0, 2000);
 
-    dump = run("Dialogs", press(8, *opener), 40);
+    dump = run("Home", press(8, *opener), 40);
     auto handle = centreOf(dump, dialog + "bgVolume_slider/Handle Slide Area/Handle");
     auto reset = centreOf(dump, dialog + "ResetBox/formatTg");
     auto save = centreOf(dump, dialog + "saveBtn");
@@ -112,7 +114,7 @@ TEST_F(DialogsWindow, TheMusicVolumeAndTheEraseReachTheDiskWhenTheGameQuits) {
     // The music slider dragged to its start: stored without a save of its own, written at quit.
     const std::string drag = "40 drag " + std::to_string(handle->first) + " " + std::to_string(handle->second) + " " +
                              std::to_string(handle->first - 400) + " " + std::to_string(handle->second) + " 8\n";
-    run("Dialogs", press(8, *opener) + drag, 60);
+    run("Home", press(8, *opener) + drag, 60);
     {
         engine::PrefStore store(dir + "/prefs.db");
         EXPECT_FLOAT_EQ(store.getFloat("bgVolume", -1), 0.0f);
@@ -120,12 +122,17 @@ TEST_F(DialogsWindow, TheMusicVolumeAndTheEraseReachTheDiskWhenTheGameQuits) {
     }
 
     // Reset on, then save: the file holds nothing afterwards.
-    dump = run("Dialogs", press(8, *opener) + press(40, *reset) + press(50, *save), 80);
-    EXPECT_FALSE(shown(dump, "Dialogs:Canvas/Dialog_Setting")) << "closed";
-    engine::PrefStore store(dir + "/prefs.db");
-    EXPECT_FALSE(store.hasKey("level"));
-    EXPECT_FALSE(store.hasKey("bgVolume"));
-    EXPECT_EQ(store.getString("IS_AGREE_YINGSI", "false"), "false") << "the privacy question comes back";
+    dump = run("Home", press(8, *opener) + press(40, *reset) + press(50, *save), 80);
+    EXPECT_FALSE(shown(dump, "Home:Canvas/Dialog_Setting")) << "closed";
+    {
+        engine::PrefStore store(dir + "/prefs.db");
+        EXPECT_FALSE(store.hasKey("level"));
+        EXPECT_FALSE(store.hasKey("bgVolume"));
+        EXPECT_EQ(store.getString("IS_AGREE_YINGSI", "false"), "false");
+    }
+    // The next start asks the privacy question again.
+    dump = run("", "", 90);
+    EXPECT_TRUE(shown(dump, "Splash:Canvas/Dialog_YinSi")) << dump.substr(0, 3000);
 }
 
 } // namespace

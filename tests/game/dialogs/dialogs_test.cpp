@@ -1,4 +1,4 @@
-// The settings, feedback and share dialogs, opened from their page through the popup opener
+// The settings, feedback and share dialogs, opened from the main menu through the popup opener
 // and driven through real presses, slider drags and typed text, with the sound table on
 // OpenAL Soft's loopback device and the shell's bridge behind a recording host.
 #include <gtest/gtest.h>
@@ -70,7 +70,7 @@ protected:
     }
 
     void loadPage() {
-        ASSERT_TRUE(run.loadScene("Dialogs"));
+        ASSERT_TRUE(run.loadScene("Home"));
         run.step(2);
     }
     /// Presses the page's opener and lets the open animation finish; the dialog's copy.
@@ -302,7 +302,7 @@ TEST_F(DialogsTest, SaveWithResetErasesEverythingAndTheGameGoesOnAsForANewPlayer
 
     // The scene runs on: the page opens the dialog again, now at the defaults.
     run.step(30);
-    EXPECT_EQ(engine::SceneManager::activeScene().name(), "Dialogs");
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), "Home");
     d = open("settingBtn", "Dialog_Setting");
     ASSERT_TRUE(d);
     EXPECT_FLOAT_EQ(part<engine::Slider>(d, "bgVolume_slider")->value(), 0.5f);
@@ -329,6 +329,7 @@ TEST_F(DialogsTest, FeedbackAnswersInOrderOfPrecedenceAndResetEmptiesBothInputs)
     loadPage();
     engine::GameObject* d = open("feedbackBtn", "Dialog_Feedback");
     ASSERT_TRUE(d);
+    host->clear();
     auto* content = part<engine::InputField>(d, "content");
     auto* phone = part<engine::InputField>(d, "phone");
     auto* tip = part<engine::Text>(d, "tip");
