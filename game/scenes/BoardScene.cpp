@@ -34,6 +34,7 @@
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardArt.h"
+#include "game/scenes/BoardHud.h"
 #include "game/scenes/PictureLibrary.h"
 #include "engine/ui/ContentSizeFitter.h"
 
@@ -305,9 +306,9 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     for (int k = 1; k <= n; ++k) colours.push_back(colourOf(picture.colour(k)));
     colors->addComponent<BoardLook>(tileMaterials, colours);
 
-    // Shown at load; the pen tip hides it at once and the win sequence shows it.
-    GameObject* win = UiFactory::object(&canvas->transform(), "win");
-    UiFactory::rect(win)->stretch();
+    // The HUD, the win panel "win" (shown at load; the pen tip hides it at once and the win
+    // sequence shows it), the coin fly and the camera's overhead flight.
+    BoardHud::build(*canvas, *cam, *colors, *tip);
     co_yield 1.0f;
 }
 

@@ -1,0 +1,41 @@
+#include "game/board/CameraMovement.h"
+
+#include <algorithm>
+#include <glm/glm.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "game/board/BoardCamera.h"
+
+namespace game {
+
+glm::quat CameraMovement::eulerRotation(glm::vec3 degrees) {
+    glm::vec3 r = glm::radians(degrees);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+void CameraMovement::start() {
+    move = false;
+    // The starting orientation's y and z components are read as the yaw and roll in degrees:
+    // a camera with no yaw and no roll ends looking straight down.
+    glm::quat q = transform().rotation();
+    rotval = {90.0f, q.y, q.z};
+}
+
+void CameraMovement::update() {
+    if (!move) return;
+    // The camera that follows the pen on big boards lets go for good once the flight starts.
+    if (auto* follow = gameObject()->getComponent<BoardCamera>(); follow && follow->enabled()) follow->setEnabled(false);
+    const float dt = engine::Time::deltaTime();
+    engine::Transform& t = transform();
+    t.setRotation(glm::slerp(t.rotation(), eulerRotation(rotval), std::clamp(kTurnRate * dt, 0.0f, 1.0f)));
+    glm::vec3 p = t.position();
+    glm::vec3 to = toploction - p;
+    float left = glm::length(to);
+    float step = kMoveSpeed * dt;
+    t.setPosition(left <= step ? toploction : p + to / left * step);
+    if (t.position() == toploction) move = false;
+}
+
+} // namespace game

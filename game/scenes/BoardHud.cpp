@@ -1,0 +1,244 @@
+#include "game/scenes/BoardHud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
+#include "game/board/CameraMovement.h"
+#include "game/board/levelnum.h"
+#include "game/effects/CoinManager.h"
+#include "game/levels/UI.h"
+#include "game/scenes/HudArt.h"
+#include "game/scenes/WinPanel.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::HorizontalAlign;
+using engine::UiNode;
+using engine::UiTone;
+namespace ui = engine::ui;
+
+constexpr float kRefWidth = 720.0f;
+constexpr float kRefHeight = 1280.0f;
+// Height of the palette strip at the bottom and the row of actions just above it.
+constexpr float kPaletteHeight = 190.0f;
+constexpr float kActionRowY = kPaletteHeight + 18.0f;
+constexpr float kActionHeight = 92.0f;
+
+glm::vec4 hex(unsigned rgb, float a = 1.0f) {
+    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
+}
+
+void setSprite(GameObject& o, const engine::SpritePtr& s) {
+    if (auto* img = o.getComponent<engine::Image>()) img->setSprite(s);
+}
+
+/// A white pill with a soft shadow.
+UiNode pill(std::string name) {
+    return ui::image(std::move(name)).color({1, 1, 1, 0.94f}).radius(36).shadow({0.24f, 0.12f, 0.3f, 0.18f}, {0, -4}, 12);
+}
+
+UiNode hudNode() {
+    return ui::object("HUD").stretch().children({
+        // Top bar: back and the level on the left, the charges and the next level on the right.
+        ui::button("backBtn").text("‹").fontSize(64).color({1, 1, 1, 0.94f}).textTone(UiTone::Text).radius(44)
+            .topLeft(24, 30, 88, 88),
+        pill("LevelPill").passThrough().topLeft(128, 38, 184, 72).children({
+            ui::label("LevelWord").key("hud.level").fontSize(24).textTone(UiTone::MutedText).align(HorizontalAlign::Left)
+                .topLeft(22, 0, 90, 72),
+            ui::label("LevelNumber").text("").fontSize(38).bold().textTone(UiTone::Primary).align(HorizontalAlign::Left)
+                .topLeft(106, 0, 76, 72).with([](GameObject& o) {
+                    o.addComponent<levelnum>()->levelnumbertext = o.getComponent<engine::Text>();
+                }),
+        }),
+        pill("Counter").passThrough().at({1, 1}, {-24, -38}, {172, 72}).children({
+            ui::image("coinIcon").passThrough().at({0, 0.5f}, {12, 0}, {56, 56}).with([](GameObject& o) {
+                setSprite(o, HudArt::coin());
+            }),
+            ui::label("autoCountText").text("1").fontSize(38).bold().textTone(UiTone::Text).align(HorizontalAlign::Left)
+                .at({0, 0.5f}, {80, 0}, {84, 72}),
+        }),
+        ui::button("nextBtn").key("hud.next").tone(UiTone::Success).fontSize(26).radius(32).at({1, 1}, {-24, -124}, {172, 64})
+            .onClick("nextlevel"),
+
+        // Actions above the palette: auto-fill with its hint, the content feed, the video.
+        ui::button("autoBtn").key("hud.auto").tone(UiTone::Primary).fontSize(30).radius(30)
+            .at({0, 0}, {24, kActionRowY}, {176, kActionHeight}).children({
+                ui::image("icon_advideo2").passThrough().at({1, 1}, {14, 18}, {52, 52}).inactive().with([](GameObject& o) {
+                    setSprite(o, HudArt::video());
+                }),
+            }),
+        ui::image("ad2Bubble").color({1, 1, 1, 0.97f}).radius(24).passThrough().shadow({0.24f, 0.12f, 0.3f, 0.2f}, {0, -3}, 10)
+            .outline(hex(0xFF6B8B, 0.5f), 3).at({0, 0}, {212, kActionRowY + 6}, {226, kActionHeight - 12}).children({
+                ui::image("Pointer").color({1, 1, 1, 1}).radius(4).passThrough().at({0, 0.5f}, {-9, 0}, {18, 18})
+                    .with([](GameObject& o) { o.transform().setLocalEulerAngles({0, 0, 45}); }),
+                ui::label("auto2Text").key("hud.autoHint").fontSize(22).textTone(UiTone::Text).wrap(true).stretch({14, 4, 10, 4}),
+                ui::label("adx2").key("hud.videoHint").fontSize(22).textTone(UiTone::Primary).wrap(true).stretch({14, 4, 10, 4}).inactive(),
+            }),
+        ui::button("kanBtn").text("").color({1, 1, 1, 0.94f}).radius(30).at({1, 0}, {-200, kActionRowY}, {92, kActionHeight})
+            .children({ui::image("icon").passThrough().stretch({12, 12, 12, 12}).with([](GameObject& o) {
+                setSprite(o, HudArt::feed());
+            })}),
+        ui::button("videoAdBtn").text("").tone(UiTone::Accent).radius(30).at({1, 0}, {-24, kActionRowY}, {164, kActionHeight})
+            .children({
+                ui::image("icon").passThrough().at({0, 0.5f}, {10, 0}, {50, 50}).with([](GameObject& o) { setSprite(o, HudArt::video()); }),
+                ui::label("text_hdjl").key("hud.video").fontSize(26).bold().textTone(UiTone::OnColor).stretch({60, 0, 6, 0}),
+                ui::label("text_yff").key("hud.claimed").fontSize(26).bold().textTone(UiTone::OnColor).stretch({60, 0, 6, 0}).inactive(),
+            }),
+
+        // The short-video channel's own controls; the follow, shortcut and invite actions
+        // belong to that platform too.
+        ui::column("douyin", 14).topLeft(24, 140, 176, 4 * 64 + 3 * 14).children({
+            ui::button("shareBtn").key("hud.share").tone(UiTone::Secondary).fontSize(24).preferred(176, 64),
+            ui::button("followBtn").key("hud.follow").tone(UiTone::Secondary).fontSize(24).preferred(176, 64),
+            ui::button("shortcutBtn").key("hud.shortcut").tone(UiTone::Secondary).fontSize(24).preferred(176, 64),
+            ui::button("inviteBtn").key("hud.invite").tone(UiTone::Secondary).fontSize(24).preferred(176, 64),
+        }),
+        ui::button("levelCompletedBtn").key("win.title").tone(UiTone::Success).at({0.5f, 1}, {0, -140}, {420, 72}).inactive(),
+        // Coins granted by a reward start from the middle of the screen.
+        ui::object("coinStartPos").passThrough().at({0.5f, 0.5f}, {0, 0}, {72, 72}),
+    });
+}
+
+UiNode tipNode() {
+    return ui::image("tip").color({0.23f, 0.2f, 0.32f, 0.0f}).radius(36).passThrough().at({0.5f, 0.5f}, {0, 120}, {560, 110})
+        .inactive().children({
+            ui::label("tip_text").key("hud.tipLocked").fontSize(30).bold().textColor({1, 1, 1, 0}).wrap(true).stretch({24, 8, 24, 8}),
+        });
+}
+
+UiNode loadingNode() {
+    return ui::image("loading").color({0.1f, 0.07f, 0.16f, 0.55f}).stretch().inactive().children({
+        ui::panel("Card").at({0.5f, 0.5f}, {0, 0}, {560, 240}).children({
+            ui::label("Title").key("common.loading").fontSize(36).bold().at({0.5f, 1}, {0, -34}, {480, 56}),
+            ui::progressBar("ProgressBar").tone(UiTone::Success).at({0.5f, 0}, {-50, 60}, {380, 32}),
+            ui::label("progress_text").text("0%").fontSize(30).bold().align(HorizontalAlign::Right).at({0.5f, 0}, {200, 46}, {110, 60}),
+        }),
+    });
+}
+
+template <class T>
+T* componentAt(GameObject& root, const char* path) {
+    engine::Transform* t = root.transform().find(path);
+    return t ? t->gameObject()->getComponent<T>() : nullptr;
+}
+
+GameObject* objectAt(GameObject& root, const char* path) {
+    engine::Transform* t = root.transform().find(path);
+    return t ? t->gameObject() : nullptr;
+}
+
+void wireHud(UI& hud, GameObject& canvas, GameObject& penTip) {
+    GameObject& c = canvas;
+    hud.backBtn = componentAt<engine::Button>(c, "HUD/backBtn");
+    hud.followBtn = componentAt<engine::Button>(c, "HUD/douyin/followBtn");
+    hud.shortcutBtn = componentAt<engine::Button>(c, "HUD/douyin/shortcutBtn");
+    hud.shareBtn = componentAt<engine::Button>(c, "HUD/douyin/shareBtn");
+    hud.inviteBtn = componentAt<engine::Button>(c, "HUD/douyin/inviteBtn");
+    hud.autoBtn = componentAt<engine::Button>(c, "HUD/autoBtn");
+    hud.videoAdBtn = componentAt<engine::Button>(c, "HUD/videoAdBtn");
+    hud.kanBtn = componentAt<engine::Button>(c, "HUD/kanBtn");
+    hud.levelCompletedBtn = componentAt<engine::Button>(c, "HUD/levelCompletedBtn");
+    hud.coinStartPos = componentAt<engine::RectTransform>(c, "HUD/coinStartPos");
+    hud.icon_advideo2 = objectAt(c, "HUD/autoBtn/icon_advideo2");
+    hud.loading = objectAt(c, "loading");
+    hud.douyin = objectAt(c, "HUD/douyin");
+    hud.tip = objectAt(c, "tip");
+    hud.text_hdjl = objectAt(c, "HUD/videoAdBtn/text_hdjl");
+    hud.text_yff = objectAt(c, "HUD/videoAdBtn/text_yff");
+    hud.loading_ani = componentAt<engine::Animator>(c, "loading/Card/ProgressBar/Bar");
+    hud.progress_Text = componentAt<engine::Text>(c, "loading/Card/progress_text");
+    hud.penTip = &penTip;
+    hud.kanBtn_down = HudArt::feedDown();
+}
+
+/// The coin fly: a layer over everything on the canvas that the coins fly in, a hidden coin
+/// template, and the manager.
+void buildCoinFly(GameObject& canvas) {
+    UiNode layer = ui::object("coinFly").stretch().children({
+        ui::object("coinTemplates").inactive().children({
+            ui::image("coin").passThrough().at({0.5f, 0.5f}, {0, 0}, {72, 72}).with([](GameObject& o) { setSprite(o, HudArt::coin()); }),
+        }),
+    });
+    engine::UiBuild built = engine::UiBuilder("BoardHud", engine::UiTheme::standard()).build(&canvas.transform(), layer);
+    GameObject* fly = built.root;
+    auto* coins = fly->addComponent<CoinManager>();
+    coins->coinsText = componentAt<engine::Text>(canvas, "HUD/Counter/autoCountText");
+    coins->animateTo = componentAt<engine::RectTransform>(canvas, "HUD/Counter/coinIcon");
+    coins->animationContainer = engine::RectTransform::of(*fly);
+    coins->coinTemplate = objectAt(*fly, "coinTemplates/coin");
+    coins->animationDuration = 0.8f;
+    coins->delayBetweenCoins = 0.16f;
+}
+
+} // namespace
+
+glm::vec3 BoardHud::overheadPosition(GameObject& colors, float fieldOfViewDegrees, float aspect) {
+    // The world bounds of every tile (each group under "colors" holds tiles as children).
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    engine::Transform& root = colors.transform();
+    for (int g = 0; g < root.childCount(); ++g) {
+        engine::Transform& group = *root.child(g);
+        for (int i = 0; i < group.childCount(); ++i) {
+            auto* r = group.child(i)->gameObject()->getComponent<engine::MeshRenderer>();
+            if (!r || !r->mesh()) continue;
+            const glm::mat4& m = r->transform().localToWorld();
+            const glm::vec3 a = r->mesh()->boundsMin(), b = r->mesh()->boundsMax();
+            for (int k = 0; k < 8; ++k) {
+                glm::vec3 corner(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z);
+                glm::vec3 w(m * glm::vec4(corner, 1.0f));
+                lo = glm::min(lo, w);
+                hi = glm::max(hi, w);
+            }
+        }
+    }
+    if (lo.x > hi.x) return glm::vec3(0.0f, 10.0f, 0.0f);
+    const float halfV = std::tan(glm::radians(fieldOfViewDegrees * 0.5f));
+    const float halfH = halfV * aspect;
+    // The band's share of the screen height, and how far its middle sits above the screen's.
+    const float band = (kPictureBottom - kPictureTop) / kRefHeight;
+    const float raise = (kRefHeight * 0.5f - (kPictureTop + kPictureBottom) * 0.5f) / (kRefHeight * 0.5f);
+    const float margin = 1.04f;
+    const float width = (hi.x - lo.x) * margin, depth = (hi.z - lo.z) * margin;
+    // Height above the tiles' top at which the picture fits the band's height and the
+    // screen's width (less a small edge).
+    const float byWidth = width * 0.5f / (halfH * (1.0f - 48.0f / kRefWidth));
+    const float byDepth = depth * 0.5f / (halfV * band);
+    const float h = std::max(byWidth, byDepth);
+    // Looking straight down the screen's top is the far side (+Z): to show the picture above
+    // the screen's middle, the camera sits nearer.
+    const glm::vec3 centre = (lo + hi) * 0.5f;
+    return {centre.x, hi.y + h, centre.z - raise * halfV * h};
+}
+
+void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& colors, GameObject& penTip) {
+    auto* hud = canvas.addComponent<UI>();
+    engine::UiBuilder builder("BoardHud", engine::UiTheme::standard());
+    builder.controller(hud);
+    builder.build(&canvas.transform(), hudNode());
+    builder.build(&canvas.transform(), WinPanel::node());
+    builder.build(&canvas.transform(), tipNode());
+    buildCoinFly(canvas);
+    builder.build(&canvas.transform(), loadingNode());
+    wireHud(*hud, canvas, penTip);
+
+    auto* cam = camera.getComponent<engine::Camera>();
+    const float fov = cam ? cam->fieldOfView() : 45.0f;
+    camera.addComponent<CameraMovement>(overheadPosition(colors, fov, kRefWidth / kRefHeight));
+}
+
+} // namespace game
