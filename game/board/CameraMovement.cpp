@@ -23,18 +23,31 @@ void CameraMovement::start() {
     rotval = {90.0f, q.y, q.z};
 }
 
+void CameraMovement::step(glm::vec3& position, glm::quat& rotation, glm::vec3 toPosition, glm::quat toRotation, float dt) {
+    rotation = glm::slerp(rotation, toRotation, std::clamp(kTurnRate * dt, 0.0f, 1.0f));
+    glm::vec3 to = toPosition - position;
+    float left = glm::length(to);
+    float most = kMoveSpeed * dt;
+    position = left <= most ? toPosition : position + to / left * most;
+}
+
+glm::quat CameraMovement::landingRotation(glm::vec3 position, glm::quat rotation, glm::vec3 toPosition) {
+    const glm::quat toRotation = eulerRotation({90.0f, rotation.y, rotation.z});
+    for (int frame = 0; frame < 100000 && position != toPosition; ++frame)
+        step(position, rotation, toPosition, toRotation, 1.0f / 60.0f);
+    return rotation;
+}
+
 void CameraMovement::update() {
     if (!move) return;
     // The camera that follows the pen on big boards lets go for good once the flight starts.
     if (auto* follow = gameObject()->getComponent<BoardCamera>(); follow && follow->enabled()) follow->setEnabled(false);
-    const float dt = engine::Time::deltaTime();
     engine::Transform& t = transform();
-    t.setRotation(glm::slerp(t.rotation(), eulerRotation(rotval), std::clamp(kTurnRate * dt, 0.0f, 1.0f)));
     glm::vec3 p = t.position();
-    glm::vec3 to = toploction - p;
-    float left = glm::length(to);
-    float step = kMoveSpeed * dt;
-    t.setPosition(left <= step ? toploction : p + to / left * step);
+    glm::quat r = t.rotation();
+    step(p, r, toploction, eulerRotation(rotval), engine::Time::deltaTime());
+    t.setRotation(r);
+    t.setPosition(p);
     if (t.position() == toploction) move = false;
 }
 

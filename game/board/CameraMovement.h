@@ -28,6 +28,11 @@ public:
 
     /// The rotation the Euler angles stand for (Z, then X, then Y, as transforms read them).
     static glm::quat eulerRotation(glm::vec3 degrees);
+    /// The end orientation a camera starting at `position` and `rotation` gets when it flies
+    /// to `toPosition` at the nominal 60 frames a second (the turn stops with the move).
+    static glm::quat landingRotation(glm::vec3 position, glm::quat rotation, glm::vec3 toPosition);
+    /// One frame of the flight from `position`, `rotation` toward the end pose.
+    static void step(glm::vec3& position, glm::quat& rotation, glm::vec3 toPosition, glm::quat toRotation, float dt);
 
 protected:
     void start() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -187,9 +188,13 @@ void buildCoinFly(GameObject& canvas) {
 
 } // namespace
 
-glm::vec3 BoardHud::overheadPosition(GameObject& colors, float fieldOfViewDegrees, float aspect) {
-    // The world bounds of every tile (each group under "colors" holds tiles as children).
-    glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+namespace {
+
+/// The world bounds of every tile (each group under "colors" holds tiles as children);
+/// false when there are none.
+bool tileBounds(GameObject& colors, glm::vec3& lo, glm::vec3& hi) {
+    lo = glm::vec3(std::numeric_limits<float>::max());
+    hi = glm::vec3(std::numeric_limits<float>::lowest());
     engine::Transform& root = colors.transform();
     for (int g = 0; g < root.childCount(); ++g) {
         engine::Transform& group = *root.child(g);
@@ -206,7 +211,17 @@ glm::vec3 BoardHud::overheadPosition(GameObject& colors, float fieldOfViewDegree
             }
         }
     }
-    if (lo.x > hi.x) return glm::vec3(0.0f, 10.0f, 0.0f);
+    return lo.x <= hi.x;
+}
+
+/// The band's limits as normalised device heights (y up, -1 at the bottom).
+float bandNdc(float fromTop) { return 1.0f - 2.0f * fromTop / kRefHeight; }
+
+} // namespace
+
+glm::vec3 BoardHud::overheadPosition(GameObject& colors, float fieldOfViewDegrees, float aspect) {
+    glm::vec3 lo, hi;
+    if (!tileBounds(colors, lo, hi)) return glm::vec3(0.0f, 10.0f, 0.0f);
     const float halfV = std::tan(glm::radians(fieldOfViewDegrees * 0.5f));
     const float halfH = halfV * aspect;
     // The band's share of the screen height, and how far its middle sits above the screen's.
@@ -225,6 +240,38 @@ glm::vec3 BoardHud::overheadPosition(GameObject& colors, float fieldOfViewDegree
     return {centre.x, hi.y + h, centre.z - raise * halfV * h};
 }
 
+glm::vec3 BoardHud::flightEnd(GameObject& colors, GameObject& camera, float fieldOfViewDegrees, float aspect) {
+    glm::vec3 end = overheadPosition(colors, fieldOfViewDegrees, aspect);
+    glm::vec3 lo, hi;
+    if (!tileBounds(colors, lo, hi)) return end;
+    const glm::mat4 proj = glm::perspective(glm::radians(fieldOfViewDegrees), aspect, 0.1f, 1000.0f);
+    const float top = bandNdc(kPictureTop), bottom = bandNdc(kPictureBottom);
+    const float halfV = std::tan(glm::radians(fieldOfViewDegrees * 0.5f));
+    const glm::vec3 start = camera.transform().position();
+    const glm::quat startRot = camera.transform().rotation();
+    // The turn stops with the move, so a short flight lands a little short of straight down:
+    // fit the picture to the band as the camera will see it when it lands.
+    for (int i = 0; i < 12; ++i) {
+        const glm::quat landed = CameraMovement::landingRotation(start, startRot, end);
+        const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) *
+                               glm::inverse(glm::translate(glm::mat4(1.0f), end) * glm::mat4_cast(landed));
+        glm::vec2 nlo(1e9f), nhi(-1e9f);
+        for (int k = 0; k < 8; ++k) {
+            glm::vec4 c = proj * view * glm::vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1.0f);
+            glm::vec2 ndc = glm::vec2(c) / std::max(c.w, 1e-4f);
+            nlo = glm::min(nlo, ndc);
+            nhi = glm::max(nhi, ndc);
+        }
+        const float h = end.y - hi.y;
+        const float grow = std::max((nhi.y - nlo.y) / (top - bottom), (nhi.x - nlo.x) / (2.0f * (1.0f - 48.0f / kRefWidth)));
+        const float lift = ((top + bottom) - (nhi.y + nlo.y)) * 0.5f; // > 0: the picture sits too low
+        end.z -= lift * halfV * h;
+        end.x -= (nhi.x + nlo.x) * 0.5f * halfV * aspect * h;
+        end.y = hi.y + h * grow;
+    }
+    return end;
+}
+
 void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& colors, GameObject& penTip) {
     auto* hud = canvas.addComponent<UI>();
     engine::UiBuilder builder("BoardHud", engine::UiTheme::standard());
@@ -238,7 +285,7 @@ void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& colors,
 
     auto* cam = camera.getComponent<engine::Camera>();
     const float fov = cam ? cam->fieldOfView() : 45.0f;
-    camera.addComponent<CameraMovement>(overheadPosition(colors, fov, kRefWidth / kRefHeight));
+    camera.addComponent<CameraMovement>(flightEnd(colors, camera, fov, kRefWidth / kRefHeight));
 }
 
 } // namespace game

@@ -15,7 +15,7 @@ public:
     /// Screen band (in the 720 × 1280 layout, from the top) in which the finished picture is
     /// framed: below the top bar and above the level-complete card.
     static constexpr float kPictureTop = 236.0f;
-    static constexpr float kPictureBottom = 778.0f;
+    static constexpr float kPictureBottom = 716.0f;
 
     /// Builds the HUD, the win panel and the coin fly on `canvas`, and gives `camera` its
     /// overhead flight to a pose above the board `colors` (the tiles' bounds).
@@ -25,6 +25,10 @@ public:
     /// A pose straight above the tiles under `colors` from which a camera of that vertical
     /// field of view sees every tile, the picture framed in the band above.
     static glm::vec3 overheadPosition(engine::GameObject& colors, float fieldOfViewDegrees, float aspect);
+    /// The camera's end position: overheadPosition() corrected for the orientation in which
+    /// `camera`, flying from where it is now, will land, so that the picture fills the band.
+    static glm::vec3 flightEnd(engine::GameObject& colors, engine::GameObject& camera, float fieldOfViewDegrees,
+                               float aspect);
 };
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Popup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/board/levelnum.h"
@@ -37,19 +38,27 @@ UiNode WinPanel::node() {
         .at({0.5f, 0.0f}, {0, kBottom}, {640, kHeight})
         .controller<Dialog_Win>()
         .children({
-            // A ribbon across the top edge with the title, stars above it.
-            ui::label("Stars").text("★  ★  ★").fontSize(54).textColor(gold).at({0.5f, 1}, {0, 112}, {360, 70}),
+            // A ribbon across the top edge with the title between two stars.
             ui::image("Ribbon").tone(UiTone::Primary).radius(30).passThrough()
                 .gradient({1.08f, 1.08f, 1.08f, 1}, {0.86f, 0.82f, 0.9f, 1})
                 .shadow({0.55f, 0.15f, 0.3f, 0.35f}, {0, -6}, 14)
                 .at({0.5f, 1}, {0, 44}, {500, 96})
-                .children({ui::label("Title").key("win.title").fontSize(40).bold().textTone(UiTone::OnColor).stretch()}),
+                .children({
+                    ui::label("Title").key("win.title").fontSize(40).bold().textTone(UiTone::OnColor).stretch({70, 0, 70, 0}),
+                    ui::label("StarLeft").text("★").fontSize(50).textColor(gold).at({0, 0.5f}, {22, 2}, {56, 64}),
+                    ui::label("StarRight").text("★").fontSize(50).textColor(gold).at({1, 0.5f}, {-22, 2}, {56, 64}),
+                }),
             ui::label("LevelWord").key("hud.level").fontSize(30).textTone(UiTone::MutedText).align(HorizontalAlign::Right)
-                .at({0.5f, 1}, {-70, -74}, {220, 64}),
+                .at({0.5f, 1}, {-116, -74}, {220, 64}),
             ui::label("LevelNumber").text("").fontSize(54).bold().textTone(UiTone::Primary).align(HorizontalAlign::Left)
-                .at({0.5f, 1}, {70, -70}, {160, 72})
+                .at({0.5f, 1}, {76, -70}, {160, 72})
                 .with([](GameObject& o) { o.addComponent<levelnum>(); }),
             ui::button("videoAdBtn").key("win.video").tone(UiTone::Accent).at({0.5f, 1}, {0, -160}, {540, 100})
+                .with([](GameObject& o) {
+                    // The label keeps clear of the video mark on the left.
+                    if (engine::Transform* t = o.transform().find("Text"))
+                        engine::RectTransform::of(*t->gameObject())->stretch({96, 0, 24, 0});
+                })
                 .children({ui::image("icon_advideo3").passThrough().at({0, 0.5f}, {22, 0}, {68, 68}).with([](GameObject& o) {
                     o.getComponent<engine::Image>()->setSprite(HudArt::video());
                 })}),
