@@ -5,8 +5,12 @@
 #include "engine/core/SceneManager.h"
 #include "engine/app/App.h"
 #include "engine/app/AppOptions.h"
+#include "engine/platform/AssetPaths.h"
 #include "engine/platform/Prefs.h"
-#include "game/audio/AudioManager.h"
+#include "game/shell/Constant.h"
+#include "game/shell/DesktopHost.h"
+#include "game/shell/HostAdPreview.h"
+#include "game/shell/ShellObjects.h"
 #include "game/board/PreviewPainter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
@@ -23,6 +27,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (options.version) {
+        std::printf("%.*s %.*s\n", static_cast<int>(game::Constant::PRODUCT_NAME.size()), game::Constant::PRODUCT_NAME.data(),
+                    static_cast<int>(game::Constant::VERSION.size()), game::Constant::VERSION.data());
+        return 0;
+    }
+    engine::Log::setVerbose(options.verbose);
+    engine::Log::info("assets from " + engine::AssetPaths::root().string());
+    // Saves live in ~/.local/share/<folder>/; earlier versions used "<product>/<product>".
+    engine::Prefs::setFolder(GM_DATA_FOLDER, std::string(game::Constant::PRODUCT_NAME), std::string(game::Constant::PRODUCT_NAME));
+
     game::SceneTable::registerAll();
     if (options.scene.empty()) options.scene = game::SceneTable::startScene();
 
@@ -32,10 +46,12 @@ int main(int argc, char** argv) {
     }
 
     engine::App app(options);
-    app.setTitle("Gem Mosaic");
-    // The sound table exists before the first scene's first sound and outlives every scene.
+    app.setTitle(std::string(game::Constant::PRODUCT_NAME));
+    // The persistent instances (bridge, ads, recording, back key, sound table) exist before the
+    // first scene and outlive every scene.
     app.setStartup([](engine::Engine&) {
-        game::AudioManager::createPersistent();
+        game::DesktopHost::install();
+        game::ShellObjects::create();
         // GEM_MOSAIC_PREVIEW_PAINT=0.5 paints half of each board as it opens, to look at it.
         if (const char* share = std::getenv("GEM_MOSAIC_PREVIEW_PAINT")) {
             float f = std::strtof(share, nullptr);

@@ -16,6 +16,7 @@ find_library(STB_LIBRARY stb REQUIRED)
 if(GM_BUILD_TESTS)
   find_package(GTest REQUIRED CONFIG)
   find_path(HTTPLIB_INCLUDE_DIR httplib.h)
+  pkg_check_modules(HTTPLIB IMPORTED_TARGET cpp-httplib)  # Debian builds its code into a library
 endif()
 if(GM_BUILD_BENCH)
   find_package(benchmark REQUIRED CONFIG)

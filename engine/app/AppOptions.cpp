@@ -62,6 +62,7 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
         };
         bool ok = true;
         if (name == "--help" || name == "-h") o.help = true;
+        else if (name == "--version") o.version = true;
         else if (name == "--verbose") o.verbose = true;
         else if (name == "--scene") ok = take(o.scene);
         else if (name == "--screenshot") ok = take(o.screenshotPath);
@@ -103,6 +104,7 @@ std::string AppOptions::usage(const std::string& program) {
            "  --dump-scene PATH    write the scene tree and widget states to PATH on quit\n"
            "  --dump-at N          write that dump after frame N instead of at quit\n"
            "  --verbose            print info lines of the log\n"
+           "  --version            print the product name and version\n"
            "  --help               show this text\n"
            "\n"
            "Without a display, set SDL_VIDEODRIVER=offscreen to run offscreen.\n";

@@ -23,6 +23,8 @@ struct AppOptions {
     int dumpAtFrame = 0;
     bool verbose = false;
     bool help = false;
+    /// Print the product name and version and quit.
+    bool version = false;
 
     /// Reads the arguments after the program name; false with `error` set on a bad one.
     static bool parse(const std::vector<std::string>& args, AppOptions& out, std::string& error);

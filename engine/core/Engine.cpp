@@ -328,7 +328,10 @@ void Engine::replaceActiveScene(std::unique_ptr<Scene> next) {
     active_->awake_ = true;
     for (size_t i = 0; i < active_->roots_.size(); ++i) wakeObject(*active_->roots_[i]);
     auto listeners = sceneLoaded_;
-    for (auto& [id, fn] : listeners) guarded(nullptr, "scene-loaded listener", [&] { fn(*active_); });
+    for (auto& listener : listeners) {
+        auto& fn = listener.second;  // a plain reference: clang 14 cannot capture structured bindings
+        guarded(nullptr, "scene-loaded listener", [&] { fn(*active_); });
+    }
 }
 
 void Engine::runSceneSwitch() {

@@ -14,5 +14,12 @@ float Input::getAxis(std::string_view name) { return state().axis(name); }
 bool Input::keyDown(int keycode) { return state().keyDown(keycode); }
 bool Input::backKeyDown() { return state().backKeyDown(); }
 float Input::wheel() { return state().wheel(); }
+bool Input::doubleClick() { return state().doubleClick(); }
+bool Input::secondaryHeld() { return state().secondaryHeld(); }
+const std::vector<Touch>& Input::touches() { return state().touches(); }
+bool Input::pointerClaimed() { return state().pointerClaimed(); }
+bool Input::pointerOverInterface() { return state().pointerOverInterface(); }
+void Input::setViewZoom(glm::vec2 zoom) { Engine::current().input().setViewZoom(zoom); }
+float Input::referenceScale() { return state().referenceScale(); }
 
 } // namespace engine

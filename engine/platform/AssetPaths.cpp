@@ -14,6 +14,9 @@ fs::path findRoot() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        // Installed: <prefix>/bin/<program> with its data in <prefix>/share/<program>.
+        fs::path installed = exe.parent_path().parent_path() / "share" / exe.filename();
+        if (fs::is_directory(installed, ec)) return installed;
         for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
             fs::path candidate = dir / "assets";
             if (fs::is_directory(candidate, ec)) return candidate;

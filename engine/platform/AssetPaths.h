@@ -5,8 +5,9 @@
 
 namespace engine {
 
-/// Where the game's data files live: $GEM_MOSAIC_ASSETS when set, else an "assets" folder
-/// next to the program or one of its parents, else the source tree's assets folder.
+/// Where the game's data files live: $GEM_MOSAIC_ASSETS when set, else the installed folder
+/// ../share/<program file name> beside the program's bin folder, else an "assets" folder next
+/// to the program or one of its parents, else the source tree's assets folder.
 class AssetPaths {
 public:
     /// The assets folder (found once per process).

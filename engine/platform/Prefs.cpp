@@ -7,9 +7,30 @@
 #include <SDL_stdinc.h>
 
 #include <cstdlib>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+    std::string name;
+    std::string formerOrg;
+    std::string formerApp;
+};
+
+Folder& folder() {
+    static Folder f;
+    return f;
+}
+
+bool existsQuietly(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
 
 std::unique_ptr<PrefStore>& installed() {
     // The log must outlive the store: the store's destructor saves at exit and may log.
@@ -41,17 +62,88 @@ PrefStore& Prefs::store() {
 
 void Prefs::shutdown() { installed().reset(); }
 
+void Prefs::setFolder(std::string name, std::string formerOrg, std::string formerApp) {
+    folder() = Folder{std::move(name), std::move(formerOrg), std::move(formerApp)};
+}
+
 std::filesystem::path Prefs::defaultPath() {
     if (const char* dir = std::getenv("GEM_MOSAIC_DATA_DIR"); dir && *dir)
-        return std::filesystem::path(dir) / "prefs.db";
-    if (char* base = SDL_GetPrefPath("Gem Mosaic", "Gem Mosaic")) {
-        std::filesystem::path file = std::filesystem::path(base) / "prefs.db";
-        SDL_free(base);
-        return file;
+        return fs::path(dir) / "prefs.db";
+    const Folder& f = folder();
+    if (f.name.empty()) {
+        Log::error("Preferences: the program named no folder for the preference file; settings are kept in "
+                   "memory only and will not survive a restart");
+        return {};
     }
-    Log::error(std::string("Preferences: no folder for the preference file (") + SDL_GetError() +
-               "); settings are kept in memory only and will not survive a restart");
-    return {};
+    // An empty XDG_DATA_HOME means "not set" (the XDG rule); SDL would read it as the root folder.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg) unsetenv("XDG_DATA_HOME");
+    // No organisation: one folder level, e.g. ~/.local/share/<name>/.
+    char* base = SDL_GetPrefPath("", f.name.c_str());
+    if (!base) {
+        Log::error(std::string("Preferences: no folder for the preference file (") + SDL_GetError() +
+                   "); settings are kept in memory only and will not survive a restart");
+        return {};
+    }
+    fs::path dir(base);
+    SDL_free(base);
+    if (!dir.has_filename()) dir = dir.parent_path();
+    if (!f.formerApp.empty()) {
+        // SDL puts an organisation's folders beside the folders without one.
+        fs::path former = dir.parent_path();
+        if (!f.formerOrg.empty()) former /= f.formerOrg;
+        former /= f.formerApp;
+        if (former != dir) {
+            dir = adoptFormerFolder(former, dir);
+            std::error_code ec;
+            if (!f.formerOrg.empty()) fs::remove(former.parent_path(), ec); // only when empty
+        }
+    }
+    return dir / "prefs.db";
+}
+
+std::filesystem::path Prefs::adoptFormerFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const fs::path oldFile = from / "prefs.db";
+    const fs::path newFile = to / "prefs.db";
+    if (!existsQuietly(oldFile)) return to;
+    if (existsQuietly(newFile)) {
+        Log::warning("Preferences: using " + newFile.string() + "; an older save at " + oldFile.string() +
+                     " is left as it was");
+        return to;
+    }
+    // Everything in the old folder goes (the store's log and set-aside damaged copies too);
+    // the store itself goes last, so that it never arrives without its log.
+    std::error_code ec;
+    std::vector<fs::path> names;
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() != "prefs.db") names.push_back(it->path().filename());
+    if (ec) {
+        Log::warning("Preferences: cannot list " + from.string() + " (" + ec.message() + "); using the save there");
+        return from;
+    }
+    names.push_back("prefs.db");
+    for (const fs::path& name : names) {
+        if (existsQuietly(to / name)) {
+            Log::warning("Preferences: cannot move the save in " + from.string() + " to " + to.string() + " (" +
+                         name.string() + " is in both); using the save where it is");
+            return from;
+        }
+    }
+    fs::create_directories(to, ec);
+    std::vector<fs::path> moved;
+    for (const fs::path& name : names) {
+        fs::rename(from / name, to / name, ec);
+        if (ec) {
+            const std::string why = ec.message();
+            for (const fs::path& back : moved) fs::rename(to / back, from / back, ec);
+            Log::warning("Preferences: cannot move " + (from / name).string() + " to " + to.string() + " (" + why +
+                         "); using the save where it is");
+            return from;
+        }
+        moved.push_back(name);
+    }
+    fs::remove(from, ec); // only when empty
+    Log::warning("Preferences: moved the save from " + from.string() + " to " + to.string());
+    return to;
 }
 
 } // namespace engine

@@ -40,9 +40,21 @@ public:
     /// Saves pending changes and closes the store; a later use opens the default file again.
     static void shutdown();
 
-    /// $GEM_MOSAIC_DATA_DIR/prefs.db when set, else prefs.db in SDL's pref path for the game;
-    /// empty (in memory, with one error line) when neither can be had.
+    /// Names the game's folder in the user's data folder (SDL's pref path with no organisation,
+    /// e.g. ~/.local/share/<folder>/) and an older pref path (organisation, application) whose
+    /// store is moved into it once. Call before the first use of the store.
+    static void setFolder(std::string folder, std::string formerOrg = {}, std::string formerApp = {});
+
+    /// $GEM_MOSAIC_DATA_DIR/prefs.db when set, else prefs.db in the game's folder (see
+    /// setFolder), after moving a store left in the former folder there; empty (in memory,
+    /// with one error line) when neither can be had.
     static std::filesystem::path defaultPath();
+
+    /// Moves the files of a store in `from` (prefs.db and the files beside it) into `to` when
+    /// `to` holds no prefs.db; when both do, `to` wins and `from` is left as it is. Logs what it
+    /// did. Returns the folder whose prefs.db is to be used (`from` if the move failed).
+    static std::filesystem::path adoptFormerFolder(const std::filesystem::path& from,
+                                                   const std::filesystem::path& to);
 };
 
 } // namespace engine

@@ -13,6 +13,7 @@ glm::vec2 SdlInput::toEngine(float x, float y) const {
 }
 
 void SdlInput::onInput() {
+    engine_.input().setScreenSize(window_.size());
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
 }
@@ -23,12 +24,22 @@ void SdlInput::handle(const SDL_Event& e) {
     case SDL_QUIT: engine_.requestQuit(); break;
     case SDL_MOUSEBUTTONDOWN:
         // Touches arrive on their own as finger events; SDL's copies as mouse events are skipped.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || touchHeld_) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID || touchHeld_) break;
+        if (e.button.button == SDL_BUTTON_RIGHT) {
+            in.feedSecondaryDown(toEngine(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        }
+        if (e.button.button != SDL_BUTTON_LEFT) break;
         mouseHeld_ = true;
-        in.feedPointerDown(toEngine(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        in.feedPointerDown(toEngine(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), e.button.clicks);
         break;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (e.button.button == SDL_BUTTON_RIGHT) {
+            in.feedSecondaryUp(toEngine(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        }
+        if (e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
         mouseHeld_ = false;
         in.feedPointerUp(toEngine(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
@@ -37,7 +48,10 @@ void SdlInput::handle(const SDL_Event& e) {
         in.feedPointerMove(toEngine(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         break;
     case SDL_FINGERDOWN: {
-        if (touchHeld_ || mouseHeld_) break;
+        if (mouseHeld_) break;
+        glm::vec2 at = toEngine(e.tfinger.x * window_.size().x, e.tfinger.y * window_.size().y);
+        in.feedTouchDown(static_cast<int64_t>(e.tfinger.fingerId), at);
+        if (touchHeld_) break;
         touchHeld_ = true;
         finger_ = e.tfinger.fingerId;
         glm::vec2 s = window_.size();
@@ -45,12 +59,15 @@ void SdlInput::handle(const SDL_Event& e) {
         break;
     }
     case SDL_FINGERMOTION: {
+        in.feedTouchMove(static_cast<int64_t>(e.tfinger.fingerId),
+                         toEngine(e.tfinger.x * window_.size().x, e.tfinger.y * window_.size().y));
         if (!touchHeld_ || e.tfinger.fingerId != finger_) break;
         glm::vec2 s = window_.size();
         in.feedPointerMove(toEngine(e.tfinger.x * s.x, e.tfinger.y * s.y));
         break;
     }
     case SDL_FINGERUP: {
+        in.feedTouchUp(static_cast<int64_t>(e.tfinger.fingerId));
         if (!touchHeld_ || e.tfinger.fingerId != finger_) break;
         touchHeld_ = false;
         glm::vec2 s = window_.size();
@@ -70,6 +87,7 @@ void SdlInput::handle(const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (mouseHeld_ || touchHeld_)) {
             mouseHeld_ = touchHeld_ = false;
             in.feedPointerUp(in.pointerPosition());
+            in.feedSecondaryUp(in.pointerPosition());
         }
         break;
     default: break;

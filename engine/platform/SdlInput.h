@@ -10,8 +10,10 @@ namespace engine {
 class Engine;
 class Window;
 
-/// Feeds SDL's events into the engine's input at the start of every frame: mouse button 0
-/// and the first touch as the primary pointer (window pixels, origin bottom-left, y up),
+/// Feeds SDL's events into the engine's input at the start of every frame: the window's size,
+/// mouse button 0 and the first touch as the primary pointer (window pixels, origin
+/// bottom-left, y up; a double click counted), the right button as the secondary one, every
+/// finger as a touch,
 /// keys that went down (Escape and the phone's back key are the back key), the wheel, text
 /// input, and a quit request when the window closes.
 class SdlInput : public FrameHook {

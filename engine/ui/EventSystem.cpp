@@ -69,13 +69,18 @@ void EventSystem::clearPress() {
     cancelled_ = false;
 }
 
-void EventSystem::process(UiSystem& ui, const InputState& input) {
+void EventSystem::process(UiSystem& ui, InputState& input) {
     const glm::vec2 p = input.pointerPosition();
+    // What lies under the pointer takes it: a press that begins on a widget belongs to the
+    // interface for its whole drag, and never reaches the world behind it.
+    Graphic* under = ui.raycast(p);
+    input.setPointerOverInterface(under != nullptr);
+    if (input.pointerDown() && under) input.claimPointer();
 
     // Hover: the press handler under the pointer.
     if (p != hoverPos_ || input.pointerDown() || input.pointerUp()) {
         hoverPos_ = p;
-        PointerHandler* over = handlerFor(ui.raycast(p), Role::Press);
+        PointerHandler* over = handlerFor(under, Role::Press);
         PointerHandler* was = hovered();
         if (over != was) {
             hover_ = over ? &over->handlerComponent() : nullptr;
@@ -90,7 +95,7 @@ void EventSystem::process(UiSystem& ui, const InputState& input) {
             call(asHandler(press_.get()), "pointer up", [&](PointerHandler& h) { h.onPointerUp({p, pressPos_}, true); });
             clearPress();
         }
-        Graphic* hit = ui.raycast(p);
+        Graphic* hit = under;
         PointerHandler* press = handlerFor(hit, Role::Press);
         PointerHandler* drag = handlerFor(hit, Role::Drag);
         setFocus(handlerFor(hit, Role::Focus));
@@ -138,7 +143,7 @@ void EventSystem::process(UiSystem& ui, const InputState& input) {
     }
 
     if (input.wheel() != 0) {
-        PointerHandler* scroll = handlerFor(ui.raycast(p), Role::Scroll);
+        PointerHandler* scroll = handlerFor(under, Role::Scroll);
         PointerEvent ev{p, p, {0, 0}, input.wheel()};
         call(scroll, "scroll", [&](PointerHandler& h) { h.onScroll(ev); });
     }

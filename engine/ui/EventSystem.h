@@ -16,8 +16,9 @@ class UiSystem;
 /// rules. Owned by the UiSystem.
 class EventSystem {
 public:
-    /// Handles this frame's pointer input against the widgets drawn last frame.
-    void process(UiSystem& ui, const InputState& input);
+    /// Handles this frame's pointer input against the widgets drawn last frame. Tells the
+    /// input whether the pointer is over a widget, and claims a press that begins on one.
+    void process(UiSystem& ui, InputState& input);
 
     /// The widget with keyboard focus (a text field being edited), or null.
     PointerHandler* focused() const;

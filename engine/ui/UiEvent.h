@@ -36,8 +36,10 @@ public:
     void invoke(const Component* owner, Args... args) const {
         if (listeners_.empty()) return;
         auto run = listeners_;
-        for (auto& [id, fn] : run)
+        for (auto& listener : run) {
+            auto& fn = listener.second;  // a plain reference: clang 14 cannot capture structured bindings
             if (fn) Engine::guarded(owner, "event listener", [&] { fn(args...); });
+        }
     }
 
 private:

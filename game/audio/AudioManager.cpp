@@ -7,6 +7,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/audio/SoundBank.h"
 #include "game/levels/PrefKeys.h"
+#include "game/shell/PersistentInstance.h"
 
 namespace game {
 
@@ -27,18 +28,12 @@ std::vector<Sound> AudioManager::standardSounds() {
 
 AudioManager* AudioManager::createPersistent() {
     if (instance) return instance.get();
-    engine::GameObject* obj = engine::GameObject::create("AudioManager");
-    obj->addComponent<AudioManager>(standardSounds(), std::make_shared<engine::AudioMixerGroup>("Sounds"));
-    return instance.get();
+    return PersistentInstance::create(instance, "AudioManager", standardSounds(),
+                                      std::make_shared<engine::AudioMixerGroup>("Sounds"));
 }
 
 void AudioManager::awake() {
-    if (instance && instance.get() != this) {
-        engine::destroy(gameObject());
-        return;
-    }
-    instance = this;
-    engine::dontDestroyOnLoad(gameObject());
+    if (!PersistentInstance::claim(instance, this)) return;
     for (Sound& s : sounds) {
         auto* player = gameObject()->addComponent<engine::AudioSource>();
         player->setClip(s.clip);

@@ -1,39 +1,88 @@
 #pragma once
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace game {
 
-/// On a picture too big to paint from afar, keeps the camera close enough that the tiles
-/// and their numbers read well, gliding after the pen and never past the picture's edges.
-/// On small pictures the scene leaves it out and the camera stays put.
+/// The board's camera (on "Main Camera"). By default it frames the whole board above the
+/// palette strip; the player zooms about the pointer (wheel, pinch, + and -) between the whole
+/// board and about kCloseTiles tiles across, pans (right-button or two-finger drag) and goes
+/// back to the whole board (double click, 0). On a zoomed view it glides after the pen while
+/// the pen moves, so the pen stays in sight. It keeps the pencil a steady size on screen and
+/// tells the input how far the view is zoomed, so a drag moves the pen as far on screen as
+/// the finger moves.
 class BoardCamera : public engine::Behaviour {
     GM_COMPONENT(BoardCamera)
 public:
-    /// Looks down at `pitchDegrees` from `distance`, its aim kept within the rectangle
-    /// minX..maxX by minZ..maxZ of the board plane.
-    BoardCamera(float pitchDegrees = 58.0f, float distance = 6.0f, float minX = 0, float maxX = 0, float minZ = 0,
-                float maxZ = 0);
+    static constexpr float kPitchDegrees = 58.0f;
+    /// Tiles across the window at the closest zoom.
+    static constexpr float kCloseTiles = 12.0f;
+    /// Reference pixels kept clear at the bottom (the palette) and at the top (the HUD).
+    static constexpr float kBottomMargin = 200.0f;
+    static constexpr float kTopMargin = 130.0f;
+    /// Zoom per wheel notch or key press.
+    static constexpr float kZoomStep = 1.25f;
 
-    /// Where the camera aims now (a point on the board plane).
+    /// Frames the board lying on the plane y = 0 between minX..maxX and minZ..maxZ, whose
+    /// tiles are `pitch` apart.
+    BoardCamera(float minX = -1, float maxX = 1, float minZ = -1, float maxZ = 1, float pitch = 0.25f);
+
+    /// 1 for the whole board; larger is closer.
+    float zoom() const { return zoom_; }
+    /// The closest zoom (about kCloseTiles tiles across); at least 1.
+    float maxZoom() const { return maxZoom_; }
+    /// The point of the board plane in the middle of the view.
     glm::vec3 aim() const { return aim_; }
+    /// Zooms by `factor` keeping the board point under `screen` (window pixels) in place.
+    void zoomAbout(glm::vec2 screen, float factor);
+    /// Moves the view so the board point under `from` comes under `to` (window pixels).
+    void pan(glm::vec2 from, glm::vec2 to);
+    /// Glides back to the whole board.
+    void showWhole();
+    /// Frames the whole board at once (after a change of window size, for instance).
+    void frameWhole();
 
 protected:
     void start() override;
     void lateUpdate() override;
 
 private:
-    glm::vec3 clampAim(glm::vec3 p) const;
+    void handleInput();
+    void followPen();
     void place();
+    void tellInput();
+    glm::vec3 clampAim(glm::vec3 a) const;
+    /// The board plane's point under a window pixel for the camera as placed now.
+    glm::vec3 planePoint(glm::vec2 screen) const;
+    /// Window pixels of a world point seen from `position`.
+    glm::vec2 project(const glm::mat4& viewProj, glm::vec3 world) const;
+    glm::mat4 viewProjection(glm::vec3 position) const;
+    glm::vec3 forward() const;
 
-    float pitch_;
-    float distance_;
-    float minX_, maxX_, minZ_, maxZ_;
+    float minX_, maxX_, minZ_, maxZ_, pitch_;
+    float zoom_ = 1.0f;
+    float maxZoom_ = 1.0f;
+    float wholeDistance_ = 10.0f;
+    glm::vec3 wholeAim_{0.0f};
     glm::vec3 aim_{0.0f};
+    glm::vec2 framedFor_{0.0f};
+    bool gliding_ = false;
+    glm::vec3 lastPen_{0.0f};
+    glm::vec2 lastSecondary_{0.0f};
+    bool secondaryWas_ = false;
+    float frameTime_ = 1.0f / 60.0f; ///< smoothed frame time
     engine::Ref<engine::GameObject> pen_;
+    engine::Ref<engine::GameObject> tip_;
+    engine::Ref<engine::GameObject> pencil_;
 };
 
 } // namespace game

@@ -10,8 +10,8 @@ namespace game {
 class raycastingtoboard;
 
 /// How the board shows the player where to paint: open tiles carry a pale print of their
-/// colour, the open tiles of the current colour number light up in their full colour, and a
-/// filled tile goes back to the pale print around its gem.
+/// colour, the open tiles of the current colour number light up in their full colour with a
+/// gentle pulse, and a filled tile goes back to the pale print around its gem.
 class BoardLook : public engine::Behaviour {
     GM_COMPONENT(BoardLook)
 public:
@@ -23,6 +23,12 @@ public:
     static glm::vec4 openTileColour(glm::vec4 colour);
     /// The colour of the open tiles of the current number.
     static glm::vec4 currentTileColour(glm::vec4 colour);
+    /// The current number's colour at `seconds` into its gentle pulse: towards a deeper shade
+    /// for pale colours, towards a lighter one for the others, so it stands out on any board.
+    static glm::vec4 pulsedTileColour(glm::vec4 colour, float seconds);
+    /// The gem colours of a palette: the picture's colours, those close to another pushed a
+    /// little apart in lightness, so that neighbouring gems stay distinguishable.
+    static std::vector<glm::vec4> distinctColours(const std::vector<glm::vec4>& colours);
     /// The number shown as current (0 before the first frame).
     int shownNumber() const { return shown_; }
 
@@ -36,6 +42,7 @@ private:
     std::vector<engine::MaterialPtr> filledMaterials_;
     std::vector<glm::vec4> colours_;
     int shown_ = 0;
+    float pulse_ = 0; ///< seconds into the current number's pulse
     size_t settled_ = 0; ///< placed gems whose tiles have their filled look
 };
 

@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/GlyphAtlas.h"
+#include "game/board/TileNumber.h"
 #include "game/board/raycastingtoboard.h"
 
 namespace game {
@@ -19,6 +20,8 @@ namespace {
 // The pencil model's length and radius in its own space (see BoardArt::addPenModel).
 constexpr float kPencilLength = 5.07f;
 constexpr float kPencilRadius = 0.26f;
+// The height of a tile's face over its origin, in the tile's own (scaled) units.
+constexpr float kTileFaceLocal = 1.6f;
 } // namespace
 
 TileNumbers::TileNumbers() { setRaycastTarget(false); }
@@ -95,20 +98,23 @@ void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ct
         float t = glm::clamp(glm::dot(p - pencilA, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
         return glm::length(p - (pencilA + t * ab)) < pencilR + margin;
     };
+    const glm::vec2 screen = engine::Renderer::current().screenSize();
+    const float minPixels = kMinTilePixels * std::min(screen.x / 720.0f, screen.y / 1280.0f);
     engine::Transform& group = tiles_->transform();
     for (int i = 0; i < group.childCount(); ++i) {
         engine::Transform& tile = *group.child(i);
         engine::GameObject* obj = tile.gameObject();
         if (!obj->compareTag("block") || !obj->activeInHierarchy()) continue;
-        int number = std::atoi(obj->name().c_str());
+        int number = TileNumber::parse(obj->name());
         if (number <= 0) continue;
         // The tile's face: its origin lifted to the face, and one tile's width across.
-        glm::vec3 centre = tile.position() + glm::vec3(0.0f, 0.08f, 0.0f);
+        const glm::vec3 extent = tile.localScale();
+        glm::vec3 centre = tile.position() + glm::vec3(0.0f, kTileFaceLocal * extent.y, 0.0f);
         glm::vec3 c = cam->worldToScreenPoint(centre);
         if (c.z <= 0.0f) continue;
-        glm::vec3 edge = cam->worldToScreenPoint(centre + glm::vec3(0.23f, 0.0f, 0.0f));
+        glm::vec3 edge = cam->worldToScreenPoint(centre + glm::vec3(extent.x, 0.0f, 0.0f));
         float px = std::abs(edge.x - c.x);
-        if (px < kMinTilePixels) continue;
+        if (px < minPixels) continue;
         int size = static_cast<int>(std::lround(px));
         if (pencil && underPencil(glm::vec2(c), px * 0.1f)) continue;
         // White on the strong colours of the current number, dark on pale ones.

@@ -22,8 +22,9 @@ public:
     TileNumbers();
     TileNumbers(const TileNumbers& other);
 
-    /// Tiles smaller than this on screen (window pixels) show no number.
-    static constexpr float kMinTilePixels = 16.0f;
+    /// Tiles smaller than this on screen (reference pixels of the 720 x 1280 layout, so the
+    /// figures keep a readable size on any window) show no number until the view zooms in.
+    static constexpr float kMinTilePixels = 22.0f;
 
     void draw(engine::UiDrawList& list, const engine::UiDrawContext& ctx) override;
     bool raycast(glm::vec2) const override { return false; }

@@ -1,6 +1,5 @@
 #include "game/board/raycastingtoboard.h"
 
-#include <charconv>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -16,11 +15,13 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/audio/AudioManager.h"
 #include "game/levels/PrefKeys.h"
-#include "game/levels/ShellLink.h"
 #include "game/levels/Tool.h"
 #include "game/levels/UI.h"
+#include "game/shell/AdManager.h"
+#include "game/shell/RecordManager.h"
 #include "game/board/CameraMovement.h"
 #include "game/board/SceneSearch.h"
+#include "game/board/TileNumber.h"
 #include "game/board/levelnum.h"
 #include "game/board/penmovement.h"
 #include "game/board/namer.h"
@@ -28,13 +29,6 @@
 namespace game {
 
 namespace {
-
-// The tile's name as a colour number; false for anything that is not a plain decimal.
-bool numberOf(const std::string& name, int& out) {
-    if (name.empty()) return false;
-    auto [ptr, ec] = std::from_chars(name.data(), name.data() + name.size(), out);
-    return ec == std::errc() && ptr == name.data() + name.size();
-}
 
 void setLocalHeight(engine::Transform& t, float y) {
     glm::vec3 p = t.localPosition();
@@ -87,8 +81,7 @@ bool raycastingtoboard::castAndPlace() {
     if (!tile->compareTag("block")) return false;
     const std::string& name = tile->name();
     if (name == "emptyboard" || name == "white") return false;
-    int number = 0;
-    if (!numberOf(name, number) || number != presentdiamond) return false;
+    if (TileNumber::parse(name) != presentdiamond) return false;
     place(*tile);
     return true;
 }
@@ -179,7 +172,7 @@ void raycastingtoboard::checkifover() {
     if (engine::GameObject* cam = engine::mainCamera())
         if (auto* flight = cam->getComponent<CameraMovement>()) flight->move = true;
     playPs(true);
-    ShellLink::stopRecord();
+    if (RecordManager* recorder = RecordManager::instance.get()) recorder->stopRecord();
     invoke("winActive", kWinDelay);
 }
 
@@ -203,7 +196,7 @@ void raycastingtoboard::playPs(bool isLoop) {
 void raycastingtoboard::winActive() {
     if (AudioManager* audio = AudioManager::instance.get()) audio->Play("win1");
     if (winpanel) winpanel->setActive(true);
-    ShellLink::showInterstitial();
+    if (AdManager* ads = AdManager::instance.get()) ads->showInterstitial();
     if (engine::GameObject* canvas = engine::find("Canvas"))
         if (engine::Transform* share = canvas->transform().find("douyin/shareBtn")) share->gameObject()->setActive(true);
     if (engine::GameObject* icon = engine::find("icon_advideo3"))

@@ -5,8 +5,8 @@
 #include "engine/ui/Popup.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/raycastingtoboard.h"
-#include "game/levels/ShellLink.h"
 #include "game/levels/UI.h"
+#include "game/shell/AdManager.h"
 
 namespace game {
 
@@ -38,7 +38,7 @@ void Dialog_Win::onEnable() {
 
 void Dialog_Win::videoAdClick() {
     if (AudioManager* audio = AudioManager::instance.get()) audio->Play("click2");
-    ShellLink::showRewardVideo("AutoFill", "3");
+    UI::askRewardVideo("AutoFill", "3");
 }
 
 void Dialog_Win::closeClick() {
@@ -48,7 +48,7 @@ void Dialog_Win::closeClick() {
         if (auto* hud = canvas->getComponent<UI>())
             if (engine::GameObject* tip = hud->penTip.get())
                 if (auto* ray = tip->getComponent<raycastingtoboard>()) ray->playPs(true);
-    ShellLink::showInterstitial();
+    if (AdManager* ads = AdManager::instance.get()) ads->showInterstitial();
 }
 
 } // namespace game

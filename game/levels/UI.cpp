@@ -14,8 +14,12 @@
 #include "game/board/raycastingtoboard.h"
 #include "game/effects/CoinManager.h"
 #include "game/levels/PrefKeys.h"
-#include "game/levels/ShellLink.h"
 #include "game/levels/Tool.h"
+#include "game/shell/AdManager.h"
+#include "game/shell/Constant.h"
+#include "game/shell/DDO.h"
+#include "game/shell/EscapeManager.h"
+#include "game/shell/RecordManager.h"
 
 namespace game {
 
@@ -63,7 +67,7 @@ const engine::MethodTable& UI::methods() const {
 }
 
 void UI::start() {
-    const std::string_view channel = ShellLink::channel();
+    const std::string_view channel = Constant::CHANNEL;
     if (channel != "DY") {
         if (kanBtn)
             kanBtn->gameObject()->setActive(channel == "APK" &&
@@ -88,10 +92,10 @@ void UI::start() {
     wire(kanBtn, &UI::kan);
     wire(levelCompletedBtn, &UI::closeLevelCompleted);
 
-    ShellLink::addEscape("back", "Canvas");
-    ShellLink::startRecord();
+    EscapeManager::AddEscapeButonFunction("back", "Canvas");
+    if (RecordManager* recorder = RecordManager::instance.get()) recorder->startRecord();
     initAd2Bubble(true);
-    ShellLink::hideBannerAd();
+    if (AdManager* ads = AdManager::instance.get()) ads->hideBannerAd();
 }
 
 void UI::initAd2Bubble(bool refreshCountText) {
@@ -129,7 +133,7 @@ void UI::auto_() {
     engine::GameObject* tipObj = engine::find("pen tip");
     if (!tipObj) return;
     if (engine::Prefs::getInt(PrefKeys::autoCount, PrefKeys::autoCountDefault) < 1) {
-        ShellLink::showRewardVideo("AutoFill", "2");
+        askRewardVideo("AutoFill", "2");
     } else {
         if (autoBtn) autoBtn->setEnabled(false);
         if (auto* ray = tipObj->getComponent<raycastingtoboard>()) ray->autoPen();
@@ -141,9 +145,17 @@ void UI::auto_() {
     }
 }
 
+void UI::askRewardVideo(const std::string& eventName, const std::string& param) {
+    if (DDO* bridge = DDO::instance.get()) {
+        bridge->rewardVideoAd_eventName = eventName;
+        bridge->rewardVideoAd_eventName_param = param;
+    }
+    if (AdManager* ads = AdManager::instance.get()) ads->showRewardVideo();
+}
+
 void UI::videoAd() {
     play("click2");
-    ShellLink::showRewardVideo("AutoFill", "3");
+    askRewardVideo("AutoFill", "3");
 }
 
 void UI::grant(int amount) {
@@ -151,7 +163,7 @@ void UI::grant(int amount) {
 }
 
 void UI::refreshUIAfterAdVideo() {
-    const std::string param = ShellLink::rewardParam();
+    const std::string param = DDO::instance ? DDO::instance->rewardVideoAd_eventName_param : std::string();
     grant(Tool::intValue(param, 0));
     initAd2Bubble(false);
     if (param == "3") {
@@ -163,7 +175,7 @@ void UI::refreshUIAfterAdVideo() {
 
 void UI::share() {
     play("click2");
-    ShellLink::shareRecord();
+    if (RecordManager* recorder = RecordManager::instance.get()) recorder->shareRecord();
 }
 
 void UI::refreshUIAfterShare() {
@@ -203,7 +215,7 @@ void UI::kan() {
         initAd2Bubble(false);
         icon->setSprite(kanBtn_down);
     }
-    ShellLink::callHost("kan", engine::Prefs::getString(PrefKeys::CPU_URL, PrefKeys::cpuUrlDefault));
+    DDO::callAndroid("kan", {engine::Prefs::getString(PrefKeys::CPU_URL, PrefKeys::cpuUrlDefault)});
 }
 
 void UI::closeLevelCompleted() {

@@ -78,6 +78,9 @@ public:
     void OnCreateShortcut(bool bSuccess);
     /// The tip that the next bonus level is locked; two seconds later, back().
     void showTip();
+    /// Sets the pending reward event on the bridge and asks the ad facade for a reward video
+    /// (a reward granted at once arrives before this returns).
+    static void askRewardVideo(const std::string& eventName, const std::string& param);
     /// The HUD's scene loading task (not started).
     engine::Task loadSceneAsync(std::string sceneName);
 

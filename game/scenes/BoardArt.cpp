@@ -111,12 +111,12 @@ void BoardArt::addPenModel(engine::GameObject& pen) {
     }
 }
 
-void BoardArt::addBacking(engine::Transform& parent, float minX, float maxX, float minZ, float maxZ) {
-    // A soft rounded slab under the tiles, a little larger than the picture.
+void BoardArt::addBacking(engine::Transform& parent, float minX, float maxX, float minZ, float maxZ, float scale) {
+    // A slab under the tiles, a little larger than the picture, its top just under their bases.
     constexpr float border = 0.22f;
     engine::GameObject* slab = engine::GameObject::create("board backing", &parent);
-    slab->transform().setLocalPosition({(minX + maxX) * 0.5f, -0.02f, (minZ + maxZ) * 0.5f});
-    slab->transform().setLocalScale({maxX - minX + 2 * border, 0.1f, maxZ - minZ + 2 * border});
+    slab->transform().setLocalPosition({(minX + maxX) * 0.5f, -0.02f * scale, (minZ + maxZ) * 0.5f});
+    slab->transform().setLocalScale({maxX - minX + 2 * border, 0.1f * scale, maxZ - minZ + 2 * border});
     slab->addComponent<engine::MeshRenderer>(engine::Mesh::cube(), engine::Material::create("board", rgb(255, 255, 255)));
 }
 

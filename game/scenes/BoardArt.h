@@ -10,7 +10,8 @@ class Transform;
 
 namespace game {
 
-/// The shapes of a board scene and the sizes that tie them together.
+/// The shapes of a board scene and the sizes that tie them together, for tiles 0.25 units
+/// apart; a board of another pitch scales the tiles, the pen and its tip alike.
 ///
 /// A tile is turned upside down (180 degrees about X) so that its local -Y points up: a gem
 /// set into it at local (0, -2, 0) then sits on its face. The tile mesh is drawn for that
@@ -40,8 +41,9 @@ public:
     /// Gives the pen its look: a pencil standing over the tip (children of `pen`, after the tip).
     static void addPenModel(engine::GameObject& pen);
 
-    /// A backing slab under a picture spanning these world bounds (no collider).
-    static void addBacking(engine::Transform& parent, float minX, float maxX, float minZ, float maxZ);
+    /// A backing slab under a picture spanning these world bounds (no collider), for tiles
+    /// drawn at `scale` times their size.
+    static void addBacking(engine::Transform& parent, float minX, float maxX, float minZ, float maxZ, float scale = 1.0f);
 
     /// Colour of a picture colour as linear RGBA.
     static glm::vec4 rgb(int r, int g, int b);

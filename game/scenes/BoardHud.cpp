@@ -53,21 +53,24 @@ UiNode pill(std::string name) {
     return ui::image(std::move(name)).color({1, 1, 1, 0.94f}).radius(36).shadow({0.24f, 0.12f, 0.3f, 0.18f}, {0, -4}, 12);
 }
 
-UiNode hudNode() {
-    return ui::object("HUD").stretch().children({
+/// The HUD's widgets, each a direct child of "Canvas" (the game looks "ad2Bubble" and
+/// "douyin/shareBtn" up from there).
+std::vector<UiNode> hudNodes() {
+    return {
         // Top bar: back and the level on the left, the charges and the next level on the right.
         ui::button("backBtn").text("‹").fontSize(64).color({1, 1, 1, 0.94f}).textTone(UiTone::Text).radius(44)
             .topLeft(24, 30, 88, 88),
-        pill("LevelPill").passThrough().topLeft(128, 38, 184, 72).children({
-            ui::label("LevelWord").key("hud.level").fontSize(24).textTone(UiTone::MutedText).align(HorizontalAlign::Left)
-                .topLeft(22, 0, 90, 72),
-            ui::label("LevelNumber").text("").fontSize(38).bold().textTone(UiTone::Primary).align(HorizontalAlign::Left)
-                .topLeft(106, 0, 76, 72).with([](GameObject& o) {
+        pill("LevelPill").passThrough().topLeft(124, 38, 130, 72).children({
+            ui::label("LevelWord").key("hud.level").fontSize(22).textTone(UiTone::MutedText).align(HorizontalAlign::Left)
+                .topLeft(16, 0, 70, 72),
+            ui::label("LevelNumber").text("").fontSize(36).bold().textTone(UiTone::Primary).align(HorizontalAlign::Left)
+                .topLeft(78, 0, 52, 72).with([](GameObject& o) {
                     o.addComponent<levelnum>()->levelnumbertext = o.getComponent<engine::Text>();
                 }),
         }),
         pill("Counter").passThrough().at({1, 1}, {-24, -38}, {172, 72}).children({
-            ui::image("coinIcon").passThrough().at({0, 0.5f}, {12, 0}, {56, 56}).with([](GameObject& o) {
+            // Pivot in the middle: the coins land centred on it.
+            ui::image("coinIcon").passThrough().place({{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {40, 0}, {56, 56}}).with([](GameObject& o) {
                 setSprite(o, HudArt::coin());
             }),
             ui::label("autoCountText").text("1").fontSize(38).bold().textTone(UiTone::Text).align(HorizontalAlign::Left)
@@ -93,7 +96,11 @@ UiNode hudNode() {
         ui::button("kanBtn").text("").color({1, 1, 1, 0.94f}).radius(30).at({1, 0}, {-200, kActionRowY}, {92, kActionHeight})
             .children({ui::image("icon").passThrough().stretch({12, 12, 12, 12}).with([](GameObject& o) {
                 setSprite(o, HudArt::feed());
-            })}),
+            })})
+            .with([](GameObject& o) {
+                // The icon is the button's first child (ahead of its empty label).
+                if (engine::Transform* icon = o.transform().find("icon")) icon->setAsFirstSibling();
+            }),
         ui::button("videoAdBtn").text("").tone(UiTone::Accent).radius(30).at({1, 0}, {-24, kActionRowY}, {164, kActionHeight})
             .children({
                 ui::image("icon").passThrough().at({0, 0.5f}, {10, 0}, {50, 50}).with([](GameObject& o) { setSprite(o, HudArt::video()); }),
@@ -112,7 +119,7 @@ UiNode hudNode() {
         ui::button("levelCompletedBtn").key("win.title").tone(UiTone::Success).at({0.5f, 1}, {0, -140}, {420, 72}).inactive(),
         // Coins granted by a reward start from the middle of the screen.
         ui::object("coinStartPos").passThrough().at({0.5f, 0.5f}, {0, 0}, {72, 72}),
-    });
+    };
 }
 
 UiNode tipNode() {
@@ -145,22 +152,22 @@ GameObject* objectAt(GameObject& root, const char* path) {
 
 void wireHud(UI& hud, GameObject& canvas, GameObject& penTip) {
     GameObject& c = canvas;
-    hud.backBtn = componentAt<engine::Button>(c, "HUD/backBtn");
-    hud.followBtn = componentAt<engine::Button>(c, "HUD/douyin/followBtn");
-    hud.shortcutBtn = componentAt<engine::Button>(c, "HUD/douyin/shortcutBtn");
-    hud.shareBtn = componentAt<engine::Button>(c, "HUD/douyin/shareBtn");
-    hud.inviteBtn = componentAt<engine::Button>(c, "HUD/douyin/inviteBtn");
-    hud.autoBtn = componentAt<engine::Button>(c, "HUD/autoBtn");
-    hud.videoAdBtn = componentAt<engine::Button>(c, "HUD/videoAdBtn");
-    hud.kanBtn = componentAt<engine::Button>(c, "HUD/kanBtn");
-    hud.levelCompletedBtn = componentAt<engine::Button>(c, "HUD/levelCompletedBtn");
-    hud.coinStartPos = componentAt<engine::RectTransform>(c, "HUD/coinStartPos");
-    hud.icon_advideo2 = objectAt(c, "HUD/autoBtn/icon_advideo2");
+    hud.backBtn = componentAt<engine::Button>(c, "backBtn");
+    hud.followBtn = componentAt<engine::Button>(c, "douyin/followBtn");
+    hud.shortcutBtn = componentAt<engine::Button>(c, "douyin/shortcutBtn");
+    hud.shareBtn = componentAt<engine::Button>(c, "douyin/shareBtn");
+    hud.inviteBtn = componentAt<engine::Button>(c, "douyin/inviteBtn");
+    hud.autoBtn = componentAt<engine::Button>(c, "autoBtn");
+    hud.videoAdBtn = componentAt<engine::Button>(c, "videoAdBtn");
+    hud.kanBtn = componentAt<engine::Button>(c, "kanBtn");
+    hud.levelCompletedBtn = componentAt<engine::Button>(c, "levelCompletedBtn");
+    hud.coinStartPos = componentAt<engine::RectTransform>(c, "coinStartPos");
+    hud.icon_advideo2 = objectAt(c, "autoBtn/icon_advideo2");
     hud.loading = objectAt(c, "loading");
-    hud.douyin = objectAt(c, "HUD/douyin");
+    hud.douyin = objectAt(c, "douyin");
     hud.tip = objectAt(c, "tip");
-    hud.text_hdjl = objectAt(c, "HUD/videoAdBtn/text_hdjl");
-    hud.text_yff = objectAt(c, "HUD/videoAdBtn/text_yff");
+    hud.text_hdjl = objectAt(c, "videoAdBtn/text_hdjl");
+    hud.text_yff = objectAt(c, "videoAdBtn/text_yff");
     hud.loading_ani = componentAt<engine::Animator>(c, "loading/Card/ProgressBar/Bar");
     hud.progress_Text = componentAt<engine::Text>(c, "loading/Card/progress_text");
     hud.penTip = &penTip;
@@ -178,8 +185,8 @@ void buildCoinFly(GameObject& canvas) {
     engine::UiBuild built = engine::UiBuilder("BoardHud", engine::UiTheme::standard()).build(&canvas.transform(), layer);
     GameObject* fly = built.root;
     auto* coins = fly->addComponent<CoinManager>();
-    coins->coinsText = componentAt<engine::Text>(canvas, "HUD/Counter/autoCountText");
-    coins->animateTo = componentAt<engine::RectTransform>(canvas, "HUD/Counter/coinIcon");
+    coins->coinsText = componentAt<engine::Text>(canvas, "Counter/autoCountText");
+    coins->animateTo = componentAt<engine::RectTransform>(canvas, "Counter/coinIcon");
     coins->animationContainer = engine::RectTransform::of(*fly);
     coins->coinTemplate = objectAt(*fly, "coinTemplates/coin");
     coins->animationDuration = 0.8f;
@@ -216,6 +223,26 @@ bool tileBounds(GameObject& colors, glm::vec3& lo, glm::vec3& hi) {
 
 /// The band's limits as normalised device heights (y up, -1 at the bottom).
 float bandNdc(float fromTop) { return 1.0f - 2.0f * fromTop / kRefHeight; }
+
+/// Sets the camera's flight end for the pose in which the scene starts (added after the
+/// board's camera, which frames the board in its own start).
+class FlightPlan final : public engine::Behaviour {
+    GM_COMPONENT(FlightPlan)
+public:
+    explicit FlightPlan(GameObject* colors = nullptr) : colors_(colors) {}
+
+protected:
+    void start() override {
+        auto* flight = gameObject()->getComponent<CameraMovement>();
+        auto* cam = gameObject()->getComponent<engine::Camera>();
+        if (flight && colors_)
+            flight->toploction = BoardHud::flightEnd(*colors_, *gameObject(), cam ? cam->fieldOfView() : 45.0f,
+                                                     kRefWidth / kRefHeight);
+    }
+
+private:
+    engine::Ref<GameObject> colors_;
+};
 
 } // namespace
 
@@ -276,16 +303,16 @@ void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& colors,
     auto* hud = canvas.addComponent<UI>();
     engine::UiBuilder builder("BoardHud", engine::UiTheme::standard());
     builder.controller(hud);
-    builder.build(&canvas.transform(), hudNode());
+    for (const UiNode& n : hudNodes()) builder.build(&canvas.transform(), n);
     builder.build(&canvas.transform(), WinPanel::node());
     builder.build(&canvas.transform(), tipNode());
     buildCoinFly(canvas);
     builder.build(&canvas.transform(), loadingNode());
     wireHud(*hud, canvas, penTip);
 
-    auto* cam = camera.getComponent<engine::Camera>();
-    const float fov = cam ? cam->fieldOfView() : 45.0f;
-    camera.addComponent<CameraMovement>(flightEnd(colors, camera, fov, kRefWidth / kRefHeight));
+    // The end pose is set when the scene starts, once the board's camera has framed the board.
+    camera.addComponent<CameraMovement>(overheadPosition(colors, 45.0f, kRefWidth / kRefHeight));
+    camera.addComponent<FlightPlan>(&colors);
 }
 
 } // namespace game

@@ -1,4 +1,5 @@
 #include "game/scenes/BoardScene.h"
+#include "game/scenes/GameTheme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,7 @@
 #include "game/board/BoardCamera.h"
 #include "game/board/BoardLook.h"
 #include "game/board/TileNumbers.h"
+#include "game/board/TilesLeft.h"
 #include "game/board/buttontochange.h"
 #include "game/board/namer.h"
 #include "game/board/penmovement.h"
@@ -50,53 +52,12 @@ using engine::MeshRenderer;
 using engine::UiFactory;
 
 constexpr int kTilesPerSlice = 400;
-constexpr float kCameraPitch = 58.0f;
 constexpr float kCameraFov = 45.0f;
-// Tiles across the window when a big picture is painted from close by.
-constexpr float kReadableTiles = 19.0f;
 // Palette strip along the bottom of the 720 x 1280 layout.
 constexpr float kPaletteHeight = 190.0f;
 constexpr float kPaletteButton = 118.0f;
 
 glm::vec4 colourOf(const Picture::Colour& c) { return BoardArt::rgb(c.r, c.g, c.b); }
-
-/// The camera looks down at the board from the near side. A picture that fits with tiles big
-/// enough to read is framed whole above the palette strip; a bigger one is painted from
-/// closer, the camera gliding after the pen.
-void placeCamera(GameObject& cam, const Picture& picture) {
-    float width = picture.width() * Picture::kPitch;
-    float depth = picture.height() * Picture::kPitch;
-    float centreX = Picture::kCentreX;
-    float centreZ = Picture::kNearZ + depth * 0.5f;
-    float pitch = glm::radians(kCameraPitch);
-    float halfV = glm::radians(kCameraFov * 0.5f);
-    // A portrait window: the horizontal field is narrower.
-    float halfH = std::atan(std::tan(halfV) * (540.0f / 960.0f));
-    float margin = 0.2f;
-    float byWidth = (width * 0.5f + margin) / std::tan(halfH);
-    // The board's depth seen at the pitch, in the upper three quarters of the screen.
-    float byDepth = (depth * std::sin(pitch) * 0.5f + margin) / (std::tan(halfV) * 0.78f);
-    float whole = std::max({byWidth, byDepth, 3.0f});
-    // Close enough for kReadableTiles tiles across the window.
-    float close = kReadableTiles * Picture::kPitch * 0.5f / std::tan(halfH);
-    glm::vec3 forward(0.0f, -std::sin(pitch), std::cos(pitch));
-    if (whole <= close * 1.15f) {
-        // Aim a little below the middle of the board so it sits above the palette.
-        glm::vec3 target(centreX, 0.0f, centreZ - whole * 0.05f);
-        cam.transform().setPosition(target - forward * whole);
-        cam.transform().setLocalEulerAngles({kCameraPitch, 0.0f, 0.0f});
-        return;
-    }
-    // Keep the view's edges within the picture's (plus a tile).
-    float seenHalfW = close * std::tan(halfH);
-    float seenHalfD = close * std::tan(halfV) * 0.8f / std::sin(pitch);
-    float halfW = width * 0.5f;
-    float minX = centreX - halfW + seenHalfW - Picture::kPitch, maxX = centreX + halfW - seenHalfW + Picture::kPitch;
-    float minZ = Picture::kNearZ + seenHalfD * 0.6f, maxZ = Picture::kNearZ + depth - seenHalfD * 0.9f;
-    if (minX > maxX) minX = maxX = centreX;
-    if (minZ > maxZ) minZ = maxZ = centreZ;
-    cam.addComponent<BoardCamera>(kCameraPitch, close, minX, maxX, minZ, maxZ);
-}
 
 GameObject* makeDiamondTemplate(engine::Transform* parent) {
     GameObject* diamond = GameObject::create("diamond", parent);
@@ -155,6 +116,15 @@ GameObject* makePaletteButtonTemplate(engine::Transform* parent) {
     progress->gameObject()->transform().setSiblingIndex(1);
     sparkle->gameObject()->setActive(false);
 
+    // How many tiles of the number are left, in a small pill on the upper left corner.
+    engine::Image* pill = UiFactory::image(&root->transform(), "Left pill", {1.0f, 1.0f, 1.0f, 0.94f}, 16);
+    UiFactory::rect(pill)->place({0, 1}, {8, -8}, {58, 30});
+    pill->setShadow({0, 0, 0, 0.25f}, {0, -2}, 5);
+    pill->setRaycastTarget(false);
+    engine::Text* left = UiFactory::label(&pill->transform(), TilesLeft::kButtonLabel, "", 22, {0.25f, 0.22f, 0.26f, 1});
+    left->setBold(true);
+    UiFactory::rect(left)->stretch();
+
     auto* change = root->addComponent<buttontochange>();
     engine::Ref<buttontochange> target = change;
     button->onClick.addListener([target] {
@@ -209,19 +179,28 @@ glm::vec3 boardPenStart(const Picture& picture) {
                 bestRow = row;
             }
         }
-    return {picture.centreX(bestCol), BoardArt::kPenHeight, picture.centreZ(bestRow)};
+    const BoardGrid grid = boardGrid(picture);
+    return {grid.centreX(bestCol), BoardArt::kPenHeight * grid.scale(), grid.centreZ(bestRow)};
 }
+
+BoardGrid boardGrid(const Picture& picture) { return BoardGrid(picture.width(), picture.height()); }
 
 engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     const int n = picture.colourCount();
+    // The board fills the pen's range; its art scales with its pitch.
+    const BoardGrid grid = boardGrid(picture);
+    const float art = grid.scale();
 
     // Materials: one per colour number for the tiles (named by the number) and for the gems.
     std::vector<MaterialPtr> tileMaterials;
     std::vector<MaterialPtr> gemMaterials;
+    std::vector<glm::vec4> pictureColours;
+    for (int k = 1; k <= n; ++k) pictureColours.push_back(colourOf(picture.colour(k)));
+    const std::vector<glm::vec4> gemColours = BoardLook::distinctColours(pictureColours);
     for (int k = 1; k <= n; ++k) {
-        glm::vec4 c = colourOf(picture.colour(k));
+        glm::vec4 c = pictureColours[static_cast<size_t>(k - 1)];
         tileMaterials.push_back(Material::create(std::to_string(k), BoardLook::openTileColour(c)));
-        gemMaterials.push_back(Material::create(std::to_string(k), glm::mix(c, glm::vec4(1.0f), 0.06f), MaterialKind::Gem));
+        gemMaterials.push_back(Material::create(std::to_string(k), gemColours[static_cast<size_t>(k - 1)], MaterialKind::Gem));
     }
     MaterialPtr white = Material::create("white", {0.94f, 0.93f, 0.91f, 1.0f});
     MaterialPtr emptyboard = Material::create("emptyboard", {0.80f, 0.78f, 0.76f, 1.0f});
@@ -231,7 +210,7 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     auto* camera = cam->addComponent<engine::Camera>();
     camera->setFieldOfView(kCameraFov);
     camera->setBackgroundColor({0.96f, 0.90f, 0.88f, 1.0f});
-    placeCamera(*cam, picture);
+    cam->addComponent<BoardCamera>(grid.minX(), grid.maxX(), grid.minZ(), grid.maxZ(), grid.pitch());
     GameObject* sun = GameObject::create("Directional Light");
     sun->addComponent<engine::Light>();
     sun->transform().setLocalEulerAngles({52.0f, -28.0f, 0.0f});
@@ -245,7 +224,7 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     // that the board's start needs.
     GameObject* pen = GameObject::create("pen");
     pen->transform().setPosition(boardPenStart(picture));
-    pen->transform().setLocalScale(glm::vec3(BoardArt::kPenScale));
+    pen->transform().setLocalScale(glm::vec3(BoardArt::kPenScale * art));
     pen->addComponent<penmovement>();
     GameObject* tip = GameObject::create("pen tip", &pen->transform());
     tip->transform().setLocalPosition({0.0f, raycastingtoboard::kRestHeight, 0.0f});
@@ -274,25 +253,22 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
                                                                                 : &background->transform());
             tile->setTag("block");
             engine::Transform& t = tile->transform();
-            t.setLocalPosition({picture.centreX(col), 0.0f, picture.centreZ(row)});
+            t.setLocalPosition({grid.centreX(col), 0.0f, grid.centreZ(row)});
             t.setLocalRotation(faceUp);
-            t.setLocalScale({BoardArt::kTileWidth, BoardArt::kTileScaleY, BoardArt::kTileWidth});
+            t.setLocalScale(glm::vec3(BoardArt::kTileWidth, BoardArt::kTileScaleY, BoardArt::kTileWidth) * art);
             tile->addComponent<MeshRenderer>(tileMesh, mat);
             auto* box = tile->addComponent<engine::BoxCollider>();
             box->setCenter({0.0f, -BoardArt::kTileFaceLocal + BoardArt::kTileThicknessLocal * 0.5f, 0.0f});
             // The collider fills the whole cell, seams included, so a drag along a seam still paints.
-            const float fill = Picture::kPitch / BoardArt::kTileWidth;
+            const float fill = BoardGrid::kArtPitch / BoardArt::kTileWidth;
             box->setSize({fill, BoardArt::kTileThicknessLocal, fill});
             if (++made % kTilesPerSlice == 0) co_yield 0.05f + 0.8f * static_cast<float>(made) / total;
         }
     }
 
     {
-        float halfW = picture.width() * Picture::kPitch * 0.5f;
-        float depth = picture.height() * Picture::kPitch;
         GameObject* decor = GameObject::create("decor");
-        BoardArt::addBacking(decor->transform(), Picture::kCentreX - halfW, Picture::kCentreX + halfW, Picture::kNearZ,
-                             Picture::kNearZ + depth);
+        BoardArt::addBacking(decor->transform(), grid.minX(), grid.maxX(), grid.minZ(), grid.maxZ(), art);
     }
 
     GameObject* canvas = UiFactory::canvas("Canvas");
@@ -306,6 +282,18 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     for (int k = 1; k <= n; ++k) colours.push_back(colourOf(picture.colour(k)));
     colors->addComponent<BoardLook>(tileMaterials, colours);
 
+    // The tiles left on the whole board, at the top.
+    engine::Image* leftPill = UiFactory::image(&canvas->transform(), "tiles left", {1.0f, 1.0f, 1.0f, 0.9f}, 26);
+    UiFactory::rect(leftPill)->place({0.5f, 1.0f}, {0, -52}, {200, 56});
+    leftPill->setShadow({0, 0, 0, 0.18f}, {0, -3}, 10);
+    leftPill->setRaycastTarget(false);
+    engine::Text* gemIcon = UiFactory::label(&leftPill->transform(), "gem", "\u25C6", 30, {0.85f, 0.3f, 0.45f, 1});
+    UiFactory::rect(gemIcon)->place({0, 0.5f}, {34, 0}, {40, 50});
+    engine::Text* count = UiFactory::label(&leftPill->transform(), "count", "", 32, {0.25f, 0.22f, 0.26f, 1});
+    count->setBold(true);
+    UiFactory::rect(count)->stretch({50, 0, 14, 0});
+    count->gameObject()->addComponent<TilesLeft>();
+
     // The HUD, the win panel "win" (shown at load; the pen tip hides it at once and the win
     // sequence shows it), the coin fly and the camera's overhead flight.
     BoardHud::build(*canvas, *cam, *colors, *tip);
@@ -313,6 +301,7 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
 }
 
 void registerBoardScenes() {
+    GameTheme::install();
     for (const auto& entry : PictureLibrary::all()) {
         PictureResult loaded = PictureLibrary::load(entry.name);
         if (!loaded) {

@@ -2,6 +2,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/SceneBuild.h"
+#include "game/board/BoardGrid.h"
 
 namespace engine {
 class Scene;
@@ -15,6 +16,9 @@ class Picture;
 /// Registers one board scene per shipped picture: "level1".."level30" and "Vip1".."Vip14".
 /// A picture that fails to load is reported once and its scene is left out.
 void registerBoardScenes();
+
+/// Where a picture's tiles lie on its board.
+BoardGrid boardGrid(const Picture& picture);
 
 /// Where the pen starts: over the tile nearest the picture's middle (never over a seam).
 glm::vec3 boardPenStart(const Picture& picture);

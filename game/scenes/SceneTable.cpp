@@ -7,10 +7,12 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Localization.h"
 #include "game/scenes/BoardScene.h"
+#include "game/scenes/GameTheme.h"
 #include "game/scenes/Picture.h"
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/RenderDemoScene.h"
 #include "game/scenes/WidgetGallery.h"
+#include "game/shell/HostAdPreview.h"
 
 namespace game {
 
@@ -52,6 +54,7 @@ std::vector<SceneEntry> makeTable() {
                      }),
                      {kGalleryDialog}});
     table.push_back({kWidgetGalleryDialog, simple([] { buildWidgetGallery(true); }), {kGalleryDialog}});
+    table.push_back({HostAdPreview::kSceneName, simple(HostAdPreview::build), {}});
     return table;
 }
 
@@ -69,6 +72,7 @@ const std::string& SceneTable::startScene() {
 }
 
 void SceneTable::registerAll() {
+    GameTheme::install();
     for (const SceneEntry& e : entries()) engine::SceneManager::registerScene(e.name, e.build);
 }
 

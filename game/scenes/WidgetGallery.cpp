@@ -28,6 +28,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "game/scenes/GameTheme.h"
 
 namespace game {
 
@@ -50,7 +51,7 @@ using engine::VerticalAlign;
 constexpr float kHeaderHeight = 200;
 constexpr float kCardInset = 28;
 
-const engine::UiTheme& theme() { return engine::UiTheme::standard(); }
+const engine::UiTheme& theme() { return GameTheme::get(); }
 
 glm::vec4 hex(unsigned rgb) {
     return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f};
@@ -357,6 +358,7 @@ void buildGallery(bool openDialog) {
 void buildWidgetGallery(bool openDialog) { buildGallery(openDialog); }
 
 void registerWidgetGallery() {
+    GameTheme::install();
     engine::SceneManager::registerSimpleScene(kWidgetGallery, [](engine::Scene&) { buildGallery(false); });
     engine::SceneManager::registerSimpleScene(kWidgetGalleryEn, [](engine::Scene&) {
         engine::Localization::setLanguage(engine::Localization::kEnglish, false);

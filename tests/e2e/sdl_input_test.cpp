@@ -62,6 +62,7 @@ protected:
         return e;
     }
     const InputState& frame() {
+        input->onInput(); // the window's size, and nothing queued
         engine->input().beginFrame();
         return engine->input();
     }
@@ -82,8 +83,10 @@ TEST_F(SdlInputTest, LeftButtonIsThePointerInEngineCoordinates) {
     const InputState& b = frame();
     EXPECT_FALSE(b.pointerDown());
     EXPECT_TRUE(b.pointerHeld());
-    EXPECT_FLOAT_EQ(b.axis("Mouse X"), 3.0f);
-    EXPECT_FLOAT_EQ(b.axis("Mouse Y"), 1.0f) << "moving up the screen is positive";
+    // The window's size sets the axes' scale: 200 x 100 shows the layout at 100/1280.
+    const float perPixel = InputState::kAxisSensitivity * 1280.0f / 100.0f;
+    EXPECT_FLOAT_EQ(b.axis("Mouse X"), 30 * perPixel);
+    EXPECT_FLOAT_EQ(b.axis("Mouse Y"), 10 * perPixel) << "moving up the screen is positive";
 
     send(mouse(SDL_MOUSEBUTTONUP, 50, 0));
     const InputState& c = frame();
@@ -92,9 +95,38 @@ TEST_F(SdlInputTest, LeftButtonIsThePointerInEngineCoordinates) {
 }
 
 TEST_F(SdlInputTest, OtherButtonsAndSdlsTouchCopiesAreIgnored) {
-    send(mouse(SDL_MOUSEBUTTONDOWN, 20, 10, 0, SDL_BUTTON_RIGHT));
+    send(mouse(SDL_MOUSEBUTTONDOWN, 20, 10, 0, SDL_BUTTON_MIDDLE));
     send(mouse(SDL_MOUSEBUTTONDOWN, 20, 10, SDL_TOUCH_MOUSEID));
     EXPECT_FALSE(frame().pointerHeld());
+}
+
+TEST_F(SdlInputTest, RightButtonIsTheSecondaryAndADoubleClickIsCounted) {
+    send(mouse(SDL_MOUSEBUTTONDOWN, 20, 10, 0, SDL_BUTTON_RIGHT));
+    const InputState& a = frame();
+    EXPECT_TRUE(a.secondaryHeld());
+    EXPECT_FALSE(a.pointerHeld());
+    send(mouse(SDL_MOUSEBUTTONUP, 20, 10, 0, SDL_BUTTON_RIGHT));
+    EXPECT_FALSE(frame().secondaryHeld());
+
+    SDL_Event twice = mouse(SDL_MOUSEBUTTONDOWN, 20, 10);
+    twice.button.clicks = 2;
+    send(twice);
+    EXPECT_TRUE(frame().doubleClick());
+}
+
+TEST_F(SdlInputTest, EveryFingerIsATouch) {
+    send(finger(SDL_FINGERDOWN, 0.5f, 0.5f, 7));
+    send(finger(SDL_FINGERDOWN, 0.25f, 0.5f, 8));
+    const InputState& a = frame();
+    ASSERT_EQ(a.touches().size(), 2u);
+    EXPECT_EQ(a.touches()[1].position, glm::vec2(50, 50));
+    send(finger(SDL_FINGERMOTION, 0.75f, 0.5f, 8));
+    const InputState& b = frame();
+    EXPECT_EQ(b.touches()[1].delta, glm::vec2(100, 0));
+    EXPECT_TRUE(b.pointerClaimed()) << "two fingers make a gesture, not a drag";
+    send(finger(SDL_FINGERUP, 0.75f, 0.5f, 8));
+    send(finger(SDL_FINGERUP, 0.5f, 0.5f, 7));
+    EXPECT_TRUE(frame().touches().empty());
 }
 
 TEST_F(SdlInputTest, FirstFingerIsThePointerUntilItLifts) {

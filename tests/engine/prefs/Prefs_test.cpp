@@ -74,14 +74,120 @@ TEST_F(PrefsFacade, FirstUseOpensTheFileInTheDataDirectory) {
     EXPECT_FALSE(Prefs::hasKey("level"));
 }
 
-TEST_F(PrefsFacade, WithoutTheVariableTheFileLivesInSdlsPrefPath) {
+TEST_F(PrefsFacade, WithoutTheVariableTheFileLivesInOneFolderOfTheUsersData) {
     ScopedEnv env("GEM_MOSAIC_DATA_DIR", std::nullopt);
     ScopedEnv xdg("XDG_DATA_HOME", dir_.path().string());
+    Prefs::setFolder("gem-mosaic");
     const fs::path file = Prefs::defaultPath();
-    EXPECT_EQ(file.filename(), "prefs.db");
-    EXPECT_EQ(file.string().rfind(dir_.path().string(), 0), 0u) << file;
-    EXPECT_NE(file.string().find("Gem Mosaic"), std::string::npos) << file;
+    EXPECT_EQ(file, dir_.path() / "gem-mosaic" / "prefs.db");
     EXPECT_TRUE(fs::is_directory(file.parent_path())) << file;
+    EXPECT_EQ(dir_.files(), std::vector<std::string>{"gem-mosaic"}) << "one level, no organisation folder";
+
+    {
+        // An empty XDG_DATA_HOME counts as unset: the file goes under $HOME/.local/share, not /.
+        ScopedEnv home("HOME", dir_.path().string());
+        ScopedEnv empty("XDG_DATA_HOME", std::string());
+        EXPECT_EQ(Prefs::defaultPath(), dir_.path() / ".local" / "share" / "gem-mosaic" / "prefs.db");
+    }
+
+    Prefs::setFolder("");
+    LogCapture log;
+    EXPECT_TRUE(Prefs::defaultPath().empty());
+    EXPECT_EQ(log.count(LogLevel::Error, "in memory"), 1);
+    Prefs::setFolder({});
+}
+
+// The store of an earlier version in "Old Org/Old App" under the user's data folder.
+class PrefsFormerFolder : public PrefsFacade {
+protected:
+    void SetUp() override {
+        PrefsFacade::SetUp();
+        Prefs::setFolder("new-app", "Old Org", "Old App");
+        fs::create_directories(oldDir_);
+    }
+    void TearDown() override {
+        Prefs::setFolder({});
+        PrefsFacade::TearDown();
+    }
+    // A store whose last save is still in its log, as a process that ended without closing it
+    // leaves it.
+    void writeStoreLeftOpen(const fs::path& file, int level) {
+        pid_t child = prefs_test::forkChild([&] {
+            PrefStore store(file);
+            store.setInt("level", level);
+            store.setString("firstOpenGame", "false");
+            _exit(store.save() ? 0 : 1); // before the store closes and folds its log into the file
+            return 1;
+        });
+        int status = prefs_test::waitChild(child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const fs::path wal = withSuffix(file, "-wal");
+        ASSERT_TRUE(fs::exists(wal) && fs::file_size(wal) > 0) << "the save is expected in the log";
+    }
+    static fs::path withSuffix(const fs::path& p, const char* suffix) { return fs::path(p.string() + suffix); }
+
+    ScopedEnv data_{"GEM_MOSAIC_DATA_DIR", std::nullopt};
+    ScopedEnv xdg_{"XDG_DATA_HOME", dir_.path().string()};
+    const fs::path oldDir_ = dir_ / "Old Org/Old App";
+    const fs::path newDir_ = dir_ / "new-app";
+};
+
+TEST_F(PrefsFormerFolder, AnOldStoreIsMovedOnceWithEverythingBesideIt) {
+    writeStoreLeftOpen(oldDir_ / "prefs.db", 7);
+    prefs_test::writeBytes(oldDir_ / "prefs.db.damaged-20250101-000000", "set aside earlier");
+
+    LogCapture log;
+    EXPECT_EQ(Prefs::defaultPath(), newDir_ / "prefs.db");
+    EXPECT_EQ(log.count(LogLevel::Warning, "moved the save from " + oldDir_.string()), 1);
+    EXPECT_FALSE(fs::exists(dir_ / "Old Org")) << "the emptied old folders are removed";
+    EXPECT_TRUE(fs::exists(newDir_ / "prefs.db.damaged-20250101-000000"));
+    EXPECT_EQ(Prefs::getInt("level", 1), 7) << "the save in the log came along";
+    EXPECT_EQ(Prefs::getString("firstOpenGame", "true"), "false");
+    Prefs::shutdown();
+
+    log.clear();
+    EXPECT_EQ(Prefs::defaultPath(), newDir_ / "prefs.db");
+    EXPECT_EQ(log.lines().size(), 0u) << "nothing more to move";
+}
+
+TEST_F(PrefsFormerFolder, WhenBothHoldAStoreTheNewOneWinsAndTheOldStaysAsItWas) {
+    writeStoreLeftOpen(oldDir_ / "prefs.db", 7);
+    fs::create_directories(newDir_);
+    {
+        PrefStore current(newDir_ / "prefs.db");
+        current.setInt("level", 12);
+        ASSERT_TRUE(current.save());
+    }
+    const std::string oldBytes = prefs_test::readBytes(oldDir_ / "prefs.db");
+    const std::string oldLog = prefs_test::readBytes(oldDir_ / "prefs.db-wal");
+
+    LogCapture log;
+    EXPECT_EQ(Prefs::defaultPath(), newDir_ / "prefs.db");
+    EXPECT_EQ(log.count(LogLevel::Warning, "older save at " + (oldDir_ / "prefs.db").string()), 1);
+    EXPECT_EQ(Prefs::getInt("level", 1), 12);
+    Prefs::shutdown();
+    EXPECT_EQ(prefs_test::readBytes(oldDir_ / "prefs.db"), oldBytes);
+    EXPECT_EQ(prefs_test::readBytes(oldDir_ / "prefs.db-wal"), oldLog);
+}
+
+TEST_F(PrefsFormerFolder, AStoreThatCannotMoveWholeIsUsedWhereItIs) {
+    writeStoreLeftOpen(oldDir_ / "prefs.db", 7);
+    fs::create_directories(newDir_);
+    prefs_test::writeBytes(newDir_ / "prefs.db-wal", "a stray log");
+
+    LogCapture log;
+    EXPECT_EQ(Prefs::defaultPath(), oldDir_ / "prefs.db");
+    EXPECT_EQ(log.count(LogLevel::Warning, "prefs.db-wal is in both"), 1);
+    EXPECT_EQ(Prefs::getInt("level", 1), 7);
+    EXPECT_EQ(prefs_test::readBytes(newDir_ / "prefs.db-wal"), "a stray log");
+}
+
+TEST_F(PrefsFormerFolder, TheDataDirectoryVariableOverridesBothFolders) {
+    writeStoreLeftOpen(oldDir_ / "prefs.db", 7);
+    ScopedEnv env("GEM_MOSAIC_DATA_DIR", (dir_ / "elsewhere").string());
+    EXPECT_EQ(Prefs::defaultPath(), dir_ / "elsewhere" / "prefs.db");
+    EXPECT_TRUE(fs::exists(oldDir_ / "prefs.db")) << "nothing moved";
+    EXPECT_FALSE(fs::exists(newDir_));
 }
 
 TEST_F(PrefsFacade, InstalledStoreIsUsedAndTheReplacedOneSaves) {

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/board/TileNumber.h"
 #include "game/board/SceneSearch.h"
 #include "game/board/namer.h"
 #include "game/board/penmovement.h"
@@ -61,12 +62,12 @@ protected:
     // Puts the pen over a cell and runs a frame (one ray).
     void hover(int col, int row) {
         glm::vec3 p = pen->transform().position();
-        pen->transform().setPosition({picture->centreX(col), p.y, picture->centreZ(row)});
+        pen->transform().setPosition({boardGrid(*picture).centreX(col), p.y, boardGrid(*picture).centreZ(row)});
         run->step(1);
     }
     GameObject* tileAt(int col, int row) {
         engine::RaycastHit hit;
-        glm::vec3 above(picture->centreX(col), 5.0f, picture->centreZ(row));
+        glm::vec3 above(boardGrid(*picture).centreX(col), 5.0f, boardGrid(*picture).centreZ(row));
         return engine::Physics::raycast(above, {0, -1, 0}, 10.0f, hit) ? hit.gameObject() : nullptr;
     }
     GameObject* button(int number) { return container->transform().child(number - 1)->gameObject(); }
@@ -186,35 +187,39 @@ TEST_F(Board, PressingTheCurrentNumberReplacesTheHeldGemOnly) {
 TEST_F(Board, ThePenFollowsTheDragAtCappedSpeedAndStaysInBounds) {
     auto& in = run->input();
     glm::vec3 start = pen->transform().position();
-    in.feedPointerMove({100, 100});
+    in.feedPointerMove({100, 300});
     run->step(1);
-    in.feedPointerMove({105, 100}); // not held: no movement
+    in.feedPointerMove({105, 300}); // not held: no movement
     run->step(1);
     EXPECT_EQ(pen->transform().position(), start);
 
-    in.feedPointerDown({105, 100});
+    in.feedPointerDown({105, 300});
     run->step(1);
     const float dt = run->fixedStep();
-    in.feedPointerMove({108, 100}); // 0.3 axis units: exactly the cap
+    in.feedPointerMove({107, 300}); // a slow drag: the axis as it is
     run->step(1);
-    EXPECT_NEAR(pen->transform().position().x - start.x, 0.3f * 12 * dt, 1e-4f);
-    glm::vec3 afterSmall = pen->transform().position();
-    in.feedPointerMove({118, 100}); // 1.0 axis units: capped to 0.3
+    const float slow = engine::Input::getAxis("Mouse X");
+    ASSERT_GT(slow, 0.0f);
+    ASSERT_LT(slow, 0.3f);
+    EXPECT_NEAR(pen->transform().position().x - start.x, slow * 12 * dt, 1e-4f);
+    glm::vec3 afterSlow = pen->transform().position();
+    in.feedPointerMove({207, 300}); // a fast one: capped at 0.3
     run->step(1);
-    EXPECT_NEAR(pen->transform().position().x - afterSmall.x, 0.3f * 12 * dt, 1e-4f);
+    ASSERT_GT(engine::Input::getAxis("Mouse X"), 0.3f);
+    EXPECT_NEAR(pen->transform().position().x - afterSlow.x, 0.3f * 12 * dt, 1e-4f);
     EXPECT_FLOAT_EQ(pen->transform().position().y, start.y) << "the height never changes";
 
     // A long drag up and to the left ends at the bounds.
-    glm::vec2 p{118, 100};
+    glm::vec2 p{207, 300};
     for (int i = 0; i < 600; ++i) {
-        p += glm::vec2(-4, 4);
+        p += glm::vec2(-40, 40);
         in.feedPointerMove(p);
         run->step(1);
     }
     EXPECT_FLOAT_EQ(pen->transform().position().x, -5.5f);
     EXPECT_FLOAT_EQ(pen->transform().position().z, 15.0f);
     for (int i = 0; i < 600; ++i) {
-        p += glm::vec2(4, -4);
+        p += glm::vec2(40, -40);
         in.feedPointerMove(p);
         run->step(1);
     }
@@ -254,4 +259,14 @@ TEST_F(Board, TileNamesCompareAsTextAndLoseTheInstanceSuffix) {
     auto* b = engine::find("colors")->getComponent<namer>();
     EXPECT_EQ(*b->boardcounts, (std::vector<int>{2, 2, 1})) << "\"01\" is not number 1";
     EXPECT_EQ(engine::find("colors")->transform().child(0)->child(0)->gameObject()->name(), "01");
+}
+
+TEST(TileNumber, ReadsOnlyPlainPositiveDecimals) {
+    struct Case {
+        const char* name;
+        int number;
+    };
+    const Case cases[] = {{"1", 1}, {"17", 17}, {"0", 0}, {"-3", 0}, {"+3", 0}, {" 3", 0}, {"3a", 0},
+                          {"", 0},  {"white", 0}, {"emptyboard", 0}, {"99999999999", 0}};
+    for (const Case& c : cases) EXPECT_EQ(game::TileNumber::parse(c.name), c.number) << c.name;
 }

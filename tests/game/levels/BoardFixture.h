@@ -19,7 +19,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/platform/RecordingHost.h"
 #include "game/audio/AudioManager.h"
+#include "game/shell/ChannelForTest.h"
+#include "game/shell/DDO.h"
+#include "game/shell/EscapeManager.h"
+#include "game/shell/ShellObjects.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardScene.h"
 #include "game/scenes/Picture.h"
@@ -50,9 +56,21 @@ protected:
         engine::GameObject* sounds = engine::GameObject::create("AudioManager");
         sounds->addComponent<game::AudioManager>(std::vector<game::Sound>{}, nullptr);
         engine::dontDestroyOnLoad(sounds);
+        // The shell's persistent instances, the bridge talking to a recording host.
+        game::ShellObjects::installIdentity();
+        engine::HostBridge::registerFactory(game::DDO::hostClassName(), [this] {
+            auto h = std::make_unique<engine::RecordingHost>();
+            host = h.get();
+            return h;
+        });
+        game::ShellObjects::create();
+        run->step();
     }
     void TearDown() override {
         run.reset();
+        engine::HostBridge::unregisterFactory(game::DDO::hostClassName());
+        game::DDO::jo.reset();
+        while (!game::EscapeManager::EscapeButonFunctionStack.empty()) game::EscapeManager::EscapeButonFunctionStack.pop();
         engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
     }
 
@@ -70,7 +88,7 @@ protected:
     /// Puts the pen over a cell and runs a frame (one ray).
     void hover(int col, int row) {
         glm::vec3 p = pen->transform().position();
-        pen->transform().setPosition({picture->centreX(col), p.y, picture->centreZ(row)});
+        pen->transform().setPosition({game::boardGrid(*picture).centreX(col), p.y, game::boardGrid(*picture).centreZ(row)});
         run->step(1);
     }
     /// A press and release on the centre of a shown UI object, as the pointer does it.
@@ -106,6 +124,9 @@ protected:
     std::unique_ptr<engine::HeadlessRunner> run;
     game::raycastingtoboard* tip = nullptr;
     engine::GameObject* pen = nullptr;
+    engine::RecordingHost* host = nullptr;
+    /// The channel of the build the tests speak for.
+    game::ChannelForTest channel{"APK"};
 };
 
 } // namespace board_test

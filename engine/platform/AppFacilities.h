@@ -1,0 +1,43 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// What the game is called and how it leaves, handed in by the game at start-up (the engine
+/// itself names nothing), and the system browser.
+class AppFacilities {
+public:
+    struct Identity {
+        std::string productName;
+        /// The package identifier ("org.example.game").
+        std::string identifier;
+        std::string version;
+    };
+    /// Starts the system browser on an address already checked; false when it cannot start.
+    using Launcher = std::function<bool(const std::string& url)>;
+
+    /// Sets the names above (the app, before its first scene).
+    static void setIdentity(Identity identity);
+    static const std::string& productName();
+    static const std::string& identifier();
+    static const std::string& versionText();
+
+    /// Ends the game the normal way: saves the preference store, and the loop of the current
+    /// engine stops after this frame (the window closes, exit code 0). Safe with no engine.
+    static void quit();
+
+    /// Opens the address in the system browser, without a shell. Only plain http and https
+    /// addresses pass (isOpenableUrl); anything else is logged and refused (false).
+    static bool openUrl(std::string_view url);
+    /// True for "http://" or "https://" (any case) followed by a host and only the address
+    /// characters A-Z a-z 0-9 - . _ ~ : / ? # @ & = + , and %XX escapes. Spaces, control and
+    /// non-ASCII bytes, quotes and shell characters ($ ; | ` < > \ ( ) etc.) fail. `why`
+    /// receives the reason when it fails.
+    static bool isOpenableUrl(std::string_view url, std::string* why = nullptr);
+    /// Replaces the browser launcher (tests); null restores the system's (xdg-open).
+    static void setLauncher(Launcher launcher);
+};
+
+} // namespace engine

@@ -1,0 +1,93 @@
+#include "game/shell/DesktopHost.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/AppFacilities.h"
+#include "engine/platform/HostCallbackQueue.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiFactory.h"
+#include "game/shell/AdManager.h"
+#include "game/shell/Constant.h"
+#include "game/shell/HostAdCard.h"
+
+namespace game {
+
+namespace {
+
+std::string describe(const std::string& method, const std::vector<std::string>& args) {
+    std::string out = method + "(";
+    for (size_t i = 0; i < args.size(); ++i) out += (i ? ", \"" : "\"") + args[i] + "\"";
+    return out + ")";
+}
+
+/// A callback to `target` in a later frame, or a log line when it is already gone.
+void callBack(const engine::Ref<engine::GameObject>& target, const std::string& who, const std::string& method) {
+    if (!target) {
+        engine::Log::warning("Host: callback " + who + "." + method + " skipped: the object is gone");
+        return;
+    }
+    engine::HostCallbackQueue::current().post(target.get(), method);
+}
+
+} // namespace
+
+void DesktopHost::install() {
+    engine::HostBridge::registerFactory(std::string(Constant::PACKAGE_IDENTIFIER) + ".AndroidActivity",
+                                        [] { return std::make_unique<DesktopHost>(); });
+}
+
+DesktopHost::~DesktopHost() {
+    // Replaced by a newer host while the game runs: its cards end (a splash hands over).
+    if (!engine::Engine::tryCurrent() || !overlay_) return;
+    engine::Transform& t = overlay_->transform();
+    for (int i = 0; i < t.childCount(); ++i)
+        if (auto* card = t.child(i)->gameObject()->getComponent<HostAdCard>()) card->endWithHost();
+    engine::destroy(overlay_.get());
+}
+
+engine::GameObject* DesktopHost::overlay() {
+    if (overlay_) return overlay_.get();
+    engine::GameObject* root = engine::UiFactory::canvas(kOverlayName);
+    root->getComponent<engine::Canvas>()->setSortingOrder(kOverlayOrder);
+    engine::dontDestroyOnLoad(root);
+    overlay_ = root;
+    return root;
+}
+
+HostAdCard* DesktopHost::openCard() const {
+    if (!overlay_) return nullptr;
+    engine::Transform& t = overlay_->transform();
+    for (int i = t.childCount() - 1; i >= 0; --i) {
+        engine::GameObject* child = t.child(i)->gameObject();
+        if (child->destroyQueued()) continue;
+        if (auto* card = child->getComponent<HostAdCard>()) return card;
+    }
+    return nullptr;
+}
+
+void DesktopHost::call(const std::string& method, const std::vector<std::string>& args) {
+    engine::Log::info("Host: " + describe(method, args));
+    if (method == "showSplash") {
+        engine::Ref<engine::GameObject> camera = engine::mainCamera();
+        if (!camera) engine::Log::warning("Host: showSplash found no main camera to call back");
+        HostAdCard::open(overlay()->transform(), HostAdCard::Kind::Splash,
+                         [camera](bool) { callBack(camera, "main camera", "goToHomeSence"); });
+    } else if (method == "showFullVideo") {
+        HostAdCard::open(overlay()->transform(), HostAdCard::Kind::Interstitial, nullptr);
+    } else if (method == "showRewardVideo") {
+        engine::Ref<engine::GameObject> ads = AdManager::instance ? AdManager::instance->gameObject() : nullptr;
+        HostAdCard::open(overlay()->transform(), HostAdCard::Kind::RewardVideo, [ads](bool completed) {
+            if (completed) callBack(ads, AdManager::kObjectName, "rewardVideoAdComplete");
+            else engine::Log::info("Host: reward video closed early; no reward");
+        });
+    } else if (method == "kan") {
+        if (args.empty()) engine::Log::warning("Host: kan was called without a page address");
+        else engine::AppFacilities::openUrl(args.front());
+    } else if (method == "doGameCenterExit") {
+        engine::AppFacilities::quit();
+    }
+}
+
+} // namespace game

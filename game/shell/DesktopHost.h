@@ -1,0 +1,54 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/platform/HostBridge.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class HostAdCard;
+
+/// The phone host's part played inside the desktop window (the host `./play` uses). Its ads
+/// are cards of our own UI on an overlay in front of every scene (HostAdCard):
+/// - "showSplash": a 2-second sponsor card with "Skip", then goToHomeSence on the main camera
+///   that was current when the splash was asked for (the start-up scene's);
+/// - "showFullVideo": an interstitial card that can be closed after 3 seconds;
+/// - "showRewardVideo": a reward card with a 5-second countdown; waiting it out calls
+///   rewardVideoAdComplete on the AdManager object, closing it early grants nothing;
+/// - "kan": opens the page address in the system browser (AppFacilities::openUrl);
+/// - "doGameCenterExit": leaves the game as a phone host would (progress saved, window
+///   closed, exit code 0);
+/// - any other call is logged at info level.
+/// Callbacks go through HostCallbackQueue: in a later frame, skipped when their object is gone.
+class DesktopHost final : public engine::HostBridge {
+public:
+    /// The overlay canvas's object name and drawing order (in front of every scene's canvas).
+    static constexpr const char* kOverlayName = "HostOverlay";
+    static constexpr int kOverlayOrder = 1000;
+
+    /// Registers this host under the build's host class name (package identifier followed
+    /// by ".AndroidActivity"), for the bridge to make when it wakes.
+    static void install();
+
+    DesktopHost() = default;
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    void call(const std::string& method, const std::vector<std::string>& args) override;
+
+    /// The newest card still showing, or null.
+    HostAdCard* openCard() const;
+
+private:
+    engine::GameObject* overlay();
+
+    engine::Ref<engine::GameObject> overlay_;
+};
+
+} // namespace game
