@@ -9,7 +9,6 @@
 #include "engine/platform/Prefs.h"
 #include "game/shell/Constant.h"
 #include "game/shell/DesktopHost.h"
-#include "game/shell/HostAdPreview.h"
 #include "game/shell/ShellObjects.h"
 #include "game/board/PreviewPainter.h"
 #include "engine/core/Engine.h"

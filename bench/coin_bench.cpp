@@ -22,6 +22,7 @@
 #include "game/effects/CoinManager.h"
 #include "game/levels/UI.h"
 #include "game/scenes/BoardScene.h"
+#include "game/scenes/SceneTable.h"
 
 namespace {
 std::atomic<long long> allocations{0};
@@ -49,7 +50,7 @@ void BM_CoinFlyWarmPool(benchmark::State& state) {
     engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
     engine::HeadlessRunner run;
     engine::UiSystem::current().setScreenSizeOverride({720, 1280});
-    game::registerBoardScenes();
+    game::SceneTable::registerAll();
     if (!run.loadScene("level1")) {
         state.SkipWithError("no level1");
         return;

@@ -13,9 +13,6 @@ namespace game {
 
 class Picture;
 
-/// Registers one board scene per shipped picture: "level1".."level30" and "Vip1".."Vip14".
-/// A picture that fails to load is reported once and its scene is left out.
-void registerBoardScenes();
 
 /// Where a picture's tiles lie on its board.
 BoardGrid boardGrid(const Picture& picture);

@@ -12,6 +12,7 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/ui/RectTransform.h"
 #include "game/scenes/BoardScene.h"
+#include "game/scenes/SceneTable.h"
 #include "game/scenes/PictureLibrary.h"
 #include "support/BoardDriver.h"
 
@@ -22,7 +23,7 @@ TEST(WinE2e, LevelOneIsFinishedItsCardClosedAndLevelTwoOpened) {
     const game::BoardGrid grid = game::boardGrid(pic);
 
     const int width = 270, height = 480;
-    game::registerBoardScenes();
+    game::SceneTable::registerAll();
     testing_board::BoardDriver s("level1", {width, height});
     ASSERT_TRUE(s.loaded);
     // Number by number: press its palette button, then sweep the rows holding its tiles.
