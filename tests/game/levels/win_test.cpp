@@ -152,3 +152,22 @@ TEST_F(Win, ClosingTheCardReplaysTheWaveAndCancelDoesTheSame) {
         for (const auto& gem : tip->pineddiamondList) EXPECT_TRUE(sparkleOf(gem)->isEmitting());
     }
 }
+
+TEST_F(Win, TheCardsVideoPaysThreeEachTimeAndItsNextButtonGoesOn) {
+    engine::Prefs::setString(game::PrefKeys::AD, "false"); // rewards granted at once, without a video
+    open("level1");
+    paintAll();
+    run->runFor(3.4f);
+    ASSERT_TRUE(engine::find("win"));
+    tap(engine::find("win/videoAdBtn"));
+    tap(engine::find("win/videoAdBtn"));
+    EXPECT_EQ(engine::Prefs::getInt(game::PrefKeys::autoCount, 1), 7) << "1 + 3 + 3";
+    EXPECT_TRUE(engine::find("win")) << "the card stays open";
+    EXPECT_FALSE(engine::find("videoAdBtn")->getComponent<engine::Button>()->interactable())
+        << "the HUD's own 3-charge button is spent for this visit";
+
+    auto pic = picture;
+    engine::SceneManager::registerScene("level2", [pic](engine::Scene& s) { return game::buildBoardScene(s, *pic); });
+    tap(engine::find("win/nextBtn"));
+    ASSERT_TRUE(run->runUntil([] { return engine::SceneManager::activeScene().name() == "level2"; }, 600));
+}
