@@ -197,9 +197,9 @@ void buildCoinFly(GameObject& canvas) {
 
 namespace {
 
-/// The world bounds of every tile (each group under "colors" holds tiles as children);
-/// false when there are none.
-bool tileBounds(GameObject& colors, glm::vec3& lo, glm::vec3& hi) {
+} // namespace
+
+bool BoardHud::tileBounds(GameObject& colors, glm::vec3& lo, glm::vec3& hi) {
     lo = glm::vec3(std::numeric_limits<float>::max());
     hi = glm::vec3(std::numeric_limits<float>::lowest());
     engine::Transform& root = colors.transform();
@@ -221,6 +221,8 @@ bool tileBounds(GameObject& colors, glm::vec3& lo, glm::vec3& hi) {
     return lo.x <= hi.x;
 }
 
+namespace {
+
 /// The band's limits as normalised device heights (y up, -1 at the bottom).
 float bandNdc(float fromTop) { return 1.0f - 2.0f * fromTop / kRefHeight; }
 
@@ -229,26 +231,25 @@ float bandNdc(float fromTop) { return 1.0f - 2.0f * fromTop / kRefHeight; }
 class FlightPlan final : public engine::Behaviour {
     GM_COMPONENT(FlightPlan)
 public:
-    explicit FlightPlan(GameObject* colors = nullptr) : colors_(colors) {}
+    FlightPlan() = default;
+    FlightPlan(glm::vec3 lo, glm::vec3 hi) : lo_(lo), hi_(hi) {}
 
 protected:
     void start() override {
         auto* flight = gameObject()->getComponent<CameraMovement>();
         auto* cam = gameObject()->getComponent<engine::Camera>();
-        if (flight && colors_)
-            flight->toploction = BoardHud::flightEnd(*colors_, *gameObject(), cam ? cam->fieldOfView() : 45.0f,
+        if (flight)
+            flight->toploction = BoardHud::flightEnd(lo_, hi_, *gameObject(), cam ? cam->fieldOfView() : 45.0f,
                                                      kRefWidth / kRefHeight);
     }
 
 private:
-    engine::Ref<GameObject> colors_;
+    glm::vec3 lo_{0.0f}, hi_{0.0f};
 };
 
 } // namespace
 
-glm::vec3 BoardHud::overheadPosition(GameObject& colors, float fieldOfViewDegrees, float aspect) {
-    glm::vec3 lo, hi;
-    if (!tileBounds(colors, lo, hi)) return glm::vec3(0.0f, 10.0f, 0.0f);
+glm::vec3 BoardHud::overheadPosition(glm::vec3 lo, glm::vec3 hi, float fieldOfViewDegrees, float aspect) {
     const float halfV = std::tan(glm::radians(fieldOfViewDegrees * 0.5f));
     const float halfH = halfV * aspect;
     // The band's share of the screen height, and how far its middle sits above the screen's.
@@ -267,10 +268,8 @@ glm::vec3 BoardHud::overheadPosition(GameObject& colors, float fieldOfViewDegree
     return {centre.x, hi.y + h, centre.z - raise * halfV * h};
 }
 
-glm::vec3 BoardHud::flightEnd(GameObject& colors, GameObject& camera, float fieldOfViewDegrees, float aspect) {
-    glm::vec3 end = overheadPosition(colors, fieldOfViewDegrees, aspect);
-    glm::vec3 lo, hi;
-    if (!tileBounds(colors, lo, hi)) return end;
+glm::vec3 BoardHud::flightEnd(glm::vec3 lo, glm::vec3 hi, GameObject& camera, float fieldOfViewDegrees, float aspect) {
+    glm::vec3 end = overheadPosition(lo, hi, fieldOfViewDegrees, aspect);
     const glm::mat4 proj = glm::perspective(glm::radians(fieldOfViewDegrees), aspect, 0.1f, 1000.0f);
     const float top = bandNdc(kPictureTop), bottom = bandNdc(kPictureBottom);
     const float halfV = std::tan(glm::radians(fieldOfViewDegrees * 0.5f));
@@ -311,8 +310,10 @@ void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& colors,
     wireHud(*hud, canvas, penTip);
 
     // The end pose is set when the scene starts, once the board's camera has framed the board.
-    camera.addComponent<CameraMovement>(overheadPosition(colors, 45.0f, kRefWidth / kRefHeight));
-    camera.addComponent<FlightPlan>(&colors);
+    glm::vec3 lo(-1.0f, 0.0f, -1.0f), hi(1.0f, 0.0f, 1.0f);
+    tileBounds(colors, lo, hi);
+    camera.addComponent<CameraMovement>(overheadPosition(lo, hi, 45.0f, kRefWidth / kRefHeight));
+    camera.addComponent<FlightPlan>(lo, hi);
 }
 
 } // namespace game

@@ -22,12 +22,15 @@ public:
     static void build(engine::GameObject& canvas, engine::GameObject& camera, engine::GameObject& colors,
                       engine::GameObject& penTip);
 
-    /// A pose straight above the tiles under `colors` from which a camera of that vertical
-    /// field of view sees every tile, the picture framed in the band above.
-    static glm::vec3 overheadPosition(engine::GameObject& colors, float fieldOfViewDegrees, float aspect);
+    /// The world bounds of every tile under `colors` (each of its groups holds tiles as
+    /// children); false when there are none.
+    static bool tileBounds(engine::GameObject& colors, glm::vec3& lo, glm::vec3& hi);
+    /// A pose straight above tiles within lo..hi from which a camera of that vertical field of
+    /// view sees every tile, the picture framed in the band above.
+    static glm::vec3 overheadPosition(glm::vec3 lo, glm::vec3 hi, float fieldOfViewDegrees, float aspect);
     /// The camera's end position: overheadPosition() corrected for the orientation in which
     /// `camera`, flying from where it is now, will land, so that the picture fills the band.
-    static glm::vec3 flightEnd(engine::GameObject& colors, engine::GameObject& camera, float fieldOfViewDegrees,
+    static glm::vec3 flightEnd(glm::vec3 lo, glm::vec3 hi, engine::GameObject& camera, float fieldOfViewDegrees,
                                float aspect);
 };
 

@@ -2,6 +2,7 @@
 // flight, the sparkle wave, the saved free-level progress, and the level-complete card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/epsilon.hpp>
 
 #include "BoardFixture.h"
@@ -71,7 +72,7 @@ TEST_F(Win, TheCameraEndsLookingDownWithTheWholePictureBetweenTheTopBarAndTheCar
     EXPECT_EQ(cam->transform().position(), flight->toploction);
     EXPECT_TRUE(glm::all(glm::epsilonEqual(cam->transform().rotation() * glm::vec3(0, 0, 1), predicted * glm::vec3(0, 0, 1), 1e-4f)))
         << "the landing the scene planned for";
-    EXPECT_LT(glm::degrees(std::acos(-cam->transform().forward().y)), 5.0f)
+    EXPECT_LT(glm::degrees(std::acos(std::min(1.0f, -cam->transform().forward().y))), 5.0f)
         << "forward " << cam->transform().forward().x << "," << cam->transform().forward().y << ","
         << cam->transform().forward().z;
     // Every tile corner lands on screen, between the top bar and the level-complete card.
