@@ -31,6 +31,11 @@ int main(int argc, char** argv) {
                     static_cast<int>(game::Constant::VERSION.size()), game::Constant::VERSION.data());
         return 0;
     }
+    // Without its data the game can build no scene: say so once and stop.
+    if (std::string missing; !options.help && !engine::AssetPaths::checkRoot(missing)) {
+        engine::Log::error(missing);
+        return 1;
+    }
     engine::Log::setVerbose(options.verbose);
     engine::Log::info("assets from " + engine::AssetPaths::root().string());
     // Saves live in ~/.local/share/<folder>/; earlier versions used "<product>/<product>".
