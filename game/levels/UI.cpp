@@ -1,6 +1,5 @@
 #include "game/levels/UI.h"
 
-#include "engine/core/AsyncLoad.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -14,6 +13,7 @@
 #include "game/board/raycastingtoboard.h"
 #include "game/effects/CoinManager.h"
 #include "game/levels/PrefKeys.h"
+#include "game/levels/SceneLoader.h"
 #include "game/levels/Tool.h"
 #include "game/shell/AdManager.h"
 #include "game/shell/Constant.h"
@@ -279,14 +279,7 @@ void UI::showTip() {
 }
 
 engine::Task UI::loadSceneAsync(std::string sceneName) {
-    engine::AsyncLoadPtr load = engine::SceneManager::loadSceneAsync(sceneName);
-    if (!load) co_return;
-    while (!load->isDone()) {
-        const float p = load->progress();
-        if (progress_Text) progress_Text->setText(std::to_string(static_cast<int>(p * 100.0f)) + "%");
-        if (loading_ani) loading_ani->play("Idle", 0, p);
-        co_await engine::nextFrame();
-    }
+    return SceneLoader::load(std::move(sceneName), progress_Text, loading_ani);
 }
 
 } // namespace game

@@ -21,6 +21,7 @@
 #include "game/effects/CoinManager.h"
 #include "game/levels/UI.h"
 #include "game/scenes/HudArt.h"
+#include "game/scenes/ProgressDisplay.h"
 #include "game/scenes/WinPanel.h"
 
 namespace game {
@@ -129,16 +130,6 @@ UiNode tipNode() {
         });
 }
 
-UiNode loadingNode() {
-    return ui::image("loading").color({0.1f, 0.07f, 0.16f, 0.55f}).stretch().inactive().children({
-        ui::panel("Card").at({0.5f, 0.5f}, {0, 0}, {560, 240}).children({
-            ui::label("Title").key("common.loading").fontSize(36).bold().at({0.5f, 1}, {0, -34}, {480, 56}),
-            ui::progressBar("ProgressBar").tone(UiTone::Success).at({0.5f, 0}, {-50, 60}, {380, 32}),
-            ui::label("progress_text").text("0%").fontSize(30).bold().align(HorizontalAlign::Right).at({0.5f, 0}, {200, 46}, {110, 60}),
-        }),
-    });
-}
-
 template <class T>
 T* componentAt(GameObject& root, const char* path) {
     engine::Transform* t = root.transform().find(path);
@@ -168,8 +159,8 @@ void wireHud(UI& hud, GameObject& canvas, GameObject& penTip) {
     hud.tip = objectAt(c, "tip");
     hud.text_hdjl = objectAt(c, "videoAdBtn/text_hdjl");
     hud.text_yff = objectAt(c, "videoAdBtn/text_yff");
-    hud.loading_ani = componentAt<engine::Animator>(c, "loading/Card/ProgressBar/Bar");
-    hud.progress_Text = componentAt<engine::Text>(c, "loading/Card/progress_text");
+    hud.loading_ani = componentAt<engine::Animator>(c, "loading/card/track/Bar");
+    hud.progress_Text = componentAt<engine::Text>(c, "loading/card/progress_text");
     hud.penTip = &penTip;
     hud.kanBtn_down = HudArt::feedDown();
 }
@@ -306,7 +297,8 @@ void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& colors,
     builder.build(&canvas.transform(), WinPanel::node());
     builder.build(&canvas.transform(), tipNode());
     buildCoinFly(canvas);
-    builder.build(&canvas.transform(), loadingNode());
+    // The next-level load shows the same progress display as the level select's tiles.
+    builder.build(&canvas.transform(), ProgressDisplay::node("loading"));
     wireHud(*hud, canvas, penTip);
 
     // The end pose is set when the scene starts, once the board's camera has framed the board.

@@ -188,6 +188,8 @@ TEST_F(Hud, NextLevelFollowsTheFreeAndBonusRules) {
         engine::SceneManager::registerScene(c.expect, [pic](engine::Scene& s) { return game::buildBoardScene(s, *pic); });
         engine::SceneManager::registerSimpleScene("Level", [](engine::Scene&) { engine::GameObject::create("level select"); });
         open(c.from);
+        auto* hud = engine::find("Canvas")->getComponent<game::UI>();
+        ASSERT_TRUE(hud->loading && hud->loading_ani && hud->progress_Text) << "the progress display is wired";
         tap("nextBtn");
         if (c.tip) {
             EXPECT_TRUE(engine::find("tip"));
