@@ -105,8 +105,8 @@ std::vector<UiNode> hudNodes() {
         ui::button("videoAdBtn").text("").tone(UiTone::Accent).radius(30).at({1, 0}, {-24, kActionRowY}, {164, kActionHeight})
             .children({
                 ui::image("icon").passThrough().at({0, 0.5f}, {10, 0}, {50, 50}).with([](GameObject& o) { setSprite(o, HudArt::video()); }),
-                ui::label("text_hdjl").key("hud.video").fontSize(26).bold().textTone(UiTone::OnColor).stretch({60, 0, 6, 0}),
-                ui::label("text_yff").key("hud.claimed").fontSize(26).bold().textTone(UiTone::OnColor).stretch({60, 0, 6, 0}).inactive(),
+                ui::label("text_hdjl").key("hud.video").fontSize(25).bold().wrap(false).textTone(UiTone::OnColor).stretch({58, 0, 4, 0}),
+                ui::label("text_yff").key("hud.claimed").fontSize(22).bold().wrap(false).textTone(UiTone::OnColor).stretch({58, 0, 4, 0}).inactive(),
             }),
 
         // The short-video channel's own controls; the follow, shortcut and invite actions
