@@ -31,6 +31,7 @@
 #include "game/board/namer.h"
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
+#include "game/scenes/AnimalSoundPanel.h"
 #include "game/scenes/BoardArt.h"
 #include "game/scenes/BoardHud.h"
 #include "game/scenes/BoardPalette.h"
@@ -206,6 +207,9 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     count->setBold(true);
     UiFactory::rect(count)->stretch({50, 0, 14, 0});
     count->gameObject()->addComponent<TilesLeft>();
+
+    // The click-sound picker, under the HUD.
+    AnimalSoundPanel::build(&canvas->transform());
 
     // The HUD, the win panel "win" (shown at load; the pen tip hides it at once and the win
     // sequence shows it), the coin fly and the camera's overhead flight.
