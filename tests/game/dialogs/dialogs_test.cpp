@@ -307,6 +307,13 @@ TEST_F(DialogsTest, SaveWithResetErasesEverythingAndTheGameGoesOnAsForANewPlayer
     ASSERT_TRUE(d);
     EXPECT_FLOAT_EQ(part<engine::Slider>(d, "bgVolume_slider")->value(), 0.5f);
 
+    // The board's HUD now shows the one charge of a new player.
+    ASSERT_TRUE(run.loadScene("level1"));
+    run.step(3);
+    engine::GameObject* charges = engine::find("autoCountText");
+    ASSERT_TRUE(charges);
+    EXPECT_EQ(charges->getComponent<engine::Text>()->text(), "1");
+
     // The next start reads an empty store (the erase is written when the game quits).
     Prefs::install(std::make_unique<engine::PrefStore>(""));
     Prefs::install(std::make_unique<engine::PrefStore>(file));
