@@ -34,6 +34,8 @@
 #include "game/dialogs/Dialog_Feedback.h"
 #include "game/dialogs/Dialog_Setting.h"
 #include "game/dialogs/Dialog_Share.h"
+#include "game/board/SceneSearch.h"
+#include "game/levels/LevelItem.h"
 #include "game/levels/PrefKeys.h"
 #include "game/scenes/SceneTable.h"
 #include "game/shell/DDO.h"
@@ -313,6 +315,24 @@ TEST_F(DialogsTest, SaveWithResetErasesEverythingAndTheGameGoesOnAsForANewPlayer
     engine::GameObject* charges = engine::find("autoCountText");
     ASSERT_TRUE(charges);
     EXPECT_EQ(charges->getComponent<engine::Text>()->text(), "1");
+    // And the level select opens only level 1.
+    ASSERT_TRUE(run.loadScene("Level"));
+    run.step(2);
+    ASSERT_TRUE(engine::find("allBtn"));
+    tap(engine::find("allBtn")->getComponent<engine::Button>());
+    std::vector<int> open;
+    int tiles = 0;
+    engine::GameObject* list = engine::find("allScrollView");
+    ASSERT_TRUE(list);
+    engine::GameObject* content = game::SceneSearch::FindChildObject(*list, "Content");
+    ASSERT_TRUE(content);
+    for (int i = 0; i < content->transform().childCount(); ++i)
+        if (auto* item = content->transform().child(i)->gameObject()->getComponent<game::LevelItem>()) {
+            ++tiles;
+            if (item->lockBg && !item->lockBg->activeSelf()) open.push_back(item->LevelId);
+        }
+    EXPECT_EQ(tiles, 30);
+    EXPECT_EQ(open, std::vector<int>{1});
 
     // The next start reads an empty store (the erase is written when the game quits).
     Prefs::install(std::make_unique<engine::PrefStore>(""));
