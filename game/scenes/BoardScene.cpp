@@ -31,7 +31,9 @@
 #include "game/board/namer.h"
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
+#include "game/scenes/AnimalSoundPanel.h"
 #include "game/scenes/BoardArt.h"
+#include "game/scenes/BoardHud.h"
 #include "game/scenes/BoardPalette.h"
 #include "game/scenes/PictureLibrary.h"
 
@@ -206,9 +208,12 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     UiFactory::rect(count)->stretch({50, 0, 14, 0});
     count->gameObject()->addComponent<TilesLeft>();
 
-    // Shown at load; the pen tip hides it at once and the win sequence shows it.
-    GameObject* win = UiFactory::object(&canvas->transform(), "win");
-    UiFactory::rect(win)->stretch();
+    // The click-sound picker, under the HUD.
+    AnimalSoundPanel::build(&canvas->transform());
+
+    // The HUD, the win panel "win" (shown at load; the pen tip hides it at once and the win
+    // sequence shows it), the coin fly and the camera's overhead flight.
+    BoardHud::build(*canvas, *cam, *colors, *tip);
     co_yield 1.0f;
 }
 
