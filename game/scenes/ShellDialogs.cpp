@@ -3,11 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LocalizedText.h"
-#include "engine/ui/Popup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/scenes/GameTheme.h"
@@ -83,19 +81,6 @@ void bindDocument(GameObject& o) {
     d->content_text = part<engine::Text>(o, "scroll/Viewport/Content/content_text");
     d->closeBtn = part<engine::Button>(o, "closeBtn");
 }
-
-/// The controller of a dialog that another part of the game fills in: close closes it.
-class PendingDialog final : public engine::Behaviour {
-    GM_COMPONENT(PendingDialog)
-public:
-    void close() {
-        if (auto* popup = gameObject()->getComponent<engine::Popup>()) popup->close();
-    }
-    const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table{engine::method("close", &PendingDialog::close)};
-        return table;
-    }
-};
 
 } // namespace
 
@@ -187,15 +172,6 @@ UiNode ShellDialogs::update() {
             d->marketBtn = part<engine::Button>(o, "marketBtn");
             d->closeBtn = part<engine::Button>(o, "closeBtn");
         });
-}
-
-UiNode ShellDialogs::pending(const char* name, const char* titleKey) {
-    // To be replaced by the dialog's own tree and controller when that dialog is built.
-    return ui::panel(name).size(600, 420).asTemplate().controller<PendingDialog>().children({
-        titleLabel("title_text").key(titleKey),
-        ui::button("closeBtn").key("common.close").fontSize(36).tone(UiTone::Secondary).at({0.5f, 0}, {0, 50}, {300, 92})
-            .onClick("close"),
-    });
 }
 
 } // namespace game

@@ -19,9 +19,6 @@ public:
     static engine::UiNode quit();
     /// "Dialog_Update": the newest version's notes, download, app store and close.
     static engine::UiNode update();
-    /// A dialog whose content another part of the game fills in (settings, feedback): its
-    /// title and a close button until then.
-    static engine::UiNode pending(const char* name, const char* titleKey);
 };
 
 } // namespace game
