@@ -11,6 +11,9 @@
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "game/dialogs/DialogTemplates.h"
+#include "game/dialogs/Dialog_Feedback.h"
+#include "game/dialogs/Dialog_Setting.h"
+#include "game/dialogs/Dialog_Share.h"
 #include "game/scenes/GameTheme.h"
 #include "game/scenes/ShellDialogs.h"
 #include "game/scenes/TitleArt.h"
@@ -48,7 +51,7 @@ UiNode screen() {
         ui::button("playBtn").key("home.play").fontSize(56).tone(UiTone::Primary).radius(60)
             .shadow({0.8f, 0.2f, 0.4f, 0.45f}, {0, -8}, 16).at({0.5f, 0}, {0, 380}, {460, 128}),
         ui::button("settingBtn").key("home.settings").fontSize(36).tone(UiTone::Secondary).radius(44)
-            .at({0.5f, 0}, {0, 272}, {340, 88}).opener("Dialog_Setting"),
+            .at({0.5f, 0}, {0, 272}, {340, 88}).opener(Dialog_Setting::kTemplateName),
         ui::panel("nav").at({0.5f, 0}, {0, 46}, {680, 164}).inactive()
             .layout({.type = engine::UiLayout::Type::Row, .padding = {10, 10, 18, 18}, .spacing = 4, .controlWidth = true,
                      .controlHeight = true, .expandWidth = true})
@@ -56,12 +59,12 @@ UiNode screen() {
                 navButton("infoBtn", "i", "home.nav.about", t.secondary).opener("Dialog_Messages_Portrait"),
                 navButton("yinsiBtn", "\u2605", "home.nav.privacy", t.primary).opener("Dialog_Messages_Portrait"),
                 navButton("xieyiBtn", "\u2261", "home.nav.agreement", t.accent).opener("Dialog_Messages_Portrait"),
-                navButton("feedbackBtn", "\u260E", "home.nav.feedback", t.success).opener("Dialog_Feedback"),
+                navButton("feedbackBtn", "\u260E", "home.nav.feedback", t.success).opener(Dialog_Feedback::kTemplateName),
                 navButton("quitBtn", "\u21A9", "home.nav.quit", t.mutedText),
             }),
         // Sharing the game with friends, in the top right corner.
         ui::button("shareBtn").key("hud.share").fontSize(28).tone(UiTone::Accent).radius(32)
-            .at({1, 1}, {-24, -24}, {150, 64}).opens("Dialog_Share"),
+            .at({1, 1}, {-24, -24}, {150, 64}).opens(Dialog_Share::kTemplateName),
         // The version line: a tap shows the about page on every channel.
         ui::button("versionBtn").text(version).fontSize(22).color({1, 1, 1, 0}).textTone(UiTone::MutedText)
             .at({0.5f, 0}, {0, 6}, {240, 40}).opens("Dialog_Messages"),

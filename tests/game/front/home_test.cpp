@@ -66,6 +66,17 @@ TEST_F(HomeTest, OnApkTheBarOpensTheDocumentsAndTheBackKeyAsksTheHostEachTime) {
     EXPECT_NE(dialog("Dialog_Feedback"), nullptr);
 }
 
+TEST_F(HomeTest, OnGpTheHostHandlesLeavingWithoutTheBar) {
+    openHome("GP");
+    EXPECT_TRUE(host->calls().empty()) << "no game-centre start call";
+    EXPECT_FALSE(engine::find("nav"));
+    pressBack();
+    pressBack();
+    EXPECT_EQ(host->methods(), (std::vector<std::string>{"doGameCenterExit", "doGameCenterExit"}));
+    EXPECT_EQ(dialog("Dialog_Quit"), nullptr);
+    EXPECT_EQ(top(), "quitApp");
+}
+
 TEST_F(HomeTest, OnOtherChannelsTheBackKeyOpensTheQuitDialogWhichReArmsItWhenDismissed) {
     openHome("DY");
     EXPECT_TRUE(host->calls().empty());
