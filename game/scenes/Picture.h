@@ -55,10 +55,10 @@ class Picture {
 public:
     /// The board's tile pitch in world units.
     static constexpr float kPitch = 0.25f;
-    /// Most columns the pen's X range (-5.5 to 5.55) can reach at kPitch.
-    static constexpr int kMaxColumns = 44;
-    /// Most rows the pen's Z range (-1.5 to 15) can reach at kPitch.
-    static constexpr int kMaxRows = 66;
+    /// Most columns of a grid (the board scene scales big boards to the pen's range).
+    static constexpr int kMaxColumns = 512;
+    /// Most rows of a grid.
+    static constexpr int kMaxRows = 512;
     /// World X at the middle of the pen's X range; the grid is centred on it.
     static constexpr float kCentreX = 0.025f;
     /// World Z of the near edge of the bottom row.

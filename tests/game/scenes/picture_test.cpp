@@ -89,16 +89,30 @@ TEST(Picture, AcceptsCrlfBomTrailingSpacesAndCommentsAfterTheGrid) {
     EXPECT_EQ(p.cell(1, 0).kind, Kind::White);
 }
 
-TEST(Picture, TakesTheLargestGridThePenCanReach) {
+TEST(Picture, AShippedSizeGridFitsThePenAtTheStandardPitch) {
+    // 44 x 66 is the largest grid whose tiles the pen reaches at the standard pitch.
     std::string text = "title: Full\ncolour: 1 a #112233\ngrid:\n";
-    for (int row = 0; row < Picture::kMaxRows; ++row) text += std::string(Picture::kMaxColumns, 'a') + "\n";
+    for (int row = 0; row < 66; ++row) text += std::string(44, 'a') + "\n";
     Picture p = parsed(text);
-    EXPECT_EQ(p.tileCount(1), Picture::kMaxColumns * Picture::kMaxRows);
+    EXPECT_EQ(p.tileCount(1), 44 * 66);
     // The outer tile edges stay inside the pen's range: X -5.5..5.55, Z -1.5..15.
     EXPECT_GE(p.centreX(0) - Picture::kPitch / 2, -5.5f);
     EXPECT_LE(p.centreX(p.width() - 1) + Picture::kPitch / 2, 5.55f);
     EXPECT_GE(p.centreZ(p.height() - 1) - Picture::kPitch / 2, -1.5f);
     EXPECT_LE(p.centreZ(0) + Picture::kPitch / 2, 15.0f + 1e-4f);
+}
+
+TEST(Picture, OpensGridsUpTo512By512) {
+    const std::string head = "title: Big\ncolour: 1 a #112233\ncolour: 2 b #445566\ngrid:\n";
+    std::string text = head;
+    for (int row = 0; row < 512; ++row) text += std::string(511, 'a') + "b\n";
+    // The largest grid still fits well inside the file size limit.
+    EXPECT_LT(text.size(), Picture::kMaxFileBytes);
+    Picture p = parsed(text);
+    EXPECT_EQ(p.width(), 512);
+    EXPECT_EQ(p.height(), 512);
+    EXPECT_EQ(p.tileCount(1), 511 * 512);
+    EXPECT_EQ(p.tileCount(2), 512);
 }
 
 namespace {
@@ -163,8 +177,8 @@ std::vector<Broken> brokenInputs() {
         {"non-ASCII symbol", kHead + "a草b\n", 6, 2, "unknown symbol '草'"},
         {"ragged row: short", kHead + "abab\naba\n", 7, 4, "this row has 3 columns, the first row has 4"},
         {"ragged row: long", kHead + "ab\nabab\n", 7, 3, "this row has 4 columns"},
-        {"too wide", kHead + std::string(40, 'a') + std::string(5, 'b') + "\n", 6, 45, "wider than 44"},
-        {"too tall", kHead + rows(66, "ab") + "ab\n", 72, 1, "more than 66 rows"},
+        {"too wide", kHead + std::string(500, 'a') + std::string(13, 'b') + "\n", 6, 513, "wider than 512"},
+        {"too tall", kHead + rows(512, "ab") + "ab\n", 518, 1, "more than 512 rows"},
         {"blank line inside the grid", kHead + "ab\n\nab\n", 8, 1, "text after the end of the grid"},
         {"colour without a tile", kHead + "aa\n..\n", 3, 11, "colour 2 ('b') has no cell"},
     };
