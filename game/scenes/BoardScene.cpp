@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
@@ -35,6 +36,7 @@
 #include "game/board/namer.h"
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
+#include "game/levels/BoardProgress.h"
 #include "game/scenes/BoardArt.h"
 #include "game/scenes/PictureLibrary.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -182,6 +184,20 @@ glm::vec3 boardPenStart(const Picture& picture) {
     return {grid.centreX(bestCol), BoardArt::kPenHeight * grid.scale(), grid.centreZ(bestRow)};
 }
 
+std::string pictureFingerprint(const Picture& picture) {
+    std::vector<std::string> palette;
+    for (const Picture::Colour& c : picture.colours()) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", c.r, c.g, c.b);
+        palette.emplace_back(hex);
+    }
+    std::string grid;
+    grid.reserve(static_cast<size_t>(picture.width() * picture.height()) * 2);
+    for (int row = 0; row < picture.height(); ++row)
+        for (int col = 0; col < picture.width(); ++col) grid += Picture::tileName(picture.cell(col, row)) + ",";
+    return BoardProgress::fingerprintOf(picture.width(), picture.height(), palette, grid);
+}
+
 BoardGrid boardGrid(const Picture& picture) { return BoardGrid(picture.width(), picture.height()); }
 
 engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
@@ -296,6 +312,10 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     // Shown at load; the pen tip hides it at once and the win sequence shows it.
     GameObject* win = UiFactory::object(&canvas->transform(), "win");
     UiFactory::rect(win)->stretch();
+
+    // Last, so that it starts after the board: keeps the painting and puts it back on opening.
+    GameObject* progress = GameObject::create(BoardProgress::kObjectName);
+    progress->addComponent<BoardProgress>(pictureFingerprint(picture));
     co_yield 1.0f;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "engine/core/SceneBuild.h"
 #include "game/board/BoardGrid.h"
@@ -16,6 +17,9 @@ class Picture;
 /// Registers one board scene per shipped picture: "level1".."level30" and "Vip1".."Vip14".
 /// A picture that fails to load is reported once and its scene is left out.
 void registerBoardScenes();
+
+/// What a board's stored progress must match: the picture's size, palette and cells.
+std::string pictureFingerprint(const Picture& picture);
 
 /// Where a picture's tiles lie on its board.
 BoardGrid boardGrid(const Picture& picture);
