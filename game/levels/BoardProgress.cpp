@@ -119,6 +119,7 @@ const engine::MethodTable& BoardProgress::methods() const {
 void BoardProgress::start() {
     board_ = gameObject()->scene() ? gameObject()->scene()->name() : std::string();
     raycastingtoboard* tip = raycastingtoboard::inScene();
+    tip_ = tip;
     engine::GameObject* colors = engine::find("colors");
     if (colors && colors->transform().childCount() > 0) tiles_ = colors->transform().child(0)->gameObject();
     if (!tip || !tiles_ || board_.empty()) {
@@ -290,7 +291,7 @@ void BoardProgress::paintAgain() {
 }
 
 void BoardProgress::lateUpdate() {
-    raycastingtoboard* tip = raycastingtoboard::inScene();
+    raycastingtoboard* tip = tip_.get(); // found at start: the pen is hidden once the board is done
     if (!tip || !tiles_) return;
     sinceCommit_ += engine::Time::deltaTime();
     const auto& list = tip->pineddiamondList;

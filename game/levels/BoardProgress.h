@@ -7,10 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/ProgressStore.h"
+#include "game/board/raycastingtoboard.h"
 
 namespace game {
-
-class raycastingtoboard;
 
 /// Keeps a board's painting: watches the pen tip's placed gems (`pineddiamondList`) and
 /// stores each new one (its tile, its number, the current number after it) at the end of the
@@ -74,6 +73,7 @@ private:
     std::string fingerprint_;
     std::string board_;
     engine::Ref<engine::GameObject> tiles_;
+    engine::Ref<raycastingtoboard> tip_;
     int recorded_ = 0;
     int storedCurrent_ = 0;
     bool storedFinished_ = false;
