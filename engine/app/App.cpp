@@ -137,6 +137,7 @@ int App::run() {
 
         if (startup_) startup_(engine);
         SceneManager::loadScene(scene);
+        if (!options_.importPath.empty()) engine.input().feedDroppedFile(options_.importPath);
 
         const bool fixed = options_.fixedStep();
         using Clock = std::chrono::steady_clock;
