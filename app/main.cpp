@@ -9,7 +9,6 @@
 #include "engine/platform/Prefs.h"
 #include "game/shell/Constant.h"
 #include "game/shell/DesktopHost.h"
-#include "game/shell/HostAdPreview.h"
 #include "game/shell/ShellObjects.h"
 #include "game/board/PreviewPainter.h"
 #include "engine/core/Engine.h"
@@ -33,6 +32,11 @@ int main(int argc, char** argv) {
         std::printf("%.*s %.*s\n", static_cast<int>(game::Constant::PRODUCT_NAME.size()), game::Constant::PRODUCT_NAME.data(),
                     static_cast<int>(game::Constant::VERSION.size()), game::Constant::VERSION.data());
         return 0;
+    }
+    // Without its data the game can build no scene: say so once and stop.
+    if (std::string missing; !options.help && !engine::AssetPaths::checkRoot(missing)) {
+        engine::Log::error(missing);
+        return 1;
     }
     engine::Log::setVerbose(options.verbose);
     engine::Log::info("assets from " + engine::AssetPaths::root().string());

@@ -38,6 +38,7 @@
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/BoardProgress.h"
 #include "game/scenes/BoardScene.h"
+#include "game/scenes/SceneTable.h"
 #include "tests/support/ProgressPainter.h"
 
 namespace fs = std::filesystem;
@@ -57,7 +58,7 @@ fs::path scratch(const std::string& name) {
 void registerOnce() {
     static const bool done = [] {
         engine::Log::setVerbose(false);
-        game::registerBoardScenes();
+        game::SceneTable::registerAll();
         return true;
     }();
     (void)done;

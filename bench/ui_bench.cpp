@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/scenes/SceneTable.h"
 #include "game/scenes/WidgetGallery.h"
 
 namespace {
@@ -29,7 +30,7 @@ namespace {
 struct Gallery {
     Gallery() {
         engine::Prefs::install(std::make_unique<engine::PrefStore>(""));
-        game::registerWidgetGallery();
+        game::SceneTable::registerAll();
         engine::UiSystem::current().setScreenSizeOverride({720, 1280});
         run.loadScene(game::kWidgetGalleryEn);
         run.step(30);

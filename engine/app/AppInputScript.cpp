@@ -3,15 +3,24 @@
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/AssetPaths.h"
 #include "engine/platform/Window.h"
 
 namespace engine {
 
 namespace {
+
+// Bounds that no real test script comes near: half a day of frames at 60 per second, positions
+// far outside any window, and a few seconds of frames per drag.
+constexpr long long kMaxFrame = 2'592'000;
+constexpr float kMaxCoordinate = 100'000.0f;
+constexpr int kMaxDragSteps = 10'000;
+constexpr size_t kMaxEvents = 200'000;
+constexpr std::uintmax_t kMaxScriptBytes = 4u * 1024u * 1024u;
 
 int keyFromName(const std::string& name) {
     if (name == "Escape") return SDLK_ESCAPE;
@@ -22,14 +31,12 @@ int keyFromName(const std::string& name) {
 } // namespace
 
 bool AppInputScript::load(const std::string& path, AppInputScript& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read input script " + path;
+    std::string text, why;
+    if (AssetPaths::readFile(path, text, why, kMaxScriptBytes) != AssetPaths::FileStatus::Ok) {
+        error = "cannot read input script " + path + ": " + why;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path, out, error);
+    return parse(text, path, out, error);
 }
 
 bool AppInputScript::parse(std::string_view text, const std::string& source, AppInputScript& out, std::string& error) {
@@ -43,6 +50,7 @@ bool AppInputScript::parse(std::string_view text, const std::string& source, App
         std::istringstream words(line);
         std::string frameText;
         if (!(words >> frameText)) continue;
+        static const std::string kFrameRule = "a frame number (1 to " + std::to_string(kMaxFrame) + ") comes first";
         auto fail = [&](const std::string& why) {
             error = source + ":" + std::to_string(lineNo) + ": " + why;
             return false;
@@ -51,30 +59,47 @@ bool AppInputScript::parse(std::string_view text, const std::string& source, App
         try {
             size_t used = 0;
             frame = std::stoll(frameText, &used);
-            if (used != frameText.size() || frame < 1) return fail("a frame number (1 or more) comes first");
+            if (used != frameText.size() || frame < 1 || frame > kMaxFrame) return fail(kFrameRule);
         } catch (const std::exception&) {
-            return fail("a frame number (1 or more) comes first");
+            return fail(kFrameRule);
         }
         std::string what;
         if (!(words >> what)) return fail("an event follows the frame number");
         Event e;
         e.frame = static_cast<uint64_t>(frame);
+        // Positions: numbers within ±kMaxCoordinate, so every later conversion to pixels is exact.
         auto readFloats = [&](int n, float* into) {
-            for (int i = 0; i < n; ++i)
-                if (!(words >> into[i]) || !std::isfinite(into[i])) return false;
+            for (int i = 0; i < n; ++i) {
+                std::string word;
+                if (!(words >> word)) return false;
+                char* end = nullptr;
+                double v = std::strtod(word.c_str(), &end);
+                if (end != word.c_str() + word.size() || !std::isfinite(v) || std::fabs(v) > kMaxCoordinate) return false;
+                into[i] = static_cast<float>(v);
+            }
             return true;
         };
+        static const std::string kPositionRule =
+            " (window pixels from -" + std::to_string(static_cast<int>(kMaxCoordinate)) + " to " +
+            std::to_string(static_cast<int>(kMaxCoordinate)) + ")";
         if (what == "down" || what == "move" || what == "up") {
             float p[2];
-            if (!readFloats(2, p)) return fail(what + " needs X and Y");
+            if (!readFloats(2, p)) return fail(what + " needs X and Y" + kPositionRule);
             e.kind = what == "down" ? Event::Kind::Down : what == "move" ? Event::Kind::Move : Event::Kind::Up;
             e.position = {p[0], p[1]};
             events.push_back(e);
         } else if (what == "drag") {
             float p[4];
             int steps = 0;
-            if (!readFloats(4, p) || !(words >> steps) || steps < 1 || steps > 100000)
-                return fail("drag needs X0 Y0 X1 Y1 and a number of steps (1 or more)");
+            std::string stepsText;
+            if (!readFloats(4, p) || !(words >> stepsText))
+                return fail("drag needs X0 Y0 X1 Y1" + kPositionRule + " and a number of steps (1 to " +
+                            std::to_string(kMaxDragSteps) + ")");
+            char* end = nullptr;
+            long long n = std::strtoll(stepsText.c_str(), &end, 10);
+            if (end != stepsText.c_str() + stepsText.size() || n < 1 || n > kMaxDragSteps)
+                return fail("a drag takes 1 to " + std::to_string(kMaxDragSteps) + " steps, not \"" + stepsText + "\"");
+            steps = static_cast<int>(n);
             glm::vec2 from(p[0], p[1]), to(p[2], p[3]);
             events.push_back({e.frame, Event::Kind::Down, from, 0});
             for (int s = 1; s <= steps; ++s)
@@ -96,6 +121,8 @@ bool AppInputScript::parse(std::string_view text, const std::string& source, App
         }
         std::string extra;
         if (words >> extra) return fail("unexpected \"" + extra + "\" at the end of the line");
+        if (events.size() > kMaxEvents)
+            return fail("the script makes more than " + std::to_string(kMaxEvents) + " events");
     }
     std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
     out.events_ = std::move(events);

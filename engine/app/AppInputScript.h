@@ -22,6 +22,9 @@ class Window;
 ///     <frame> drag X0 Y0 X1 Y1 STEPS   down, STEPS moves one frame apart, then up
 ///     <frame> key NAME                 Escape, Back (the phone's back key), or an SDL key name
 ///     <frame> quit                     as if the window were closed
+///
+/// Frames run from 1 to 2,592,000, positions from -100,000 to 100,000, a drag takes 1 to
+/// 10,000 steps and a script at most 200,000 events; anything else is an error naming its line.
 class AppInputScript : public FrameHook {
 public:
     struct Event {

@@ -18,6 +18,9 @@ public:
     bool isDone() const { return done_; }
     /// The new scene takes over as soon as it is ready (always true for now; kept for callers).
     bool allowSceneActivation = true;
+    /// Most slices of the scene's builder run per frame (0: as many as the engine's build
+    /// budget allows). A load behind a progress display asks for 1 so that every slice shows.
+    int maxSlicesPerFrame = 0;
 
     auto operator co_await() const {
         return waitUntil([this] { return done_; });

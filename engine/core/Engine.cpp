@@ -366,9 +366,11 @@ void Engine::runSceneSwitch() {
         auto sliceStart = std::chrono::steady_clock::now();
         building_ = asyncScene_.get();
         try {
+            int slices = 0;
             while (asyncBuild_.step()) {
                 job.op->progress_ = std::min(asyncBuild_.progress(), 1.0f) * 0.9f;
                 if (std::chrono::steady_clock::now() - sliceStart >= buildSliceBudget) break;
+                if (job.op->maxSlicesPerFrame > 0 && ++slices >= job.op->maxSlicesPerFrame) break;
             }
             if (asyncBuild_.done()) asyncBuilt_ = true;
         } catch (const std::exception& e) {

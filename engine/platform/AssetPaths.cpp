@@ -1,7 +1,13 @@
 #include "engine/platform/AssetPaths.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -30,6 +36,23 @@ fs::path findRoot() {
 #endif
 }
 
+/// What kind of thing a non-regular file is, for messages.
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    return "is not a regular file";
+}
+
+/// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 } // namespace
 
 const fs::path& AssetPaths::root() {
@@ -43,6 +66,83 @@ fs::path AssetPaths::resolve(std::string_view relative) {
     for (const auto& part : rel)
         if (part == "..") return {};
     return root() / rel;
+}
+
+bool AssetPaths::checkRoot(std::string& error) {
+    const fs::path& dir = root();
+    std::error_code ec;
+    const char* how = std::getenv("GEM_MOSAIC_ASSETS") && *std::getenv("GEM_MOSAIC_ASSETS")
+                          ? " (from GEM_MOSAIC_ASSETS)"
+                          : " (set GEM_MOSAIC_ASSETS to the folder that holds them)";
+    if (!fs::is_directory(dir, ec)) {
+        error = "the game's assets folder " + dir.string() + " is missing" + how;
+        return false;
+    }
+    std::string missing;
+    for (const char* part : {"Image", "i18n", "pictures"}) {
+        if (fs::is_directory(dir / part, ec)) continue;
+        missing += (missing.empty() ? "" : ", ") + std::string(part);
+    }
+    if (!missing.empty()) {
+        error = "the game's assets folder " + dir.string() + " lacks " + missing + how;
+        return false;
+    }
+    return true;
+}
+
+AssetPaths::FileStatus AssetPaths::readFile(const fs::path& file, std::string& out, std::string& error,
+                                            std::uintmax_t maxBytes) {
+    out.clear();
+    auto failed = [&](FileStatus status, const std::string& why) {
+        error = why;
+        out.clear();
+        return status;
+    };
+    // Looked at before opening, so a FIFO or device is never opened at all.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return failed(FileStatus::Missing, "not found");
+        return failed(FileStatus::Unreadable, std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode)) return failed(FileStatus::NotAFile, kindOf(info.st_mode));
+
+    // Non-blocking and checked again once open: the name may have changed hands meanwhile.
+    Descriptor in;
+    in.fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (in.fd < 0) {
+        if (errno == ENOENT) return failed(FileStatus::Missing, "not found");
+        return failed(FileStatus::Unreadable, std::strerror(errno));
+    }
+    if (::fstat(in.fd, &info) != 0) return failed(FileStatus::Unreadable, std::strerror(errno));
+    if (!S_ISREG(info.st_mode)) return failed(FileStatus::NotAFile, kindOf(info.st_mode));
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        return failed(FileStatus::TooLarge, "is larger than " + std::to_string(maxBytes) + " bytes");
+
+    try {
+        out.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        char extra = 0;
+        while (true) {
+            // One byte past the size stated: a file that grew is read to its end, within the cap.
+            char* at = done < out.size() ? out.data() + done : &extra;
+            size_t want = done < out.size() ? out.size() - done : 1;
+            ssize_t n = ::read(in.fd, at, want);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return failed(FileStatus::Unreadable, std::strerror(errno));
+            if (n == 0) break;
+            if (at == &extra) {
+                if (out.size() >= maxBytes)
+                    return failed(FileStatus::TooLarge, "is larger than " + std::to_string(maxBytes) + " bytes");
+                out.push_back(extra);
+            }
+            done += static_cast<size_t>(n);
+        }
+        out.resize(done);
+    } catch (const std::exception& e) {
+        return failed(FileStatus::Unreadable, e.what());
+    }
+    error.clear();
+    return FileStatus::Ok;
 }
 
 } // namespace engine

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
 #include <vector>
@@ -15,12 +13,16 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/AssetPaths.h"
+#include "engine/platform/LocalizationTable.h"
 
 namespace engine {
 
 namespace {
 
-using Table = std::map<std::string, std::string, std::less<>>;
+using Table = LocalizationTable::Texts;
+
+// Far above any real table (the game's are a few kilobytes).
+constexpr std::uintmax_t kMaxTableBytes = 8u * 1024u * 1024u;
 
 /// The language state of one engine.
 struct LocalizationState {
@@ -39,19 +41,15 @@ struct LocalizationState {
         if (auto it = tables.find(code); it != tables.end()) return it->second;
         Table t;
         auto file = AssetPaths::resolve("i18n/" + std::string(code) + ".json");
-        std::ifstream in(file);
-        if (!in) {
+        std::string bytes, error;
+        AssetPaths::FileStatus status =
+            file.empty() ? AssetPaths::FileStatus::Missing : AssetPaths::readFile(file, bytes, error, kMaxTableBytes);
+        if (status == AssetPaths::FileStatus::Missing) {
             Log::warning("Localization: no text table for \"" + std::string(code) + "\" (" + file.string() + ")");
+        } else if (status != AssetPaths::FileStatus::Ok) {
+            Log::warning("Localization: the text table " + file.string() + " " + error + "; it is ignored");
         } else {
-            nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-            if (j.is_discarded() || !j.is_object()) {
-                Log::warning("Localization: " + file.string() + " is not a JSON object of texts; it is ignored");
-            } else {
-                for (auto& [key, value] : j.items()) {
-                    if (value.is_string()) t.emplace(key, value.get<std::string>());
-                    else Log::warning("Localization: " + file.string() + ": the value of \"" + key + "\" is not a text");
-                }
-            }
+            LocalizationTable::parse(bytes, file.string(), t);
         }
         return tables.emplace(std::string(code), std::move(t)).first->second;
     }

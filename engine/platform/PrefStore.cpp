@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -69,8 +70,16 @@ fs::path withSuffix(const fs::path& file, std::string_view suffix) {
 
 bool existsQuietly(const fs::path& file) {
     std::error_code ec;
-    return fs::exists(file, ec);
+    return fs::exists(fs::symlink_status(file, ec));
 }
+
+bool isSymlink(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(file, ec));
+}
+
+// Companions SQLite opens by name next to the store.
+constexpr std::string_view kCompanions[] = {"-wal", "-shm", "-journal"};
 
 } // namespace
 
@@ -80,6 +89,13 @@ PrefStore::PrefStore(fs::path file) : path_(std::move(file)) {
     std::string why;
     Outcome outcome = ensureOpen(why);
     if (outcome == Outcome::Ok) return;
+    if (readFromFile_) {
+        // Read-only or full storage: the stored values are in use, only writing waits.
+        Log::warning("Preferences: " + path_.string() + " was read but cannot be written: " + why +
+                     "; changes are kept for this session and saving is retried");
+        saveFailureReported_ = true;
+        return;
+    }
     std::string message = "Preferences: cannot read " + path_.string() + ": " + why +
                           "; using defaults and retrying at the next save";
     if (outcome == Outcome::Busy)
@@ -151,18 +167,38 @@ bool PrefStore::save() {
     if (!inMemory_) {
         std::string why;
         if (ensureOpen(why) != Outcome::Ok || !writePending(why)) {
-            Log::error("Preferences: could not save to " + path_.string() + ": " + why +
-                       "; the changes stay pending");
+            // Told once: a folder that cannot be written fails every save until it can.
+            if (!saveFailureReported_)
+                Log::error("Preferences: could not save to " + path_.string() + ": " + why +
+                           "; the changes stay pending");
+            saveFailureReported_ = true;
             return false;
         }
     }
     dirty_.clear();
     clearAll_ = false;
+    saveFailureReported_ = false;
     return true;
 }
 
 void PrefStore::markDirty(std::string_view key) {
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+PrefStore::Outcome PrefStore::classify(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Outcome::Busy;
+    // Our statements are fixed, so an error in running them on this file is the file's:
+    // a header that reads as an unknown format, say. Retrying could never succeed.
+    case SQLITE_ERROR:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return Outcome::Damaged;
+    // The machine's trouble (no space, no access, I/O): keep the file and try again later.
+    default: return Outcome::Failed;
+    }
 }
 
 PrefStore::Outcome PrefStore::ensureOpen(std::string& why) {
@@ -186,75 +222,136 @@ PrefStore::Attempt PrefStore::attemptOpen() {
     if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
     if (ec) return {Outcome::Failed, "cannot create the folder " + path_.parent_path().string() + ": " + ec.message()};
 
+    // Never followed: a link could point the store's writes at any file.
+    if (isSymlink(path_)) {
+        std::error_code linkEc;
+        fs::path target = fs::read_symlink(path_, linkEc);
+        return {Outcome::Damaged, "it is a symbolic link (to " + target.string() + "), which is never followed"};
+    }
+    for (std::string_view suffix : kCompanions) {
+        const fs::path companion = withSuffix(path_, suffix);
+        if (!isSymlink(companion)) continue;
+        // Not SQLite's own file either way: removing the link leaves its target untouched.
+        fs::remove(companion, ec);
+        if (ec) return {Outcome::Failed, "cannot remove the symbolic link " + companion.string() + ": " + ec.message()};
+        Log::warning("Preferences: removed the symbolic link " + companion.string() + "; it is never followed");
+    }
+
     sqlite3* db = nullptr;
-    auto fail = [&db](int rc, std::string reason = {}) {
-        Attempt attempt;
-        switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED: attempt.outcome = Outcome::Busy; break;
-        // Our statements are fixed, so an error in running them on this file is the file's:
-        // a header that reads as an unknown format, say. Retrying could never succeed.
-        case SQLITE_ERROR:
-        case SQLITE_FORMAT:
-        case SQLITE_SCHEMA:
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT: attempt.outcome = Outcome::Damaged; break;
-        // The machine's trouble (no space, no access, I/O): keep the file and try again later.
-        default: attempt.outcome = Outcome::Failed; break;
-        }
-        attempt.reason = !reason.empty() ? std::move(reason) : db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    auto fail = [&db](Attempt attempt) {
         // Closing the last connection would checkpoint the log into a file that may be damaged.
         if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(db);
+        db = nullptr;
         return attempt;
     };
 
-    int rc = sqlite3_open_v2(path_.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
+    int rc = sqlite3_open_v2(path_.string().c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (rc != SQLITE_OK) return fail({classify(rc), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)});
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
-    // Checked before anything is written, so a damaged file is set aside exactly as found.
-    {
-        Statement check(db, "PRAGMA integrity_check");
-        if (!check.ok()) return fail(check.rc());
-        rc = sqlite3_step(check.get());
-        if (rc != SQLITE_ROW) return fail(rc);
-        std::string verdict = columnText(check.get(), 0);
-        if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + verdict);
-    }
-
-    // Read before anything is written, so a file of another layout is also set aside as found.
+    // Read before anything is written, so a damaged file or one of another layout is set aside
+    // exactly as found.
     ValueMap loaded;
-    {
-        Statement exists(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
-        if (!exists.ok()) return fail(exists.rc());
-        rc = sqlite3_step(exists.get());
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc);
-        if (rc == SQLITE_ROW) {
-            Attempt read = readRows(db, loaded);
-            if (read.outcome != Outcome::Ok) {
-                Attempt failed = fail(SQLITE_ERROR, read.reason);
-                failed.outcome = read.outcome;
-                return failed;
-            }
-        }
+    Attempt read = readStore(db, loaded);
+    if (read.outcome == Outcome::Failed) {
+        // Storage that can be read but not written (a read-only folder cannot hold the log's
+        // index a WAL reader needs): read a snapshot so the stored settings are still used.
+        fail({});
+        if (readSnapshot(loaded)) merge(std::move(loaded));
+        return read;
     }
+    if (read.outcome != Outcome::Ok) return fail(read);
+    merge(std::move(loaded));
 
     // A write-ahead log with full syncs: every commit is atomic and durable, and a reader in
-    // another copy of the game never blocks a writer.
-    rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
+    // another copy of the game never blocks a writer. The file has been read and checked, so
+    // a failure from here on is the storage's (read-only, full): the file is kept.
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kCreateTable}) {
+        rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) continue;
+        Outcome outcome = classify(rc) == Outcome::Busy ? Outcome::Busy : Outcome::Failed;
+        return fail({outcome, sqlite3_errmsg(db)});
+    }
 
+    db_ = db;
+    return {};
+}
+
+void PrefStore::merge(ValueMap loaded) {
     // Changes made while the file could not be read win over what it holds.
     if (!clearAll_) {
         for (auto& [key, value] : loaded)
             if (dirty_.find(key) == dirty_.end()) values_.try_emplace(key, std::move(value));
     }
-    db_ = db;
+    readFromFile_ = true;
+}
+
+bool PrefStore::readSnapshot(ValueMap& into) const {
+    // "immutable": no locks, no log index, nothing created beside the file.
+    std::string uri = "file:";
+    for (char c : path_.string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+    bool ok = rc == SQLITE_OK && readStore(db, into).outcome == Outcome::Ok;
+    sqlite3_close_v2(db);
+    if (!ok) into.clear();
+    return ok;
+}
+
+PrefStore::Attempt PrefStore::readStore(sqlite3* db, ValueMap& into) const {
+    auto failed = [db](int rc, std::string reason = {}) {
+        return Attempt{classify(rc), !reason.empty() ? std::move(reason) : std::string(sqlite3_errmsg(db))};
+    };
+    {
+        Statement check(db, "PRAGMA integrity_check");
+        if (!check.ok()) return failed(check.rc());
+        int rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return failed(rc);
+        std::string verdict = columnText(check.get(), 0);
+        if (verdict != "ok") return failed(SQLITE_CORRUPT, "integrity check: " + verdict);
+    }
+    // SQLite's names ignore case: "PREFS" is the same table as "prefs", and a view or an index
+    // of that name (tables, views and indexes share one set of names) stands in its place.
+    Statement exists(db, "SELECT type, name FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE "
+                         "AND type IN ('table', 'view', 'index')");
+    if (!exists.ok()) return failed(exists.rc());
+    int rc = sqlite3_step(exists.get());
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) return failed(rc);
+    const std::string type = columnText(exists.get(), 0);
+    if (type != "table")
+        return failed(SQLITE_ERROR,
+                      "a " + type + " named \"" + columnText(exists.get(), 1) + "\" stands where the preference table belongs");
+    if (std::string problem = layoutProblem(db); !problem.empty()) return failed(SQLITE_ERROR, problem);
+    return readRows(db, into);
+}
+
+std::string PrefStore::layoutProblem(sqlite3* db) {
+    // Our layout: a text key that is the only primary key, beside kind and value.
+    Statement columns(db, "SELECT lower(name), pk FROM pragma_table_info('prefs')");
+    if (!columns.ok()) return std::string("unexpected table layout: ") + sqlite3_errmsg(db);
+    bool key = false, kind = false, value = false, otherKey = false;
+    while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+        const std::string name = columnText(columns.get(), 0);
+        const bool primary = sqlite3_column_int(columns.get(), 1) != 0;
+        if (name == "key") key = primary;
+        else if (primary) otherKey = true;
+        if (name == "kind") kind = true;
+        if (name == "value") value = true;
+    }
+    if (!key || otherKey) return "unexpected table layout: \"key\" is not the only primary key";
+    if (!kind || !value) return "unexpected table layout: no \"kind\" or \"value\" column";
     return {};
 }
 

@@ -14,8 +14,11 @@ namespace engine {
 /// kept in one SQLite file. Every read comes from memory; save() writes all changes made
 /// since the last successful save in one transaction. Main thread only.
 ///
-/// A damaged file is moved aside and the store starts fresh; a file locked by another
-/// running copy is never moved aside: the store runs on defaults and retries at save().
+/// A damaged file, or one that is not ours (another layout, a view in the table's place, a
+/// symbolic link, which is never followed), is moved aside and the store starts fresh; a file
+/// locked by another running copy is never moved aside: the store runs on defaults and retries
+/// at save(). A file that can be read but not written (read-only folder, full disk) is read;
+/// changes stay in memory and every save() retries, with one log line until one succeeds.
 class PrefStore {
 public:
     /// Opens or creates the file; an empty path or ":memory:" keeps everything in memory.
@@ -69,9 +72,14 @@ private:
         std::string reason;
     };
 
+    static Outcome classify(int sqliteCode);
+    static std::string layoutProblem(sqlite3* db);
     Outcome ensureOpen(std::string& why);
     Attempt attemptOpen();
+    Attempt readStore(sqlite3* db, ValueMap& into) const;
+    bool readSnapshot(ValueMap& into) const;
     Attempt readRows(sqlite3* db, ValueMap& into) const;
+    void merge(ValueMap loaded);
     bool setAside(const std::string& reason, std::string& why);
     bool writePending(std::string& why);
     void markDirty(std::string_view key);
@@ -82,6 +90,8 @@ private:
     ValueMap values_;
     std::set<std::string, std::less<>> dirty_;
     bool clearAll_ = false;
+    bool readFromFile_ = false;       // the file's values are in memory, even if it is not open
+    bool saveFailureReported_ = false; // a failing save was logged; quiet until one succeeds
 };
 
 } // namespace engine

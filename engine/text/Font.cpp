@@ -14,6 +14,7 @@
 #include FT_SYNTHESIS_H
 
 #include "engine/core/Log.h"
+#include "engine/platform/AssetPaths.h"
 
 namespace engine {
 namespace {
@@ -80,6 +81,8 @@ uint64_t glyphKey(char32_t cp, int pixelSize, bool bold) {
 } // namespace
 
 struct Font::Impl {
+    /// The font file's bytes, which FreeType reads from for as long as the face lives.
+    std::string bytes;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     int currentSize = 0;
@@ -118,6 +121,16 @@ Font::Font() : impl_(std::make_unique<Impl>()), id_(g_nextFontId++) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::loadFile(const std::string& path, int faceIndex) {
+    std::string bytes, error;
+    // Read here rather than by FreeType, which would wait forever on a FIFO.
+    if (AssetPaths::readFile(path, bytes, error, kMaxFileBytes) != AssetPaths::FileStatus::Ok) {
+        Log::error("Text: cannot load font \"" + path + "\": " + error + "; text will not be drawn");
+        return std::shared_ptr<Font>(new Font());
+    }
+    return loadMemory(std::move(bytes), path, faceIndex);
+}
+
+std::shared_ptr<Font> Font::loadMemory(std::string bytes, const std::string& name, int faceIndex) {
     std::shared_ptr<Font> font(new Font());
     Impl& impl = *font->impl_;
     FT_Error err = FT_Init_FreeType(&impl.library);
@@ -126,14 +139,17 @@ std::shared_ptr<Font> Font::loadFile(const std::string& path, int faceIndex) {
         Log::error("Text: FreeType failed to start (error " + std::to_string(err) + "); text will not be drawn");
         return font;
     }
-    err = FT_New_Face(impl.library, path.c_str(), faceIndex, &impl.face);
+    impl.bytes = std::move(bytes);
+    err = FT_New_Memory_Face(impl.library, reinterpret_cast<const FT_Byte*>(impl.bytes.data()),
+                             static_cast<FT_Long>(impl.bytes.size()), faceIndex, &impl.face);
     if (err != 0) {
         impl.face = nullptr;
-        Log::error("Text: cannot load font \"" + path + "\" (face " + std::to_string(faceIndex) +
+        impl.bytes.clear();
+        Log::error("Text: cannot load font \"" + name + "\" (face " + std::to_string(faceIndex) +
                    ", FreeType error " + std::to_string(err) + "); text will not be drawn");
         return font;
     }
-    font->path_ = path;
+    font->path_ = name;
     font->family_ = impl.face->family_name ? impl.face->family_name : "";
     return font;
 }

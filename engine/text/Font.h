@@ -38,8 +38,15 @@ public:
     static std::shared_ptr<Font> loadSystem(std::string_view family = "WenQuanYi Micro Hei");
     /// One shared loadSystem() font for the whole process, loaded on first use.
     static std::shared_ptr<Font> systemDefault();
-    /// Loads face `faceIndex` of a font file; logs an error and returns an invalid font on failure.
+    /// Largest font file loadFile() reads, in bytes.
+    static constexpr std::uintmax_t kMaxFileBytes = 128u * 1024u * 1024u;
+
+    /// Loads face `faceIndex` of a font file; logs an error and returns an invalid font on
+    /// failure, including a path that is a directory, FIFO or device, or a file over kMaxFileBytes.
     static std::shared_ptr<Font> loadFile(const std::string& path, int faceIndex = 0);
+    /// Loads face `faceIndex` from the bytes of a font file; `name` stands for the file in
+    /// messages and path(). Logs an error and returns an invalid font on failure.
+    static std::shared_ptr<Font> loadMemory(std::string bytes, const std::string& name, int faceIndex = 0);
 
     ~Font();
     Font(const Font&) = delete;

@@ -1,11 +1,8 @@
 #include "engine/ui/Sprite.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <stb_image.h>
-#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/AssetPaths.h"
@@ -19,12 +16,7 @@ std::map<std::string, SpritePtr, std::less<>>& cache() {
     return sprites;
 }
 
-bool readFile(const std::filesystem::path& file, std::vector<unsigned char>& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 } // namespace
 
@@ -34,14 +26,33 @@ Sprite::Sprite(std::string name, TexturePtr texture) : name_(std::move(name)), t
 
 SpritePtr Sprite::decode(std::string name, const unsigned char* bytes, size_t size, std::string& error) {
     int w = 0, h = 0, channels = 0;
-    if (!bytes || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
+    if (!bytes || size == 0) {
         error = "empty file";
+        return nullptr;
+    }
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        error = "the file is too large";
+        return nullptr;
+    }
+    if (size < sizeof kPngSignature || std::memcmp(bytes, kPngSignature, sizeof kPngSignature) != 0) {
+        error = "not a PNG file";
+        return nullptr;
+    }
+    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels)) {
+        const char* reason = stbi_failure_reason();
+        error = std::string("damaged PNG header") + (reason && *reason ? std::string(" (") + reason + ")" : "");
+        return nullptr;
+    }
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
+        error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than the " +
+                std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide) + " allowed";
         return nullptr;
     }
     unsigned char* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels) {
+        // The decoder does not name every fault (some damaged image data leaves it blank).
         const char* reason = stbi_failure_reason();
-        error = reason ? reason : "not a picture";
+        error = reason && *reason ? std::string("damaged PNG (") + reason + ")" : "damaged PNG image data";
         return nullptr;
     }
     auto texture = std::make_shared<Texture>(w, h, Texture::Format::Rgba8);
@@ -61,13 +72,16 @@ SpritePtr Sprite::load(std::string_view path) {
         Log::warning("Sprite: refused picture path \"" + key + "\"");
     } else {
         if (!file.has_extension()) file += ".png";
-        std::vector<unsigned char> bytes;
+        std::string bytes;
         std::string error;
-        if (!readFile(file, bytes)) {
+        AssetPaths::FileStatus status = AssetPaths::readFile(file, bytes, error, kMaxFileBytes);
+        if (status == AssetPaths::FileStatus::Missing) {
             Log::warning("Sprite: picture \"" + key + "\" not found (" + file.string() + ")");
+        } else if (status != AssetPaths::FileStatus::Ok) {
+            Log::warning("Sprite: picture \"" + key + "\" cannot be read: " + file.string() + " " + error);
         } else {
             std::string name = std::filesystem::path(key).filename().string();
-            sprite = decode(name, bytes.data(), bytes.size(), error);
+            sprite = decode(name, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), error);
             if (!sprite) Log::warning("Sprite: picture \"" + key + "\" could not be read: " + error);
         }
     }

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/board/TileNumber.h"
 #include "game/board/raycastingtoboard.h"
 
 namespace game {
@@ -65,7 +66,7 @@ void BoardLook::settleFilledTiles(const raycastingtoboard& ray) {
         engine::GameObject* gem = ray.pineddiamondList[settled_].get();
         engine::Transform* tile = gem ? gem->transform().parent() : nullptr;
         auto* r = tile ? tile->gameObject()->getComponent<engine::MeshRenderer>() : nullptr;
-        int number = tile ? std::atoi(tile->gameObject()->name().c_str()) : 0;
+        int number = tile ? TileNumber::parse(tile->gameObject()->name()) : 0;
         if (r && number >= 1 && static_cast<size_t>(number) <= filledMaterials_.size())
             r->setSharedMaterial(filledMaterials_[static_cast<size_t>(number - 1)]);
     }

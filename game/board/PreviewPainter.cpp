@@ -5,8 +5,8 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "game/board/TileNumber.h"
 #include "game/board/raycastingtoboard.h"
-#include "game/levels/Tool.h"
 
 namespace game {
 
@@ -32,7 +32,7 @@ void PreviewPainter::update() {
     const glm::vec3 penHome = pen->transform().position();
     for (size_t i = 0; i < count; ++i) {
         engine::GameObject* tile = tiles[i]->gameObject();
-        int number = Tool::intValue(tile->name(), 0);
+        int number = TileNumber::parse(tile->name());
         if (number < 1 || number > container->transform().childCount()) continue;
         if (number != tip->presentdiamond) {
             auto* button = container->transform().child(number - 1)->gameObject()->getComponent<engine::Button>();

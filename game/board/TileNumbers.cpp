@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/GlyphAtlas.h"
+#include "game/board/TileNumber.h"
 #include "game/board/raycastingtoboard.h"
 
 namespace game {
@@ -104,7 +105,7 @@ void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ct
         engine::Transform& tile = *group.child(i);
         engine::GameObject* obj = tile.gameObject();
         if (!obj->compareTag("block") || !obj->activeInHierarchy()) continue;
-        int number = std::atoi(obj->name().c_str());
+        int number = TileNumber::parse(obj->name());
         if (number <= 0) continue;
         // The tile's face: its origin lifted to the face, and one tile's width across.
         const glm::vec3 extent = tile.localScale();

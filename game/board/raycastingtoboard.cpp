@@ -1,6 +1,5 @@
 #include "game/board/raycastingtoboard.h"
 
-#include <charconv>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -11,18 +10,12 @@
 #include "engine/ui/Button.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/SceneSearch.h"
+#include "game/board/TileNumber.h"
 #include "game/board/namer.h"
 
 namespace game {
 
 namespace {
-
-// The tile's name as a colour number; false for anything that is not a plain decimal.
-bool numberOf(const std::string& name, int& out) {
-    if (name.empty()) return false;
-    auto [ptr, ec] = std::from_chars(name.data(), name.data() + name.size(), out);
-    return ec == std::errc() && ptr == name.data() + name.size();
-}
 
 void setLocalHeight(engine::Transform& t, float y) {
     glm::vec3 p = t.localPosition();
@@ -75,8 +68,7 @@ bool raycastingtoboard::castAndPlace() {
     if (!tile->compareTag("block")) return false;
     const std::string& name = tile->name();
     if (name == "emptyboard" || name == "white") return false;
-    int number = 0;
-    if (!numberOf(name, number) || number != presentdiamond) return false;
+    if (TileNumber::parse(name) != presentdiamond) return false;
     place(*tile);
     return true;
 }

@@ -19,13 +19,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/board/BoardCamera.h"
@@ -38,8 +33,8 @@
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/BoardProgress.h"
 #include "game/scenes/BoardArt.h"
+#include "game/scenes/BoardPalette.h"
 #include "game/scenes/PictureLibrary.h"
-#include "engine/ui/ContentSizeFitter.h"
 
 namespace game {
 
@@ -54,9 +49,6 @@ using engine::UiFactory;
 
 constexpr int kTilesPerSlice = 400;
 constexpr float kCameraFov = 45.0f;
-// Palette strip along the bottom of the 720 x 1280 layout.
-constexpr float kPaletteHeight = 190.0f;
-constexpr float kPaletteButton = 118.0f;
 
 glm::vec4 colourOf(const Picture::Colour& c) { return BoardArt::rgb(c.r, c.g, c.b); }
 
@@ -75,92 +67,6 @@ GameObject* makeDiamondTemplate(engine::Transform* parent) {
     ps->settings().size = 0.6f;
     ps->settings().speed = 0.35f;
     return diamond;
-}
-
-GameObject* makePaletteButtonTemplate(engine::Transform* parent) {
-    engine::Button* button = UiFactory::button(parent, "button", "", {1, 1, 1, 1});
-    GameObject* root = button->gameObject();
-    UiFactory::rect(root)->setSizeDelta({kPaletteButton, kPaletteButton + 18});
-    root->addComponent<engine::LayoutElement>(kPaletteButton, kPaletteButton + 18);
-    auto* image = root->getComponent<engine::Image>();
-    image->setCornerRadius(28);
-    image->setShading(0.22f);
-    image->setOutline({1, 1, 1, 0.85f}, 4);
-    image->setShadow({0, 0, 0, 0.28f}, {0, -4}, 10);
-
-    // Child 0: the number.
-    engine::Transform* oldLabel = root->transform().find("Text");
-    engine::Text* label = oldLabel ? oldLabel->gameObject()->getComponent<engine::Text>() : nullptr;
-    if (!label) label = UiFactory::label(&root->transform(), "Text", "", 44, {1, 1, 1, 1});
-    label->setFontSize(44);
-    label->setBold(true);
-    label->setColor({1, 1, 1, 1});
-    UiFactory::rect(label)->stretch({0, 30, 0, 0});
-
-    // Child 1: progress towards finishing the number.
-    engine::Slider* progress = UiFactory::slider(&root->transform(), "Slider", 0, 1, 0);
-    UiFactory::rect(progress)->place({0.5f, 0.0f}, {0, 22}, {kPaletteButton - 28, 14});
-    progress->setEnabled(false); // shows progress; it is not dragged
-    if (engine::Transform* handle = progress->transform().find("Handle Slide Area")) handle->gameObject()->setActive(false);
-
-    // The selection highlight, shown on the current number's button only: a gold badge with
-    // a star on the button's upper right corner.
-    engine::Image* sparkle = UiFactory::image(&root->transform(), "Sparkle", {1.0f, 0.78f, 0.18f, 1.0f}, 22);
-    UiFactory::rect(sparkle)->place({1, 1}, {10, 10}, {44, 44});
-    sparkle->setOutline({1, 1, 1, 1}, 4);
-    sparkle->setShadow({0.45f, 0.25f, 0.0f, 0.45f}, {0, -2}, 6);
-    sparkle->setRaycastTarget(false);
-    engine::Text* star = UiFactory::label(&sparkle->transform(), "Star", "\u2605", 30, {1, 1, 1, 1});
-    UiFactory::rect(star)->stretch();
-    // The label and the slider are the button's first two children; the badge follows.
-    label->gameObject()->transform().setSiblingIndex(0);
-    progress->gameObject()->transform().setSiblingIndex(1);
-    sparkle->gameObject()->setActive(false);
-
-    // How many tiles of the number are left, in a small pill on the upper left corner.
-    engine::Image* pill = UiFactory::image(&root->transform(), "Left pill", {1.0f, 1.0f, 1.0f, 0.94f}, 16);
-    UiFactory::rect(pill)->place({0, 1}, {8, -8}, {58, 30});
-    pill->setShadow({0, 0, 0, 0.25f}, {0, -2}, 5);
-    pill->setRaycastTarget(false);
-    engine::Text* left = UiFactory::label(&pill->transform(), TilesLeft::kButtonLabel, "", 22, {0.25f, 0.22f, 0.26f, 1});
-    left->setBold(true);
-    UiFactory::rect(left)->stretch();
-
-    auto* change = root->addComponent<buttontochange>();
-    engine::Ref<buttontochange> target = change;
-    button->onClick.addListener([target] {
-        if (target) target->changediamond();
-    });
-    return root;
-}
-
-void buildPalette(GameObject& canvas) {
-    engine::ScrollRect* scroll = UiFactory::scrollView(&canvas.transform(), "Scrollbar");
-    engine::RectTransform* sr = UiFactory::rect(scroll);
-    sr->setAnchors({0, 0}, {1, 0});
-    sr->setPivot({0.5f, 0});
-    sr->setSizeDelta({0, kPaletteHeight});
-    sr->setAnchoredPosition({0, 0});
-    auto* backdrop = scroll->gameObject()->getComponent<engine::Image>();
-    backdrop->setColor({1.0f, 1.0f, 1.0f, 0.92f});
-    backdrop->setCornerRadius(36);
-    backdrop->setShadow({0, 0, 0, 0.2f}, {0, 4}, 18);
-    scroll->setHorizontal(true);
-    scroll->setVertical(false);
-
-    engine::RectTransform* content = scroll->content();
-    content->gameObject()->setName("container");
-    content->setAnchors({0, 0}, {0, 1});
-    content->setPivot({0, 0.5f});
-    content->setSizeDelta({0, 0});
-    content->setAnchoredPosition({0, 0});
-    if (auto* fitter = content->gameObject()->getComponent<engine::ContentSizeFitter>()) fitter->setFit(true, false);
-    auto* row = content->gameObject()->addComponent<engine::HorizontalLayoutGroup>();
-    row->setSpacing(18);
-    row->setPadding({24, 24, 24, 24});
-    row->setChildControlSize(false, false);
-    row->setChildForceExpand(false, false);
-    row->setChildAlignment(engine::ChildAlignment::MiddleLeft);
 }
 
 } // namespace
@@ -287,8 +193,8 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     }
 
     GameObject* canvas = UiFactory::canvas("Canvas");
-    buildPalette(*canvas);
-    board->button = makePaletteButtonTemplate(&templates->transform());
+    BoardPalette::build(*canvas);
+    board->button = BoardPalette::buttonTemplate(&templates->transform());
     auto* numbers = UiFactory::object(&canvas->transform(), "tile numbers");
     UiFactory::rect(numbers)->stretch();
     numbers->transform().setSiblingIndex(0);
@@ -319,17 +225,5 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     co_yield 1.0f;
 }
 
-void registerBoardScenes() {
-    GameTheme::install();
-    for (const auto& entry : PictureLibrary::all()) {
-        PictureResult loaded = PictureLibrary::load(entry.name);
-        if (!loaded) {
-            engine::Log::error("picture " + loaded.error.text() + "; scene " + entry.name + " is left out");
-            continue;
-        }
-        auto picture = std::make_shared<Picture>(std::move(*loaded.picture));
-        engine::SceneManager::registerScene(entry.name, [picture](engine::Scene& s) { return buildBoardScene(s, *picture); });
-    }
-}
 
 } // namespace game

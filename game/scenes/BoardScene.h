@@ -14,9 +14,6 @@ namespace game {
 
 class Picture;
 
-/// Registers one board scene per shipped picture: "level1".."level30" and "Vip1".."Vip14".
-/// A picture that fails to load is reported once and its scene is left out.
-void registerBoardScenes();
 
 /// What a board's stored progress must match: the picture's size, palette and cells.
 std::string pictureFingerprint(const Picture& picture);

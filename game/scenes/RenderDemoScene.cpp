@@ -198,8 +198,5 @@ void buildDemo() {
 
 void buildRenderDemoScene() { buildDemo(); }
 
-void registerRenderDemoScene() {
-    engine::SceneManager::registerSimpleScene(kRenderDemoScene, [](engine::Scene&) { buildDemo(); });
-}
 
 } // namespace game

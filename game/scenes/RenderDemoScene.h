@@ -9,7 +9,5 @@ inline constexpr const char* kRenderDemoScene = "RenderDemo";
 /// Builds the demo scene into the active scene.
 void buildRenderDemoScene();
 
-/// Registers the demo scene with the scene manager.
-void registerRenderDemoScene();
 
 } // namespace game

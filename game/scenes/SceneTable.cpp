@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Localization.h"
 #include "game/scenes/BoardScene.h"
+#include "game/scenes/LevelScene.h"
 #include "game/scenes/GameTheme.h"
 #include "game/scenes/Picture.h"
 #include "game/scenes/PictureLibrary.h"
@@ -41,6 +42,7 @@ std::vector<SceneEntry> makeTable() {
         auto picture = std::make_shared<Picture>(std::move(*loaded.picture));
         table.push_back({entry.name, [picture](engine::Scene& s) { return buildBoardScene(s, *picture); }, {}});
     }
+    table.push_back({"Level", buildLevelScene, {}});
     table.push_back({kRenderDemoScene, simple(buildRenderDemoScene), {}});
     table.push_back({kWidgetGallery, simple([] { buildWidgetGallery(false); }), {kGalleryDialog}});
     table.push_back({kWidgetGalleryEn, simple([] {

@@ -357,18 +357,5 @@ void buildGallery(bool openDialog) {
 
 void buildWidgetGallery(bool openDialog) { buildGallery(openDialog); }
 
-void registerWidgetGallery() {
-    GameTheme::install();
-    engine::SceneManager::registerSimpleScene(kWidgetGallery, [](engine::Scene&) { buildGallery(false); });
-    engine::SceneManager::registerSimpleScene(kWidgetGalleryEn, [](engine::Scene&) {
-        engine::Localization::setLanguage(engine::Localization::kEnglish, false);
-        buildGallery(false);
-    });
-    engine::SceneManager::registerSimpleScene(kWidgetGalleryZh, [](engine::Scene&) {
-        engine::Localization::setLanguage(engine::Localization::kChinese, false);
-        buildGallery(false);
-    });
-    engine::SceneManager::registerSimpleScene(kWidgetGalleryDialog, [](engine::Scene&) { buildGallery(true); });
-}
 
 } // namespace game

@@ -17,7 +17,5 @@ inline constexpr const char* kGalleryDialog = "GalleryDialog";
 /// sample dialog opens as the scene starts.
 void buildWidgetGallery(bool openDialog);
 
-/// Registers the gallery scenes with the scene manager.
-void registerWidgetGallery();
 
 } // namespace game

@@ -1,7 +1,5 @@
 #include "game/shell/HostAdCard.h"
 
-#include "game/scenes/GameTheme.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -12,9 +10,10 @@
 #include "engine/platform/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/LocalizedText.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
+#include "game/scenes/GameTheme.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTheme.h"
 
@@ -30,22 +29,6 @@ constexpr float kCardHeight = 820;
 constexpr float kInset = 28;
 constexpr float kInner = kCardWidth - 2 * kInset;
 constexpr float kBarTop = 662;
-
-const engine::UiTheme& theme() { return GameTheme::get(); }
-
-/// Puts an element's top-left corner at (x, y) from its parent's top-left corner (y down).
-void at(engine::Component* c, float x, float y, float w, float h) { UiFactory::rect(c)->place({0, 1}, {x, -y}, {w, h}); }
-
-engine::Text* label(engine::Transform* parent, const char* name, const std::string& key, float size, glm::vec4 color,
-                    HorizontalAlign align = HorizontalAlign::Left) {
-    engine::Text* t = UiFactory::label(parent, name, "", size, color, align);
-    if (!key.empty()) t->gameObject()->addComponent<engine::LocalizedText>(key);
-    return t;
-}
-
-engine::Text* buttonLabel(engine::Button* b) {
-    return b->gameObject()->transform().find("Text")->gameObject()->getComponent<engine::Text>();
-}
 
 std::string withSeconds(std::string_view key, int seconds) {
     std::string text = engine::Localization::text(key);
@@ -73,72 +56,60 @@ float HostAdCard::countdownSeconds() const {
     return 0;
 }
 
+const engine::MethodTable& HostAdCard::methods() const {
+    static const engine::MethodTable table{engine::method("closeByPlayer", &HostAdCard::closeByPlayer)};
+    return table;
+}
+
 void HostAdCard::build() {
-    engine::Transform* root = &gameObject()->transform();
-    // The dimmed game behind takes no presses while the card is up.
-    engine::Image* dim = UiFactory::image(root, "Dim", {0.12f, 0.07f, 0.2f, 0.74f});
-    UiFactory::rect(dim)->stretch();
-
-    engine::Image* card = UiFactory::panel(root, "Card");
-    UiFactory::rect(card)->place({0.5f, 0.5f}, {0, 0}, {kCardWidth, kCardHeight});
-    engine::Transform* c = &card->transform();
-
-    // The "video" area: the game's violet-to-pink gradient with soft bubbles.
-    engine::Image* screen = UiFactory::image(c, "Screen", theme().secondary, 24);
-    screen->setGradient({1.0f, 1.0f, 1.0f, 1.0f}, {2.06f, 1.16f, 0.545f, 1.0f});
-    screen->setRaycastTarget(false);
-    at(screen, kInset, kInset, kInner, 330);
-    const glm::vec3 bubbles[] = {{470, 60, 80}, {520, 260, 46}, {60, 280, 60}, {140, 40, 28}};
-    for (const auto& b : bubbles) {
-        engine::Image* bubble = UiFactory::image(&screen->transform(), "Bubble", {1, 1, 1, 0.13f}, b.z);
-        bubble->setRaycastTarget(false);
-        at(bubble, b.x - b.z, b.y - b.z, 2 * b.z, 2 * b.z);
-    }
-    engine::Image* badge = UiFactory::image(&screen->transform(), "AdBadge", theme().accent, 20);
-    badge->setRaycastTarget(false);
-    at(badge, 18, 18, 84, 40);
-    engine::Text* badgeText = label(&badge->transform(), "Text", "host.ad", 24, theme().text, HorizontalAlign::Center);
-    badgeText->setBold(true);
-    UiFactory::rect(badgeText)->stretch();
-    engine::Text* caption = label(&screen->transform(), "Caption", "host.screen", 46, theme().onColor, HorizontalAlign::Center);
-    caption->setBold(true);
-    at(caption, 0, 118, kInner, 64);
-    engine::Text* sponsor = label(&screen->transform(), "Sponsor", "host.sponsor", 26, {1, 1, 1, 0.88f}, HorizontalAlign::Center);
-    at(sponsor, 0, 190, kInner, 40);
-
+    using namespace engine::ui;
+    using engine::UiTone;
     const char* titleKey = kind_ == Kind::Splash         ? "host.splash.title"
                            : kind_ == Kind::Interstitial ? "host.interstitial.title"
                                                          : "host.reward.title";
-    engine::Text* title = label(c, "Title", titleKey, 38, theme().text);
-    title->setBold(true);
-    at(title, kInset, 386, kInner, 54);
-    engine::Text* body = label(c, "StandIn", "host.standIn", 27, theme().mutedText);
-    body->setWrap(true);
-    at(body, kInset, 450, kInner, 130);
-
-    engine::Text* countdown = label(c, "Countdown", "", 28, theme().text);
-    at(countdown, kInset, 600, kInner, 44);
-    countdown_ = countdown;
-    engine::Image* track = UiFactory::image(c, "BarTrack", theme().track, 8);
-    track->setRaycastTarget(false);
-    at(track, kInset, kBarTop, kInner, 16);
-    engine::Image* fill = UiFactory::image(&track->transform(), "Bar", theme().primary, 8);
-    fill->setRaycastTarget(false);
-    UiFactory::rect(fill)->place({0, 0.5f}, {0, 0}, {0, 16});
-    UiFactory::rect(fill)->setPivot({0, 0.5f});
-    barFill_ = fill;
-
     const char* buttonKey = kind_ == Kind::Splash         ? "host.skip"
                             : kind_ == Kind::Interstitial ? "host.close"
                                                           : "host.closeNoReward";
-    glm::vec4 color = kind_ == Kind::RewardVideo ? theme().secondary : theme().primary;
-    engine::Button* b = UiFactory::button(c, "CloseButton", "", color);
-    buttonLabel(b)->gameObject()->addComponent<engine::LocalizedText>(buttonKey);
-    at(b, kInset, 706, kInner, 88);
-    b->onClick.addListener([self = engine::Ref<HostAdCard>(this)] {
-        if (self) self->closeByPlayer();
+
+    // The "video" area: the game's violet-to-pink gradient with soft bubbles.
+    UiNode screen = image("Screen").tone(UiTone::Secondary).gradient({1, 1, 1, 1}, {2.06f, 1.16f, 0.545f, 1}).radius(24)
+                        .passThrough().topLeft(kInset, kInset, kInner, 330);
+    const glm::vec3 bubbles[] = {{470, 60, 80}, {520, 260, 46}, {60, 280, 60}, {140, 40, 28}};
+    for (const auto& b : bubbles)
+        screen.add(image("Bubble").color({1, 1, 1, 0.13f}).radius(b.z).passThrough().topLeft(b.x - b.z, b.y - b.z, 2 * b.z, 2 * b.z));
+    screen.add(image("AdBadge").tone(UiTone::Accent).radius(20).passThrough().topLeft(18, 18, 84, 40).children({
+        label("Text").key("host.ad").fontSize(24).bold().textTone(UiTone::Text).stretch(),
+    }));
+    screen.add(label("Caption").key("host.screen").fontSize(46).bold().textTone(UiTone::OnColor).topLeft(0, 118, kInner, 64));
+    screen.add(label("Sponsor").key("host.sponsor").fontSize(26).textColor({1, 1, 1, 0.88f}).topLeft(0, 190, kInner, 40));
+
+    UiNode tree = object("Content").stretch().children({
+        // The dimmed game behind takes no presses while the card is up.
+        image("Dim").color({0.12f, 0.07f, 0.2f, 0.74f}).stretch(),
+        panel("Card").at({0.5f, 0.5f}, {0, 0}, {kCardWidth, kCardHeight}).children({
+            screen,
+            label("Title").key(titleKey).fontSize(38).bold().textTone(UiTone::Text).align(HorizontalAlign::Left)
+                .topLeft(kInset, 386, kInner, 54),
+            label("StandIn").key("host.standIn").fontSize(27).textTone(UiTone::MutedText).align(HorizontalAlign::Left)
+                .wrap(true).topLeft(kInset, 450, kInner, 130),
+            label("Countdown").fontSize(28).textTone(UiTone::Text).align(HorizontalAlign::Left).topLeft(kInset, 600, kInner, 44),
+            image("BarTrack").tone(UiTone::Track).radius(8).passThrough().topLeft(kInset, kBarTop, kInner, 16).children({
+                image("Bar").tone(UiTone::Primary).radius(8).passThrough().at({0, 0.5f}, {0, 0}, {0, 16}),
+            }),
+            engine::ui::button("CloseButton").key(buttonKey).tone(kind_ == Kind::RewardVideo ? UiTone::Secondary : UiTone::Primary)
+                .topLeft(kInset, 706, kInner, 88).onClick("closeByPlayer"),
+        }),
     });
-    button_ = b;
+    engine::UiBuilder("HostAdCard", GameTheme::get()).controller(this).build(&gameObject()->transform(), tree);
+
+    engine::Transform* card = gameObject()->transform().find("Content/Card");
+    auto part = [&](const char* path) -> engine::GameObject* {
+        engine::Transform* t = card ? card->find(path) : nullptr;
+        return t ? t->gameObject() : nullptr;
+    };
+    if (auto* o = part("Countdown")) countdown_ = o->getComponent<engine::Text>();
+    if (auto* o = part("BarTrack/Bar")) barFill_ = o->getComponent<engine::Image>();
+    if (auto* o = part("CloseButton")) button_ = o->getComponent<engine::Button>();
 }
 
 void HostAdCard::refresh() {

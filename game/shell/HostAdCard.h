@@ -43,6 +43,8 @@ public:
     /// Its host went away: the card ends (not completed); a splash still counts as over.
     void endWithHost();
 
+    const engine::MethodTable& methods() const override;
+
 protected:
     void update() override;
 

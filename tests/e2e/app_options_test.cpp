@@ -86,4 +86,32 @@ TEST(AppInputScript, BadLinesNameTheirLine) {
     }
 }
 
+TEST(AppInputScript, NumbersAndStepsOutOfBoundsAreRefusedWithTheirLine) {
+    const char* bad[] = {
+        "1 down 5 -2147483648", // once turned into window pixels this overflowed
+        "1 move 1e30 0",
+        "1 up 0 100001",
+        "99999999999999 down 1 2",
+        "1 drag 0 0 1 1 10001",
+        "1 drag 0 0 1 1 99999999999",
+        "1 drag 0 0 1e9 1 5",
+    };
+    for (const char* line : bad) {
+        AppInputScript s;
+        std::string error;
+        EXPECT_FALSE(AppInputScript::parse(std::string("1 up 0 0\n") + line + "\n", "file.txt", s, error)) << line;
+        EXPECT_EQ(error.rfind("file.txt:2: ", 0), 0u) << error;
+    }
+    // Every drag within bounds, but together far too many events: the line that tips it is named.
+    std::string many;
+    for (int i = 0; i < 100; ++i) many += "1 drag 0 0 10 10 10000\n";
+    AppInputScript s;
+    std::string error;
+    EXPECT_FALSE(AppInputScript::parse(many, "many.txt", s, error));
+    EXPECT_EQ(error.rfind("many.txt:20: ", 0), 0u) << error;
+    // The bounds themselves are allowed.
+    EXPECT_TRUE(AppInputScript::parse("1 down -100000 100000\n2592000 drag 0 0 1 1 10000\n", "ok.txt", s, error))
+        << error;
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "AppProcess.h"
 #include "support/BoardDriver.h"
+#include "game/scenes/SceneTable.h"
 #include "game/scenes/BoardScene.h"
 #include "game/scenes/PictureLibrary.h"
 
@@ -38,7 +39,7 @@ TEST(BoardPaint, LevelOneIsPaintedToTheEndWithRealInput) {
     // pointer the way a player's eye does, and the real program replays them.
     const int width = 270, height = 480;
     const float scale = width / 720.0f;
-    game::registerBoardScenes();
+    game::SceneTable::registerAll();
     testing_board::BoardDriver s("level1", {width, height});
     ASSERT_TRUE(s.loaded);
     // Pick number 1 on the palette: the first button sits at the strip's left end.

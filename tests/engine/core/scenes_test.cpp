@@ -125,3 +125,24 @@ TEST_F(Scenes, ABackgroundLoadKeepsTheOldSceneUntilItIsReady) {
     EXPECT_FALSE(old);
     EXPECT_NE(engine::find("colors"), nullptr);
 }
+
+TEST_F(Scenes, ALoadCanAskForOneSlicePerFrameWhateverTheBudget) {
+    HeadlessRunner run;
+    run.engine().buildSliceBudget = std::chrono::seconds(10);
+    auto whole = SceneManager::loadSceneAsync("level7");
+    run.step(1);
+    EXPECT_TRUE(whole->isDone()) << "a fast build fits one frame's budget";
+
+    auto shown = SceneManager::loadSceneAsync("level7");
+    shown->maxSlicesPerFrame = 1;
+    std::vector<float> progress;
+    while (!shown->isDone() && progress.size() < 20) {
+        run.step(1);
+        progress.push_back(shown->progress());
+    }
+    // The builder's first step ends at its first slice; then one slice per frame.
+    std::vector<float> expected{0.25f * 0.9f, 0.5f * 0.9f, 0.75f * 0.9f, 0.9f, 1.0f};
+    ASSERT_EQ(progress.size(), expected.size());
+    for (size_t i = 0; i + 1 < expected.size(); ++i) EXPECT_FLOAT_EQ(progress[i], expected[i]) << i;
+    EXPECT_TRUE(shown->isDone());
+}

@@ -13,6 +13,7 @@
 #include "engine/app/App.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
+#include "game/scenes/SceneTable.h"
 #include "game/scenes/WidgetGallery.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct Shot {
 
 Shot shoot(const std::string& scene, const std::string& file, const std::string& script = {}) {
     engine::Prefs::install(std::make_unique<engine::PrefStore>(""));
-    game::registerWidgetGallery();
+    game::SceneTable::registerAll();
     std::string png = std::string(GM_TEST_BINARY_DIR) + "/" + file;
     std::filesystem::remove(png);
     engine::AppOptions options;

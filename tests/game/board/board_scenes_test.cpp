@@ -7,6 +7,7 @@
 #include "engine/app/HeadlessRunner.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
+#include "game/scenes/SceneTable.h"
 #include "game/board/namer.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardScene.h"
@@ -18,7 +19,7 @@ using namespace game;
 // match its picture.
 TEST(BoardScenes, EveryShippedBoardBuildsWithItsCountsAndPalette) {
     engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
-    registerBoardScenes();
+    SceneTable::registerAll();
     auto entries = PictureLibrary::all();
     ASSERT_EQ(entries.size(), 44u);
     engine::HeadlessRunner run;

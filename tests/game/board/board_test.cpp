@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/board/TileNumber.h"
 #include "game/board/SceneSearch.h"
 #include "game/board/namer.h"
 #include "game/board/penmovement.h"
@@ -260,4 +261,14 @@ TEST_F(Board, TileNamesCompareAsTextAndLoseTheInstanceSuffix) {
     auto* b = engine::find("colors")->getComponent<namer>();
     EXPECT_EQ(*b->boardcounts, (std::vector<int>{2, 2, 1})) << "\"01\" is not number 1";
     EXPECT_EQ(engine::find("colors")->transform().child(0)->child(0)->gameObject()->name(), "01");
+}
+
+TEST(TileNumber, ReadsOnlyPlainPositiveDecimals) {
+    struct Case {
+        const char* name;
+        int number;
+    };
+    const Case cases[] = {{"1", 1}, {"17", 17}, {"0", 0}, {"-3", 0}, {"+3", 0}, {" 3", 0}, {"3a", 0},
+                          {"", 0},  {"white", 0}, {"emptyboard", 0}, {"99999999999", 0}};
+    for (const Case& c : cases) EXPECT_EQ(game::TileNumber::parse(c.name), c.number) << c.name;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
+#include "game/scenes/SceneTable.h"
 #include "game/board/BoardGrid.h"
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
@@ -34,7 +35,7 @@ class Feel : public ::testing::TestWithParam<View> {
 protected:
     void SetUp() override {
         static bool registered = false;
-        if (!registered) game::registerBoardScenes();
+        if (!registered) game::SceneTable::registerAll();
         registered = true;
         auto loaded = game::PictureLibrary::load(GetParam().level);
         ASSERT_TRUE(loaded) << loaded.error.text();

@@ -21,6 +21,7 @@
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/BoardProgress.h"
 #include "game/scenes/BoardScene.h"
+#include "game/scenes/SceneTable.h"
 
 #include "engine/prefs/PrefsTestSupport.h"
 #include "support/ProgressPainter.h"
@@ -90,7 +91,7 @@ public:
     explicit Board(const fs::path& file, const std::string& scene = kBoard) {
         engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
         BoardProgress::install(std::make_unique<ProgressStore>(file));
-        static const bool registered = (game::registerBoardScenes(), true);
+        static const bool registered = (game::SceneTable::registerAll(), true);
         (void)registered;
         loaded = run.loadScene(scene);
         run.step(1);

@@ -48,9 +48,10 @@ TEST(SceneTable, StartsAtLevelOneAndListsEveryBoardAndTool) {
     ASSERT_NE(SceneTable::find(SceneTable::startScene()), nullptr);
     std::set<std::string> names;
     for (const auto& e : SceneTable::entries()) EXPECT_TRUE(names.insert(e.name).second) << "twice: " << e.name;
-    for (const char* n : {"level1", "level30", "Vip1", "Vip14", "RenderDemo", "WidgetGallery", "WidgetGalleryDialog"})
+    for (const char* n : {"level1", "level30", "Vip1", "Vip14", "Level", "RenderDemo", "WidgetGallery", "WidgetGalleryDialog",
+                          "HostAdPreview"})
         EXPECT_TRUE(names.count(n)) << n;
-    EXPECT_EQ(names.size(), 44u + 1u + 4u + 1u) << "boards, the render demo, four galleries, the host preview";
+    EXPECT_EQ(names.size(), 44u + 1u + 1u + 4u + 1u) << "boards, the level select, the render demo, four galleries, the host preview";
     EXPECT_NE(SceneTable::listing().find("level1  (start)"), std::string::npos);
     EXPECT_NE(SceneTable::listing().find("WidgetGallery  dialogs: GalleryDialog"), std::string::npos);
 }

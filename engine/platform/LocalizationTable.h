@@ -1,0 +1,19 @@
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// One language's texts (key → text), read from the JSON of assets/i18n/<code>.json.
+class LocalizationTable {
+public:
+    using Texts = std::map<std::string, std::string, std::less<>>;
+
+    /// Reads a JSON object of key → text into `into` (emptied first). Keys whose value is not
+    /// text are skipped with a warning naming `source`. False, with one warning and `into`
+    /// empty, when the bytes are not a JSON object. Never throws.
+    static bool parse(std::string_view json, std::string_view source, Texts& into);
+};
+
+} // namespace engine

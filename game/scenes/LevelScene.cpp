@@ -1,0 +1,117 @@
+#include "game/scenes/LevelScene.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiBuilder.h"
+#include "engine/ui/UiFactory.h"
+#include "game/scenes/GameTheme.h"
+#include "game/board/SceneSearch.h"
+#include "game/levels/Level.h"
+#include "game/scenes/LevelTiles.h"
+#include "game/scenes/PictureLibrary.h"
+#include "game/scenes/ProgressDisplay.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::UiNode;
+using engine::UiTone;
+namespace ui = engine::ui;
+
+constexpr float kTop = 262;        // header and tabs above the lists
+constexpr float kUnlockRoom = 172; // the unlock button below the free list
+
+/// A scrolling grid of tiles, three across, between the tabs and `bottom`.
+UiNode tileList(const char* name, float bottom, std::vector<UiNode> tiles) {
+    constexpr float gap = 24;
+    const float side = (720 - 3 * LevelTiles::kWidth - 2 * gap) * 0.5f;
+    return ui::scrollView(name)
+        .stretch({0, bottom, 0, kTop})
+        .layout({.type = engine::UiLayout::Type::Grid,
+                 .padding = {side, side, 16, 40},
+                 .cellSize = {LevelTiles::kWidth, LevelTiles::kHeight},
+                 .gridSpacing = {gap, 30},
+                 .columns = 3})
+        .with([](GameObject& o) { o.getComponent<engine::ScrollRect>()->setScrollSensitivity(90); })
+        .children(std::move(tiles));
+}
+
+UiNode tab(const char* name, const char* key, float x) {
+    return ui::button(name).key(key).fontSize(38).tone(UiTone::Accent).at({0.5f, 1}, {x, -152}, {300, 92});
+}
+
+UiNode screen() {
+    std::vector<UiNode> free;
+    for (int n = 1; n <= PictureLibrary::kFreeLevels; ++n) free.push_back(LevelTiles::levelTile(n));
+    std::vector<UiNode> bonus;
+    for (int k = 1; k <= PictureLibrary::kBonusLevels; ++k) bonus.push_back(LevelTiles::vipTile(k));
+    const engine::UiTheme& t = GameTheme::get();
+    return ui::object("LevelScreen").stretch().children({
+        ui::image("bg").gradient({1.0f, 0.88f, 0.94f, 1}, {0.83f, 0.8f, 1.0f, 1}).passThrough().stretch(),
+        ui::button("backBtn").text("\u2039").fontSize(64).color({1, 1, 1, 1}).textTone(UiTone::Secondary).radius(48)
+            .at({0, 1}, {28, -34}, {96, 96}),
+        ui::label("title").key("level.title").fontSize(52).bold().at({0.5f, 1}, {0, -42}, {420, 80}),
+        tab("newBtn", "level.new", -160),
+        tab("allBtn", "level.all", 160),
+        tileList("newScrollView", 24, std::move(bonus)),
+        tileList("allScrollView", kUnlockRoom, std::move(free)),
+        // The unlock button under the free list, with the video icon of a reward.
+        ui::button("unlockBtn").key("level.unlock").fontSize(36).tone(UiTone::Primary).at({0.5f, 0}, {0, 36}, {500, 108})
+            .with([](GameObject& o) {
+                if (engine::Transform* text = o.transform().find("Text")) engine::UiFactory::rect(text->gameObject())->stretch({104, 4, 24, 4});
+            })
+            .children({
+                ui::image("videoAdIcon").color({1, 1, 1, 1}).radius(14).passThrough().at({0, 0.5f}, {30, 0}, {64, 48}).children({
+                    ui::label("play").text("\u25B6").fontSize(26).textTone(UiTone::Primary).stretch({4, 0, 0, 0}),
+                }),
+            }),
+        ProgressDisplay::node(),
+        // The two looks of a tab button; the shown tab takes the selected one.
+        ui::object("templates").inactive().children({
+            ui::image("yellowBtnBg").tone(UiTone::Accent).radius(t.buttonRadius).shading(0.1f)
+                .shadow({0.55f, 0.38f, 0.05f, 0.4f}, {0, -6}, 10),
+            ui::image("purpleBtnBg").tone(UiTone::Secondary).radius(t.buttonRadius).shading(0.12f)
+                .outline({1, 1, 1, 0.9f}, 4).shadow({0.3f, 0.2f, 0.7f, 0.5f}, {0, -6}, 14),
+        }),
+    });
+}
+
+} // namespace
+
+engine::SceneBuild buildLevelScene(engine::Scene&) {
+    GameObject* cam = GameObject::create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<engine::Camera>()->setBackgroundColor({0.93f, 0.88f, 1.0f, 1.0f});
+    auto* level = cam->addComponent<Level>();
+    GameObject* canvas = engine::UiFactory::canvas("Canvas");
+    engine::UiBuild built = engine::UiBuilder("Level", GameTheme::get()).build(&canvas->transform(), screen());
+    GameObject& root = *built.root;
+    auto button = [&](const char* name) {
+        GameObject* o = SceneSearch::FindChildObject(root, name);
+        return o ? o->getComponent<engine::Button>() : nullptr;
+    };
+    auto image = [&](const char* name) {
+        GameObject* o = SceneSearch::FindChildObject(root, name);
+        return o ? o->getComponent<engine::Image>() : nullptr;
+    };
+    level->backBtn = button("backBtn");
+    level->unlockBtn = button("unlockBtn");
+    level->newBtn = button("newBtn");
+    level->allBtn = button("allBtn");
+    level->newScrollView = SceneSearch::FindChildObject(root, "newScrollView");
+    level->allScrollView = SceneSearch::FindChildObject(root, "allScrollView");
+    level->yellowBtnBg = image("yellowBtnBg");
+    level->purpleBtnBg = image("purpleBtnBg");
+    co_return;
+}
+
+} // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/ui/UiNode.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+} // namespace engine
+
+namespace game {
+
+/// The level select's tiles as widget trees: their objects, artwork and wiring (the tile
+/// components hold the state logic). A tile is named by its decimal number and sized by the
+/// list's grid.
+class LevelTiles {
+public:
+    /// Size of a tile in the 720 x 1280 layout.
+    static constexpr float kWidth = 204;
+    static constexpr float kHeight = 276;
+
+    /// A free level's tile with its `LevelItem`: "levelItem" (the button) holding "lockBg"
+    /// (a dimmed silhouette and a padlock), "unlockBg" (the finished picture and the mark of a
+    /// passed level), "selectBg" (the picture, highlighted) and the label "levelName".
+    static engine::UiNode levelTile(int number);
+    /// A bonus level's tile with its `VipItem`: "levelItem" (the button) holding the picture,
+    /// the number and "ad_video_icon" (a veil and a video icon, shown while the level is locked).
+    static engine::UiNode vipTile(int number);
+    /// Builds levelTile(number) under `parent`.
+    static engine::GameObject* makeLevelTile(engine::Transform* parent, int number);
+};
+
+} // namespace game
