@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/app/AppInputScript.h"
+#include "engine/app/FrameStats.h"
 #include "engine/app/SceneDump.h"
 #include "engine/app/Screenshot.h"
 #include "engine/platform/SdlInput.h"
@@ -23,6 +24,9 @@ namespace engine {
 namespace {
 
 constexpr float kFixedStep = 1.0f / 60.0f;
+
+// Close to the start of the process: statics are made before main() runs.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
 
 /// Takes the picture at the end of the draw phase of the chosen frame, before the swap.
 class ScreenshotHook : public FrameHook {
@@ -62,8 +66,17 @@ std::string sceneList() {
 
 } // namespace
 
+namespace {
+
+double msSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+}
+
+} // namespace
+
 int App::run() {
     Log::setVerbose(options_.verbose);
+    const double atRun = msSinceStart();
 
     std::string scene = options_.scene;
     if (scene.empty()) {
@@ -78,21 +91,27 @@ int App::run() {
         return 2;
     }
 
+    std::string error;
     std::unique_ptr<AppInputScript> script;
     if (!options_.inputScript.empty()) {
         script = std::make_unique<AppInputScript>();
-        std::string error;
         if (!AppInputScript::load(options_.inputScript, *script, error)) {
             Log::error(error);
             return 2;
         }
     }
 
+    FrameStats frameStats;
+    if (!options_.frameStatsPath.empty() && !frameStats.open(options_.frameStatsPath, error)) {
+        Log::error(error);
+        return 2;
+    }
+
     WindowConfig config;
     config.width = options_.width;
     config.height = options_.height;
     config.title = title_;
-    std::string error;
+    const double atWindow = msSinceStart();
     std::unique_ptr<Window> window = Window::open(config, error);
     if (!window) {
         Log::error(error);
@@ -110,6 +129,10 @@ int App::run() {
             Log::error("the renderer cannot start: " + error);
             return 1;
         }
+        const double atShaders = msSinceStart();
+        // Every shader is compiled before the first frame, not in the middle of one.
+        backend->warmUp(window->size(), window->drawableSize());
+        const double atWarm = msSinceStart();
         renderer.setBackend(std::move(backend));
         renderer.setScreenSize(window->size(), window->drawableSize());
 
@@ -136,11 +159,29 @@ int App::run() {
         engine.addHook(&shot);
 
         if (startup_) startup_(engine);
+        const double atScene = msSinceStart();
         SceneManager::loadScene(scene);
+        // Built before the first frame, so that the first frame shown draws the scene; its
+        // interface is laid out and drawn once out of sight, so that its fonts and glyphs are
+        // made and its meshes and textures are on the GPU before that frame.
+        engine.switchScenesNow();
+        const double atBuilt = msSinceStart();
+        UiSystem::current().layoutNow();
+        renderer.onDraw();
+        if (renderer.backend()) renderer.backend()->finish();
+        const double atReady = msSinceStart();
+        auto ms = [](double a, double b) { return std::to_string(static_cast<int>(b - a + 0.5)); };
+        Log::info("start-up (ms): before the app " + ms(0, atRun) + ", options " + ms(atRun, atWindow) + ", window " +
+                  ms(atWindow, atShaders) + ", shaders " + ms(atShaders, atWarm) + ", services " + ms(atWarm, atScene) +
+                  ", scene " + ms(atScene, atBuilt) + ", first layout and draw " + ms(atBuilt, atReady));
         if (!options_.importPath.empty()) engine.input().feedDroppedFile(options_.importPath);
 
         const bool fixed = options_.fixedStep();
+        // Offscreen the swap does not wait for the drawing: wait for it here, so that a run
+        // without a display keeps the pace and the memory of a real window.
+        const bool waitForGpu = window->offscreen() || frameStats.isOpen();
         using Clock = std::chrono::steady_clock;
+        using Ms = std::chrono::duration<double, std::milli>;
         auto last = Clock::now();
         while (!engine.quitRequested()) {
             renderer.setScreenSize(window->size(), window->drawableSize());
@@ -148,12 +189,21 @@ int App::run() {
             float dt = fixed ? kFixedStep : std::chrono::duration<float>(start - last).count();
             last = start;
             engine.frame(dt);
+            auto stepped = Clock::now();
+            if (waitForGpu && renderer.backend()) renderer.backend()->finish();
+            auto drawn = Clock::now();
+            frameStats.record(engine.frameCount(), Ms(stepped - start).count(), Ms(drawn - stepped).count(),
+                              renderer.stats().drawCalls, renderer.stats().triangles);
             if (shot.failed()) exitCode = 1;
             if (options_.dumpAtFrame > 0 && engine.frameCount() == static_cast<uint64_t>(options_.dumpAtFrame) &&
                 !SceneDump::write(options_.dumpScenePath))
                 exitCode = 1;
             if (options_.frames > 0 && engine.frameCount() >= static_cast<uint64_t>(options_.frames)) break;
             window->swap();
+            if (engine.frameCount() == 1)
+                Log::info("first frame shown " +
+                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kProcessStart).count()) +
+                          " ms after start");
             if (!fixed && !window->vsync()) {
                 // No vsync (offscreen, or the driver refused): hold the pace near 60 frames a second.
                 auto due = start + std::chrono::microseconds(16667);

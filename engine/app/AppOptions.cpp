@@ -69,6 +69,7 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
         else if (name == "--input-script") ok = take(o.inputScript);
         else if (name == "--dump-scene") ok = take(o.dumpScenePath);
         else if (name == "--import") ok = take(o.importPath);
+        else if (name == "--frame-stats") ok = take(o.frameStatsPath);
         else if (name == "--dump-at") ok = takeInt(1, 100000000, o.dumpAtFrame);
         else if (name == "--frames") {
             ok = takeInt(1, 100000000, o.frames);
@@ -103,6 +104,9 @@ std::string AppOptions::usage(const std::string& program) {
            "                       --frames 60) and quit; frames then step at 1/60 s\n"
            "  --input-script PATH  play scripted pointer and key events (for tests)\n"
            "  --dump-scene PATH    write the scene tree and widget states to PATH on quit\n"
+           "  --frame-stats PATH   write one line per frame to PATH: frame number, CPU time\n"
+           "                       of the frame's steps (ms), GPU wait (ms), draw calls,\n"
+           "                       triangles\n"
            "  --dump-at N          write that dump after frame N instead of at quit\n"
            "  --import FILE        open a PNG or JPEG photo to make a picture of (as if dropped\n"
            "                       on the window)\n"

@@ -19,6 +19,8 @@ struct AppOptions {
     std::string inputScript;
     /// Writes the scene tree with each component's state to this file when the game ends.
     std::string dumpScenePath;
+    /// Writes one line of figures per frame to this file (see FrameStats).
+    std::string frameStatsPath;
     /// With a dump path: write the dump after this frame instead of at quit (0: at quit).
     int dumpAtFrame = 0;
     /// A file handed to the game on its first frame as if dropped on the window.

@@ -98,22 +98,44 @@ void Engine::removeHook(FrameHook* hook) { std::erase(hooks_, hook); }
 
 // Lookups by name ------------------------------------------------------------------------
 
-const std::map<uint64_t, GameObject*>* Engine::objectsNamed(std::string_view name) const {
+const Engine::NamedObjects* Engine::objectsNamed(std::string_view name) const {
     auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : &it->second;
+    return it == byName_.end() ? nullptr : &it->second.entries;
 }
 
 uint64_t Engine::nameIndexAdd(GameObject& obj) {
     uint64_t serial = obj.serial_ ? obj.serial_ : nextSerial_++;
-    byName_[obj.name()].emplace(serial, &obj);
+    auto it = byName_.find(obj.name());
+    if (it == byName_.end()) it = byName_.emplace(obj.name(), NameGroup{}).first;
+    NamedObjects& e = it->second.entries;
+    // New objects have the highest serial; a renamed one keeps its own and goes in its place.
+    if (e.empty() || e.back().first < serial) {
+        e.emplace_back(serial, &obj);
+    } else {
+        auto at = std::lower_bound(e.begin(), e.end(), serial, [](const auto& p, uint64_t s) { return p.first < s; });
+        if (at != e.end() && at->first == serial) {
+            if (!at->second) --it->second.holes;
+            at->second = &obj;
+        } else {
+            e.insert(at, {serial, &obj});
+        }
+    }
     return serial;
 }
 
 void Engine::nameIndexRemove(GameObject& obj) {
     auto it = byName_.find(obj.name());
     if (it == byName_.end()) return;
-    it->second.erase(obj.serial_);
-    if (it->second.empty()) byName_.erase(it);
+    NameGroup& g = it->second;
+    auto at = std::lower_bound(g.entries.begin(), g.entries.end(), obj.serial_,
+                               [](const auto& p, uint64_t s) { return p.first < s; });
+    if (at == g.entries.end() || at->first != obj.serial_ || at->second != &obj) return;
+    at->second = nullptr;
+    // Holes are swept once they are half the group: removing a whole board stays linear.
+    if (++g.holes * 2 < g.entries.size()) return;
+    std::erase_if(g.entries, [](const auto& p) { return p.second == nullptr; });
+    g.holes = 0;
+    if (g.entries.empty()) byName_.erase(it);
 }
 
 // Lifecycle ------------------------------------------------------------------------------

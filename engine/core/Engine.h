@@ -96,6 +96,10 @@ public:
     AsyncLoadPtr requestSceneLoadAsync(std::string canonicalName);
     int addSceneLoadedListener(std::function<void(Scene&)> listener);
     void removeSceneLoadedListener(int id);
+    /// Carries out a requested scene load now instead of at the end of the frame (the app
+    /// does this before its first frame, so that the first frame shown draws the scene).
+    /// Call between frames only.
+    void switchScenesNow() { runSceneSwitch(); }
     /// Moves a root object into the scene that survives loads.
     void keepAcrossLoads(GameObject& obj);
     /// Sets the scene that new root objects go to (null: the active scene); returns the old one.
@@ -106,8 +110,10 @@ public:
     std::chrono::microseconds buildSliceBudget{8000};
 
     // Lookups by name -------------------------------------------------------------------
-    /// The objects named `name`, in creation order (any scene, shown or not).
-    const std::map<uint64_t, GameObject*>* objectsNamed(std::string_view name) const;
+    /// The objects named `name` by creation serial, in creation order (any scene, shown or
+    /// not); entries of objects gone since are null.
+    using NamedObjects = std::vector<std::pair<uint64_t, GameObject*>>;
+    const NamedObjects* objectsNamed(std::string_view name) const;
     /// Destroys at the end of the frame (what engine::destroy does).
     void queueDestroy(GameObject& obj);
     void queueDestroy(Component& c);
@@ -181,7 +187,11 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::unordered_map<std::string, std::map<uint64_t, GameObject*>, NameHash, std::equal_to<>> byName_;
+    struct NameGroup {
+        NamedObjects entries; ///< sorted by serial; removed objects leave a null until compacted
+        size_t holes = 0;
+    };
+    std::unordered_map<std::string, NameGroup, NameHash, std::equal_to<>> byName_;
     uint64_t nextSerial_ = 1;
 
     std::vector<FrameHook*> hooks_;

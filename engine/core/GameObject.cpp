@@ -1,11 +1,29 @@
 #include "engine/core/GameObject.h"
 
+#include <mutex>
+#include <unordered_set>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
 
-GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {
+const std::string* GameObject::intern(std::string text) {
+    // Never shrinks: the game uses a small set of names; set nodes keep their addresses.
+    static std::mutex lock;
+    static std::unordered_set<std::string>* names = new std::unordered_set<std::string>();
+    std::lock_guard<std::mutex> hold(lock);
+    return &*names->insert(std::move(text)).first;
+}
+
+namespace {
+const std::string* untagged() {
+    static const std::string* tag = GameObject::intern("Untagged");
+    return tag;
+}
+} // namespace
+
+GameObject::GameObject(std::string name) : name_(intern(std::move(name))), tag_(untagged()), transform_(*this) {
     if (Engine* e = Engine::tryCurrent()) serial_ = e->nameIndexAdd(*this);
 }
 
@@ -16,10 +34,10 @@ GameObject::~GameObject() {
 }
 
 void GameObject::setName(std::string name) {
-    if (name == name_) return;
+    if (name == *name_) return;
     Engine* e = Engine::tryCurrent();
     if (e) e->nameIndexRemove(*this);
-    name_ = std::move(name);
+    name_ = intern(std::move(name));
     if (e) serial_ = e->nameIndexAdd(*this);
 }
 

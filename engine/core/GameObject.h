@@ -25,11 +25,14 @@ public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
-    const std::string& name() const { return name_; }
+    const std::string& name() const { return *name_; }
     void setName(std::string name);
-    const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
-    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    const std::string& tag() const { return *tag_; }
+    void setTag(std::string tag) { tag_ = intern(std::move(tag)); }
+    bool compareTag(std::string_view tag) const { return *tag_ == tag; }
+    /// The one shared copy of a name or tag: objects keep a pointer to it, so that a board of
+    /// tiles named by their colour number holds each name once.
+    static const std::string* intern(std::string text);
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -99,9 +102,9 @@ private:
     void propagateActivity(bool becameActive);
     bool live() const; ///< in a scene whose objects have woken
 
-    std::string name_;
+    const std::string* name_;
     uint64_t serial_ = 0; ///< creation order, for lookups by name
-    std::string tag_ = "Untagged";
+    const std::string* tag_;
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
     Transform transform_;

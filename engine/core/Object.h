@@ -1,6 +1,4 @@
 #pragma once
-#include <memory>
-
 #include "engine/tasks/LifeToken.h"
 
 namespace engine {
@@ -8,15 +6,16 @@ namespace engine {
 /// Common base of GameObject and Component: what a weak handle (Ref) can point at.
 class Object {
 public:
-    Object() : life_(std::make_shared<LifeToken>()) {}
+    Object() : life_(LifeToken::make()) {}
     /// A copy is a new object with its own liveness.
-    Object(const Object&) : life_(std::make_shared<LifeToken>()) {}
+    Object(const Object&) : life_(LifeToken::make()) {}
     Object& operator=(const Object&) { return *this; }
     virtual ~Object();
 
     /// False once the object has been destroyed (handles read empty from then on).
     bool alive() const { return life_->alive; }
-    const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+    /// A reference to the object's liveness, for handles and owners of work.
+    LifeRef lifeToken() const { return LifeRef(life_); }
 
 protected:
     friend class Engine;
@@ -24,7 +23,7 @@ protected:
     void kill() { life_->alive = false; }
 
 private:
-    std::shared_ptr<LifeToken> life_;
+    LifeToken* life_;
 };
 
 } // namespace engine

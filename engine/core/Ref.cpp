@@ -3,9 +3,13 @@
 namespace engine {
 namespace {
 thread_local CloneContext* activeContext = nullptr;
-}
 
-Object::~Object() { life_->alive = false; }
+} // namespace
+
+Object::~Object() {
+    life_->alive = false;
+    LifeToken::release(life_);
+}
 
 CloneContext::CloneContext() : previous_(activeContext) { activeContext = this; }
 

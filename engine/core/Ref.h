@@ -48,7 +48,7 @@ public:
     ~RefBase() { CloneContext::untrack(this); }
 
     /// The target, or null once it has been destroyed.
-    Object* object() const { return token_ && token_->alive ? obj_ : nullptr; }
+    Object* object() const { return token_.alive() ? obj_ : nullptr; }
     explicit operator bool() const { return object() != nullptr; }
     void reset() {
         obj_ = nullptr;
@@ -56,16 +56,16 @@ public:
     }
 
 protected:
-    explicit RefBase(Object* o) : obj_(o), token_(o ? o->lifeToken() : nullptr) {}
+    explicit RefBase(Object* o) : obj_(o), token_(o ? o->lifeToken() : LifeRef()) {}
     void retarget(Object* o) {
         obj_ = o;
-        token_ = o ? o->lifeToken() : nullptr;
+        token_ = o ? o->lifeToken() : LifeRef();
     }
 
 private:
     friend class CloneContext;
     Object* obj_ = nullptr;
-    std::shared_ptr<LifeToken> token_;
+    LifeRef token_;
 };
 
 /// Weak handle to a GameObject or a component: reads as empty once its target is destroyed.

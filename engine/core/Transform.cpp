@@ -22,7 +22,7 @@ Transform::~Transform() = default;
 void Transform::markChanged() {
     version_ = ++nextVersion;
     worldDirty_ = true;
-    for (size_t i = 0; i < observers_.size(); ++i) observers_[i]->transformChanged(*this);
+    notifyObservers();
     // A dirty transform's subtree is dirty already (cleaning one cleans its ancestors).
     struct Down {
         static void run(Transform& t) {
@@ -31,7 +31,7 @@ void Transform::markChanged() {
                 if (ct.worldDirty_) continue;
                 ct.version_ = ++nextVersion;
                 ct.worldDirty_ = true;
-                for (size_t i = 0; i < ct.observers_.size(); ++i) ct.observers_[i]->transformChanged(ct);
+                ct.notifyObservers();
                 run(ct);
             }
         }
@@ -219,10 +219,33 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     else if (wasLive && wasActive && !nowActive) owner_->propagateActivity(false);
 }
 
-void Transform::addObserver(TransformObserver* o) {
-    if (std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+void Transform::notifyObservers() {
+    // Read afresh after each call: an observer may come or go while told.
+    for (int i = 0; i < 2; ++i)
+        if (observers_[i]) observers_[i]->transformChanged(*this);
+    if (moreObservers_)
+        for (size_t i = 0; moreObservers_ && i < moreObservers_->size(); ++i) (*moreObservers_)[i]->transformChanged(*this);
 }
 
-void Transform::removeObserver(TransformObserver* o) { std::erase(observers_, o); }
+void Transform::addObserver(TransformObserver* o) {
+    if (!o || observers_[0] == o || observers_[1] == o) return;
+    if (moreObservers_ && std::find(moreObservers_->begin(), moreObservers_->end(), o) != moreObservers_->end()) return;
+    for (auto& slot : observers_)
+        if (!slot) {
+            slot = o;
+            return;
+        }
+    if (!moreObservers_) moreObservers_ = std::make_unique<std::vector<TransformObserver*>>();
+    moreObservers_->push_back(o);
+}
+
+void Transform::removeObserver(TransformObserver* o) {
+    for (auto& slot : observers_)
+        if (slot == o) slot = nullptr;
+    if (moreObservers_) {
+        std::erase(*moreObservers_, o);
+        if (moreObservers_->empty()) moreObservers_.reset();
+    }
+}
 
 } // namespace engine

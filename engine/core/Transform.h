@@ -99,7 +99,10 @@ private:
     mutable glm::mat4 world_{1.0f};
     mutable bool worldDirty_ = true;
     uint64_t version_ = 1;
-    std::vector<TransformObserver*> observers_;
+    /// Watchers: the first two in place (a tile has a renderer and a collider), more beside.
+    TransformObserver* observers_[2] = {nullptr, nullptr};
+    std::unique_ptr<std::vector<TransformObserver*>> moreObservers_;
+    void notifyObservers();
 };
 
 } // namespace engine

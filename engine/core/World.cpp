@@ -88,6 +88,7 @@ GameObject* find(std::string_view name) {
     const auto* named = e.objectsNamed(first);
     if (!named) return nullptr;
     for (const auto& [serial, obj] : *named) {
+        if (!obj) continue;
         Scene* s = obj->scene();
         if (!s || (s != &e.activeScene() && s != &e.persistentScene())) continue;
         if (obj->destroyQueued() || !obj->activeInHierarchy()) continue;

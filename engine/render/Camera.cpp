@@ -38,10 +38,29 @@ glm::mat4 Camera::projectionMatrix(float aspect) const {
     return glm::perspective(glm::radians(fieldOfView_), aspect, near_, far_);
 }
 
+const Camera::Cached& Camera::matrices(glm::vec2 screen) const {
+    Cached& c = cached_;
+    uint64_t v = transform().changeVersion();
+    if (c.transformVersion != v || c.screen != screen || c.fieldOfView != fieldOfView_ || c.nearClip != near_ ||
+        c.farClip != far_ || c.orthographic != orthographic_ || c.orthographicSize != orthographicSize_) {
+        c.transformVersion = v;
+        c.screen = screen;
+        c.fieldOfView = fieldOfView_;
+        c.nearClip = near_;
+        c.farClip = far_;
+        c.orthographic = orthographic_;
+        c.orthographicSize = orthographicSize_;
+        c.view = viewMatrix();
+        c.viewProjection = projectionMatrix(screen.x / screen.y) * c.view;
+    }
+    return c;
+}
+
 glm::vec3 Camera::worldToScreenPoint(glm::vec3 world) const {
     glm::vec2 s = screenSize();
-    glm::vec4 eye = viewMatrix() * glm::vec4(world, 1.0f);
-    glm::vec4 clip = projectionMatrix(s.x / s.y) * eye;
+    const Cached& m = matrices(s);
+    glm::vec4 eye = m.view * glm::vec4(world, 1.0f);
+    glm::vec4 clip = m.viewProjection * glm::vec4(world, 1.0f);
     float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
     glm::vec2 ndc = glm::vec2(clip) / w;
     return glm::vec3((ndc.x * 0.5f + 0.5f) * s.x, (ndc.y * 0.5f + 0.5f) * s.y, -eye.z);

@@ -79,6 +79,19 @@ private:
     glm::vec4 background_{0.19f, 0.3f, 0.47f, 1.0f};
     CameraClear clear_ = CameraClear::SolidColor;
     float depth_ = 0;
+
+    // The view and view-projection matrices as last computed, and what they were made for:
+    // projecting many points (tile labels) costs a matrix product each, not an inverse.
+    struct Cached {
+        uint64_t transformVersion = 0;
+        glm::vec2 screen{0.0f};
+        float fieldOfView = 0, nearClip = 0, farClip = 0, orthographicSize = 0;
+        bool orthographic = false;
+        glm::mat4 view{1.0f};
+        glm::mat4 viewProjection{1.0f};
+    };
+    mutable Cached cached_;
+    const Cached& matrices(glm::vec2 screen) const;
 };
 
 } // namespace engine

@@ -91,6 +91,7 @@ void GlParticlePass::draw(const CameraPass& camera, float time, bool instancing,
         }
     }
     stats.instancesDrawn += count_;
+    stats.triangles += 2 * count_;
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

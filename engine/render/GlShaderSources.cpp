@@ -175,6 +175,101 @@ void main() {
 )";
 }
 
+std::string GlShaderSources::gridVertex() {
+    return std::string(kHeader) + R"(
+uniform mat4 u_viewProj;
+uniform vec3 u_corner;
+uniform vec3 u_colStep;
+uniform vec3 u_rowStep;
+uniform vec2 u_cells;
+out vec2 v_grid;
+out vec3 v_worldPos;
+void main() {
+    vec2 q = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    v_grid = q * u_cells;
+    vec3 p = u_corner + u_colStep * v_grid.x + u_rowStep * v_grid.y;
+    v_worldPos = p;
+    gl_Position = u_viewProj * vec4(p, 1.0);
+}
+)";
+}
+
+std::string GlShaderSources::gridFragment() {
+    return std::string(kHeader) + kLighting + R"(
+uniform sampler2D u_tiles;
+uniform sampler2D u_gems;
+uniform vec2 u_cells;
+uniform vec3 u_colStep;
+uniform vec3 u_rowStep;
+uniform vec3 u_normal;
+uniform float u_tileWidth;
+uniform float u_gemWidth;
+uniform int u_tileKind;  // 0 standard, 1 gem, 2 unlit
+uniform int u_gemKind;
+in vec2 v_grid;
+in vec3 v_worldPos;
+out vec4 o_color;
+
+vec3 shadeAs(int kind, vec3 base, vec3 n, vec3 v, float seed) {
+    if (kind == 1) return shadeGem(base, n, v, dot(n, vec3(12.9898, 78.233, 37.719)) + seed);
+    if (kind == 2) return base;
+    return shadeStandard(base, n, v);
+}
+
+void main() {
+    ivec2 cell = clamp(ivec2(floor(v_grid)), ivec2(0), ivec2(u_cells) - 1);
+    vec4 tile = texelFetch(u_tiles, cell, 0);
+    vec4 gem = texelFetch(u_gems, cell, 0);
+    if (tile.a == 0.0 && gem.a == 0.0) discard;
+    vec2 f = fract(v_grid) - 0.5;
+    vec3 v = normalize(u_cameraPos - v_worldPos);
+    vec3 colDir = normalize(u_colStep);
+    vec3 rowDir = normalize(u_rowStep);
+    float seed = float(cell.x) * 3.17 + float(cell.y) * 5.31;
+    // Where a pixel spans much of a cell, the cell's detail would only shimmer: show its
+    // average look instead.
+    vec2 span = fwidth(v_grid);
+    float coarse = smoothstep(0.3, 0.8, max(span.x, span.y));
+
+    float tileHalf = 0.5 * u_tileWidth;
+    float e = max(abs(f.x), abs(f.y));
+    float r = length(f) / max(0.5 * u_gemWidth, 1e-3);
+    bool onGem = gem.a > 0.0 && r < 1.0;
+    bool onTile = tile.a > 0.0 && e < tileHalf;
+    if (coarse < 0.5 && !onGem && !onTile) discard; // the seam: what lies under the board shows
+    vec3 detail = vec3(0.0);
+    if (coarse >= 1.0) {
+    } else if (onGem) {
+        vec3 n = u_normal;
+        if (r > 0.55) {
+            float step8 = 6.2831853 / 8.0;
+            float a = floor(atan(f.y, f.x) / step8 + 0.5) * step8;
+            n = normalize(u_normal + 0.8 * (colDir * cos(a) + rowDir * sin(a)));
+        }
+        detail = shadeAs(u_gemKind, gem.rgb, n, v, seed);
+    } else {
+        vec3 n = u_normal;
+        if (e > tileHalf * 0.78) {
+            vec2 d = abs(f.x) > abs(f.y) ? vec2(sign(f.x), 0.0) : vec2(0.0, sign(f.y));
+            n = normalize(u_normal + 0.9 * (colDir * d.x + rowDir * d.y));
+        }
+        detail = shadeAs(u_tileKind, tile.rgb, n, v, seed);
+    }
+    vec3 plain = vec3(0.0);
+    if (coarse > 0.0) {
+        // The average over the cell: the gem's share of it in its colour, the rest the tile's.
+        vec3 base = tile.rgb;
+        if (gem.a > 0.0) {
+            float share = tile.a > 0.0 ? min(0.785 * u_gemWidth * u_gemWidth, 1.0) : 1.0;
+            base = mix(tile.rgb, gem.rgb, share);
+        }
+        plain = shadeAs(gem.a > 0.0 ? u_gemKind : u_tileKind, base, u_normal, v, seed);
+    }
+    o_color = vec4(mix(detail, plain, coarse), 1.0);
+}
+)";
+}
+
 std::string GlShaderSources::particleVertex() {
     return std::string(kHeader) + R"(
 layout(location = 0) in vec2 a_corner;
@@ -251,15 +346,37 @@ void main() {
 
 std::string GlShaderSources::uiFragment() {
     return std::string(kHeader) + R"(
-uniform int u_mode;   // 0 plain colour, 1 colour times texture, 2 colour times coverage mask
-uniform sampler2D u_texture;
+// Texture coordinates carry the texture slot (4 per slot in u) and the clip rectangle
+// (4 per rectangle in v) on top of the coordinates within [0, 1].
+uniform sampler2D u_tex1;
+uniform sampler2D u_tex2;
+uniform sampler2D u_tex3;
+uniform sampler2D u_tex4;
+uniform sampler2D u_tex5;
+uniform sampler2D u_tex6;
+uniform sampler2D u_tex7;
+uniform int u_alpha[8];   // per slot: 1 the texture is a coverage mask (glyphs, shapes)
+uniform vec4 u_clips[16]; // x0, y0, x1, y1 in framebuffer pixels
 in vec2 v_uv;
 in vec4 v_color;
 out vec4 o_color;
 void main() {
-    if (u_mode == 1) o_color = v_color * texture(u_texture, v_uv);
-    else if (u_mode == 2) o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
-    else o_color = v_color;
+    vec2 code = floor((v_uv + 2.0) * 0.25);
+    int slot = int(code.x);
+    vec4 clip = u_clips[clamp(int(code.y), 0, 15)];
+    if (gl_FragCoord.x < clip.x || gl_FragCoord.x >= clip.z || gl_FragCoord.y < clip.y || gl_FragCoord.y >= clip.w)
+        discard;
+    vec2 uv = v_uv - code * 4.0;
+    vec4 t = vec4(1.0);
+    if (slot == 1) t = texture(u_tex1, uv);
+    else if (slot == 2) t = texture(u_tex2, uv);
+    else if (slot == 3) t = texture(u_tex3, uv);
+    else if (slot == 4) t = texture(u_tex4, uv);
+    else if (slot == 5) t = texture(u_tex5, uv);
+    else if (slot == 6) t = texture(u_tex6, uv);
+    else if (slot == 7) t = texture(u_tex7, uv);
+    if (slot > 0 && u_alpha[slot] == 1) o_color = vec4(v_color.rgb, v_color.a * t.r);
+    else o_color = v_color * t;
 }
 )";
 }

@@ -19,6 +19,9 @@ public:
     static std::string splatVertex();
     static std::string splatFragment();
     /// Instanced sparkle billboards, animated on the GPU from their emission data.
+    /// A grid drawn from its cell textures: one quad imitating tiles and gems.
+    static std::string gridVertex();
+    static std::string gridFragment();
     static std::string particleVertex();
     static std::string particleFragment();
     /// The 2-D overlay.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/GlProgram.h"
 #include "engine/render/RenderFrame.h"
@@ -11,9 +12,12 @@
 
 namespace engine {
 
-/// Draws a UiDrawList over the frame: straight-alpha blending, one draw per command, each
-/// clipped by its scissor rectangle. Textures are uploaded on first use and again when their
-/// version moves; ones not drawn for a while are released.
+/// Draws a UiDrawList over the frame with straight-alpha blending. Commands are merged into
+/// as few draws as possible: each draw binds up to kSlots textures to texture units and
+/// holds up to kClips clip rectangles, and every vertex carries (in its texture coordinates)
+/// which texture and which clip rectangle are its own, so the whole interface of a screen is
+/// usually one draw. Textures are uploaded on first use and again when their version moves;
+/// ones not drawn for a while are released.
 class GlUiPass {
 public:
     GlUiPass() = default;
@@ -37,8 +41,22 @@ private:
         uint64_t lastUsed = 0;
     };
 
+    static constexpr int kSlots = 7;  ///< textures per draw (units 1..7; slot 0 is plain colour)
+    static constexpr int kClips = 16; ///< clip rectangles per draw
+
+    /// One merged draw: a run of indices, its textures and its clip rectangles.
+    struct Batch {
+        uint32_t firstIndex = 0;
+        uint32_t indexCount = 0;
+        const Texture* textures[kSlots] = {};
+        int textureCount = 0;
+        glm::vec4 clips[kClips] = {};
+        int clipCount = 0;
+    };
+
     GLuint textureFor(const Texture& t, RenderStats& stats);
     void releaseUnused();
+    void merge(const UiDrawList& list, glm::ivec2 windowSize, glm::ivec2 drawableSize);
 
     GlProgram program_;
     GLuint vao_ = 0;
@@ -50,6 +68,9 @@ private:
     uint64_t uploadedVersion_ = 0;
     uint64_t frame_ = 0;
     std::unordered_map<uint64_t, GpuTexture> textures_;
+    std::vector<Batch> batches_;
+    std::vector<UiVertex> staged_;
+    glm::ivec2 mergedFor_{0, 0};
 };
 
 } // namespace engine

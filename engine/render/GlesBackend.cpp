@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
 #include "engine/render/GlShaderSources.h"
+#include "engine/render/GridTexture.h"
 
 namespace engine {
 
@@ -67,6 +69,9 @@ bool GlesBackend::init(std::string& error) {
     }
     if (!splatProgram_.build("splat", GlShaderSources::splatVertex(), GlShaderSources::splatFragment(), error))
         return false;
+    if (!gridProgram_.build("grid", GlShaderSources::gridVertex(), GlShaderSources::gridFragment(), error)) return false;
+    glGenBuffers(1, &subsetBuffer_);
+    glGenVertexArrays(1, &subsetVao_);
     if (!particles_.init(error) || !ui_.init(error)) return false;
     glGenVertexArrays(1, &emptyVao_);
     return true;
@@ -83,6 +88,9 @@ GlesBackend::~GlesBackend() {
         glDeleteBuffers(2, buffers);
         glDeleteVertexArrays(1, &m.naiveVao);
     }
+    for (auto& [id, g] : grids_) glDeleteTextures(2, g.textures);
+    if (subsetBuffer_) glDeleteBuffers(1, &subsetBuffer_);
+    if (subsetVao_) glDeleteVertexArrays(1, &subsetVao_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
@@ -170,7 +178,119 @@ void GlesBackend::setLighting(GlProgram& p, const CameraPass& pass, const Render
     glUniform1f(p.uniform("u_time"), frame.time);
 }
 
+void GlesBackend::drawSubset(const DrawItem& item, const CameraPass& pass, const RenderFrame& frame, RenderStats& stats) {
+    const std::vector<InstanceData>& data = pass.subsets[static_cast<size_t>(item.subset)];
+    if (data.empty()) return;
+    const Mesh& mesh = *item.batch->mesh();
+    MeshGpu& m = meshGpu(mesh);
+    GlProgram& p = meshPrograms_[static_cast<int>(item.batch->kind())];
+    p.use();
+    setLighting(p, pass, frame);
+    auto n = static_cast<GLsizei>(data.size());
+    if (!frame.instancing) {
+        glBindVertexArray(m.naiveVao);
+        for (const InstanceData& d : data) {
+            instanceConstants(d);
+            glDrawElements(GL_TRIANGLES, m.indexCount, m.indexType, nullptr);
+            ++stats.drawCalls;
+        }
+    } else {
+        // The instances in view change with the camera: streamed into one shared buffer.
+        glBindBuffer(GL_ARRAY_BUFFER, subsetBuffer_);
+        size_t bytes = data.size() * sizeof(InstanceData);
+        if (bytes > subsetCapacity_) {
+            subsetCapacity_ = std::max(bytes, subsetCapacity_ * 3 / 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(subsetCapacity_), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+        stats.bytesUploaded += bytes;
+        glBindVertexArray(subsetVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        meshAttributes();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBindBuffer(GL_ARRAY_BUFFER, subsetBuffer_);
+        instanceAttributes(1);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, m.indexType, nullptr, n);
+        ++stats.drawCalls;
+    }
+    stats.triangles += static_cast<uint64_t>(m.indexCount / 3) * static_cast<uint64_t>(n);
+    stats.instancesDrawn += data.size();
+}
+
+GlesBackend::GridGpu& GlesBackend::gridGpu(GridTexture& grid, RenderStats& stats) {
+    GridGpu& g = grids_[grid.id()];
+    g.lastUsed = frame_;
+    const bool fresh = !g.textures[0];
+    if (fresh) glGenTextures(2, g.textures);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int k = 0; k < GridTexture::kLayers; ++k) {
+        auto layer = static_cast<GridTexture::Layer>(k);
+        glBindTexture(GL_TEXTURE_2D, g.textures[k]);
+        const auto& texels = grid.texels(layer);
+        if (fresh) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, grid.columns(), grid.rows(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         texels.data());
+            stats.bytesUploaded += texels.size() * 4;
+        } else if (!grid.dirty(layer).empty()) {
+            // Only the rectangle of cells that changed (a placed gem is one texel).
+            const GridTexture::DirtyRect& d = grid.dirty(layer);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, grid.columns());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            texels.data() + static_cast<size_t>(d.y0) * static_cast<size_t>(grid.columns()) +
+                                static_cast<size_t>(d.x0));
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            stats.bytesUploaded += static_cast<size_t>(d.x1 - d.x0) * static_cast<size_t>(d.y1 - d.y0) * 4;
+        }
+        grid.clearDirty(layer);
+    }
+    return g;
+}
+
+void GlesBackend::drawGrid(GridTexture& grid, const CameraPass& pass, const RenderFrame& frame, RenderStats& stats) {
+    if (grid.columns() <= 0 || grid.rows() <= 0) return;
+    GridGpu& g = gridGpu(grid, stats);
+    GlProgram& p = gridProgram_;
+    p.use();
+    setLighting(p, pass, frame);
+    const auto& tile = grid.shape(GridTexture::Layer::Tile);
+    const auto& gem = grid.shape(GridTexture::Layer::Gem);
+    // The quad lies a hair under the tiles' faces, so that the meshes of near cells cover it.
+    float face = tile.known ? tile.top : (gem.known ? gem.top : 0.0f);
+    float pitch = std::min(glm::length(grid.columnStep()), glm::length(grid.rowStep()));
+    glm::vec3 corner = grid.firstCell() - 0.5f * (grid.columnStep() + grid.rowStep()) +
+                       grid.normal() * (face - 0.02f * pitch);
+    glUniform3fv(p.uniform("u_corner"), 1, glm::value_ptr(corner));
+    glUniform3fv(p.uniform("u_colStep"), 1, glm::value_ptr(grid.columnStep()));
+    glUniform3fv(p.uniform("u_rowStep"), 1, glm::value_ptr(grid.rowStep()));
+    glUniform3fv(p.uniform("u_normal"), 1, glm::value_ptr(grid.normal()));
+    glUniform2f(p.uniform("u_cells"), static_cast<float>(grid.columns()), static_cast<float>(grid.rows()));
+    glUniform1f(p.uniform("u_tileWidth"), tile.known ? std::clamp(tile.width, 0.05f, 1.0f) : 1.0f);
+    glUniform1f(p.uniform("u_gemWidth"), gem.known ? std::clamp(gem.width, 0.05f, 1.0f) : 0.8f);
+    glUniform1i(p.uniform("u_tileKind"), static_cast<int>(tile.kind));
+    glUniform1i(p.uniform("u_gemKind"), static_cast<int>(gem.known ? gem.kind : MaterialKind::Gem));
+    glUniform1i(p.uniform("u_tiles"), 0);
+    glUniform1i(p.uniform("u_gems"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.textures[1]);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.textures[0]);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glEnable(GL_CULL_FACE);
+    ++stats.drawCalls;
+    stats.triangles += 2;
+}
+
 void GlesBackend::drawItem(const DrawItem& item, const CameraPass& pass, const RenderFrame& frame, RenderStats& stats) {
+    if (item.subset >= 0) {
+        drawSubset(item, pass, frame, stats);
+        return;
+    }
     InstanceBatch& batch = *item.batch;
     if (batch.empty()) return;
     const Mesh& mesh = *batch.mesh();
@@ -209,12 +329,14 @@ void GlesBackend::drawItem(const DrawItem& item, const CameraPass& pass, const R
             glBindVertexArray(g->meshVao);
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, m.indexType, nullptr, n);
             ++stats.drawCalls;
+            stats.triangles += static_cast<uint64_t>(m.indexCount / 3) * static_cast<uint64_t>(n);
         } else {
             glBindVertexArray(m.naiveVao);
             for (const InstanceData& d : batch.instances()) {
                 instanceConstants(d);
                 glDrawElements(GL_TRIANGLES, m.indexCount, m.indexType, nullptr);
                 ++stats.drawCalls;
+                stats.triangles += static_cast<uint64_t>(m.indexCount / 3);
             }
         }
     }
@@ -232,6 +354,14 @@ void GlesBackend::releaseUnused() {
             ++it;
         }
     }
+    for (auto it = grids_.begin(); it != grids_.end();) {
+        if (frame_ - it->second.lastUsed > kReleaseAfterFrames) {
+            glDeleteTextures(2, it->second.textures);
+            it = grids_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (frame_ - it->second.lastUsed > kReleaseAfterFrames) {
             GLuint buffers[] = {it->second.vbo, it->second.ibo};
@@ -242,6 +372,48 @@ void GlesBackend::releaseUnused() {
             ++it;
         }
     }
+}
+
+void GlesBackend::finish() { glFinish(); }
+
+void GlesBackend::warmUp(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
+    // A frame with a tiny instance of each shading model as meshes and as point sprites, a
+    // board texture, particles and the interface's plain, textured and masked quads, seen
+    // through a camera that clears nothing. Software drivers compile a shader for each such
+    // use on its first draw; this is that first draw.
+    RenderFrame frame;
+    frame.windowSize = windowSize;
+    frame.drawableSize = drawableSize;
+    CameraPass& pass = frame.cameras.emplace_back();
+    pass.clear = CameraClear::Nothing;
+    pass.view = glm::mat4(1.0f);
+    pass.projection = glm::mat4(1.0f);
+    std::vector<std::unique_ptr<InstanceBatch>> batches;
+    InstanceData tiny{glm::scale(glm::mat4(1.0f), glm::vec3(0.001f)), glm::vec4(1.0f)};
+    for (MaterialKind kind : {MaterialKind::Standard, MaterialKind::Gem, MaterialKind::Unlit}) {
+        for (const MeshPtr& mesh : {Mesh::tile(), Mesh::gem()}) {
+            batches.push_back(std::make_unique<InstanceBatch>(mesh, kind));
+            batches.back()->add(nullptr, tiny);
+            pass.items.push_back({batches.back().get(), false, -1});
+            pass.items.push_back({batches.back().get(), true, -1});
+        }
+    }
+    pass.subsets.push_back({tiny});
+    pass.items.push_back({batches.front().get(), false, 0});
+    GridTexture grid(1, 1, glm::vec3(0.0f), glm::vec3(0.001f, 0, 0), glm::vec3(0, 0, 0.001f));
+    pass.grids.push_back(&grid);
+    std::vector<ParticleInstance> particles{{glm::vec4(0, 0, 0, 0.001f), glm::vec4(0, 0, 0, 1), glm::vec4(1), glm::vec4(0)}};
+    frame.particles = &particles;
+    frame.particlesVersion = ~uint64_t(0); // never a real frame's version: the next one uploads afresh
+    UiDrawList ui;
+    Texture mask(1, 1, Texture::Format::Alpha8), picture(1, 1, Texture::Format::Rgba8);
+    ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f));
+    ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), &mask);
+    ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), &picture);
+    frame.ui = &ui;
+    RenderStats stats;
+    render(frame, stats);
+    glFinish();
 }
 
 void GlesBackend::render(const RenderFrame& frame, RenderStats& stats) {
@@ -272,6 +444,7 @@ void GlesBackend::render(const RenderFrame& frame, RenderStats& stats) {
         glFrontFace(GL_CW);
         glDisable(GL_BLEND);
         for (const DrawItem& item : pass.items) drawItem(item, pass, frame, stats);
+        for (GridTexture* grid : pass.grids) drawGrid(*grid, pass, frame, stats);
         particles_.draw(pass, frame.time, frame.instancing, stats);
     }
     if (frame.ui) ui_.draw(*frame.ui, frame.windowSize, frame.drawableSize, stats);

@@ -24,6 +24,8 @@ public:
     GlesBackend& operator=(const GlesBackend&) = delete;
 
     void render(const RenderFrame& frame, RenderStats& stats) override;
+    void finish() override;
+    void warmUp(glm::ivec2 windowSize, glm::ivec2 drawableSize) override;
 
 private:
     struct MeshGpu {
@@ -43,23 +45,36 @@ private:
         uint64_t uploadedFrame = 0;
         uint64_t lastUsed = 0;
     };
+    struct GridGpu {
+        GLuint textures[2] = {0, 0};
+        uint64_t lastUsed = 0;
+    };
 
     GlesBackend() = default;
     bool init(std::string& error);
     MeshGpu& meshGpu(const Mesh& mesh);
     BatchGpu& batchGpu(InstanceBatch& batch, RenderStats& stats);
     void drawItem(const DrawItem& item, const CameraPass& pass, const RenderFrame& frame, RenderStats& stats);
+    void drawSubset(const DrawItem& item, const CameraPass& pass, const RenderFrame& frame, RenderStats& stats);
+    void drawGrid(GridTexture& grid, const CameraPass& pass, const RenderFrame& frame, RenderStats& stats);
+    GridGpu& gridGpu(GridTexture& grid, RenderStats& stats);
     void setLighting(GlProgram& p, const CameraPass& pass, const RenderFrame& frame);
     void releaseUnused();
 
     GlProgram meshPrograms_[3];
     GlProgram splatProgram_;
+    GlProgram gridProgram_;
+    GLuint subsetBuffer_ = 0;
+    GLuint subsetVao_ = 0;
+    uint64_t subsetVaoMesh_ = 0;
+    size_t subsetCapacity_ = 0;
     GlParticlePass particles_;
     GlUiPass ui_;
     GLuint emptyVao_ = 0;
     uint64_t frame_ = 0;
     std::unordered_map<uint64_t, MeshGpu> meshes_;
     std::unordered_map<uint64_t, BatchGpu> batches_;
+    std::unordered_map<uint64_t, GridGpu> grids_;
 };
 
 } // namespace engine

@@ -19,26 +19,35 @@ float instanceRadius(const glm::mat4& m, float meshRadius) {
 
 } // namespace
 
-InstanceBatch::InstanceBatch(MeshPtr mesh, MaterialKind kind) : mesh_(std::move(mesh)), kind_(kind), id_(nextBatchId++) {}
+InstanceBatch::InstanceBatch(MeshPtr mesh, MaterialKind kind, GridTexture* grid)
+    : mesh_(std::move(mesh)), kind_(kind), id_(nextBatchId++), grid_(grid) {}
 
 uint32_t InstanceBatch::add(MeshRenderer* owner, const InstanceData& data) {
-    auto slot = static_cast<uint32_t>(instances_.size());
-    instances_.push_back(data);
+    auto slot = static_cast<uint32_t>(owners_.size());
     owners_.push_back(owner);
+    // A grid's members are drawn from their transforms when near: no copy is kept.
+    if (grid_) return slot;
+    instances_.push_back(data);
     markDirty(slot);
     grow(data);
     return slot;
 }
 
 void InstanceBatch::set(uint32_t slot, const InstanceData& data) {
+    if (grid_) return;
     instances_[slot] = data;
     markDirty(slot);
     grow(data);
 }
 
 MeshRenderer* InstanceBatch::remove(uint32_t slot) {
-    auto last = static_cast<uint32_t>(instances_.size() - 1);
+    auto last = static_cast<uint32_t>(owners_.size() - 1);
     MeshRenderer* moved = nullptr;
+    if (grid_) {
+        owners_[slot] = owners_[last];
+        owners_.pop_back();
+        return slot != last ? owners_[slot] : nullptr;
+    }
     if (slot != last) {
         instances_[slot] = instances_[last];
         owners_[slot] = owners_[last];

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class GridTexture;
 class MeshRenderer;
 
 /// Per-instance data of an instanced draw: the world matrix and the colour.
@@ -23,7 +24,8 @@ struct InstanceData {
 /// end last uploaded them.
 class InstanceBatch {
 public:
-    InstanceBatch(MeshPtr mesh, MaterialKind kind);
+    /// `grid`: the batch holds that grid's members only (drawn where its cells are big).
+    InstanceBatch(MeshPtr mesh, MaterialKind kind, GridTexture* grid = nullptr);
 
     /// The mesh every instance draws.
     const MeshPtr& mesh() const { return mesh_; }
@@ -31,11 +33,14 @@ public:
     MaterialKind kind() const { return kind_; }
     /// Unique for the life of the process (GPU caches key on it).
     uint64_t id() const { return id_; }
+    /// The grid whose members the batch holds, or null.
+    GridTexture* grid() const { return grid_; }
 
     /// Number of instances.
-    size_t size() const { return instances_.size(); }
-    bool empty() const { return instances_.empty(); }
-    /// The packed instance data, as uploaded.
+    size_t size() const { return owners_.size(); }
+    bool empty() const { return owners_.empty(); }
+    /// The packed instance data, as uploaded (empty for a grid's batch: its members are
+    /// drawn from their transforms).
     const std::vector<InstanceData>& instances() const { return instances_; }
     /// The renderer whose instance sits in the slot.
     MeshRenderer* owner(uint32_t slot) const { return owners_[slot]; }
@@ -70,6 +75,7 @@ private:
     MeshPtr mesh_;
     MaterialKind kind_;
     uint64_t id_;
+    GridTexture* grid_;
     std::vector<InstanceData> instances_;
     std::vector<MeshRenderer*> owners_;
     uint32_t dirtyBegin_ = 0;

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class GridTexture;
 class InstanceBatch;
 class Renderer;
 
@@ -61,6 +62,9 @@ private:
     int64_t dirtyIndex_ = -1;
     const Material* seenMaterial_ = nullptr;
     uint64_t seenMaterialVersion_ = 0;
+    GridTexture* grid_ = nullptr; ///< the grid whose cell it fills, if any
+    int32_t gridCell_ = -1;
+    uint8_t gridLayer_ = 0;
 };
 
 } // namespace engine

@@ -28,7 +28,11 @@ struct ParticleInstance {
 struct DrawItem {
     InstanceBatch* batch = nullptr;
     bool splat = false;
+    /// Index into CameraPass::subsets: only those instances are drawn (-1: all of them).
+    int subset = -1;
 };
+
+class GridTexture;
 
 /// A camera's view of the frame.
 struct CameraPass {
@@ -41,6 +45,10 @@ struct CameraPass {
     glm::vec4 clearColor{0, 0, 0, 1};
     CameraClear clear = CameraClear::SolidColor;
     std::vector<DrawItem> items;
+    /// Instances of grid members drawn as meshes (their cells are big on screen and in view).
+    std::vector<std::vector<InstanceData>> subsets;
+    /// Grids drawn as one textured quad each, under the meshes of their near cells.
+    std::vector<GridTexture*> grids;
 };
 
 /// The directional light of the frame and the ambient light around it.
@@ -69,6 +77,7 @@ struct RenderFrame {
 struct RenderStats {
     int drawCalls = 0;
     size_t instancesDrawn = 0;
+    uint64_t triangles = 0;
     size_t bytesUploaded = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GridTexture.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -15,7 +16,11 @@ namespace engine {
 
 namespace {
 
-uint64_t batchKey(const Mesh& mesh, MaterialKind kind) { return (mesh.id() << 8) | static_cast<uint64_t>(kind); }
+std::tuple<uint64_t, int, uint64_t> batchKey(const Mesh& mesh, MaterialKind kind, const GridTexture* grid) {
+    return {mesh.id(), static_cast<int>(kind), grid ? grid->id() : 0};
+}
+
+GridTexture::Layer layerOf(SplatShape s) { return s == SplatShape::Gem ? GridTexture::Layer::Gem : GridTexture::Layer::Tile; }
 
 } // namespace
 
@@ -31,8 +36,11 @@ Renderer::~Renderer() {
             r->renderer_ = nullptr;
             r->batch_ = nullptr;
             r->dirtyIndex_ = -1;
+            r->grid_ = nullptr;
+            r->gridCell_ = -1;
             r->transform().removeObserver(r);
         }
+    for (GridTexture* g : grids_) g->renderer_ = nullptr;
     if (Engine* e = Engine::tryCurrent()) e->removeHook(this);
 }
 
@@ -56,29 +64,86 @@ InstanceData Renderer::instanceOf(const MeshRenderer& r) {
     return {r.transform().localToWorld(), r.material_ ? r.material_->color() : glm::vec4(1.0f)};
 }
 
-InstanceBatch& Renderer::batchFor(const MeshRenderer& r) {
-    uint64_t key = batchKey(*r.mesh_, r.material_->kind());
+InstanceBatch& Renderer::batchFor(const MeshRenderer& r, GridTexture* grid) {
+    auto key = batchKey(*r.mesh_, r.material_->kind(), grid);
     auto it = batchByKey_.find(key);
     if (it != batchByKey_.end()) return *it->second;
-    batches_.push_back(std::make_unique<InstanceBatch>(r.mesh_, r.material_->kind()));
+    batches_.push_back(std::make_unique<InstanceBatch>(r.mesh_, r.material_->kind(), grid));
     InstanceBatch* b = batches_.back().get();
     batchByKey_.emplace(key, b);
     return *b;
 }
 
+GridTexture* Renderer::gridCellOf(const MeshRenderer& r, const InstanceData& d, int& cell) const {
+    cell = -1;
+    if (!gridTextures_ || grids_.empty()) return nullptr;
+    SplatShape shape = r.mesh_->splat();
+    if (shape != SplatShape::Tile && shape != SplatShape::Gem) return nullptr;
+    const GridTexture::Layer layer = layerOf(shape);
+    for (GridTexture* g : grids_) {
+        if (!g->gameObject() || !r.transform().isChildOf(g->transform())) continue;
+        int c = g->cellAt(glm::vec3(d.world[3]));
+        if (c < 0) continue;
+        MeshRenderer* there = g->member(layer, c);
+        if (there && there != &r) continue;
+        cell = c;
+        return g;
+    }
+    return nullptr;
+}
+
+void Renderer::joinGrid(MeshRenderer& r, GridTexture& g, int cell, const InstanceData& d) {
+    const GridTexture::Layer layer = layerOf(r.mesh_->splat());
+    r.grid_ = &g;
+    r.gridCell_ = cell;
+    r.gridLayer_ = static_cast<uint8_t>(layer);
+    g.setMember(layer, cell, &r, d.color);
+    GridTexture::LayerShape& shape = g.shapes_[static_cast<int>(layer)];
+    if (shape.known) return;
+    // The first member tells how high the layer stands and how much of a cell it fills.
+    shape.known = true;
+    shape.kind = r.material_->kind();
+    glm::vec3 centre = g.cellCentre(cell % g.columns(), cell / g.columns());
+    glm::vec3 colDir = glm::normalize(g.columnStep());
+    float top = -1e30f, lo = 1e30f, hi = -1e30f;
+    glm::vec3 bmin = r.mesh_->boundsMin(), bmax = r.mesh_->boundsMax();
+    for (int k = 0; k < 8; ++k) {
+        glm::vec3 corner((k & 1) ? bmax.x : bmin.x, (k & 2) ? bmax.y : bmin.y, (k & 4) ? bmax.z : bmin.z);
+        glm::vec3 w = glm::vec3(d.world * glm::vec4(corner, 1.0f)) - centre;
+        top = std::max(top, glm::dot(w, g.normal()));
+        lo = std::min(lo, glm::dot(w, colDir));
+        hi = std::max(hi, glm::dot(w, colDir));
+    }
+    shape.top = top;
+    shape.width = (hi - lo) / glm::length(g.columnStep());
+}
+
+void Renderer::leaveGrid(MeshRenderer& r) {
+    if (!r.grid_) return;
+    auto layer = static_cast<GridTexture::Layer>(r.gridLayer_);
+    if (r.grid_->member(layer, r.gridCell_) == &r) r.grid_->setMember(layer, r.gridCell_, nullptr, glm::vec4(0.0f));
+    r.grid_ = nullptr;
+    r.gridCell_ = -1;
+}
+
 void Renderer::addRenderer(MeshRenderer& r) {
     if (r.renderer_ || !r.mesh_ || !r.material_ || !r.gameObject()) return;
-    InstanceBatch& batch = batchFor(r);
+    InstanceData data = instanceOf(r);
+    int cell = -1;
+    GridTexture* grid = gridCellOf(r, data, cell);
+    InstanceBatch& batch = batchFor(r, grid);
     r.renderer_ = this;
     r.batch_ = &batch;
-    r.slot_ = batch.add(&r, instanceOf(r));
+    r.slot_ = batch.add(&r, data);
     r.seenMaterial_ = r.material_.get();
     r.seenMaterialVersion_ = r.material_->version();
     r.transform().addObserver(&r);
+    if (grid) joinGrid(r, *grid, cell, data);
 }
 
 void Renderer::removeRenderer(MeshRenderer& r) {
     if (r.renderer_ != this) return;
+    leaveGrid(r);
     r.transform().removeObserver(&r);
     if (MeshRenderer* moved = r.batch_->remove(r.slot_)) moved->slot_ = r.slot_;
     if (r.dirtyIndex_ >= 0) dirty_[static_cast<size_t>(r.dirtyIndex_)] = nullptr;
@@ -111,6 +176,41 @@ void Renderer::addParticleSystem(ParticleSystem& p) {
     particlesDirty_ = true;
 }
 
+void Renderer::setGridTextures(bool on) {
+    if (on == gridTextures_) return;
+    gridTextures_ = on;
+    rejoin(nullptr);
+}
+
+void Renderer::addGrid(GridTexture& g) {
+    if (g.renderer_ == this) return;
+    g.renderer_ = this;
+    grids_.push_back(&g);
+    rejoin(nullptr);
+}
+
+void Renderer::removeGrid(GridTexture& g) {
+    if (g.renderer_ != this) return;
+    std::erase(grids_, &g);
+    g.renderer_ = nullptr;
+    rejoin(&g);
+}
+
+void Renderer::rejoin(GridTexture* except) {
+    // Renderers whose grid membership may change register afresh: the ones of a grid that
+    // goes, or every tile- or gem-like one when grids come or the grid path is switched.
+    std::vector<MeshRenderer*> moving;
+    for (auto& b : batches_) {
+        if (except ? b->grid() != except : (b->mesh()->splat() != SplatShape::Tile && b->mesh()->splat() != SplatShape::Gem))
+            continue;
+        for (uint32_t i = 0; i < b->size(); ++i) moving.push_back(b->owner(i));
+    }
+    for (MeshRenderer* r : moving) {
+        removeRenderer(*r);
+        addRenderer(*r);
+    }
+}
+
 void Renderer::removeParticleSystem(ParticleSystem& p) {
     std::erase(particleSystems_, &p);
     particlesDirty_ = true;
@@ -119,12 +219,27 @@ void Renderer::removeParticleSystem(ParticleSystem& p) {
 // Frame ----------------------------------------------------------------------------------------
 
 void Renderer::refreshDirty() {
+    std::vector<MeshRenderer*> moved;
     for (MeshRenderer* r : dirty_) {
         if (!r) continue;
         r->dirtyIndex_ = -1;
-        r->batch_->set(r->slot_, instanceOf(*r));
+        InstanceData data = instanceOf(*r);
+        if (!grids_.empty() || r->grid_) {
+            int cell = -1;
+            GridTexture* grid = gridCellOf(*r, data, cell);
+            if (grid != r->grid_ || cell != r->gridCell_) {
+                moved.push_back(r);
+                continue;
+            }
+        }
+        r->batch_->set(r->slot_, data);
     }
     dirty_.clear();
+    // Moved onto, off or between grid cells: into another batch.
+    for (MeshRenderer* r : moved) {
+        removeRenderer(*r);
+        addRenderer(*r);
+    }
 }
 
 void Renderer::refreshMaterials() {
@@ -139,8 +254,13 @@ void Renderer::refreshMaterials() {
             if (m == r->seenMaterial_ && m->version() == r->seenMaterialVersion_) continue;
             r->seenMaterial_ = m;
             r->seenMaterialVersion_ = m->version();
-            if (m->kind() != b->kind()) rebatch.push_back(r);
-            else b->set(i, instanceOf(*r));
+            if (m->kind() != b->kind()) {
+                rebatch.push_back(r);
+            } else {
+                InstanceData data = instanceOf(*r);
+                b->set(i, data);
+                if (r->grid_) r->grid_->setColour(static_cast<GridTexture::Layer>(r->gridLayer_), r->gridCell_, data.color);
+            }
         }
     }
     for (MeshRenderer* r : rebatch) {
@@ -191,13 +311,73 @@ bool Renderer::chooseSplat(const InstanceBatch& batch, const CameraPass& pass, c
     return 2.0f * batch.maxInstanceRadius() * pixelsPerUnit < splatPixels_;
 }
 
+bool Renderer::collectNearCells(GridTexture& g, CameraPass& pass) {
+    // Clip coordinates are affine in (column, row): step along them instead of projecting
+    // every cell. A cell is drawn as meshes when in view and at least meshCellPixels_ across.
+    const glm::mat4 m = pass.projection * pass.view;
+    const glm::vec4 c0 = m * glm::vec4(g.firstCell(), 1.0f);
+    const glm::vec4 dc = m * glm::vec4(g.columnStep(), 0.0f);
+    const glm::vec4 dr = m * glm::vec4(g.rowStep(), 0.0f);
+    const float pitch = std::min(glm::length(g.columnStep()), glm::length(g.rowStep()));
+    const float pixelsAtUnitW = pitch * std::abs(pass.projection[1][1]) * 0.5f * static_cast<float>(drawableSize_.y);
+    const float wNear = 1e-4f;
+    const float wMax = pixelsAtUnitW / std::max(meshCellPixels_, 1e-3f); // beyond it, cells are small
+    float reach = 0;
+    for (int k = 0; k < GridTexture::kLayers; ++k) reach = std::max(reach, std::abs(g.shapes_[k].top));
+    const float radius = pitch + reach;
+    const float mx = radius * std::abs(pass.projection[0][0]) + radius * std::abs(pass.projection[2][0]);
+    const float my = radius * std::abs(pass.projection[1][1]) + radius * std::abs(pass.projection[2][1]);
+    int subsetOf[GridTexture::kLayers * 4];
+    InstanceBatch* batchOf[GridTexture::kLayers * 4];
+    int used = 0;
+    const int cols = g.columns();
+    bool anyFar = false;
+    for (int row = 0; row < g.rows(); ++row) {
+        glm::vec4 rowStart = c0 + dr * static_cast<float>(row);
+        float wA = rowStart.w, wB = rowStart.w + dc.w * static_cast<float>(cols - 1);
+        if (std::min(wA, wB) > wMax) { // the whole row is far
+            anyFar = true;
+            continue;
+        }
+        if (std::max(wA, wB) < wNear) continue; // behind the camera
+        for (int col = 0; col < cols; ++col) {
+            glm::vec4 p = rowStart + dc * static_cast<float>(col);
+            if (p.w < wNear) continue;
+            if (std::abs(p.x) > p.w + mx || std::abs(p.y) > p.w + my) continue;
+            if (p.w > wMax) {
+                anyFar = true;
+                continue;
+            }
+            const int cell = row * cols + col;
+            for (int k = 0; k < GridTexture::kLayers; ++k) {
+                MeshRenderer* r = g.members_[k][static_cast<size_t>(cell)];
+                if (!r) continue;
+                InstanceBatch* b = r->batch_;
+                int s = -1;
+                for (int i = 0; i < used; ++i)
+                    if (batchOf[i] == b) s = subsetOf[i];
+                if (s < 0) {
+                    if (used == GridTexture::kLayers * 4) continue;
+                    s = static_cast<int>(pass.subsets.size());
+                    pass.subsets.emplace_back();
+                    batchOf[used] = b;
+                    subsetOf[used++] = s;
+                    pass.items.push_back({b, false, s});
+                }
+                pass.subsets[static_cast<size_t>(s)].push_back(instanceOf(*r));
+            }
+        }
+    }
+    return anyFar;
+}
+
 const RenderFrame& Renderer::prepareFrame() {
     refreshDirty();
     refreshMaterials();
     // Batches nobody uses any more go (their GPU copies are dropped by the back end).
     std::erase_if(batches_, [this](const std::unique_ptr<InstanceBatch>& b) {
         if (!b->empty()) return false;
-        batchByKey_.erase(batchKey(*b->mesh(), b->kind()));
+        batchByKey_.erase(batchKey(*b->mesh(), b->kind(), b->grid()));
         return true;
     });
 
@@ -241,9 +421,17 @@ const RenderFrame& Renderer::prepareFrame() {
         pass.clearColor = cam.backgroundColor();
         pass.clear = cam.clearFlags();
         pass.items.clear();
+        pass.subsets.clear();
+        pass.grids.clear();
+        // Grids first: the meshes of their near cells lie on top and go first.
+        for (GridTexture* g : grids_) {
+            if (g->memberCount() == 0 || !g->isActiveAndEnabled()) continue;
+            // The quad is left out when every cell in view is drawn as meshes.
+            if (collectNearCells(*g, pass)) pass.grids.push_back(g);
+        }
         std::vector<std::pair<float, DrawItem>> order;
         for (auto& b : batches_) {
-            if (b->empty()) continue;
+            if (b->empty() || b->grid()) continue;
             float nearest = nearestDepth(*b, pass);
             order.push_back({nearest, {b.get(), chooseSplat(*b, pass, cam, nearest)}});
         }

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +16,7 @@
 namespace engine {
 
 class Camera;
+class GridTexture;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
@@ -55,6 +58,13 @@ public:
     /// drawn as point sprites that imitate the mesh (0 turns this off).
     void setSplatPixels(float pixels) { splatPixels_ = pixels; }
     float splatPixels() const { return splatPixels_; }
+    /// False leaves grids (GridTexture) out: their cells' renderers draw like any other
+    /// (the previous path, for comparisons).
+    void setGridTextures(bool on);
+    bool gridTextures() const { return gridTextures_; }
+    /// Grid cells at least this many pixels across are drawn as full meshes; smaller ones
+    /// come from the grid's texture.
+    void setMeshCellPixels(float pixels) { meshCellPixels_ = pixels; }
 
     /// Figures of the last frame drawn.
     const RenderStats& stats() const { return stats_; }
@@ -85,9 +95,20 @@ public:
     void removeParticleSystem(ParticleSystem& p);
     /// A particle system emitted or cleared particles.
     void particlesChanged() { particlesDirty_ = true; }
+    /// A shown grid takes the renderers on its cells (and keeps taking new ones).
+    void addGrid(GridTexture& g);
+    /// The grid's renderers draw on their own again.
+    void removeGrid(GridTexture& g);
 
 private:
-    InstanceBatch& batchFor(const MeshRenderer& r);
+    InstanceBatch& batchFor(const MeshRenderer& r, GridTexture* grid);
+    GridTexture* gridCellOf(const MeshRenderer& r, const InstanceData& d, int& cell) const;
+    void leaveGrid(MeshRenderer& r);
+    void joinGrid(MeshRenderer& r, GridTexture& g, int cell, const InstanceData& d);
+    void rejoin(GridTexture* except);
+    /// Adds the meshes of the grid's cells that are in view and big on screen to the pass;
+    /// true when some cells are drawn from the texture.
+    bool collectNearCells(GridTexture& g, CameraPass& pass);
     static InstanceData instanceOf(const MeshRenderer& r);
     void refreshDirty();
     void refreshMaterials();
@@ -101,9 +122,12 @@ private:
     UiDrawList ui_;
     bool instancing_ = true;
     float splatPixels_ = 12.0f;
+    bool gridTextures_ = true;
+    float meshCellPixels_ = 12.0f;
+    std::vector<GridTexture*> grids_;
 
     std::vector<std::unique_ptr<InstanceBatch>> batches_;
-    std::unordered_map<uint64_t, InstanceBatch*> batchByKey_;
+    std::map<std::tuple<uint64_t, int, uint64_t>, InstanceBatch*> batchByKey_;
     std::vector<MeshRenderer*> dirty_;
     uint64_t seenMaterialVersion_ = 0;
 

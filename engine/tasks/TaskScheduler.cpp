@@ -23,7 +23,7 @@ void TaskScheduler::setErrorReporter(ErrorReporter r) { reporter = r ? r : repor
 struct TaskScheduler::Entry {
     TaskId id = 0;
     const void* owner = nullptr;
-    std::weak_ptr<LifeToken> ownerLife;
+    LifeRef ownerLife;
     Task::Handle root;
     std::coroutine_handle<> resumePoint;
     TaskWait wait;
@@ -35,14 +35,13 @@ struct TaskScheduler::Entry {
         if (root) root.destroy();
     }
     bool ownerAlive() const {
-        auto l = ownerLife.lock();
-        return l && l->alive;
+        return ownerLife.alive();
     }
 };
 
 struct TaskScheduler::Call {
     const void* owner = nullptr;
-    std::weak_ptr<LifeToken> ownerLife;
+    LifeRef ownerLife;
     std::string method;
     std::function<void()> call;
     double dueAt = 0;
@@ -78,7 +77,7 @@ void TaskScheduler::setClock(double now, uint64_t frame) {
     frame_ = frame;
 }
 
-TaskScheduler::TaskId TaskScheduler::start(const void* owner, std::weak_ptr<LifeToken> ownerLife, Task task,
+TaskScheduler::TaskId TaskScheduler::start(const void* owner, LifeRef ownerLife, Task task,
                                            std::string label) {
     if (!task.valid()) return 0;
     auto e = std::make_unique<Entry>();
@@ -155,7 +154,7 @@ int TaskScheduler::taskCount(const void* owner) const {
     return n;
 }
 
-void TaskScheduler::invoke(const void* owner, std::weak_ptr<LifeToken> ownerLife, std::string method, float delay,
+void TaskScheduler::invoke(const void* owner, LifeRef ownerLife, std::string method, float delay,
                            std::function<void()> call) {
     auto c = std::make_unique<Call>();
     c->owner = owner;
@@ -202,8 +201,7 @@ void TaskScheduler::tick() {
     for (size_t i = 0; i < callCountNow; ++i) {
         Call* c = calls_[i].get();
         if (c->done) continue;
-        auto life = c->ownerLife.lock();
-        if (!life || !life->alive) {
+        if (!c->ownerLife.alive()) {
             c->done = true;
             continue;
         }

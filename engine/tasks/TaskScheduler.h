@@ -29,7 +29,7 @@ public:
 
     /// Takes the task and runs it at once up to its first wait. Returns 0 when it finished
     /// (or failed) within that first step.
-    TaskId start(const void* owner, std::weak_ptr<LifeToken> ownerLife, Task task, std::string label = {});
+    TaskId start(const void* owner, LifeRef ownerLife, Task task, std::string label = {});
     /// Stops a task (destroying its coroutine); safe on finished or unknown ids.
     void stop(TaskId id);
     /// Stops every task of the owner.
@@ -40,7 +40,7 @@ public:
 
     /// Runs `call` once, after `delay` seconds, unless the owner is gone by then. `method`
     /// names the call for cancelInvoke and isInvoking.
-    void invoke(const void* owner, std::weak_ptr<LifeToken> ownerLife, std::string method, float delay,
+    void invoke(const void* owner, LifeRef ownerLife, std::string method, float delay,
                 std::function<void()> call);
     /// Cancels the owner's pending delayed calls of `method` (all of them when empty).
     void cancelInvoke(const void* owner, std::string_view method = {});

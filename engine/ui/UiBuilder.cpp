@@ -128,6 +128,7 @@ UiBuild UiBuilder::build(Transform* parent, const UiNode& root) {
             continue;
         }
         auto* opener = o.button->addComponent<PopupOpener>(found->gameObject());
+        if (!o.openOnClick) continue;
         if (auto* b = o.button->getComponent<Button>()) {
             Ref<PopupOpener> ref(opener);
             b->onClick.addListener([ref] {
@@ -295,8 +296,8 @@ GameObject* UiBuilder::make(Transform* parent, const UiNode& n, const std::strin
     if (n.controller_) controller = n.controller_(*obj);
     bind(n, *obj, path, controller);
     if (!n.opens_.empty()) {
-        if (n.kind_ != UiKind::Button) error(path, "only a button opens a dialog");
-        else openers_.push_back({obj, path, n.opens_});
+        if (n.kind_ != UiKind::Button && n.openOnClick_) error(path, "only a button opens a dialog");
+        else openers_.push_back({obj, path, n.opens_, n.openOnClick_});
     }
 
     for (const UiNode& c : n.children_) make(inner, c, path + "/" + c.name_, controller);

@@ -98,6 +98,7 @@ private:
         GameObject* button;
         std::string path;
         std::string templateName;
+        bool openOnClick;
     };
     std::vector<Opener> openers_;
 };

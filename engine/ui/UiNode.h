@@ -133,7 +133,10 @@ public:
     UiNode& onSubmit(std::string method) { onSubmit_ = std::move(method); return *this; }
     /// A click copies the template of that name (anywhere in the hierarchy being built into,
     /// e.g. on the same canvas) onto the canvas.
-    UiNode& opens(std::string templateName) { opens_ = std::move(templateName); return *this; }
+    UiNode& opens(std::string templateName) { opens_ = std::move(templateName); openOnClick_ = true; return *this; }
+    /// Puts a PopupOpener of that template on the object (a button, say) without opening it on
+    /// click: the controller opens it (after writing data into the template, say).
+    UiNode& opener(std::string templateName) { opens_ = std::move(templateName); openOnClick_ = false; return *this; }
     /// Adds a component of type T to this object; handlers in this subtree bind to it.
     template <class T>
     UiNode& controller() {
@@ -192,6 +195,7 @@ private:
     bool template_ = false;
     bool active_ = true;
     std::string onClick_, onChange_, onSubmit_, opens_;
+    bool openOnClick_ = true;
     std::function<Component*(GameObject&)> controller_;
     std::vector<std::function<void(GameObject&)>> with_;
     UiLayout layout_{};

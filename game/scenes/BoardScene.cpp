@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/GridTexture.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
@@ -157,6 +158,12 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
 
     GameObject* colors = GameObject::create("colors");
     auto* board = colors->addComponent<namer>();
+    // Tiles and gems far or tiny on screen are drawn from one texture of the board.
+    // Cells step as the tiles do: columns along +X, rows towards the near edge (-Z).
+    colors->addComponent<engine::GridTexture>(picture.width(), picture.height(),
+                                              glm::vec3(grid.centreX(0), 0.0f, grid.centreZ(0)),
+                                              glm::vec3(grid.centreX(1) - grid.centreX(0), 0.0f, 0.0f),
+                                              glm::vec3(0.0f, 0.0f, grid.centreZ(1) - grid.centreZ(0)));
     GameObject* numbered = GameObject::create("tiles", &colors->transform());
     GameObject* background = GameObject::create("background", &colors->transform());
     co_yield 0.05f;

@@ -94,9 +94,10 @@ protected:
     void lateUpdate() override {
         auto& renderer = engine::Renderer::current();
         glm::vec2 screen = renderer.screenSize();
-        if (screen == drawnFor_) return;
-        drawnFor_ = screen;
         engine::UiDrawList& ui = renderer.uiDrawList();
+        // Drawn again when the screen changed or the UI's own layout cleared the list.
+        if (screen == drawnFor_ && ui.version() == drawnVersion_) return;
+        drawnFor_ = screen;
         ui.clear();
         float h = 84.0f;
         ui.addRect({0, screen.y - h}, {screen.x, screen.y}, {0.05f, 0.06f, 0.1f, 0.6f});
@@ -107,11 +108,13 @@ protected:
             float y = screen.y - h + (h - size) * 0.5f;
             ui.addRect({x, y}, {x + size, y + size}, kPalette[k], disc_.get());
         }
+        drawnVersion_ = ui.version();
     }
 
 private:
     std::shared_ptr<engine::Texture> disc_;
     glm::vec2 drawnFor_{0.0f};
+    uint64_t drawnVersion_ = 0;
 };
 
 void buildDemo() {

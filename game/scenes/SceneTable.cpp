@@ -7,11 +7,13 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Localization.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/LevelScene.h"
 #include "game/scenes/GameTheme.h"
+#include "game/scenes/HomeScene.h"
+#include "game/scenes/LevelScene.h"
 #include "game/scenes/Picture.h"
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/RenderDemoScene.h"
+#include "game/scenes/StartupScene.h"
 #include "game/scenes/WidgetGallery.h"
 #include "game/shell/HostAdPreview.h"
 
@@ -32,6 +34,10 @@ engine::SceneManager::Builder simple(std::function<void()> fn) {
 
 std::vector<SceneEntry> makeTable() {
     std::vector<SceneEntry> table;
+    table.push_back({kStartupScene, simple(buildStartupScene), {"Dialog_YinSi", "Dialog_Messages_Portrait"}});
+    table.push_back({kHomeScene, [](engine::Scene&) { return buildHomeScene(); },
+                     {"Dialog_Messages_Portrait", "Dialog_Messages", "Dialog_Quit", "Dialog_Update", "Dialog_Setting",
+                      "Dialog_Feedback"}});
     // The board of every shipped picture: free levels "level1".."level30", then "Vip1".."Vip14".
     for (const auto& entry : PictureLibrary::all()) {
         PictureResult loaded = PictureLibrary::load(entry.name);
@@ -68,8 +74,7 @@ const std::vector<SceneEntry>& SceneTable::entries() {
 }
 
 const std::string& SceneTable::startScene() {
-    // Free level 1 until the start-up screen exists.
-    static const std::string start = "level1";
+    static const std::string start = kStartupScene;
     return start;
 }
 

@@ -11,7 +11,7 @@ TEST(AppOptions, ReadsEveryOption) {
     AppOptions o;
     std::string error;
     ASSERT_TRUE(AppOptions::parse({"--scene", "Home", "--screenshot=out.png", "--frames", "120", "--width", "720",
-                                   "--height=1280", "--input-script", "s.txt", "--verbose"},
+                                   "--height=1280", "--input-script", "s.txt", "--frame-stats", "f.txt", "--verbose"},
                                   o, error))
         << error;
     EXPECT_EQ(o.scene, "Home");
@@ -20,6 +20,7 @@ TEST(AppOptions, ReadsEveryOption) {
     EXPECT_EQ(o.width, 720);
     EXPECT_EQ(o.height, 1280);
     EXPECT_EQ(o.inputScript, "s.txt");
+    EXPECT_EQ(o.frameStatsPath, "f.txt");
     EXPECT_TRUE(o.verbose);
     EXPECT_TRUE(o.fixedStep());
 }

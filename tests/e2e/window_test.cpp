@@ -5,6 +5,7 @@
 #include <fstream>
 #include <glm/vec2.hpp>
 #include <set>
+#include <sstream>
 
 #include "AppProcess.h"
 
@@ -142,6 +143,68 @@ TEST(WindowedApp, HelpListsTheOptionsAndScenes) {
     EXPECT_EQ(run.exitCode, 0);
     for (const char* word : {"--scene", "--screenshot", "--frames", "--width", "--height", "RenderDemo", "offscreen"})
         EXPECT_NE(run.output.find(word), std::string::npos) << word;
+}
+
+TEST(WindowedApp, FrameStatsWriteOneLineOfFiguresPerFrame) {
+    std::string dir = e2e::scratchDir("frame-stats");
+    std::string path = dir + "/frames.txt";
+    std::filesystem::remove(path);
+    AppRun run = e2e::runApp({"--scene", "RenderDemo", "--frames", "12", "--frame-stats", path},
+                             {{"SDL_VIDEODRIVER", "offscreen"}});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(path);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "# frame cpu_ms gpu_wait_ms draw_calls triangles");
+    uint64_t expected = 1;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        uint64_t frame = 0, triangles = 0;
+        double cpu = -1, gpu = -1;
+        int calls = -1;
+        std::string rest;
+        ASSERT_TRUE(fields >> frame >> cpu >> gpu >> calls >> triangles) << line;
+        EXPECT_FALSE(fields >> rest) << "five fields: " << line;
+        EXPECT_EQ(frame, expected++);
+        EXPECT_GE(cpu, 0.0);
+        EXPECT_GE(gpu, 0.0);
+        // The demo scene draws its board, particles and labels on every frame.
+        EXPECT_GT(calls, 0) << line;
+        EXPECT_GT(triangles, 0u) << line;
+    }
+    EXPECT_EQ(expected, 13u) << "one line for each of the 12 frames";
+}
+
+TEST(WindowedApp, AFrameStatsFileThatCannotBeWrittenIsAnError) {
+    AppRun run = e2e::runApp({"--scene", "RenderDemo", "--frames", "2", "--frame-stats", "/nonexistent-dir/f.txt"},
+                             {{"SDL_VIDEODRIVER", "offscreen"}});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("/nonexistent-dir/f.txt"), std::string::npos) << run.output;
+}
+
+TEST(WindowedApp, ABoardFrameWithItsInterfaceTakesAtMostTwelveDrawCalls) {
+    // The largest shipped picture, its palette and its tile numbers, while the pen paints.
+    std::string dir = e2e::scratchDir("board-draw-calls");
+    std::string stats = dir + "/frames.txt", script = dir + "/input.txt";
+    std::ofstream(script) << "5 drag 150 500 400 520 20\n";
+    AppRun run = e2e::runApp({"--scene", "level29", "--frames", "30", "--input-script", script, "--frame-stats", stats},
+                             {{"SDL_VIDEODRIVER", "offscreen"}});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(stats);
+    std::string line;
+    int frames = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        uint64_t frame = 0;
+        double cpu = 0, gpu = 0;
+        int calls = 0;
+        ASSERT_TRUE(fields >> frame >> cpu >> gpu >> calls) << line;
+        EXPECT_GT(calls, 2) << "board and interface drawn: " << line;
+        EXPECT_LE(calls, 12) << line;
+        ++frames;
+    }
+    EXPECT_EQ(frames, 30);
 }
 
 } // namespace

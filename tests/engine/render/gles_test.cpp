@@ -12,6 +12,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlesBackend.h"
+#include "engine/render/GridTexture.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 
@@ -129,6 +130,52 @@ TEST_F(Gles, SplatsShadeLikeTheMeshTheyStandFor) {
     };
     for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(mean(splats, ch), mean(meshes, ch), 40.0) << ch;
     EXPECT_GT(mean(splats, 1), 60.0);
+}
+
+TEST_F(Gles, ABoardTextureLooksLikeTheMeshesItStandsFor) {
+    // 40 x 40 tiles of 0.2 units seen whole: a few pixels each.
+    constexpr int side = 40;
+    const float s = 8.0f / side, half = (side - 1) * 0.5f;
+    GameObject* holder = GameObject::create("board");
+    auto tile = Material::create("1", {0.2f, 0.8f, 0.3f, 1});
+    auto gem = Material::create("1", {0.8f, 0.8f, 0.2f, 1}, MaterialKind::Gem);
+    for (int i = 0; i < side * side; ++i) {
+        GameObject* t = GameObject::create("tile", &holder->transform());
+        t->transform().setPosition({(static_cast<float>(i % side) - half) * s, 0, (static_cast<float>(i / side) - half) * s});
+        t->transform().setLocalScale(glm::vec3(s * 0.95f, s, s * 0.95f));
+        t->addComponent<MeshRenderer>(Mesh::tile(), tile);
+        if (i % 3 == 0) continue;
+        GameObject* g = GameObject::create("gem", &t->transform());
+        g->transform().setLocalScale(glm::vec3(0.8f));
+        g->addComponent<MeshRenderer>(Mesh::gem(), gem);
+    }
+    renderer().setSplatPixels(0);
+    renderer().setGridTextures(false);
+    auto meshes = draw();
+    auto* grid = holder->addComponent<GridTexture>(side, side, glm::vec3(-half * s, 0, -half * s), glm::vec3(0, 0, s),
+                                                   glm::vec3(s, 0, 0));
+    renderer().setGridTextures(true);
+    renderer().setMeshCellPixels(1000);
+    auto textured = draw();
+    EXPECT_EQ(renderer().stats().drawCalls, 1) << "the whole board is one quad";
+    EXPECT_EQ(renderer().stats().bytesUploaded, 2u * side * side * 4) << "uploaded once, whole";
+    auto mean = [&](const std::vector<uint8_t>& img, int ch) {
+        double sum = 0;
+        int n = 0;
+        for (int y = kH / 2 - 30; y < kH / 2 + 30; ++y)
+            for (int x = kW / 2 - 30; x < kW / 2 + 30; ++x, ++n) sum += pixel(img, x, y)[ch];
+        return sum / n;
+    };
+    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(mean(textured, ch), mean(meshes, ch), 40.0) << ch;
+
+    // A gem placed on a bare tile changes one texel: four bytes go up, not the board.
+    GameObject* bare = holder->transform().child(0)->gameObject();
+    GameObject* g = GameObject::create("gem", &bare->transform());
+    g->transform().setLocalScale(glm::vec3(0.8f));
+    g->addComponent<MeshRenderer>(Mesh::gem(), gem);
+    draw();
+    EXPECT_EQ(renderer().stats().bytesUploaded, 4u);
+    EXPECT_NE(grid->texels(GridTexture::Layer::Gem)[0], 0u);
 }
 
 TEST_F(Gles, UiIsBlendedClippedAndMasked) {

@@ -7,6 +7,7 @@
 #include "engine/app/HeadlessRunner.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
+#include "engine/render/GridTexture.h"
 #include "game/scenes/SceneTable.h"
 #include "game/board/namer.h"
 #include "game/board/raycastingtoboard.h"
@@ -38,5 +39,9 @@ TEST(BoardScenes, EveryShippedBoardBuildsWithItsCountsAndPalette) {
         for (int k = 1; k <= n; ++k) EXPECT_EQ((*board->boardcounts)[k - 1], picture.picture->tileCount(k)) << k;
         EXPECT_EQ(engine::find("container")->transform().childCount(), n);
         EXPECT_EQ(engine::find("pen tip")->getComponent<raycastingtoboard>()->large, n);
+        // Every tile sits on a cell of the board's texture, which draws it when far.
+        auto* texture = engine::find("colors")->getComponent<engine::GridTexture>();
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->memberCount(), static_cast<size_t>(picture.picture->width() * picture.picture->height()));
     }
 }

@@ -157,11 +157,10 @@ TEST_F(LevelSelect, OpensOnTheBonusTabWithTheHostToldAndTheBackKeyArmed) {
     tap("allBtn");
     EXPECT_TRUE(engine::find("videoAdIcon"));
 
-    // The back key runs back(): the main menu is asked for (and refused while it does not exist).
+    // The back key runs back(): the main menu.
     run.input().feedKeyDown(engine::keys::Escape);
     run.step(2);
-    EXPECT_EQ(log.count(engine::LogLevel::Error, "'Home'"), 1);
-    EXPECT_EQ(engine::SceneManager::activeScene().name(), "Level");
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), "Home");
 }
 
 TEST_F(LevelSelect, OtherChannelsMakeNoHostCallsAndAdsOffHidesTheVideoIcons) {

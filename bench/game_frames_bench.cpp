@@ -1,0 +1,180 @@
+// The real game's frames, offscreen at 540 x 960 (Mesa's software renderer here), through
+// the program's own --frame-stats: start to the first frame shown, and the longest frame, the
+// draw calls and the peak memory of a board load (built in slices while frames go on) and of
+// the painting that follows, on the largest shipped picture and on a synthetic 512 x 512
+// board registered here for measuring only.
+//
+//   build/<dir>/bench/game_frames_bench
+//
+// Counters: longest_ms (CPU steps plus GPU wait of the longest frame), over_50ms (frames
+// longer than 50 ms), draw_calls (most in one frame), first_frame_ms (process start to the
+// first frame shown; a separate process of the game), peak_rss_MB (this process so far).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+
+#include "engine/app/App.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/platform/Prefs.h"
+#include "game/scenes/SceneTable.h"
+#include "game/shell/DesktopHost.h"
+#include "game/shell/ShellObjects.h"
+#include "game/scenes/BoardScene.h"
+#include "game/scenes/Picture.h"
+#include "game/scenes/PictureLibrary.h"
+
+namespace {
+
+const char* kLoader = "Bench Loader";
+std::string loadTarget;
+
+/// Starts the background load of `loadTarget` on its first frame.
+class BenchLoader : public engine::Behaviour {
+    GM_COMPONENT(BenchLoader)
+protected:
+    void start() override { engine::SceneManager::loadSceneAsync(loadTarget); }
+};
+
+std::shared_ptr<game::Picture> squarePicture(int side) {
+    std::string text = "title: Bench\n";
+    const char symbols[] = "abcdef";
+    for (int k = 0; k < 6; ++k) text += "colour: " + std::to_string(k + 1) + " " + symbols[k] + " #" + "8040" + std::to_string(k) + "0\n";
+    text += "grid:\n";
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) text += symbols[(r / 4 + c / 4) % 6];
+        text += "\n";
+    }
+    auto parsed = game::Picture::parse(text, "bench");
+    return parsed ? std::make_shared<game::Picture>(std::move(*parsed.picture)) : nullptr;
+}
+
+std::string largestShipped() {
+    std::string best;
+    int cells = 0;
+    for (const auto& e : game::PictureLibrary::all()) {
+        auto pic = game::PictureLibrary::load(e.name);
+        if (pic && pic.picture->width() * pic.picture->height() > cells) {
+            cells = pic.picture->width() * pic.picture->height();
+            best = e.name;
+        }
+    }
+    return best;
+}
+
+void registerScenes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    game::SceneTable::registerAll();
+    auto big = squarePicture(512);
+    engine::SceneManager::registerScene("Bench 512", [big](engine::Scene& s) { return game::buildBoardScene(s, *big); });
+    engine::SceneManager::registerSimpleScene(kLoader, [](engine::Scene&) {
+        engine::GameObject::create("loader")->addComponent<BenchLoader>();
+    });
+}
+
+double peakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+struct Figures {
+    double longest = 0;
+    int over50 = 0;
+    int drawCalls = 0;
+    int frames = 0;
+};
+
+Figures readStats(const std::string& path) {
+    Figures f;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream s(line);
+        uint64_t frame = 0, triangles = 0;
+        double cpu = 0, gpu = 0;
+        int calls = 0;
+        if (!(s >> frame >> cpu >> gpu >> calls >> triangles)) continue;
+        ++f.frames;
+        f.longest = std::max(f.longest, cpu + gpu);
+        if (cpu + gpu > 50.0) ++f.over50;
+        f.drawCalls = std::max(f.drawCalls, calls);
+    }
+    return f;
+}
+
+// Loads `target` in the background from a small scene, then sweeps the pen over it.
+void BM_BoardLoad(benchmark::State& state, std::string target) {
+    registerScenes();
+    if (target.empty()) target = largestShipped();
+    loadTarget = target;
+    std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames";
+    std::system(("mkdir -p '" + dir + "'").c_str());
+    std::string file = target;
+    for (char& ch : file)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    std::string stats = dir + "/frames-" + file + ".txt", script = dir + "/sweep.txt";
+    // Frames at 1/60 s: the load, then drags across the board's middle.
+    std::ofstream(script) << "400 drag 120 520 420 520 60\n470 drag 420 560 120 560 60\n560 quit\n";
+    Figures f;
+    for (auto _ : state) {
+        setenv("GEM_MOSAIC_DATA_DIR", dir.c_str(), 1);
+        engine::AppOptions o;
+        o.scene = kLoader;
+        o.frameStatsPath = stats;
+        o.inputScript = script;
+        engine::App app(o);
+        // The program's own start-up: the host and the persistent shell objects.
+        app.setStartup([](engine::Engine&) {
+            game::DesktopHost::install();
+            game::ShellObjects::create();
+        });
+        if (app.run() != 0) state.SkipWithError("the game did not run");
+        engine::Prefs::shutdown();
+        f = readStats(stats);
+    }
+    state.counters["longest_ms"] = f.longest;
+    state.counters["over_50ms"] = f.over50;
+    state.counters["draw_calls"] = f.drawCalls;
+    state.counters["frames"] = f.frames;
+    state.counters["peak_rss_MB"] = peakRssMb();
+}
+
+// Process start to the first frame shown, as the game logs it.
+void BM_FirstFrame(benchmark::State& state) {
+    double ms = 0;
+    for (auto _ : state) {
+        std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '") + GM_APP_PATH +
+                          "' --verbose --scene level1 --frames 3 2>&1";
+        std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+        std::array<char, 512> buf{};
+        while (p && fgets(buf.data(), buf.size(), p.get())) {
+            std::string line(buf.data());
+            auto at = line.find("first frame shown ");
+            if (at != std::string::npos) ms = std::atof(line.c_str() + at + 18);
+        }
+    }
+    state.counters["first_frame_ms"] = ms;
+}
+
+} // namespace
+
+BENCHMARK(BM_FirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BoardLoad, largest_shipped, std::string())->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BoardLoad, synthetic_512x512, std::string("Bench 512"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

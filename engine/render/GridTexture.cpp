@@ -1,0 +1,111 @@
+#include "engine/render/GridTexture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <glm/geometric.hpp>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+std::atomic<uint64_t> nextGridId{1};
+
+uint32_t packColour(glm::vec4 c) {
+    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    // Present cells keep a non-zero alpha, however transparent their colour.
+    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | std::max<uint32_t>(byte(c.a), 1) << 24;
+}
+
+} // namespace
+
+GridTexture::GridTexture(int columns, int rows, glm::vec3 firstCell, glm::vec3 columnStep, glm::vec3 rowStep)
+    : columns_(std::max(columns, 0)), rows_(std::max(rows, 0)), firstCell_(firstCell), columnStep_(columnStep),
+      rowStep_(rowStep) {
+    layOut();
+}
+
+GridTexture::GridTexture(const GridTexture& other)
+    : Component(other), columns_(other.columns_), rows_(other.rows_), firstCell_(other.firstCell_),
+      columnStep_(other.columnStep_), rowStep_(other.rowStep_) {
+    layOut();
+}
+
+GridTexture::~GridTexture() {
+    if (renderer_) renderer_->removeGrid(*this);
+}
+
+void GridTexture::layOut() {
+    id_ = nextGridId++;
+    glm::vec3 n = glm::cross(columnStep_, rowStep_);
+    normal_ = glm::length(n) > 0 ? glm::normalize(n) : glm::vec3(0, 1, 0);
+    const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+    for (int k = 0; k < kLayers; ++k) {
+        texels_[k].assign(cells, 0);
+        members_[k].assign(cells, nullptr);
+        dirty_[k] = {0, 0, columns_, rows_};
+        shapes_[k] = {};
+    }
+    memberCount_ = 0;
+}
+
+void GridTexture::onEnable() { Renderer::current().addGrid(*this); }
+
+void GridTexture::onDisable() {
+    if (renderer_) renderer_->removeGrid(*this);
+}
+
+int GridTexture::cellAt(glm::vec3 world) const {
+    float cc = glm::dot(columnStep_, columnStep_), rr = glm::dot(rowStep_, rowStep_);
+    if (columns_ <= 0 || rows_ <= 0 || cc <= 0 || rr <= 0) return -1;
+    glm::vec3 d = world - firstCell_;
+    float c = glm::dot(d, columnStep_) / cc;
+    float r = glm::dot(d, rowStep_) / rr;
+    float h = glm::dot(d, normal_);
+    float ci = std::round(c), ri = std::round(r);
+    if (std::abs(c - ci) > 0.25f || std::abs(r - ri) > 0.25f) return -1;
+    if (std::abs(h) > 2.0f * std::sqrt(std::min(cc, rr))) return -1;
+    if (ci < 0 || ri < 0 || ci >= static_cast<float>(columns_) || ri >= static_cast<float>(rows_)) return -1;
+    return static_cast<int>(ri) * columns_ + static_cast<int>(ci);
+}
+
+glm::vec3 GridTexture::cellCentre(int column, int row) const {
+    return firstCell_ + columnStep_ * static_cast<float>(column) + rowStep_ * static_cast<float>(row);
+}
+
+void GridTexture::markDirty(int layer, int cell) {
+    int x = cell % columns_, y = cell / columns_;
+    DirtyRect& d = dirty_[layer];
+    if (d.empty()) {
+        d = {x, y, x + 1, y + 1};
+    } else {
+        d.x0 = std::min(d.x0, x);
+        d.y0 = std::min(d.y0, y);
+        d.x1 = std::max(d.x1, x + 1);
+        d.y1 = std::max(d.y1, y + 1);
+    }
+}
+
+void GridTexture::setMember(Layer layer, int cell, MeshRenderer* r, glm::vec4 colour) {
+    int k = static_cast<int>(layer);
+    auto& slot = members_[k][static_cast<size_t>(cell)];
+    if (slot && !r) --memberCount_;
+    if (!slot && r) ++memberCount_;
+    slot = r;
+    uint32_t texel = r ? packColour(colour) : 0;
+    if (texels_[k][static_cast<size_t>(cell)] == texel) return;
+    texels_[k][static_cast<size_t>(cell)] = texel;
+    markDirty(k, cell);
+}
+
+void GridTexture::setColour(Layer layer, int cell, glm::vec4 colour) {
+    int k = static_cast<int>(layer);
+    uint32_t texel = packColour(colour);
+    if (texels_[k][static_cast<size_t>(cell)] == texel) return;
+    texels_[k][static_cast<size_t>(cell)] = texel;
+    markDirty(k, cell);
+}
+
+} // namespace engine

@@ -1,0 +1,109 @@
+#pragma once
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+class MeshRenderer;
+class Renderer;
+
+/// A regular grid of cells (a board) that the renderer can draw from a texture of one texel
+/// per cell. Shown renderers under the grid's object whose origin sits on a cell centre and
+/// whose mesh looks like a tile or a gem when tiny (Mesh::splat()) become the grid's members
+/// (one per cell and look): where their cells are
+/// small on screen they are drawn as one textured quad that imitates them, and as full meshes,
+/// culled to the view, only where cells are big. A member's colour is written to its cell's
+/// texel when it joins, changes colour or leaves, and only the changed texels are uploaded.
+/// The grid's placement is in world space and fixed (tiles do not move).
+class GridTexture : public Component {
+    GM_COMPONENT(GridTexture)
+
+public:
+    /// What a member shows in its cell.
+    enum class Layer : uint8_t { Tile = 0, Gem = 1 };
+    static constexpr int kLayers = 2;
+
+    GridTexture() = default;
+    /// `columns` x `rows` cells; cell (0, 0) centred at `firstCell`, the next column one
+    /// `columnStep` on and the next row one `rowStep` on. The cells' faces look along
+    /// cross(columnStep, rowStep).
+    GridTexture(int columns, int rows, glm::vec3 firstCell, glm::vec3 columnStep, glm::vec3 rowStep);
+    /// A copy lays out the same grid; members join it afresh.
+    GridTexture(const GridTexture& other);
+    ~GridTexture() override;
+
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    glm::vec3 firstCell() const { return firstCell_; }
+    glm::vec3 columnStep() const { return columnStep_; }
+    glm::vec3 rowStep() const { return rowStep_; }
+    /// Unit normal of the cells' faces.
+    glm::vec3 normal() const { return normal_; }
+
+    /// The cell whose centre lies at `world` (within a quarter cell along the grid and two
+    /// cells off its plane); -1 when none does.
+    int cellAt(glm::vec3 world) const;
+    /// World position of a cell's centre.
+    glm::vec3 cellCentre(int column, int row) const;
+
+    /// RGBA8 texels, one per cell, row 0 first; alpha 0 where the layer holds nothing.
+    const std::vector<uint32_t>& texels(Layer layer) const { return texels_[static_cast<int>(layer)]; }
+    /// The renderer drawn in a cell's layer, or null.
+    MeshRenderer* member(Layer layer, int cell) const { return members_[static_cast<int>(layer)][static_cast<size_t>(cell)]; }
+    /// Members in all layers.
+    size_t memberCount() const { return memberCount_; }
+
+    /// Texels changed since the back end last uploaded, as a rectangle of cells
+    /// [x0, x1) x [y0, y1); empty when x0 >= x1.
+    struct DirtyRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+    };
+    const DirtyRect& dirty(Layer layer) const { return dirty_[static_cast<int>(layer)]; }
+    /// The back end calls this once it has uploaded the changed texels.
+    void clearDirty(Layer layer) { dirty_[static_cast<int>(layer)] = {}; }
+    /// Unique for the life of the process (GPU caches key on it).
+    uint64_t id() const { return id_; }
+
+    /// How a layer's members look, measured from the first member: the height of their top
+    /// above the cell centres, their width as a share of a cell, and their shading.
+    struct LayerShape {
+        bool known = false;
+        float top = 0;
+        float width = 1;
+        MaterialKind kind = MaterialKind::Standard;
+    };
+    const LayerShape& shape(Layer layer) const { return shapes_[static_cast<int>(layer)]; }
+
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    friend class Renderer;
+    void layOut();
+    void setMember(Layer layer, int cell, MeshRenderer* r, glm::vec4 colour);
+    void setColour(Layer layer, int cell, glm::vec4 colour);
+    void markDirty(int layer, int cell);
+
+    int columns_ = 0;
+    int rows_ = 0;
+    glm::vec3 firstCell_{0.0f};
+    glm::vec3 columnStep_{1, 0, 0};
+    glm::vec3 rowStep_{0, 0, 1};
+    glm::vec3 normal_{0, 1, 0};
+    std::vector<uint32_t> texels_[kLayers];
+    std::vector<MeshRenderer*> members_[kLayers];
+    DirtyRect dirty_[kLayers];
+    LayerShape shapes_[kLayers];
+    size_t memberCount_ = 0;
+    uint64_t id_ = 0;
+    Renderer* renderer_ = nullptr; ///< while registered
+};
+
+} // namespace engine

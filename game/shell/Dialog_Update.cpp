@@ -1,0 +1,63 @@
+#include "game/shell/Dialog_Update.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/AppFacilities.h"
+#include "engine/platform/Localization.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Url.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Popup.h"
+#include "engine/ui/Text.h"
+#include "game/levels/PrefKeys.h"
+
+namespace game {
+
+const engine::MethodTable& Dialog_Update::methods() const {
+    static const engine::MethodTable table{
+        engine::method("web", &Dialog_Update::web),
+        engine::method("market", &Dialog_Update::market),
+        engine::method("close", &Dialog_Update::close),
+    };
+    return table;
+}
+
+std::string Dialog_Update::question() {
+    if (engine::Localization::language() == engine::Localization::kEnglish)
+        return "A new version is available. Update now? The newest version is: ";
+    return "发现新版本软件，是否现在更新？当前最新版本为：";
+}
+
+std::string Dialog_Update::updateMessage() {
+    return question() + engine::Prefs::getString(PrefKeys::SERVER_VERSION, "") + "\n" +
+           engine::Prefs::getString(PrefKeys::UPDATE_CONTENT_CN, "");
+}
+
+void Dialog_Update::start() {
+    engine::Ref<Dialog_Update> self(this);
+    auto wire = [&](const engine::Ref<engine::Button>& b, void (Dialog_Update::*fn)()) {
+        if (engine::Button* button = b.get())
+            button->onClick.addListener([self, fn] {
+                if (Dialog_Update* d = self.get()) (d->*fn)();
+            });
+    };
+    wire(webBtn, &Dialog_Update::web);
+    wire(marketBtn, &Dialog_Update::market);
+    wire(closeBtn, &Dialog_Update::close);
+    if (engine::Text* t = updateText.get()) t->setText(updateMessage());
+}
+
+void Dialog_Update::web() {
+    close();
+    const std::string url = engine::Url::complete(engine::Prefs::getString(PrefKeys::APP_URL, ""));
+    // openUrl passes only plain http and https addresses and logs why it refuses any other.
+    if (!engine::AppFacilities::openUrl(url)) engine::Log::warning("Dialog_Update: the download page was not opened");
+}
+
+void Dialog_Update::market() { close(); }
+
+void Dialog_Update::close() {
+    if (auto* popup = gameObject()->getComponent<engine::Popup>()) popup->close();
+}
+
+} // namespace game
