@@ -263,16 +263,16 @@ void BoardProgress::showFinished() {
     if (!canvas) return;
     using engine::UiFactory;
     engine::Image* panel = UiFactory::image(&canvas->transform(), kFinishedPanel, {1.0f, 1.0f, 1.0f, 0.94f}, 36);
-    UiFactory::rect(panel)->place({0.5f, 0.0f}, {0, 40}, {560, 200});
+    UiFactory::rect(panel)->place({0.5f, 0.0f}, {0, 40}, {560, 250});
     panel->setShadow({0, 0, 0, 0.22f}, {0, -4}, 16);
     engine::Text* title = UiFactory::label(&panel->transform(), "title", engine::Localization::text("board.finished"),
                                            40, {0.25f, 0.22f, 0.26f, 1});
     title->setBold(true);
     title->gameObject()->addComponent<engine::LocalizedText>("board.finished");
-    UiFactory::rect(title)->place({0.5f, 1.0f}, {0, -46}, {520, 60});
+    UiFactory::rect(title)->place({0.5f, 1.0f}, {0, -26}, {520, 60});
     engine::Button* again = UiFactory::button(&panel->transform(), kPaintAgain,
                                               engine::Localization::text("board.paintAgain"), {0.91f, 0.36f, 0.49f, 1});
-    UiFactory::rect(again)->place({0.5f, 0.0f}, {0, 70}, {340, 92});
+    UiFactory::rect(again)->place({0.5f, 0.0f}, {0, 30}, {340, 92});
     if (engine::Transform* label = again->transform().find("Text"))
         label->gameObject()->addComponent<engine::LocalizedText>("board.paintAgain");
     engine::Ref<BoardProgress> self = this;
