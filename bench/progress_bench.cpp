@@ -68,6 +68,7 @@ void reportSlowest(benchmark::State& state, std::vector<double>& us) {
     if (us.empty()) return;
     std::sort(us.begin(), us.end());
     state.counters["p99_us"] = us[us.size() * 99 / 100];
+    state.counters["p999_us"] = us[us.size() * 999 / 1000];
     state.counters["max_us"] = us.back();
 }
 
@@ -162,8 +163,10 @@ void BM_OpenLevel30(benchmark::State& state) {
         state.counters["gems"] = static_cast<double>(tip->pineddiamondList.size());
         BoardProgress::install(nullptr);
     }
+    const fs::path use = half ? file : scratch("fresh.db"); // made once: the file's creation is not timed
+    { ProgressStore make(use); }
     for (auto _ : state) {
-        BoardProgress::install(std::make_unique<ProgressStore>(half ? file : scratch("fresh.db")));
+        BoardProgress::install(std::make_unique<ProgressStore>(use));
         engine::HeadlessRunner run;
         run.loadScene("level30");
         run.step(1); // the starts: the board's set-up, then the restore
@@ -173,7 +176,7 @@ void BM_OpenLevel30(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenLevel30)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLevel30)->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 int paintUntilKilled(const fs::path& file, int fd, unsigned seed) {
     engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
