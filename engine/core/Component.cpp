@@ -25,8 +25,10 @@ bool Component::callMethod(std::string_view name, const std::string& arg) {
 }
 
 TaskScheduler::TaskId Component::startTask(Task task) {
-    std::string label = gameObject_ ? gameObject_->name() + "." + typeName() : std::string(typeName());
-    return Engine::current().tasks().start(this, lifeToken(), std::move(task), std::move(label));
+    // The label ("object.Component", for error lines) is written into the task's own entry,
+    // whose storage is reused from task to task.
+    return Engine::current().tasks().start(this, lifeToken(), std::move(task), gameObject_ ? gameObject_->name() : "",
+                                           typeName());
 }
 
 void Component::stopTask(TaskScheduler::TaskId id) { Engine::current().tasks().stop(id); }

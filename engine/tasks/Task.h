@@ -1,10 +1,19 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <utility>
 
 namespace engine {
+
+namespace detail {
+/// Coroutine frames of tasks come from here: a freed frame is kept for the next task of about
+/// the same size, so tasks started over and over (one per flying coin, say) do not touch the
+/// heap once warm. Main thread; a few dozen frames per size class are kept.
+void* allocateTaskFrame(std::size_t size);
+void freeTaskFrame(void* frame, std::size_t size) noexcept;
+} // namespace detail
 
 /// Work that spans frames: a C++20 coroutine started by a component (Component::startTask)
 /// and owned by it. Inside, `co_await seconds(t)`, `co_await nextFrame()`,
@@ -31,6 +40,8 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        static void* operator new(std::size_t size) { return detail::allocateTaskFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { detail::freeTaskFrame(frame, size); }
     };
 
     Task() = default;

@@ -18,6 +18,44 @@ TaskScheduler::ErrorReporter reporter = reportToStderr;
 void reportError(const std::string& message) { reporter(message); }
 } // namespace
 
+namespace {
+// Frame sizes are rounded up to 64 bytes; classes up to 4 KiB are kept, each up to 64 frames.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 64;
+constexpr int kFramesKept = 64;
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* freeFrames[kFrameClasses] = {};
+thread_local int freeFrameCount[kFrameClasses] = {};
+
+std::size_t frameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain; }
+} // namespace
+
+void* detail::allocateTaskFrame(std::size_t size) {
+    std::size_t c = frameClass(size);
+    if (c < kFrameClasses && freeFrames[c]) {
+        FreeFrame* f = freeFrames[c];
+        freeFrames[c] = f->next;
+        --freeFrameCount[c];
+        return f;
+    }
+    return ::operator new(c < kFrameClasses ? c * kFrameGrain : size);
+}
+
+void detail::freeTaskFrame(void* frame, std::size_t size) noexcept {
+    if (!frame) return;
+    std::size_t c = frameClass(size);
+    if (c < kFrameClasses && freeFrameCount[c] < kFramesKept) {
+        auto* f = static_cast<FreeFrame*>(frame);
+        f->next = freeFrames[c];
+        freeFrames[c] = f;
+        ++freeFrameCount[c];
+        return;
+    }
+    ::operator delete(frame);
+}
+
 void TaskScheduler::setErrorReporter(ErrorReporter r) { reporter = r ? r : reportToStderr; }
 
 struct TaskScheduler::Entry {
@@ -33,6 +71,18 @@ struct TaskScheduler::Entry {
 
     ~Entry() {
         if (root) root.destroy();
+    }
+    /// Back to a fresh entry (the label keeps its storage).
+    void reset() {
+        if (root) root.destroy();
+        root = {};
+        resumePoint = {};
+        owner = nullptr;
+        ownerLife.reset();
+        wait = {};
+        label.clear();
+        finished = false;
+        suspendFrame = 0;
     }
     bool ownerAlive() const {
         return ownerLife.alive();
@@ -79,14 +129,29 @@ void TaskScheduler::setClock(double now, uint64_t frame) {
 
 TaskScheduler::TaskId TaskScheduler::start(const void* owner, LifeRef ownerLife, Task task,
                                            std::string label) {
+    return start(owner, std::move(ownerLife), std::move(task), std::string_view(label), std::string_view());
+}
+
+TaskScheduler::TaskId TaskScheduler::start(const void* owner, LifeRef ownerLife, Task task,
+                                           std::string_view objectName, std::string_view typeName) {
     if (!task.valid()) return 0;
-    auto e = std::make_unique<Entry>();
+    std::unique_ptr<Entry> e;
+    if (!spare_.empty()) {
+        e = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        e = std::make_unique<Entry>();
+    }
     e->id = nextId_++;
     e->owner = owner;
     e->ownerLife = std::move(ownerLife);
     e->root = task.release();
     e->resumePoint = e->root;
-    e->label = std::move(label);
+    e->label.assign(objectName);
+    if (!typeName.empty()) {
+        if (!objectName.empty()) e->label += '.';
+        e->label += typeName;
+    }
     Entry& ref = *e;
     tasks_.push_back(std::move(e));
     resume(ref);
@@ -216,12 +281,27 @@ void TaskScheduler::tick() {
 }
 
 void TaskScheduler::compact() {
-    std::erase_if(tasks_, [](const std::unique_ptr<Entry>& e) { return e->finished || !e->ownerAlive(); });
+    // Ended entries are kept (emptied) for the next tasks.
+    size_t kept = 0;
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        std::unique_ptr<Entry>& e = tasks_[i];
+        if (e->finished || !e->ownerAlive()) {
+            if (spare_.size() < kSpareEntries) {
+                e->reset();
+                spare_.push_back(std::move(e));
+            }
+            continue;
+        }
+        if (kept != i) tasks_[kept] = std::move(e);
+        ++kept;
+    }
+    tasks_.resize(kept);
     std::erase_if(calls_, [](const std::unique_ptr<Call>& c) { return c->done; });
 }
 
 void TaskScheduler::clear() {
     tasks_.clear();
+    spare_.clear();
     calls_.clear();
 }
 

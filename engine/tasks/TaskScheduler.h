@@ -30,6 +30,9 @@ public:
     /// Takes the task and runs it at once up to its first wait. Returns 0 when it finished
     /// (or failed) within that first step.
     TaskId start(const void* owner, LifeRef ownerLife, Task task, std::string label = {});
+    /// As start(), labelled "objectName.typeName" (or typeName alone without an object name).
+    TaskId start(const void* owner, LifeRef ownerLife, Task task, std::string_view objectName,
+                 std::string_view typeName);
     /// Stops a task (destroying its coroutine); safe on finished or unknown ids.
     void stop(TaskId id);
     /// Stops every task of the owner.
@@ -61,6 +64,9 @@ private:
     void compact();
 
     std::vector<std::unique_ptr<Entry>> tasks_;
+    /// Emptied entries of ended tasks, reused by start().
+    std::vector<std::unique_ptr<Entry>> spare_;
+    static constexpr size_t kSpareEntries = 256;
     std::vector<std::unique_ptr<Call>> calls_;
     TaskId nextId_ = 1;
     uint64_t frame_ = 0;

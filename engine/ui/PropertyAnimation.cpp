@@ -10,6 +10,21 @@ namespace engine {
 PropertyAnimation::PropertyAnimation(RectTransform& element, UiProperty property)
     : element_(&element), property_(property) {}
 
+void PropertyAnimation::reset(RectTransform& element, UiProperty property) {
+    element_ = &element;
+    property_ = property;
+    duration = 0.3f;
+    startDelay = 0;
+    curve = Ease::Linear;
+    target = 0;
+    from.reset();
+    applyStartValueAtPlay = false;
+    playing_ = false;
+    startedAt_ = 0;
+    start_ = 0;
+    finished_.clear();
+}
+
 float PropertyAnimation::read(const RectTransform& rt, UiProperty p) {
     switch (p) {
     case UiProperty::AnchoredX: return rt.anchoredPosition().x;

@@ -44,6 +44,8 @@ public:
 
 private:
     friend class PropertyAnimator;
+    /// Back to a fresh animation of `property` (callbacks dropped, their storage kept).
+    void reset(RectTransform& element, UiProperty property);
     /// Steps to game time `now`; true when it has ended.
     bool step(double now);
 

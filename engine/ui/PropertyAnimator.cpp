@@ -19,12 +19,21 @@ PropertyAnimation& PropertyAnimator::get(RectTransform& element, UiProperty prop
     if (PropertyAnimation* a = find(element, property)) return *a;
     auto* animator = element.gameObject()->getComponent<PropertyAnimator>();
     if (!animator) animator = element.gameObject()->addComponent<PropertyAnimator>();
-    animator->animations_.push_back(std::make_unique<PropertyAnimation>(element, property));
+    if (animator->spare_.empty()) {
+        animator->animations_.push_back(std::make_unique<PropertyAnimation>(element, property));
+    } else {
+        animator->animations_.push_back(std::move(animator->spare_.back()));
+        animator->spare_.pop_back();
+        animator->animations_.back()->reset(element, property);
+    }
     return *animator->animations_.back();
 }
 
 void PropertyAnimator::removeAll(RectTransform& element) {
-    if (auto* animator = element.gameObject()->getComponent<PropertyAnimator>()) animator->animations_.clear();
+    auto* animator = element.gameObject()->getComponent<PropertyAnimator>();
+    if (!animator) return;
+    for (auto& a : animator->animations_) animator->spare_.push_back(std::move(a));
+    animator->animations_.clear();
 }
 
 void PropertyAnimator::update() {
@@ -41,6 +50,7 @@ void PropertyAnimator::update() {
         animations_.erase(animations_.begin() + static_cast<std::ptrdiff_t>(i));
         if (rt)
             for (auto& fn : done->finished_) Engine::guarded(this, "animation finished callback", [&] { fn(*rt); });
+        if (self) spare_.push_back(std::move(done));
         // A callback may have hidden the element (pausing the rest) or removed everything.
         if (!self || !isActiveAndEnabled()) return;
     }

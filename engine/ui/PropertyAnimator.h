@@ -38,6 +38,9 @@ protected:
 
 private:
     std::vector<std::unique_ptr<PropertyAnimation>> animations_;
+    /// Ended or removed animations, kept for reuse so that an element animated again and
+    /// again (a pooled coin) does not touch the heap.
+    std::vector<std::unique_ptr<PropertyAnimation>> spare_;
 };
 
 } // namespace engine

@@ -26,9 +26,10 @@ public:
     static constexpr float kPitchDegrees = 58.0f;
     /// Tiles across the window at the closest zoom.
     static constexpr float kCloseTiles = 12.0f;
-    /// Reference pixels kept clear at the bottom (the palette) and at the top (the HUD).
-    static constexpr float kBottomMargin = 200.0f;
-    static constexpr float kTopMargin = 130.0f;
+    /// Reference pixels kept clear at the bottom (the palette and the HUD's actions above it)
+    /// and at the top (the HUD's bar and its next-level button).
+    static constexpr float kBottomMargin = 312.0f;
+    static constexpr float kTopMargin = 200.0f;
     /// Zoom per wheel notch or key press.
     static constexpr float kZoomStep = 1.25f;
 

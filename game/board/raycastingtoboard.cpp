@@ -7,10 +7,23 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollRect.h"
 #include "game/audio/AudioManager.h"
+#include "game/levels/PrefKeys.h"
+#include "game/levels/Tool.h"
+#include "game/levels/UI.h"
+#include "game/shell/AdManager.h"
+#include "game/shell/RecordManager.h"
+#include "game/board/CameraMovement.h"
 #include "game/board/SceneSearch.h"
 #include "game/board/TileNumber.h"
+#include "game/board/levelnum.h"
+#include "game/board/penmovement.h"
 #include "game/board/namer.h"
 
 namespace game {
@@ -130,10 +143,6 @@ void raycastingtoboard::suddenchange(int presen) {
     selectDiamondPs(presentdiamond);
 }
 
-void raycastingtoboard::checkifover() {
-    if (count != large) return;
-    engine::Log::info("board complete: " + std::to_string(count) + " of " + std::to_string(large) + " numbers");
-}
 
 engine::Task raycastingtoboard::downn() {
     co_await engine::seconds(0.01f);
@@ -144,6 +153,126 @@ engine::Task raycastingtoboard::downn() {
 engine::Task raycastingtoboard::up() {
     co_await engine::seconds(0.1f);
     if (pentip) setLocalHeight(pentip->transform(), kRestHeight);
+}
+
+// --- Completion and win sequence ---
+
+const engine::MethodTable& raycastingtoboard::methods() const {
+    static const engine::MethodTable table{
+        engine::method("hidePen", &raycastingtoboard::hidePen),
+        engine::method("winActive", &raycastingtoboard::winActive),
+    };
+    return table;
+}
+
+void raycastingtoboard::checkifover() {
+    if (count != large) return;
+    invoke("hidePen", kHidePenDelay);
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Play("win");
+    if (engine::GameObject* cam = engine::mainCamera())
+        if (auto* flight = cam->getComponent<CameraMovement>()) flight->move = true;
+    playPs(true);
+    if (RecordManager* recorder = RecordManager::instance.get()) recorder->stopRecord();
+    invoke("winActive", kWinDelay);
+}
+
+void raycastingtoboard::hidePen() {
+    if (engine::GameObject* palette = engine::find("Scrollbar")) palette->setActive(false);
+    if (engine::GameObject* pen = engine::find("pen")) pen->setActive(false);
+}
+
+void raycastingtoboard::playPs(bool isLoop) {
+    for (size_t i = 0; i < pineddiamondList.size(); ++i) {
+        engine::GameObject* gem = pineddiamondList[i].get();
+        engine::Transform* sparkle = gem ? gem->transform().child(1) : nullptr;
+        auto* ps = sparkle ? sparkle->gameObject()->getComponent<engine::ParticleSystem>() : nullptr;
+        if (!ps) continue;
+        ps->setStartDelay(static_cast<float>(i) * kSparkleStep);
+        if (isLoop) ps->setLoop(true);
+        ps->play();
+    }
+}
+
+void raycastingtoboard::winActive() {
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Play("win1");
+    if (winpanel) winpanel->setActive(true);
+    if (AdManager* ads = AdManager::instance.get()) ads->showInterstitial();
+    if (engine::GameObject* canvas = engine::find("Canvas"))
+        if (engine::Transform* share = canvas->transform().find("douyin/shareBtn")) share->gameObject()->setActive(true);
+    if (engine::GameObject* icon = engine::find("icon_advideo3"))
+        icon->setActive(engine::Prefs::getString(PrefKeys::AD, PrefKeys::on) == PrefKeys::on);
+
+    const std::string& scene = engine::SceneManager::activeScene().name();
+    if (scene.find("level") == std::string::npos) return; // a bonus level stores nothing
+    const int v = Tool::intValue(levelnum::withoutWord(scene, "level"), 1);
+    if (v <= 29 && v == engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault)) {
+        engine::Prefs::setInt(PrefKeys::level, v + 1);
+        engine::Prefs::save();
+    }
+}
+
+// --- Auto-fill ---
+
+void raycastingtoboard::autoPen() {
+    std::vector<engine::Ref<engine::GameObject>> route;
+    engine::GameObject* colors = engine::find("colors");
+    engine::Transform* group = colors ? colors->transform().find(kTileGroup) : nullptr;
+    if (group) {
+        const std::string number = std::to_string(presentdiamond);
+        for (int i = 0; i < group->childCount(); ++i) {
+            engine::Transform* tile = group->child(i);
+            if (tile->childCount() == 0 && tile->gameObject()->name() == number) route.emplace_back(tile->gameObject());
+        }
+    }
+    startTask(autoPenMove(std::move(route)));
+}
+
+engine::Task raycastingtoboard::autoPenMove(std::vector<engine::Ref<engine::GameObject>> curLeftDiamondList) {
+    engine::Ref<engine::GameObject> pen = engine::find("pen");
+    engine::Ref<penmovement> drag = pen ? pen->getComponent<penmovement>() : nullptr;
+    engine::GameObject* paletteObj = engine::find("Scrollbar");
+    engine::Ref<engine::ScrollRect> palette = paletteObj ? paletteObj->getComponent<engine::ScrollRect>() : nullptr;
+    engine::GameObject* autoObj = engine::find("autoBtn");
+    engine::Ref<engine::Button> autoBtn = autoObj ? autoObj->getComponent<engine::Button>() : nullptr;
+    std::vector<engine::Ref<engine::Button>> paletteButtons;
+    if (engine::GameObject* box = engine::find("container"))
+        for (int i = 0; i < box->transform().childCount(); ++i)
+            if (auto* b = box->transform().child(i)->gameObject()->getComponent<engine::Button>()) paletteButtons.emplace_back(b);
+
+    if (drag) drag->isMove = false;
+    if (palette) palette->setEnabled(false);
+    for (auto& b : paletteButtons)
+        if (b) b->setEnabled(false);
+
+    for (const auto& tile : curLeftDiamondList) {
+        if (!pen) break;
+        if (!tile) continue;
+        const glm::vec3 tilePos = tile->transform().position();
+        const glm::vec3 target(tilePos.x, pen->transform().position().y, tilePos.z);
+        while (pen && pen->transform().position() != target) {
+            glm::vec3 p = pen->transform().position();
+            glm::vec3 to = target - p;
+            float left = glm::length(to);
+            float step = kAutoSpeed * engine::Time::deltaTime();
+            pen->transform().setPosition(left <= step ? target : p + to / left * step);
+            co_await engine::nextFrame();
+        }
+        co_await engine::seconds(kAutoPause);
+    }
+
+    if (drag) drag->isMove = true;
+    if (autoBtn) autoBtn->setEnabled(true);
+    if (palette) palette->setEnabled(true);
+    for (auto& b : paletteButtons)
+        if (b) b->setEnabled(true);
+
+    const int left = engine::Prefs::getInt(PrefKeys::autoCount, PrefKeys::autoCountDefault);
+    if (left >= 1) {
+        engine::Prefs::setInt(PrefKeys::autoCount, left - 1);
+        engine::Prefs::save();
+        if (engine::GameObject* canvas = engine::find("Canvas"))
+            if (auto* hud = canvas->getComponent<UI>()) hud->initAd2Bubble(true);
+    }
 }
 
 } // namespace game

@@ -62,8 +62,35 @@ public:
     void selectDiamondPs(int presen);
     /// Makes colour number presen + 1 current (presen is zero-based).
     void suddenchange(int presen);
-    /// Completion test, run when a number is finished.
+    /// Completion test, run when a number is finished: when every number is, starts the win
+    /// sequence (sound, camera flight, sparkle wave now; pen and palette gone after 1 s; the
+    /// win panel, an interstitial and the saved progress after 3 s).
     void checkifover();
+    /// Hides the palette ("Scrollbar") and the pen (which stops the tip's ray test).
+    void hidePen();
+    /// Shows the win panel, asks for an interstitial, shows the share button and the video
+    /// icon, and saves the progress through the free levels.
+    void winActive();
+    /// Replays the sparkle of every placed gem, one every tenth of a second in placement
+    /// order; with `isLoop` they loop.
+    void playPs(bool isLoop);
+    /// Auto-fill: drives the pen over the open tiles of the current number (the route is
+    /// fixed now) and takes one charge at the end.
+    void autoPen();
+    /// The auto-fill run over `curLeftDiamondList`.
+    engine::Task autoPenMove(std::vector<engine::Ref<engine::GameObject>> curLeftDiamondList);
+
+    /// The object name of the group that holds the numbered tiles (under "colors").
+    static constexpr const char* kTileGroup = "tiles";
+    /// Auto-fill's pen speed (units a second) and its pause at each tile (seconds).
+    static constexpr float kAutoSpeed = 10.0f;
+    static constexpr float kAutoPause = 0.1f;
+    /// Seconds from completion to hidePen and to winActive; seconds between two gems' sparkles.
+    static constexpr float kHidePenDelay = 1.0f;
+    static constexpr float kWinDelay = 3.0f;
+    static constexpr float kSparkleStep = 0.1f;
+
+    const engine::MethodTable& methods() const override;
     /// The per-frame step: casts the ray from the tip and sets the held gem when it meets an
     /// open tile of the current number. True when a gem was set.
     bool castAndPlace();

@@ -33,7 +33,9 @@
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/BoardProgress.h"
+#include "game/scenes/AnimalSoundPanel.h"
 #include "game/scenes/BoardArt.h"
+#include "game/scenes/BoardHud.h"
 #include "game/scenes/BoardPalette.h"
 #include "game/scenes/PictureLibrary.h"
 
@@ -222,9 +224,12 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     UiFactory::rect(count)->stretch({50, 0, 14, 0});
     count->gameObject()->addComponent<TilesLeft>();
 
-    // Shown at load; the pen tip hides it at once and the win sequence shows it.
-    GameObject* win = UiFactory::object(&canvas->transform(), "win");
-    UiFactory::rect(win)->stretch();
+    // The click-sound picker, under the HUD.
+    AnimalSoundPanel::build(&canvas->transform());
+
+    // The HUD, the win panel "win" (shown at load; the pen tip hides it at once and the win
+    // sequence shows it), the coin fly and the camera's overhead flight.
+    BoardHud::build(*canvas, *cam, *colors, *tip);
 
     // Last, so that it starts after the board: keeps the painting and puts it back on opening.
     GameObject* progress = GameObject::create(BoardProgress::kObjectName);

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Localization.h"
 #include "game/scenes/BoardScene.h"
+#include "game/scenes/DialogsScene.h"
 #include "game/scenes/GameTheme.h"
 #include "game/scenes/HomeScene.h"
 #include "game/scenes/LevelScene.h"
@@ -63,6 +64,16 @@ std::vector<SceneEntry> makeTable() {
                      {kGalleryDialog}});
     table.push_back({kWidgetGalleryDialog, simple([] { buildWidgetGallery(true); }), {kGalleryDialog}});
     table.push_back({HostAdPreview::kSceneName, simple(HostAdPreview::build), {}});
+    // The settings, feedback and share dialogs, each opened from a button of its own.
+    const std::vector<std::string> dialogs{"Dialog_Setting", "Dialog_Feedback", "Dialog_Share"};
+    table.push_back({std::string(DialogsScene::kName), simple(DialogsScene::build), dialogs});
+    for (auto [name, code] : {std::pair{DialogsScene::kNameEn, engine::Localization::kEnglish},
+                              std::pair{DialogsScene::kNameZh, engine::Localization::kChinese}})
+        table.push_back({std::string(name), simple([code] {
+                             engine::Localization::setLanguage(code, false);
+                             DialogsScene::build();
+                         }),
+                         dialogs});
     return table;
 }
 

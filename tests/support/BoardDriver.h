@@ -83,9 +83,12 @@ public:
         }
     }
     /// Steers the held pointer until the pen tip is over `world` (within `tolerance` units),
-    /// at most `perFrame` pixels a frame; false if it does not get there.
+    /// at most `perFrame` pixels a frame; false if it does not get there. True at once when
+    /// the pen has been put away (the picture is finished).
     bool steerTipTo(glm::vec3 world, float tolerance, int perFrame = 1, int maxFrames = 4000) {
         for (int i = 0; i < maxFrames; ++i) {
+            // A finished picture puts the pen away a second after its last gem.
+            if (!tip()) return true;
             glm::vec3 t = tip()->transform().position();
             glm::vec2 miss(world.x - t.x, world.z - t.z);
             if (std::abs(miss.x) <= tolerance && std::abs(miss.y) <= tolerance) return true;

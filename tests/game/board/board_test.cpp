@@ -166,13 +166,11 @@ TEST_F(Board, FinishingANumberMovesOnByExactlyOneAndCountsItOnce) {
     button(2)->getComponent<engine::Button>()->click();
     run->step(1);
     hover(2, 0);
-    engine::LogCapture log(false);
-    engine::Log::setVerbose(true);
+    EXPECT_FALSE(tip->isInvoking("winActive"));
     hover(1, 1);
-    engine::Log::setVerbose(false);
     EXPECT_EQ(tip->presentdiamond, 3);
     EXPECT_EQ(tip->count, 3);
-    EXPECT_TRUE(log.contains("board complete"));
+    EXPECT_TRUE(tip->isInvoking("winActive")) << "the win sequence has begun";
     for (int k = 1; k <= 3; ++k) EXPECT_FALSE(button(k)->getComponent<engine::Button>()->interactable());
 }
 

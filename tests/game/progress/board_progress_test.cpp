@@ -19,7 +19,9 @@
 #include "engine/ui/Slider.h"
 #include "game/board/namer.h"
 #include "game/board/raycastingtoboard.h"
+#include "game/dialogs/Dialog_Setting.h"
 #include "game/levels/BoardProgress.h"
+#include "engine/ui/Toggle.h"
 #include "game/scenes/BoardScene.h"
 #include "game/scenes/SceneTable.h"
 
@@ -255,6 +257,25 @@ TEST_F(BoardProgressTest, EraseAllTakesEveryRecord) {
     prefs_test::RawDb db(file);
     EXPECT_EQ(db.text("SELECT COUNT(*) FROM board_progress"), "0");
     EXPECT_EQ(db.text("SELECT COUNT(*) FROM board_progress_steps"), "0");
+}
+
+// The settings' erase of everything takes the boards' painting too.
+TEST_F(BoardProgressTest, TheSettingsEraseOfEverythingTakesTheBoards) {
+    {
+        Board board(file);
+        for (int i = 0; i < 5; ++i) progress_test::placeOne(random);
+        board.run.step(1);
+        ASSERT_TRUE(BoardProgress::store().load(kBoard));
+        engine::GameObject* dialog = engine::GameObject::create("Dialog_Setting");
+        auto* settings = dialog->addComponent<game::Dialog_Setting>();
+        engine::GameObject* toggle = engine::GameObject::create("formatTg");
+        settings->formatTg = toggle->addComponent<engine::Toggle>();
+        settings->formatTg->setIsOnWithoutNotify(true);
+        settings->saveClick();
+        EXPECT_FALSE(BoardProgress::store().load(kBoard));
+    }
+    Board board(file);
+    EXPECT_TRUE(board.tip()->pineddiamondList.empty());
 }
 
 // The records share the preference file without touching its table, and the other way round.

@@ -50,8 +50,8 @@ TEST(SceneTable, StartsAtTheStartupSceneAndListsEveryBoardAndTool) {
     for (const auto& e : SceneTable::entries()) EXPECT_TRUE(names.insert(e.name).second) << "twice: " << e.name;
     for (const char* n : {"Splash", "Home", "level1", "level30", "Vip1", "Vip14", "Level", "RenderDemo", "WidgetGallery", "WidgetGalleryDialog", "HostAdPreview"})
         EXPECT_TRUE(names.count(n)) << n;
-    EXPECT_EQ(names.size(), 2u + 44u + 1u + 1u + 4u + 1u)
-        << "start-up and menu, boards, level select, the render demo, four galleries, the host preview";
+    EXPECT_EQ(names.size(), 2u + 44u + 1u + 1u + 4u + 1u + 3u)
+        << "start-up and menu, boards, level select, the render demo, four galleries, the host preview, three dialog pages";
     EXPECT_NE(SceneTable::listing().find("Splash  (start)  dialogs: Dialog_YinSi Dialog_Messages_Portrait"), std::string::npos);
     EXPECT_NE(SceneTable::listing().find("WidgetGallery  dialogs: GalleryDialog"), std::string::npos);
 }

@@ -1,0 +1,94 @@
+#include "game/dialogs/Dialog_Setting.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Localization.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Popup.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "game/audio/AudioManager.h"
+#include "game/levels/BoardProgress.h"
+#include "game/levels/PrefKeys.h"
+
+namespace game {
+
+const engine::MethodTable& Dialog_Setting::methods() const {
+    static const engine::MethodTable table{
+        engine::method("genLanguage", &Dialog_Setting::genLanguage),
+        engine::method("BGVolume_Slider_ValueChanged", &Dialog_Setting::BGVolume_Slider_ValueChanged),
+        engine::method("EffectVolume_Slider_ValueChanged", &Dialog_Setting::EffectVolume_Slider_ValueChanged),
+        engine::method("LanguageType_Dropdown_ValueChanged", &Dialog_Setting::LanguageType_Dropdown_ValueChanged),
+        engine::method("saveClick", &Dialog_Setting::saveClick),
+        engine::method("closeClick", &Dialog_Setting::closeClick),
+    };
+    return table;
+}
+
+void Dialog_Setting::start() {
+    if (engine::Slider* s = bgVolume_slider.get())
+        s->setValueWithoutNotify(engine::Prefs::getFloat(PrefKeys::bgVolume, PrefKeys::volumeDefault));
+    if (engine::Slider* s = effectVolume_slider.get())
+        s->setValueWithoutNotify(engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::volumeDefault));
+    genLanguage();
+
+    // The handlers come after the values, so opening the dialog changes nothing.
+    engine::Ref<Dialog_Setting> self(this);
+    if (engine::Slider* s = bgVolume_slider.get())
+        s->onValueChanged.addListener([self](float v) {
+            if (self) self->BGVolume_Slider_ValueChanged(v);
+        });
+    if (engine::Slider* s = effectVolume_slider.get())
+        s->onValueChanged.addListener([self](float v) {
+            if (self) self->EffectVolume_Slider_ValueChanged(v);
+        });
+    if (engine::Dropdown* d = languageType_dropdown.get())
+        d->onValueChanged.addListener([self](int v) {
+            if (self) self->LanguageType_Dropdown_ValueChanged(v);
+        });
+    if (engine::Button* b = saveBtn.get())
+        b->onClick.addListener([self] {
+            if (self) self->saveClick();
+        });
+    if (engine::Button* b = closeBtn.get())
+        b->onClick.addListener([self] {
+            if (self) self->closeClick();
+        });
+}
+
+void Dialog_Setting::genLanguage() {
+    if (engine::Dropdown* d = languageType_dropdown.get())
+        d->setValueWithoutNotify(engine::Localization::language() == engine::Localization::kChinese ? 1 : 0);
+}
+
+void Dialog_Setting::BGVolume_Slider_ValueChanged(float value) {
+    if (AudioManager* audio = AudioManager::instance.get()) audio->updateBgMusicVolume(value);
+    engine::Prefs::setFloat(PrefKeys::bgVolume, value);
+}
+
+void Dialog_Setting::EffectVolume_Slider_ValueChanged(float value) { engine::Prefs::setFloat(PrefKeys::effectVolume, value); }
+
+void Dialog_Setting::LanguageType_Dropdown_ValueChanged(int value) {
+    engine::Localization::setLanguage(value == 1 ? engine::Localization::kChinese : engine::Localization::kEnglish);
+}
+
+void Dialog_Setting::saveClick() {
+    if (engine::Toggle* t = formatTg.get(); t && t->isOn()) {
+        engine::Prefs::deleteAll();
+        BoardProgress::eraseAll(); // every board's kept painting goes with the rest
+    }
+    closeDialog();
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Play("click2");
+}
+
+void Dialog_Setting::closeClick() {
+    closeDialog();
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Play("close");
+}
+
+void Dialog_Setting::closeDialog() {
+    if (auto* popup = gameObject()->getComponent<engine::Popup>()) popup->close();
+}
+
+} // namespace game

@@ -1,0 +1,54 @@
+#include "game/levels/Dialog_Win.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Popup.h"
+#include "game/audio/AudioManager.h"
+#include "game/board/raycastingtoboard.h"
+#include "game/levels/UI.h"
+#include "game/shell/AdManager.h"
+
+namespace game {
+
+const engine::MethodTable& Dialog_Win::methods() const {
+    static const engine::MethodTable table{
+        engine::method("videoAdClick", &Dialog_Win::videoAdClick),
+        engine::method("closeClick", &Dialog_Win::closeClick),
+    };
+    return table;
+}
+
+void Dialog_Win::onEnable() {
+    // The panel is shown once by the win sequence (and once at load, before the pen tip
+    // hides it again): its handlers go on the first time it is active.
+    if (auto* popup = gameObject()->getComponent<engine::Popup>(); popup && registered_) popup->open();
+    if (registered_) return;
+    registered_ = true;
+    engine::Ref<Dialog_Win> self(this);
+    if (videoAdBtn)
+        videoAdBtn->onClick.addListener([self] {
+            if (self) self->videoAdClick();
+        });
+    for (engine::Ref<engine::Button>* b : {&cancelVideoAdBtn, &closeBtn})
+        if (*b)
+            (*b)->onClick.addListener([self] {
+                if (self) self->closeClick();
+            });
+}
+
+void Dialog_Win::videoAdClick() {
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Play("click2");
+    UI::askRewardVideo("AutoFill", "3");
+}
+
+void Dialog_Win::closeClick() {
+    if (auto* popup = gameObject()->getComponent<engine::Popup>()) popup->close();
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Play("close");
+    if (engine::GameObject* canvas = engine::find("Canvas"))
+        if (auto* hud = canvas->getComponent<UI>())
+            if (engine::GameObject* tip = hud->penTip.get())
+                if (auto* ray = tip->getComponent<raycastingtoboard>()) ray->playPs(true);
+    if (AdManager* ads = AdManager::instance.get()) ads->showInterstitial();
+}
+
+} // namespace game

@@ -1,0 +1,311 @@
+#include "game/scenes/BoardHud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
+#include "game/board/CameraMovement.h"
+#include "game/board/levelnum.h"
+#include "game/effects/CoinManager.h"
+#include "game/levels/UI.h"
+#include "game/scenes/HudArt.h"
+#include "game/scenes/ProgressDisplay.h"
+#include "game/scenes/WinPanel.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::HorizontalAlign;
+using engine::UiNode;
+using engine::UiTone;
+namespace ui = engine::ui;
+
+constexpr float kRefWidth = 720.0f;
+constexpr float kRefHeight = 1280.0f;
+// Height of the palette strip at the bottom and the row of actions just above it.
+constexpr float kPaletteHeight = 190.0f;
+constexpr float kActionRowY = kPaletteHeight + 18.0f;
+constexpr float kActionHeight = 92.0f;
+
+glm::vec4 hex(unsigned rgb, float a = 1.0f) {
+    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
+}
+
+void setSprite(GameObject& o, const engine::SpritePtr& s) {
+    if (auto* img = o.getComponent<engine::Image>()) img->setSprite(s);
+}
+
+/// A white pill with a soft shadow.
+UiNode pill(std::string name) {
+    return ui::image(std::move(name)).color({1, 1, 1, 0.94f}).radius(36).shadow({0.24f, 0.12f, 0.3f, 0.18f}, {0, -4}, 12);
+}
+
+/// The HUD's widgets, each a direct child of "Canvas" (the game looks "ad2Bubble" and
+/// "douyin/shareBtn" up from there).
+std::vector<UiNode> hudNodes() {
+    return {
+        // Top bar: back and the level on the left, the charges and the next level on the right.
+        ui::button("backBtn").text("‹").fontSize(64).color({1, 1, 1, 0.94f}).textTone(UiTone::Text).radius(44)
+            .topLeft(24, 30, 88, 88),
+        pill("LevelPill").passThrough().topLeft(124, 38, 130, 72).children({
+            ui::label("LevelWord").key("hud.level").fontSize(22).textTone(UiTone::MutedText).align(HorizontalAlign::Left)
+                .topLeft(16, 0, 70, 72),
+            ui::label("LevelNumber").text("").fontSize(36).bold().textTone(UiTone::Primary).align(HorizontalAlign::Left)
+                .topLeft(78, 0, 52, 72).with([](GameObject& o) {
+                    o.addComponent<levelnum>()->levelnumbertext = o.getComponent<engine::Text>();
+                }),
+        }),
+        pill("Counter").passThrough().at({1, 1}, {-24, -38}, {172, 72}).children({
+            // Pivot in the middle: the coins land centred on it.
+            ui::image("coinIcon").passThrough().place({{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {40, 0}, {56, 56}}).with([](GameObject& o) {
+                setSprite(o, HudArt::coin());
+            }),
+            ui::label("autoCountText").text("1").fontSize(38).bold().textTone(UiTone::Text).align(HorizontalAlign::Left)
+                .at({0, 0.5f}, {80, 0}, {84, 72}),
+        }),
+        ui::button("nextBtn").key("hud.next").tone(UiTone::Success).fontSize(26).radius(32).at({1, 1}, {-24, -124}, {172, 64})
+            .onClick("nextlevel"),
+
+        // Actions above the palette: auto-fill with its hint, the content feed, the video.
+        ui::button("autoBtn").key("hud.auto").tone(UiTone::Primary).fontSize(30).radius(30)
+            .at({0, 0}, {24, kActionRowY}, {176, kActionHeight}).children({
+                ui::image("icon_advideo2").passThrough().at({1, 1}, {14, 18}, {52, 52}).inactive().with([](GameObject& o) {
+                    setSprite(o, HudArt::video());
+                }),
+            }),
+        ui::image("ad2Bubble").color({1, 1, 1, 0.97f}).radius(24).passThrough().shadow({0.24f, 0.12f, 0.3f, 0.2f}, {0, -3}, 10)
+            .outline(hex(0xFF6B8B, 0.5f), 3).at({0, 0}, {212, kActionRowY + 6}, {226, kActionHeight - 12}).children({
+                ui::image("Pointer").color({1, 1, 1, 1}).radius(4).passThrough().at({0, 0.5f}, {-9, 0}, {18, 18})
+                    .with([](GameObject& o) { o.transform().setLocalEulerAngles({0, 0, 45}); }),
+                ui::label("auto2Text").key("hud.autoHint").fontSize(22).textTone(UiTone::Text).wrap(true).stretch({14, 4, 10, 4}),
+                ui::label("adx2").key("hud.videoHint").fontSize(22).textTone(UiTone::Primary).wrap(true).stretch({14, 4, 10, 4}).inactive(),
+            }),
+        ui::button("kanBtn").text("").color({1, 1, 1, 0.94f}).radius(30).at({1, 0}, {-200, kActionRowY}, {92, kActionHeight})
+            .children({ui::image("icon").passThrough().stretch({12, 12, 12, 12}).with([](GameObject& o) {
+                setSprite(o, HudArt::feed());
+            })})
+            .with([](GameObject& o) {
+                // The icon is the button's first child (ahead of its empty label).
+                if (engine::Transform* icon = o.transform().find("icon")) icon->setAsFirstSibling();
+            }),
+        ui::button("videoAdBtn").text("").tone(UiTone::Accent).radius(30).at({1, 0}, {-24, kActionRowY}, {164, kActionHeight})
+            .children({
+                ui::image("icon").passThrough().at({0, 0.5f}, {10, 0}, {50, 50}).with([](GameObject& o) { setSprite(o, HudArt::video()); }),
+                ui::label("text_hdjl").key("hud.video").fontSize(25).bold().wrap(false).textTone(UiTone::OnColor).stretch({58, 0, 4, 0}),
+                ui::label("text_yff").key("hud.claimed").fontSize(22).bold().wrap(false).textTone(UiTone::OnColor).stretch({58, 0, 4, 0}).inactive(),
+            }),
+
+        // The short-video channel's own controls; the follow, shortcut and invite actions
+        // belong to that platform too.
+        ui::column("douyin", 14).topLeft(24, 140, 176, 4 * 64 + 3 * 14).children({
+            ui::button("shareBtn").key("hud.share").tone(UiTone::Secondary).fontSize(24).preferred(176, 64),
+            ui::button("followBtn").key("hud.follow").tone(UiTone::Secondary).fontSize(24).preferred(176, 64),
+            ui::button("shortcutBtn").key("hud.shortcut").tone(UiTone::Secondary).fontSize(24).preferred(176, 64),
+            ui::button("inviteBtn").key("hud.invite").tone(UiTone::Secondary).fontSize(24).preferred(176, 64),
+        }),
+        ui::button("levelCompletedBtn").key("win.title").tone(UiTone::Success).at({0.5f, 1}, {0, -140}, {420, 72}).inactive(),
+        // Coins granted by a reward start from the middle of the screen.
+        ui::object("coinStartPos").passThrough().at({0.5f, 0.5f}, {0, 0}, {72, 72}),
+    };
+}
+
+UiNode tipNode() {
+    return ui::image("tip").color({0.23f, 0.2f, 0.32f, 0.0f}).radius(36).passThrough().at({0.5f, 0.5f}, {0, 120}, {560, 110})
+        .inactive().children({
+            ui::label("tip_text").key("hud.tipLocked").fontSize(30).bold().textColor({1, 1, 1, 0}).wrap(true).stretch({24, 8, 24, 8}),
+        });
+}
+
+template <class T>
+T* componentAt(GameObject& root, const char* path) {
+    engine::Transform* t = root.transform().find(path);
+    return t ? t->gameObject()->getComponent<T>() : nullptr;
+}
+
+GameObject* objectAt(GameObject& root, const char* path) {
+    engine::Transform* t = root.transform().find(path);
+    return t ? t->gameObject() : nullptr;
+}
+
+void wireHud(UI& hud, GameObject& canvas, GameObject& penTip) {
+    GameObject& c = canvas;
+    hud.backBtn = componentAt<engine::Button>(c, "backBtn");
+    hud.followBtn = componentAt<engine::Button>(c, "douyin/followBtn");
+    hud.shortcutBtn = componentAt<engine::Button>(c, "douyin/shortcutBtn");
+    hud.shareBtn = componentAt<engine::Button>(c, "douyin/shareBtn");
+    hud.inviteBtn = componentAt<engine::Button>(c, "douyin/inviteBtn");
+    hud.autoBtn = componentAt<engine::Button>(c, "autoBtn");
+    hud.videoAdBtn = componentAt<engine::Button>(c, "videoAdBtn");
+    hud.kanBtn = componentAt<engine::Button>(c, "kanBtn");
+    hud.levelCompletedBtn = componentAt<engine::Button>(c, "levelCompletedBtn");
+    hud.coinStartPos = componentAt<engine::RectTransform>(c, "coinStartPos");
+    hud.icon_advideo2 = objectAt(c, "autoBtn/icon_advideo2");
+    hud.loading = objectAt(c, "loading");
+    hud.douyin = objectAt(c, "douyin");
+    hud.tip = objectAt(c, "tip");
+    hud.text_hdjl = objectAt(c, "videoAdBtn/text_hdjl");
+    hud.text_yff = objectAt(c, "videoAdBtn/text_yff");
+    hud.loading_ani = componentAt<engine::Animator>(c, "loading/card/track/Bar");
+    hud.progress_Text = componentAt<engine::Text>(c, "loading/card/progress_text");
+    hud.penTip = &penTip;
+    hud.kanBtn_down = HudArt::feedDown();
+}
+
+/// The coin fly: a layer over everything on the canvas that the coins fly in, a hidden coin
+/// template, and the manager.
+void buildCoinFly(GameObject& canvas) {
+    UiNode layer = ui::object("coinFly").stretch().children({
+        ui::object("coinTemplates").inactive().children({
+            ui::image("coin").passThrough().at({0.5f, 0.5f}, {0, 0}, {72, 72}).with([](GameObject& o) { setSprite(o, HudArt::coin()); }),
+        }),
+    });
+    engine::UiBuild built = engine::UiBuilder("BoardHud", engine::UiTheme::standard()).build(&canvas.transform(), layer);
+    GameObject* fly = built.root;
+    auto* coins = fly->addComponent<CoinManager>();
+    coins->coinsText = componentAt<engine::Text>(canvas, "Counter/autoCountText");
+    coins->animateTo = componentAt<engine::RectTransform>(canvas, "Counter/coinIcon");
+    coins->animationContainer = engine::RectTransform::of(*fly);
+    coins->coinTemplate = objectAt(*fly, "coinTemplates/coin");
+    coins->animationDuration = 0.8f;
+    coins->delayBetweenCoins = 0.16f;
+}
+
+} // namespace
+
+namespace {
+
+} // namespace
+
+bool BoardHud::tileBounds(GameObject& colors, glm::vec3& lo, glm::vec3& hi) {
+    lo = glm::vec3(std::numeric_limits<float>::max());
+    hi = glm::vec3(std::numeric_limits<float>::lowest());
+    engine::Transform& root = colors.transform();
+    for (int g = 0; g < root.childCount(); ++g) {
+        engine::Transform& group = *root.child(g);
+        for (int i = 0; i < group.childCount(); ++i) {
+            auto* r = group.child(i)->gameObject()->getComponent<engine::MeshRenderer>();
+            if (!r || !r->mesh()) continue;
+            const glm::mat4& m = r->transform().localToWorld();
+            const glm::vec3 a = r->mesh()->boundsMin(), b = r->mesh()->boundsMax();
+            for (int k = 0; k < 8; ++k) {
+                glm::vec3 corner(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z);
+                glm::vec3 w(m * glm::vec4(corner, 1.0f));
+                lo = glm::min(lo, w);
+                hi = glm::max(hi, w);
+            }
+        }
+    }
+    return lo.x <= hi.x;
+}
+
+namespace {
+
+/// The band's limits as normalised device heights (y up, -1 at the bottom).
+float bandNdc(float fromTop) { return 1.0f - 2.0f * fromTop / kRefHeight; }
+
+/// Sets the camera's flight end for the pose in which the scene starts (added after the
+/// board's camera, which frames the board in its own start).
+class FlightPlan final : public engine::Behaviour {
+    GM_COMPONENT(FlightPlan)
+public:
+    FlightPlan() = default;
+    FlightPlan(glm::vec3 lo, glm::vec3 hi) : lo_(lo), hi_(hi) {}
+
+protected:
+    void start() override {
+        auto* flight = gameObject()->getComponent<CameraMovement>();
+        auto* cam = gameObject()->getComponent<engine::Camera>();
+        if (flight)
+            flight->toploction = BoardHud::flightEnd(lo_, hi_, *gameObject(), cam ? cam->fieldOfView() : 45.0f,
+                                                     kRefWidth / kRefHeight);
+    }
+
+private:
+    glm::vec3 lo_{0.0f}, hi_{0.0f};
+};
+
+} // namespace
+
+glm::vec3 BoardHud::overheadPosition(glm::vec3 lo, glm::vec3 hi, float fieldOfViewDegrees, float aspect) {
+    const float halfV = std::tan(glm::radians(fieldOfViewDegrees * 0.5f));
+    const float halfH = halfV * aspect;
+    // The band's share of the screen height, and how far its middle sits above the screen's.
+    const float band = (kPictureBottom - kPictureTop) / kRefHeight;
+    const float raise = (kRefHeight * 0.5f - (kPictureTop + kPictureBottom) * 0.5f) / (kRefHeight * 0.5f);
+    const float margin = 1.04f;
+    const float width = (hi.x - lo.x) * margin, depth = (hi.z - lo.z) * margin;
+    // Height above the tiles' top at which the picture fits the band's height and the
+    // screen's width (less a small edge).
+    const float byWidth = width * 0.5f / (halfH * (1.0f - 48.0f / kRefWidth));
+    const float byDepth = depth * 0.5f / (halfV * band);
+    const float h = std::max(byWidth, byDepth);
+    // Looking straight down the screen's top is the far side (+Z): to show the picture above
+    // the screen's middle, the camera sits nearer.
+    const glm::vec3 centre = (lo + hi) * 0.5f;
+    return {centre.x, hi.y + h, centre.z - raise * halfV * h};
+}
+
+glm::vec3 BoardHud::flightEnd(glm::vec3 lo, glm::vec3 hi, GameObject& camera, float fieldOfViewDegrees, float aspect) {
+    glm::vec3 end = overheadPosition(lo, hi, fieldOfViewDegrees, aspect);
+    const glm::mat4 proj = glm::perspective(glm::radians(fieldOfViewDegrees), aspect, 0.1f, 1000.0f);
+    const float top = bandNdc(kPictureTop), bottom = bandNdc(kPictureBottom);
+    const float halfV = std::tan(glm::radians(fieldOfViewDegrees * 0.5f));
+    const glm::vec3 start = camera.transform().position();
+    const glm::quat startRot = camera.transform().rotation();
+    // The turn stops with the move, so a short flight lands a little short of straight down:
+    // fit the picture to the band as the camera will see it when it lands.
+    for (int i = 0; i < 12; ++i) {
+        const glm::quat landed = CameraMovement::landingRotation(start, startRot, end);
+        const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) *
+                               glm::inverse(glm::translate(glm::mat4(1.0f), end) * glm::mat4_cast(landed));
+        glm::vec2 nlo(1e9f), nhi(-1e9f);
+        for (int k = 0; k < 8; ++k) {
+            glm::vec4 c = proj * view * glm::vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1.0f);
+            glm::vec2 ndc = glm::vec2(c) / std::max(c.w, 1e-4f);
+            nlo = glm::min(nlo, ndc);
+            nhi = glm::max(nhi, ndc);
+        }
+        const float h = end.y - hi.y;
+        const float grow = std::max((nhi.y - nlo.y) / (top - bottom), (nhi.x - nlo.x) / (2.0f * (1.0f - 48.0f / kRefWidth)));
+        const float lift = ((top + bottom) - (nhi.y + nlo.y)) * 0.5f; // > 0: the picture sits too low
+        end.z -= lift * halfV * h;
+        end.x -= (nhi.x + nlo.x) * 0.5f * halfV * aspect * h;
+        end.y = hi.y + h * grow;
+    }
+    return end;
+}
+
+void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& colors, GameObject& penTip) {
+    auto* hud = canvas.addComponent<UI>();
+    engine::UiBuilder builder("BoardHud", engine::UiTheme::standard());
+    builder.controller(hud);
+    for (const UiNode& n : hudNodes()) builder.build(&canvas.transform(), n);
+    builder.build(&canvas.transform(), WinPanel::node());
+    builder.build(&canvas.transform(), tipNode());
+    buildCoinFly(canvas);
+    // The next-level load shows the same progress display as the level select's tiles.
+    builder.build(&canvas.transform(), ProgressDisplay::node("loading"));
+    wireHud(*hud, canvas, penTip);
+
+    // The end pose is set when the scene starts, once the board's camera has framed the board.
+    glm::vec3 lo(-1.0f, 0.0f, -1.0f), hi(1.0f, 0.0f, 1.0f);
+    tileBounds(colors, lo, hi);
+    camera.addComponent<CameraMovement>(overheadPosition(lo, hi, 45.0f, kRefWidth / kRefHeight));
+    camera.addComponent<FlightPlan>(lo, hi);
+}
+
+} // namespace game
