@@ -15,6 +15,8 @@
 #include "engine/core/World.h"
 #include "engine/core/SceneManager.h"
 #include <cstdlib>
+#include "game/scenes/ImportCard.h"
+#include "game/scenes/MyPictures.h"
 #include "game/scenes/SceneTable.h"
 
 int main(int argc, char** argv) {
@@ -49,6 +51,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The player's own pictures ("Mine1"...) live beside the preference file: read when the
+    // game starts, or before it when one is asked for by name.
+    if (options.scene.size() > 4 && (options.scene.compare(0, 4, "Mine") == 0 || options.scene.compare(0, 4, "mine") == 0))
+        game::MyPictures::registerAll();
+
     engine::App app(options);
     app.setTitle(std::string(game::Constant::PRODUCT_NAME));
     // The persistent instances (bridge, ads, recording, back key, sound table) exist before the
@@ -56,6 +63,8 @@ int main(int argc, char** argv) {
     app.setStartup([](engine::Engine&) {
         game::DesktopHost::install();
         game::ShellObjects::create();
+        game::MyPictures::registerAll();
+        game::ImportCard::install(); // photos dropped on the window (or --import) become pictures
         // GEM_MOSAIC_PREVIEW_PAINT=0.5 paints half of each board as it opens, to look at it.
         if (const char* share = std::getenv("GEM_MOSAIC_PREVIEW_PAINT")) {
             float f = std::strtof(share, nullptr);

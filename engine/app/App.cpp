@@ -174,6 +174,7 @@ int App::run() {
         Log::info("start-up (ms): before the app " + ms(0, atRun) + ", options " + ms(atRun, atWindow) + ", window " +
                   ms(atWindow, atShaders) + ", shaders " + ms(atShaders, atWarm) + ", services " + ms(atWarm, atScene) +
                   ", scene " + ms(atScene, atBuilt) + ", first layout and draw " + ms(atBuilt, atReady));
+        if (!options_.importPath.empty()) engine.input().feedDroppedFile(options_.importPath);
 
         const bool fixed = options_.fixedStep();
         // Offscreen the swap does not wait for the drawing: wait for it here, so that a run

@@ -68,6 +68,7 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
         else if (name == "--screenshot") ok = take(o.screenshotPath);
         else if (name == "--input-script") ok = take(o.inputScript);
         else if (name == "--dump-scene") ok = take(o.dumpScenePath);
+        else if (name == "--import") ok = take(o.importPath);
         else if (name == "--frame-stats") ok = take(o.frameStatsPath);
         else if (name == "--dump-at") ok = takeInt(1, 100000000, o.dumpAtFrame);
         else if (name == "--frames") {
@@ -107,6 +108,8 @@ std::string AppOptions::usage(const std::string& program) {
            "                       of the frame's steps (ms), GPU wait (ms), draw calls,\n"
            "                       triangles\n"
            "  --dump-at N          write that dump after frame N instead of at quit\n"
+           "  --import FILE        open a PNG or JPEG photo to make a picture of (as if dropped\n"
+           "                       on the window)\n"
            "  --verbose            print info lines of the log\n"
            "  --version            print the product name and version\n"
            "  --help               show this text\n"

@@ -23,6 +23,8 @@ struct AppOptions {
     std::string frameStatsPath;
     /// With a dump path: write the dump after this frame instead of at quit (0: at quit).
     int dumpAtFrame = 0;
+    /// A file handed to the game on its first frame as if dropped on the window.
+    std::string importPath;
     bool verbose = false;
     bool help = false;
     /// Print the product name and version and quit.

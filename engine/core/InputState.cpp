@@ -61,6 +61,8 @@ float InputState::referenceScale() const {
     return std::min(screen_.x / kReferenceSize.x, screen_.y / kReferenceSize.y);
 }
 
+void InputState::feedDroppedFile(const std::string& path) { pendingDropped_.push_back(path); }
+
 void InputState::beginFrame() {
     // A press that started this frame reports no movement from wherever the pointer was.
     delta_ = pendingDown_ ? glm::vec2(0.0f) : pendingPosition_ - position_;
@@ -91,6 +93,8 @@ void InputState::beginFrame() {
     wheel_ = pendingWheel_;
     text_.swap(pendingText_);
     pendingText_.clear();
+    dropped_.swap(pendingDropped_);
+    pendingDropped_.clear();
     composition_ = pendingComposition_;
     compositionCursor_ = pendingCursor_;
     pendingDown_ = pendingUp_ = false;

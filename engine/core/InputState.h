@@ -66,6 +66,8 @@ public:
     void feedWheel(float dy);
     void feedText(const std::string& utf8);
     void feedTextEditing(const std::string& utf8, int cursor);
+    /// A file dropped on the window (its path), or handed to the program to open as if dropped.
+    void feedDroppedFile(const std::string& path);
     /// The window's size in pixels (the back end feeds it; 540 x 960 until then).
     void setScreenSize(glm::vec2 size);
 
@@ -92,6 +94,8 @@ public:
     const std::string& text() const { return text_; }
     const std::string& composition() const { return composition_; }
     int compositionCursor() const { return compositionCursor_; }
+    /// Files dropped on the window this frame, in the order they came.
+    const std::vector<std::string>& droppedFiles() const { return dropped_; }
 
     /// Window pixels per reference pixel.
     float referenceScale() const;
@@ -126,6 +130,7 @@ private:
     std::string pendingText_;
     std::string pendingComposition_;
     int pendingCursor_ = 0;
+    std::vector<std::string> pendingDropped_;
 
     // This frame.
     bool held_ = false;
@@ -141,6 +146,7 @@ private:
     std::string text_;
     std::string composition_;
     int compositionCursor_ = 0;
+    std::vector<std::string> dropped_;
 
     glm::vec2 screen_{540.0f, 960.0f};
     glm::vec2 zoom_{1.0f, 1.0f};

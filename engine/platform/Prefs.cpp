@@ -39,6 +39,11 @@ std::unique_ptr<PrefStore>& installed() {
     return store;
 }
 
+int& generationCount() {
+    static int count = 0;
+    return count;
+}
+
 } // namespace
 
 int Prefs::getInt(std::string_view key, int def) { return store().getInt(key, def); }
@@ -52,7 +57,12 @@ void Prefs::deleteKey(std::string_view key) { store().deleteKey(key); }
 void Prefs::deleteAll() { store().deleteAll(); }
 bool Prefs::save() { return store().save(); }
 
-void Prefs::install(std::unique_ptr<PrefStore> store) { installed() = std::move(store); }
+void Prefs::install(std::unique_ptr<PrefStore> store) {
+    installed() = std::move(store);
+    ++generationCount();
+}
+
+int Prefs::generation() { return generationCount(); }
 
 PrefStore& Prefs::store() {
     auto& store = installed();
@@ -60,7 +70,10 @@ PrefStore& Prefs::store() {
     return *store;
 }
 
-void Prefs::shutdown() { installed().reset(); }
+void Prefs::shutdown() {
+    installed().reset();
+    ++generationCount();
+}
 
 void Prefs::setFolder(std::string name, std::string formerOrg, std::string formerApp) {
     folder() = Folder{std::move(name), std::move(formerOrg), std::move(formerApp)};

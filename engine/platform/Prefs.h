@@ -39,6 +39,9 @@ public:
     static PrefStore& store();
     /// Saves pending changes and closes the store; a later use opens the default file again.
     static void shutdown();
+    /// Counts install() and shutdown() calls: what keeps data beside the store (in its file)
+    /// opens again when this changes.
+    static int generation();
 
     /// Names the game's folder in the user's data folder (SDL's pref path with no organisation,
     /// e.g. ~/.local/share/<folder>/) and an older pref path (organisation, application) whose

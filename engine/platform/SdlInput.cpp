@@ -81,6 +81,12 @@ void SdlInput::handle(const SDL_Event& e) {
         in.feedWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
         break;
     case SDL_TEXTINPUT: in.feedText(e.text.text); break;
+    case SDL_DROPFILE:
+        if (e.drop.file) {
+            in.feedDroppedFile(e.drop.file);
+            SDL_free(e.drop.file);
+        }
+        break;
     case SDL_TEXTEDITING: in.feedTextEditing(e.edit.text, e.edit.start); break;
     case SDL_WINDOWEVENT:
         // Losing the window mid-drag must not leave the pointer held forever.

@@ -15,7 +15,7 @@ class Window;
 /// bottom-left, y up; a double click counted), the right button as the secondary one, every
 /// finger as a touch,
 /// keys that went down (Escape and the phone's back key are the back key), the wheel, text
-/// input, and a quit request when the window closes.
+/// input, files dropped on the window, and a quit request when the window closes.
 class SdlInput : public FrameHook {
 public:
     SdlInput(Engine& engine, const Window& window);

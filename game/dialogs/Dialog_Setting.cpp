@@ -9,6 +9,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "game/audio/AudioManager.h"
+#include "game/levels/BoardProgress.h"
 #include "game/levels/PrefKeys.h"
 
 namespace game {
@@ -73,7 +74,10 @@ void Dialog_Setting::LanguageType_Dropdown_ValueChanged(int value) {
 }
 
 void Dialog_Setting::saveClick() {
-    if (engine::Toggle* t = formatTg.get(); t && t->isOn()) engine::Prefs::deleteAll();
+    if (engine::Toggle* t = formatTg.get(); t && t->isOn()) {
+        engine::Prefs::deleteAll();
+        BoardProgress::eraseAll(); // every board's kept painting goes with the rest
+    }
     closeDialog();
     if (AudioManager* audio = AudioManager::instance.get()) audio->Play("click2");
 }

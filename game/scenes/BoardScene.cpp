@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@
 #include "game/board/namer.h"
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
+#include "game/levels/BoardProgress.h"
 #include "game/scenes/AnimalSoundPanel.h"
 #include "game/scenes/BoardArt.h"
 #include "game/scenes/BoardHud.h"
@@ -89,6 +91,20 @@ glm::vec3 boardPenStart(const Picture& picture) {
         }
     const BoardGrid grid = boardGrid(picture);
     return {grid.centreX(bestCol), BoardArt::kPenHeight * grid.scale(), grid.centreZ(bestRow)};
+}
+
+std::string pictureFingerprint(const Picture& picture) {
+    std::vector<std::string> palette;
+    for (const Picture::Colour& c : picture.colours()) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", c.r, c.g, c.b);
+        palette.emplace_back(hex);
+    }
+    std::string grid;
+    grid.reserve(static_cast<size_t>(picture.width() * picture.height()) * 2);
+    for (int row = 0; row < picture.height(); ++row)
+        for (int col = 0; col < picture.width(); ++col) grid += Picture::tileName(picture.cell(col, row)) + ",";
+    return BoardProgress::fingerprintOf(picture.width(), picture.height(), palette, grid);
 }
 
 BoardGrid boardGrid(const Picture& picture) { return BoardGrid(picture.width(), picture.height()); }
@@ -214,6 +230,10 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     // The HUD, the win panel "win" (shown at load; the pen tip hides it at once and the win
     // sequence shows it), the coin fly and the camera's overhead flight.
     BoardHud::build(*canvas, *cam, *colors, *tip);
+
+    // Last, so that it starts after the board: keeps the painting and puts it back on opening.
+    GameObject* progress = GameObject::create(BoardProgress::kObjectName);
+    progress->addComponent<BoardProgress>(pictureFingerprint(picture));
     co_yield 1.0f;
 }
 

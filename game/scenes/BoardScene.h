@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/vec3.hpp>
+#include <string>
 
 #include "engine/core/SceneBuild.h"
 #include "game/board/BoardGrid.h"
@@ -13,6 +14,9 @@ namespace game {
 
 class Picture;
 
+
+/// What a board's stored progress must match: the picture's size, palette and cells.
+std::string pictureFingerprint(const Picture& picture);
 
 /// Where a picture's tiles lie on its board.
 BoardGrid boardGrid(const Picture& picture);

@@ -15,6 +15,7 @@
 #include "game/board/SceneSearch.h"
 #include "game/levels/Level.h"
 #include "game/scenes/LevelTiles.h"
+#include "game/scenes/MineTab.h"
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/ProgressDisplay.h"
 
@@ -46,7 +47,7 @@ UiNode tileList(const char* name, float bottom, std::vector<UiNode> tiles) {
 }
 
 UiNode tab(const char* name, const char* key, float x) {
-    return ui::button(name).key(key).fontSize(38).tone(UiTone::Accent).at({0.5f, 1}, {x, -152}, {300, 92});
+    return ui::button(name).key(key).fontSize(38).tone(UiTone::Accent).at({0.5f, 1}, {x, -152}, {210, 92});
 }
 
 UiNode screen() {
@@ -60,9 +61,11 @@ UiNode screen() {
         ui::button("backBtn").text("\u2039").fontSize(64).color({1, 1, 1, 1}).textTone(UiTone::Secondary).radius(48)
             .at({0, 1}, {28, -34}, {96, 96}),
         ui::label("title").key("level.title").fontSize(52).bold().at({0.5f, 1}, {0, -42}, {420, 80}),
-        tab("newBtn", "level.new", -160),
-        tab("allBtn", "level.all", 160),
+        tab("newBtn", "level.new", -230),
+        tab("allBtn", "level.all", 0),
+        tab(MineTab::kButton, "level.mine", 230),
         tileList("newScrollView", 24, std::move(bonus)),
+        tileList(MineTab::kList, 24, MineTab::tiles()),
         tileList("allScrollView", kUnlockRoom, std::move(free)),
         // The unlock button under the free list, with the video icon of a reward.
         ui::button("unlockBtn").key("level.unlock").fontSize(36).tone(UiTone::Primary).at({0.5f, 0}, {0, 36}, {500, 108})
@@ -111,6 +114,16 @@ engine::SceneBuild buildLevelScene(engine::Scene&) {
     level->allScrollView = SceneSearch::FindChildObject(root, "allScrollView");
     level->yellowBtnBg = image("yellowBtnBg");
     level->purpleBtnBg = image("purpleBtnBg");
+    auto* mine = cam->addComponent<MineTab>(); // after Level: its start runs after the level select's
+    mine->mineBtn = button(MineTab::kButton);
+    mine->newBtn = level->newBtn;
+    mine->allBtn = level->allBtn;
+    mine->mineScrollView = SceneSearch::FindChildObject(root, MineTab::kList);
+    mine->newScrollView = level->newScrollView;
+    mine->allScrollView = level->allScrollView;
+    if (level->unlockBtn) mine->unlockBtn = level->unlockBtn->gameObject();
+    mine->yellowBtnBg = level->yellowBtnBg;
+    mine->purpleBtnBg = level->purpleBtnBg;
     co_return;
 }
 

@@ -12,6 +12,7 @@
 #include "game/levels/LevelItem.h"
 #include "game/levels/VipItem.h"
 #include "game/scenes/PictureThumbnails.h"
+#include "game/scenes/TileProgress.h"
 
 namespace game {
 
@@ -81,6 +82,7 @@ void wireLevelTile(GameObject& root, int number) {
     const engine::SpritePtr sprite = PictureThumbnails::finished("level" + std::to_string(number));
     for (GameObject* bg : {item->lockBg.get(), item->unlockBg.get(), item->selectBg.get()})
         if (bg) setPicture(*bg, sprite);
+    root.addComponent<TileProgress>("level" + std::to_string(number)); // the board as painted so far
     root.setActive(shown);
 }
 
@@ -94,6 +96,7 @@ void wireVipTile(GameObject& root, int number) {
     item->ad_video_icon = SceneSearch::FindChildObject(root, "ad_video_icon");
     if (engine::GameObject* frame = SceneSearch::FindChildObject(root, "frame"))
         setPicture(*frame, PictureThumbnails::finished("Vip" + std::to_string(number)));
+    root.addComponent<TileProgress>("Vip" + std::to_string(number));
     root.setActive(shown);
 }
 

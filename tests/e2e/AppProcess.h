@@ -107,6 +107,13 @@ inline std::string scratchDir(const std::string& name) {
     return dir.string();
 }
 
+/// scratchDir(name) emptied first: for runs that must not find an earlier run's saves (a
+/// board opens as it was left).
+inline std::string freshScratchDir(const std::string& name) {
+    std::filesystem::remove_all(std::filesystem::path(GM_TEST_BINARY_DIR) / "e2e-scratch" / name);
+    return scratchDir(name);
+}
+
 /// The picture in a PNG file, or nothing when it cannot be read.
 inline std::optional<Picture> loadPng(const std::string& path) {
     int w = 0, h = 0, n = 0;

@@ -61,7 +61,7 @@ TEST(BoardPaint, LevelOneIsPaintedToTheEndWithRealInput) {
     s.up(s.pointer());
     s.step(30);
 
-    std::string dir = e2e::scratchDir("paint-level1");
+    std::string dir = e2e::freshScratchDir("paint-level1");
     std::string script = dir + "/input.txt", dump = dir + "/scene.txt", png = dir + "/painted.png";
     std::ofstream(script) << s.script();
     e2e::AppRun run = e2e::runApp({"--scene", "level1", "--width", std::to_string(width), "--height",

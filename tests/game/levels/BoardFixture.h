@@ -16,6 +16,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/ProgressStore.h"
+#include "game/levels/BoardProgress.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -78,6 +80,8 @@ protected:
     void open(const std::string& name) {
         auto pic = picture;
         engine::SceneManager::registerScene(name, [pic](engine::Scene& s) { return game::buildBoardScene(s, *pic); });
+        // A board opens as it was left; each open here starts from an untouched board.
+        game::BoardProgress::install(std::make_unique<engine::ProgressStore>(":memory:"));
         ASSERT_TRUE(run->loadScene(name));
         run->step(1);
         tip = game::raycastingtoboard::inScene();

@@ -1,0 +1,86 @@
+// Making a picture of a photo-sized image (4,000 x 3,000, a photo-like noise field), as a PNG
+// and as a JPEG file: the whole import (read, header check, decode, shrink, colour reduction,
+// the picture's text) against the decode alone, which any import must pay.
+// Run: build/release/bench/import_bench
+#include <benchmark/benchmark.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+#include "engine/ui/ImageFile.h"
+#include "game/scenes/PictureMaker.h"
+#include "tests/game/import/ImageMakers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const engine::ImageFile& photo() {
+    static const engine::ImageFile image = import_test::noise(4000, 3000, 11);
+    return image;
+}
+
+const fs::path& fileOf(bool jpeg) {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("gm-import-bench-" + std::to_string(getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    static const fs::path png = [] {
+        fs::path p = dir / "photo.png";
+        stbi_write_png(p.c_str(), photo().width, photo().height, 4, photo().rgba.data(), photo().width * 4);
+        return p;
+    }();
+    static const fs::path jpg = [] {
+        fs::path p = dir / "photo.jpg";
+        stbi_write_jpg(p.c_str(), photo().width, photo().height, 4, photo().rgba.data(), 90);
+        return p;
+    }();
+    return jpeg ? jpg : png;
+}
+
+void BM_DecodeOnly(benchmark::State& state) {
+    const fs::path& file = fileOf(state.range(0) != 0);
+    for (auto _ : state) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* pixels = stbi_load(file.c_str(), &w, &h, &n, 4);
+        benchmark::DoNotOptimize(pixels);
+        stbi_image_free(pixels);
+    }
+}
+BENCHMARK(BM_DecodeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Import(benchmark::State& state) {
+    const fs::path& file = fileOf(state.range(0) != 0);
+    const int side = static_cast<int>(state.range(1)), colours = static_cast<int>(state.range(2));
+    for (auto _ : state) {
+        engine::ImageFile image;
+        std::string error;
+        if (!engine::ImageFile::load(file, image, error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        auto made = game::PictureMaker::make(image, side, colours, "photo");
+        benchmark::DoNotOptimize(made.text.data());
+        state.counters["colours"] = made.colours;
+    }
+}
+BENCHMARK(BM_Import)->Args({0, 96, 24})->Args({1, 96, 24})->Args({1, 32, 12})->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MakeFromPixels(benchmark::State& state) {
+    const engine::ImageFile& image = photo();
+    for (auto _ : state) {
+        auto made = game::PictureMaker::make(image, 96, 24, "photo");
+        benchmark::DoNotOptimize(made.text.data());
+    }
+}
+BENCHMARK(BM_MakeFromPixels)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

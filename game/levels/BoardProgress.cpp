@@ -1,0 +1,335 @@
+#include "game/levels/BoardProgress.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Localization.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LocalizedText.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "game/board/raycastingtoboard.h"
+
+namespace game {
+
+namespace {
+
+using engine::ProgressStore;
+
+std::unique_ptr<ProgressStore>& installed() {
+    (void)engine::Log::verbose(); // the log outlives the store, whose destructor may log
+    static std::unique_ptr<ProgressStore> store;
+    return store;
+}
+
+/// The preference store's generation the store in use was opened for; -1: installed by hand.
+int& openedFor() {
+    static int generation = -1;
+    return generation;
+}
+
+bool numberOf(const std::string& name, int& out) {
+    if (name.empty()) return false;
+    auto [ptr, ec] = std::from_chars(name.data(), name.data() + name.size(), out);
+    return ec == std::errc() && ptr == name.data() + name.size();
+}
+
+/// The part of a fingerprint that starts with `label`.
+std::string part(const std::string& fp, const std::string& label) {
+    size_t at = fp.find(label + " ");
+    if (at == std::string::npos) return {};
+    size_t end = fp.find("; ", at);
+    return fp.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+engine::Transform* buttonOf(int number) {
+    engine::GameObject* container = engine::find("container");
+    if (!container || number < 1 || number > container->transform().childCount()) return nullptr;
+    return container->transform().child(number - 1);
+}
+
+engine::Slider* sliderOf(engine::Transform* button) {
+    engine::Transform* bar = button ? button->child(1) : nullptr;
+    return bar ? bar->gameObject()->getComponent<engine::Slider>() : nullptr;
+}
+
+} // namespace
+
+std::string BoardProgress::fingerprintOf(int width, int height, const std::vector<std::string>& paletteHex,
+                                         const std::string& gridText) {
+    std::string fp = "size " + std::to_string(width) + "x" + std::to_string(height) + "; palette";
+    for (const std::string& hex : paletteHex) fp += " " + hex;
+    // FNV-1a over the grid's cells: a changed drawing of the same size and palette also shows.
+    std::uint64_t h = 1469598103934665603ull;
+    for (char c : gridText) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return fp + "; grid " + hex;
+}
+
+std::string BoardProgress::difference(const std::string& stored, const std::string& wanted) {
+    for (const char* label : {"size", "palette", "grid"})
+        if (part(stored, label) != part(wanted, label)) return label;
+    return stored == wanted ? std::string() : std::string("layout");
+}
+
+ProgressStore& BoardProgress::store() {
+    auto& store = installed();
+    // The records live in the preference file: another preference store, another file.
+    if (store && openedFor() >= 0 && openedFor() != engine::Prefs::generation()) store.reset();
+    if (!store) {
+        engine::PrefStore& prefs = engine::Prefs::store();
+        store = std::make_unique<ProgressStore>(prefs.inMemory() ? std::filesystem::path() : prefs.path());
+        openedFor() = engine::Prefs::generation();
+    }
+    return *store;
+}
+
+void BoardProgress::install(std::unique_ptr<ProgressStore> store) {
+    installed() = std::move(store);
+    openedFor() = installed() ? -1 : 0;
+}
+
+void BoardProgress::eraseAll() { store().eraseAll(); }
+
+void BoardProgress::erase(const std::string& board) {
+    store().erase(board);
+    store().sync();
+}
+
+const engine::MethodTable& BoardProgress::methods() const {
+    static const engine::MethodTable table{engine::method(kPaintAgain, &BoardProgress::paintAgain)};
+    return table;
+}
+
+void BoardProgress::start() {
+    board_ = gameObject()->scene() ? gameObject()->scene()->name() : std::string();
+    raycastingtoboard* tip = raycastingtoboard::inScene();
+    tip_ = tip;
+    engine::GameObject* colors = engine::find("colors");
+    if (colors && colors->transform().childCount() > 0) tiles_ = colors->transform().child(0)->gameObject();
+    if (!tip || !tiles_ || board_.empty()) {
+        engine::Log::warning("Board progress: no board to keep in this scene");
+        setEnabled(false);
+        return;
+    }
+
+    std::string problem;
+    std::optional<ProgressStore::Record> record = store().load(board_, &problem);
+    if (!problem.empty()) {
+        engine::Log::error("Board progress: the record of " + board_ + " cannot be read (" + problem +
+                           "); set it aside and starting fresh");
+        store().setAside(board_, "unreadable: " + problem);
+    } else if (record) {
+        const std::string differs = difference(record->fingerprint, fingerprint_);
+        std::string why;
+        if (!differs.empty()) {
+            engine::Log::warning("Board progress: the record of " + board_ + " was made for another " + differs +
+                                 " of its picture; set it aside and starting fresh");
+            store().setAside(board_, "picture changed: " + differs);
+        } else if (!restore(*record, why)) {
+            engine::Log::error("Board progress: the record of " + board_ + " is damaged (" + why +
+                               "); set it aside and starting fresh");
+            store().setAside(board_, "damaged: " + why);
+        }
+    }
+    recorded_ = static_cast<int>(tip->pineddiamondList.size());
+    storedCurrent_ = tip->presentdiamond;
+    storedFinished_ = tip->large > 0 && tip->count == tip->large;
+}
+
+bool BoardProgress::restore(const ProgressStore::Record& record, std::string& why) {
+    raycastingtoboard* tip = raycastingtoboard::inScene();
+    engine::Transform& group = tiles_->transform();
+    const int n = tip->large;
+    // Everything is checked before anything changes, so a damaged record leaves a fresh board.
+    std::vector<char> used(static_cast<size_t>(group.childCount()), 0);
+    std::vector<int> placed(static_cast<size_t>(n), 0);
+    for (size_t i = 0; i < record.steps.size(); ++i) {
+        const ProgressStore::Step& s = record.steps[i];
+        const std::string at = "step " + std::to_string(i) + ": ";
+        if (s.tile < 0 || s.tile >= group.childCount()) return why = at + "no tile " + std::to_string(s.tile), false;
+        engine::GameObject* tile = group.child(s.tile)->gameObject();
+        int number = 0;
+        if (!numberOf(tile->name(), number) || number != s.number || number < 1 || number > n)
+            return why = at + "tile " + std::to_string(s.tile) + " is not of number " + std::to_string(s.number), false;
+        if (used[static_cast<size_t>(s.tile)] || !tile->compareTag("block"))
+            return why = at + "tile " + std::to_string(s.tile) + " is filled twice", false;
+        used[static_cast<size_t>(s.tile)] = 1;
+        ++placed[static_cast<size_t>(number - 1)];
+    }
+    for (int k = 1; k <= n; ++k)
+        if (placed[static_cast<size_t>(k - 1)] > (*tip->highestnumberonboard)[static_cast<size_t>(k - 1)])
+            return why = "more gems of number " + std::to_string(k) + " than its tiles", false;
+    int current = record.current;
+    if (current < 1 || current > n) current = record.steps.empty() ? 1 : record.steps.back().current;
+    if (current < 1 || current > n) current = 1;
+
+    // The held gem of number 1 goes; each stored gem is made the way the tip makes its held
+    // gem, and set in its tile the way a placement sets it, with no sparkle, bob or sound.
+    if (tip->pineddiamond) engine::destroy(tip->pineddiamond.get());
+    for (const ProgressStore::Step& s : record.steps) {
+        engine::GameObject* tile = group.child(s.tile)->gameObject();
+        tip->m1 = s.number - 1;
+        tip->presentdiamond = s.number;
+        tip->insertdiamond();
+        if (engine::GameObject* gem = tip->pineddiamond.get()) {
+            gem->transform().setParent(&tile->transform(), true);
+            gem->transform().setLocalPosition(raycastingtoboard::kPlacedLocalPosition);
+            tip->pineddiamondList.emplace_back(gem);
+        }
+        tile->setTag("Untagged");
+    }
+    auto& counts = *tip->highestnumberonboard;
+    for (int k = 1; k <= n; ++k) {
+        const int done = placed[static_cast<size_t>(k - 1)];
+        counts[static_cast<size_t>(k - 1)] -= done;
+        engine::Transform* buttonT = buttonOf(k);
+        engine::Slider* slider = sliderOf(buttonT);
+        if (!slider) continue;
+        slider->setValueWithoutNotify(static_cast<float>(done));
+        auto* button = buttonT->gameObject()->getComponent<engine::Button>();
+        if (done > 0 && slider->value() == slider->maxValue() && button && button->interactable()) {
+            button->setInteractable(false);
+            ++tip->count;
+        }
+    }
+    tip->m1 = current - 1;
+    tip->presentdiamond = current;
+    tip->insertdiamond();
+    tip->selectDiamondPs(current);
+    hasRecord_ = true;
+    engine::Log::info("Board progress: " + board_ + " opens with " + std::to_string(record.steps.size()) +
+                      " gems placed, number " + std::to_string(current) + " current");
+    if (tip->large > 0 && tip->count == tip->large)
+        showFinished();
+    else
+        keepPenOffOpenTile();
+    return true;
+}
+
+void BoardProgress::keepPenOffOpenTile() {
+    // The pen rests where the board put it; if a tile of the current number lies under it, the
+    // first frame would set a gem the player did not paint: move it to the nearest other tile.
+    raycastingtoboard* tip = raycastingtoboard::inScene();
+    engine::GameObject* pen = engine::find("pen");
+    if (!tip || !pen) return;
+    const std::string current = std::to_string(tip->presentdiamond);
+    engine::Transform& group = tiles_->transform();
+    const glm::vec3 at = tip->transform().position();
+    engine::Transform* under = nullptr;
+    float best = std::numeric_limits<float>::max();
+    engine::Transform* nearest = nullptr;
+    float bestOther = std::numeric_limits<float>::max();
+    for (int i = 0; i < group.childCount(); ++i) {
+        engine::Transform* t = group.child(i);
+        const glm::vec3 p = t->position();
+        const float d = (p.x - at.x) * (p.x - at.x) + (p.z - at.z) * (p.z - at.z);
+        if (d < best) {
+            best = d;
+            under = t;
+        }
+        const bool open = t->gameObject()->compareTag("block") && t->gameObject()->name() == current;
+        if (!open && d < bestOther) {
+            bestOther = d;
+            nearest = t;
+        }
+    }
+    if (!under || !nearest || under == nearest) return;
+    if (!(under->gameObject()->compareTag("block") && under->gameObject()->name() == current)) return;
+    const glm::vec3 to = nearest->position();
+    const glm::vec3 penAt = pen->transform().position();
+    pen->transform().setPosition({penAt.x + (to.x - at.x), penAt.y, penAt.z + (to.z - at.z)});
+}
+
+void BoardProgress::showFinished() {
+    if (engine::GameObject* palette = engine::find("Scrollbar")) palette->setActive(false);
+    if (engine::GameObject* pen = engine::find("pen")) pen->setActive(false);
+    engine::GameObject* canvas = engine::find("Canvas");
+    if (!canvas) return;
+    using engine::UiFactory;
+    engine::Image* panel = UiFactory::image(&canvas->transform(), kFinishedPanel, {1.0f, 1.0f, 1.0f, 0.94f}, 36);
+    UiFactory::rect(panel)->place({0.5f, 0.0f}, {0, 40}, {560, 250});
+    panel->setShadow({0, 0, 0, 0.22f}, {0, -4}, 16);
+    engine::Text* title = UiFactory::label(&panel->transform(), "title", engine::Localization::text("board.finished"),
+                                           40, {0.25f, 0.22f, 0.26f, 1});
+    title->setBold(true);
+    title->gameObject()->addComponent<engine::LocalizedText>("board.finished");
+    UiFactory::rect(title)->place({0.5f, 1.0f}, {0, -26}, {520, 60});
+    engine::Button* again = UiFactory::button(&panel->transform(), kPaintAgain,
+                                              engine::Localization::text("board.paintAgain"), {0.91f, 0.36f, 0.49f, 1});
+    UiFactory::rect(again)->place({0.5f, 0.0f}, {0, 30}, {340, 92});
+    if (engine::Transform* label = again->transform().find("Text"))
+        label->gameObject()->addComponent<engine::LocalizedText>("board.paintAgain");
+    engine::Ref<BoardProgress> self = this;
+    again->onClick.addListener([self] {
+        if (self) self->paintAgain();
+    });
+}
+
+void BoardProgress::paintAgain() {
+    engine::Log::info("Board progress: " + board_ + " starts again from the start");
+    erase(board_);
+    hasRecord_ = false;
+    recorded_ = 0;
+    setEnabled(false);
+    engine::SceneManager::loadScene(board_);
+}
+
+void BoardProgress::lateUpdate() {
+    raycastingtoboard* tip = tip_.get(); // found at start: the pen is hidden once the board is done
+    if (!tip || !tiles_) return;
+    sinceCommit_ += engine::Time::deltaTime();
+    const auto& list = tip->pineddiamondList;
+    std::vector<ProgressStore::Step> steps;
+    const engine::Transform* group = &tiles_->transform();
+    for (size_t i = static_cast<size_t>(recorded_); i < list.size(); ++i) {
+        engine::GameObject* gem = list[i].get();
+        engine::Transform* tile = gem ? gem->transform().parent() : nullptr;
+        int number = 0;
+        if (!tile || tile->parent() != group || !numberOf(tile->gameObject()->name(), number)) continue;
+        steps.push_back({tile->siblingIndex(), number, tip->presentdiamond});
+    }
+    recorded_ = static_cast<int>(list.size());
+    const bool finished = tip->large > 0 && tip->count == tip->large;
+    // A change of number alone is kept only on a board already started: a fresh board stays
+    // without a record until its first gem.
+    const bool changed = !steps.empty() || finished != storedFinished_ ||
+                         (hasRecord_ && tip->presentdiamond != storedCurrent_);
+    if (changed) {
+        store().commit(board_, fingerprint_, steps, tip->presentdiamond, finished);
+        hasRecord_ = true;
+        storedCurrent_ = tip->presentdiamond;
+        sinceCommit_ = 0.0f;
+        if (finished && !storedFinished_) store().sync();
+        storedFinished_ = finished;
+    } else if (store().hasPending() && sinceCommit_ > 0.25f) {
+        // A commit that failed (a full disk, a locked file) is tried again, not every frame.
+        store().commit(board_, fingerprint_, {}, tip->presentdiamond, finished);
+        sinceCommit_ = 0.0f;
+    } else if (store().unsynced() > 0 && sinceCommit_ > kSyncPause) {
+        store().sync();
+    }
+}
+
+void BoardProgress::onDestroy() {
+    if (!installed()) return;
+    ProgressStore& s = *installed();
+    if (s.unsynced() > 0) s.sync();
+}
+
+} // namespace game

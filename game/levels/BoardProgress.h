@@ -1,0 +1,84 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/platform/ProgressStore.h"
+#include "game/board/raycastingtoboard.h"
+
+namespace game {
+
+/// Keeps a board's painting: watches the pen tip's placed gems (`pineddiamondList`) and
+/// stores each new one (its tile, its number, the current number after it) at the end of the
+/// frame that placed it, one transaction per frame; when the board opens it puts back what was
+/// stored, quietly (no sparkle, no sound): every gem in its tile, the sliders, the finished
+/// buttons, the open counts, the current number with its held gem. A finished board opens
+/// finished, with "Paint again". A record that does not fit the picture, or cannot be read, is
+/// set aside with a log line and the board starts fresh.
+///
+/// Sits on its own object, made after "colors", so that its start runs after the board's.
+class BoardProgress : public engine::Behaviour {
+    GM_COMPONENT(BoardProgress)
+public:
+    /// `fingerprint` describes the picture (see fingerprintOf); a stored record must match it.
+    explicit BoardProgress(std::string fingerprint) : fingerprint_(std::move(fingerprint)) {}
+
+    /// The object's name in a board scene.
+    static constexpr const char* kObjectName = "board progress";
+    /// The panel shown on a finished board, and its button.
+    static constexpr const char* kFinishedPanel = "finished";
+    static constexpr const char* kPaintAgain = "paintAgain";
+    /// Seconds without a placement after which the stored steps are synced to the disk.
+    static constexpr float kSyncPause = 2.0f;
+
+    /// A picture's fingerprint: "size WxH; palette #RRGGBB ...; grid <hash>".
+    static std::string fingerprintOf(int width, int height, const std::vector<std::string>& paletteHex,
+                                     const std::string& gridText);
+    /// Where the difference between two fingerprints lies ("size", "palette", "grid"), or empty.
+    static std::string difference(const std::string& stored, const std::string& wanted);
+
+    /// The store in use: on first use, the tables in the preference file (its path), or in
+    /// memory when the preferences are.
+    static engine::ProgressStore& store();
+    /// Makes `store` the one in use (null: back to the preference file's on next use).
+    static void install(std::unique_ptr<engine::ProgressStore> store);
+    /// Erases every board's progress (with the settings' erase of everything).
+    static void eraseAll();
+    /// Erases one board's progress ("Paint again").
+    static void erase(const std::string& board);
+
+    /// The board's name in the store (its scene's name).
+    const std::string& board() const { return board_; }
+    /// Placements stored so far (acknowledged by the store or pending in it).
+    int recorded() const { return recorded_; }
+    /// Starts the board again from the start: erases its record and reloads its scene.
+    void paintAgain();
+
+    const engine::MethodTable& methods() const override;
+
+protected:
+    void start() override;
+    void lateUpdate() override;
+    void onDestroy() override;
+    std::string debugState() const override { return "recorded=" + std::to_string(recorded_); }
+
+private:
+    bool restore(const engine::ProgressStore::Record& record, std::string& why);
+    void showFinished();
+    void keepPenOffOpenTile();
+
+    std::string fingerprint_;
+    std::string board_;
+    engine::Ref<engine::GameObject> tiles_;
+    engine::Ref<raycastingtoboard> tip_;
+    int recorded_ = 0;
+    int storedCurrent_ = 0;
+    bool storedFinished_ = false;
+    bool hasRecord_ = false;
+    float sinceCommit_ = 0.0f;
+};
+
+} // namespace game

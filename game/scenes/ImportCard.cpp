@@ -1,0 +1,192 @@
+#include "game/scenes/ImportCard.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Localization.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "game/scenes/MyPictures.h"
+#include "game/scenes/PictureMaker.h"
+
+namespace game {
+
+namespace {
+
+using engine::UiFactory;
+
+const glm::vec4 kInk{0.25f, 0.22f, 0.26f, 1};
+const glm::vec4 kPick{0.91f, 0.36f, 0.49f, 1};
+const glm::vec4 kPlain{0.62f, 0.58f, 0.64f, 1};
+
+std::string tr(const char* key) { return engine::Localization::text(key); }
+
+engine::Text* labelAt(engine::Transform* parent, const std::string& name, const std::string& text, float size,
+                      glm::vec2 at, glm::vec2 box) {
+    engine::Text* t = UiFactory::label(parent, name, text, size, kInk);
+    UiFactory::rect(t)->place({0.5f, 1.0f}, at, box);
+    return t;
+}
+
+/// The grid size a long side gives this image (the aspect kept, at most 3:1).
+std::string sizeText(const engine::ImageFile& image, int longSide) {
+    double w = image.width, h = image.height;
+    if (w > 3 * h) w = 3 * h;
+    if (h > 3 * w) h = 3 * w;
+    const int cols = w >= h ? longSide : static_cast<int>(std::lround(longSide * w / h));
+    const int rows = h >= w ? longSide : static_cast<int>(std::lround(longSide * h / w));
+    return std::to_string(cols) + "\u00d7" + std::to_string(rows);
+}
+
+} // namespace
+
+void ImportCard::install() {
+    if (engine::find(kOverlayName)) return;
+    engine::GameObject* root = UiFactory::canvas(kOverlayName);
+    root->getComponent<engine::Canvas>()->setSortingOrder(kOverlayOrder);
+    root->addComponent<ImportCard>();
+    engine::dontDestroyOnLoad(root);
+}
+
+void ImportCard::update() {
+    const auto& dropped = engine::Input::state().droppedFiles();
+    if (!dropped.empty()) open(dropped.back());
+    if (note_ && (noteLeft_ -= engine::Time::deltaTime()) <= 0) {
+        engine::destroy(note_.get());
+        note_ = nullptr;
+    }
+}
+
+engine::GameObject* ImportCard::newCard() {
+    if (card_) engine::destroy(card_.get());
+    // A dim screen that takes the presses, and the card on it.
+    engine::Image* dim = UiFactory::image(&transform(), kCardName, {0.1f, 0.08f, 0.12f, 0.55f});
+    UiFactory::rect(dim)->stretch();
+    card_ = dim->gameObject();
+    engine::Image* card = UiFactory::image(&dim->transform(), "card", {1, 1, 1, 0.98f}, 36);
+    UiFactory::rect(card)->place({0.5f, 0.5f}, {0, 0}, {640, 700});
+    card->setShadow({0, 0, 0, 0.3f}, {0, -6}, 20);
+    return card->gameObject();
+}
+
+void ImportCard::open(const std::string& path) {
+    std::string error;
+    engine::ImageFile image;
+    if (!engine::ImageFile::load(path, image, error)) {
+        engine::Log::warning("Pictures: " + path + ": " + error);
+        buildMessage(error);
+        return;
+    }
+    image_ = std::move(image);
+    title_ = std::filesystem::path(path).stem().string();
+    buildChoice();
+}
+
+void ImportCard::buildMessage(const std::string& text) {
+    engine::GameObject* card = newCard();
+    labelAt(&card->transform(), "title", tr("import.bad"), 40, {0, -60}, {580, 60})->setBold(true);
+    engine::Text* message = labelAt(&card->transform(), kMessage, text, 30, {0, -140}, {560, 300});
+    (void)message;
+    engine::Button* ok = UiFactory::button(&card->transform(), kCancel, tr("common.ok"), kPick);
+    UiFactory::rect(ok)->place({0.5f, 0.0f}, {0, 70}, {300, 92});
+    engine::Ref<ImportCard> self = this;
+    ok->onClick.addListener([self] {
+        if (self) self->close();
+    });
+}
+
+void ImportCard::buildChoice() {
+    engine::GameObject* card = newCard();
+    engine::Transform* c = &card->transform();
+    labelAt(c, "title", tr("import.title"), 42, {0, -50}, {580, 60})->setBold(true);
+    labelAt(c, "file", title_ + "  (" + std::to_string(image_.width) + "\u00d7" + std::to_string(image_.height) + ")",
+            26, {0, -110}, {580, 40});
+    labelAt(c, "size label", tr("import.size"), 30, {0, -170}, {580, 44});
+    engine::Ref<ImportCard> self = this;
+    for (int i = 0; i < 4; ++i) {
+        const int side = MyPictures::kSizes[i];
+        engine::Button* b = UiFactory::button(c, "size" + std::to_string(side), sizeText(image_, side), kPlain);
+        UiFactory::rect(b)->place({0.5f, 1.0f}, {-225.0f + 150.0f * static_cast<float>(i), -245}, {136, 80});
+        b->onClick.addListener([self, side] {
+            if (self) self->chooseSize(side);
+        });
+    }
+    labelAt(c, "colours label", tr("import.colours"), 30, {0, -320}, {580, 44});
+    for (int i = 0; i < 4; ++i) {
+        const int n = MyPictures::kColourCounts[i];
+        engine::Button* b = UiFactory::button(c, "colours" + std::to_string(n), std::to_string(n), kPlain);
+        UiFactory::rect(b)->place({0.5f, 1.0f}, {-225.0f + 150.0f * static_cast<float>(i), -395}, {136, 80});
+        b->onClick.addListener([self, n] {
+            if (self) self->chooseColours(n);
+        });
+    }
+    engine::Button* makeIt = UiFactory::button(c, kMake, tr("import.make"), kPick);
+    UiFactory::rect(makeIt)->place({0.5f, 0.0f}, {130, 60}, {260, 92});
+    makeIt->onClick.addListener([self] {
+        if (self) self->make();
+    });
+    engine::Button* cancel = UiFactory::button(c, kCancel, tr("common.cancel"), kPlain);
+    UiFactory::rect(cancel)->place({0.5f, 0.0f}, {-150, 60}, {220, 92});
+    cancel->onClick.addListener([self] {
+        if (self) self->close();
+    });
+    refreshChoice();
+}
+
+void ImportCard::refreshChoice() {
+    if (!card_) return;
+    engine::Transform* c = card_->transform().find("card");
+    if (!c) return;
+    for (int side : MyPictures::kSizes)
+        if (engine::Transform* b = c->find("size" + std::to_string(side)))
+            b->gameObject()->getComponent<engine::Image>()->setColor(side == size_ ? kPick : kPlain);
+    for (int n : MyPictures::kColourCounts)
+        if (engine::Transform* b = c->find("colours" + std::to_string(n)))
+            b->gameObject()->getComponent<engine::Image>()->setColor(n == colours_ ? kPick : kPlain);
+}
+
+void ImportCard::chooseSize(int longSide) {
+    size_ = longSide;
+    refreshChoice();
+}
+
+void ImportCard::chooseColours(int colours) {
+    colours_ = colours;
+    refreshChoice();
+}
+
+void ImportCard::make() {
+    if (image_.rgba.empty()) return;
+    MyPictures::Imported done = MyPictures::importImage(image_, title_, size_, colours_);
+    if (!done.ok) {
+        buildMessage(done.message);
+        return;
+    }
+    close();
+    // Where it went, for a few seconds over the new board.
+    engine::Image* note = UiFactory::image(&transform(), "saved note", {1, 1, 1, 0.94f}, 22);
+    UiFactory::rect(note)->place({0.5f, 1.0f}, {0, -130}, {680, 96});
+    engine::Text* text = UiFactory::label(&note->transform(), kMessage, done.message, 22, kInk);
+    UiFactory::rect(text)->stretch({16, 6, 16, 6});
+    note->setRaycastTarget(false);
+    note_ = note->gameObject();
+    noteLeft_ = kNoteSeconds;
+    engine::SceneManager::loadScene(done.scene);
+}
+
+void ImportCard::close() {
+    if (card_) engine::destroy(card_.get());
+    card_ = nullptr;
+    image_ = engine::ImageFile{};
+}
+
+} // namespace game

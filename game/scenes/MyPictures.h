@@ -1,0 +1,52 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+class ImageFile;
+}
+
+namespace game {
+
+/// The player's own pictures, made from their photos: ordinary picture files "Mine<N>.txt"
+/// in the "pictures" folder beside the preference file (the data folder), each a board scene
+/// "Mine<N>" that is played, kept and resumed like a shipped one. Numbers are never reused,
+/// so a new picture never replaces an earlier one.
+class MyPictures {
+public:
+    /// The scene names' prefix.
+    static constexpr const char* kPrefix = "Mine";
+    /// Long side (tiles) and colours a player picks from.
+    static constexpr int kSizes[] = {32, 48, 64, 96};
+    static constexpr int kColourCounts[] = {12, 16, 20, 24};
+
+    /// One picture of the player's.
+    struct Entry {
+        std::string name;           ///< "Mine3": its board scene.
+        int number = 0;             ///< 3.
+        std::filesystem::path path; ///< Its file.
+    };
+
+    /// The folder, or empty when the preferences live in memory only (nothing can be kept).
+    static std::filesystem::path folder();
+    /// Every picture in the folder, by number.
+    static std::vector<Entry> all();
+
+    /// What an import gives.
+    struct Imported {
+        bool ok = false;
+        std::string scene;   ///< The new board scene's name.
+        std::string message; ///< For the player: where it went, or what was wrong.
+    };
+    /// Makes a picture of the image file `image` (PNG or JPEG) with long side `longSide` and
+    /// `colours` colours, saves it as the next "Mine<N>.txt" and registers its board scene.
+    /// A bad file or a failed save changes nothing.
+    static Imported importFile(const std::filesystem::path& image, int longSide, int colours);
+    /// The same for an image already read; `title` names the picture (the file's name).
+    static Imported importImage(const engine::ImageFile& image, const std::string& title, int longSide, int colours);
+    /// Registers the board scene of every picture in the folder (bad files are logged and left out).
+    static void registerAll();
+};
+
+} // namespace game

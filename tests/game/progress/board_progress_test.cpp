@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "engine/app/HeadlessRunner.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/ProgressStore.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "game/board/namer.h"
+#include "game/board/raycastingtoboard.h"
+#include "game/dialogs/Dialog_Setting.h"
+#include "game/levels/BoardProgress.h"
+#include "engine/ui/Toggle.h"
+#include "game/scenes/BoardScene.h"
+#include "game/scenes/SceneTable.h"
+
+#include "engine/prefs/PrefsTestSupport.h"
+#include "support/ProgressPainter.h"
+
+using engine::ProgressStore;
+using game::BoardProgress;
+using game::raycastingtoboard;
+using prefs_test::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBoard = "level1";
+
+/// What a loaded board shows, to compare a board before it was left with the one reopened.
+struct BoardState {
+    std::vector<int> filledTiles; // tile index of each placed gem, in placement order
+    std::vector<int> open;        // open tiles per number
+    std::vector<float> sliders;
+    std::vector<int> interactable;
+    int current = 0, count = 0, heldNumber = 0, sparklesPlaying = 0;
+    bool operator==(const BoardState&) const = default;
+};
+
+BoardState stateOf() {
+    BoardState s;
+    raycastingtoboard* tip = raycastingtoboard::inScene();
+    engine::Transform* group = progress_test::tileGroup();
+    for (const auto& gem : tip->pineddiamondList) {
+        s.filledTiles.push_back(gem && gem->transform().parent() ? gem->transform().parent()->siblingIndex() : -1);
+        engine::Transform* sparkle = gem ? gem->transform().child(1) : nullptr;
+        auto* ps = sparkle ? sparkle->gameObject()->getComponent<engine::ParticleSystem>() : nullptr;
+        if (ps && ps->isPlaying()) ++s.sparklesPlaying;
+    }
+    s.open = *tip->highestnumberonboard;
+    engine::Transform& buttons = engine::find("container")->transform();
+    for (int i = 0; i < buttons.childCount(); ++i) {
+        s.sliders.push_back(buttons.child(i)->child(1)->gameObject()->getComponent<engine::Slider>()->value());
+        s.interactable.push_back(buttons.child(i)->gameObject()->getComponent<engine::Button>()->interactable());
+    }
+    s.current = tip->presentdiamond;
+    s.count = tip->count;
+    // The held gem is the tip's first child, in the material of its number.
+    auto* held = tip->pineddiamond ? tip->pineddiamond->transform().child(0)->gameObject()->getComponent<engine::MeshRenderer>() : nullptr;
+    for (size_t k = 0; held && k < tip->materialsfordiamonds.size(); ++k)
+        if (held->sharedMaterial() == tip->materialsfordiamonds[k]) s.heldNumber = static_cast<int>(k) + 1;
+    (void)group;
+    return s;
+}
+
+/// The pen tip's component, also when the pen is put away.
+raycastingtoboard* anyTip() {
+    raycastingtoboard* found = nullptr;
+    engine::detail::forEachLoadedObject(
+        [&](engine::GameObject& o) {
+            if (o.name() == "pen tip") found = o.getComponent<raycastingtoboard>();
+            return found == nullptr;
+        },
+        true);
+    return found;
+}
+
+/// A board scene in the headless runner with its progress in `file`.
+class Board {
+public:
+    explicit Board(const fs::path& file, const std::string& scene = kBoard) {
+        engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
+        BoardProgress::install(std::make_unique<ProgressStore>(file));
+        static const bool registered = (game::SceneTable::registerAll(), true);
+        (void)registered;
+        loaded = run.loadScene(scene);
+        run.step(1);
+    }
+    ~Board() { BoardProgress::install(nullptr); }
+    raycastingtoboard* tip() { return raycastingtoboard::inScene(); }
+    engine::HeadlessRunner run;
+    bool loaded = false;
+};
+
+/// A scratch folder in memory when the system has one: a kill tests what the process leaves in
+/// the system's hands, which a memory file system keeps the same way, and syncs there are free.
+struct ScratchDir {
+    ScratchDir() {
+        if (fs::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+    }
+};
+
+class BoardProgressTest : public ::testing::Test {
+protected:
+    ScratchDir scratch;
+    TempDir dir;
+    fs::path file = dir / "prefs.db";
+    std::mt19937 random{7};
+};
+
+// A half-painted board reopens as it was: gems in their tiles, sliders, finished buttons, open
+// counts, the current number and its held gem; nothing sparkles; then it plays on to the end.
+TEST_F(BoardProgressTest, AStartedBoardReopensAsItWasLeftAndPlaysOnToTheEnd) {
+    BoardState before;
+    {
+        Board board(file);
+        ASSERT_TRUE(board.loaded);
+        for (int i = 0; i < 80; ++i) {
+            progress_test::placeOne(random);
+            board.run.step(1);
+        }
+        // The player picks another number and leaves without painting it.
+        board.tip()->suddenchange(2);
+        board.run.step(1);
+        before = stateOf();
+        before.sparklesPlaying = 0;
+        ASSERT_GT(before.count, 0) << "some numbers should be finished";
+    }
+    Board board(file);
+    BoardState after = stateOf();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after.current, 3);
+    EXPECT_EQ(after.heldNumber, 3);
+    EXPECT_EQ(engine::find("pen tip")->transform().child(0)->gameObject(), board.tip()->pineddiamond.get());
+
+    progress_test::paintToTheEnd(random);
+    board.run.step(1);
+    EXPECT_EQ(board.tip()->count, board.tip()->large);
+}
+
+// Several gems set in one frame are one transaction; a fresh board that only changes its
+// number gets no record.
+TEST_F(BoardProgressTest, OneTransactionPerPaintingFrameAndNoRecordBeforeTheFirstGem) {
+    Board board(file);
+    board.tip()->suddenchange(1);
+    board.run.step(3);
+    EXPECT_FALSE(BoardProgress::store().load(kBoard));
+    EXPECT_EQ(BoardProgress::store().unsynced(), 0);
+
+    for (int i = 0; i < 3; ++i) ASSERT_GE(progress_test::placeOne(random), 0);
+    board.run.step(1);
+    EXPECT_EQ(BoardProgress::store().unsynced(), 1);
+    auto record = BoardProgress::store().load(kBoard);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->steps.size(), 3u);
+    board.run.step(5);
+    EXPECT_EQ(BoardProgress::store().unsynced(), 1) << "frames without a gem write nothing";
+}
+
+// A finished board opens finished, pen and palette away, with "Paint again", which starts it
+// afresh.
+TEST_F(BoardProgressTest, AFinishedBoardOpensFinishedAndPaintAgainStartsItAfresh) {
+    {
+        Board board(file);
+        progress_test::paintToTheEnd(random);
+        board.run.step(1);
+        ASSERT_EQ(board.tip()->count, board.tip()->large);
+    }
+    Board board(file);
+    ASSERT_NE(anyTip(), nullptr);
+    EXPECT_EQ(anyTip()->count, anyTip()->large);
+    EXPECT_EQ(engine::find("pen"), nullptr) << "the pen is put away";
+    EXPECT_EQ(engine::find("Scrollbar"), nullptr) << "the palette is put away";
+    engine::GameObject* again = engine::find(BoardProgress::kPaintAgain);
+    ASSERT_NE(again, nullptr);
+    again->getComponent<engine::Button>()->click();
+    board.run.step(3);
+    EXPECT_FALSE(BoardProgress::store().load(kBoard));
+    ASSERT_NE(board.tip(), nullptr);
+    EXPECT_TRUE(board.tip()->pineddiamondList.empty());
+    EXPECT_EQ(board.tip()->presentdiamond, 1);
+    EXPECT_NE(engine::find("pen"), nullptr);
+}
+
+// A record that no longer fits its picture, or that is damaged, is set aside with a log line;
+// the board opens fresh and the next gem starts a new record.
+TEST_F(BoardProgressTest, ARecordThatDoesNotFitOrIsDamagedIsSetAsideAndTheBoardStartsFresh) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"picture resized", "UPDATE board_progress SET fingerprint = replace(fingerprint, 'size 12x12', 'size 12x13')",
+         "another size"},
+        {"palette changed", "UPDATE board_progress SET fingerprint = replace(fingerprint, 'palette #', 'palette #0')",
+         "another palette"},
+        {"tile out of range", "UPDATE board_progress_steps SET tile = 100000 WHERE seq = 3", "damaged"},
+        {"wrong number", "UPDATE board_progress_steps SET number = number % 4 + 1 WHERE seq = 2", "damaged"},
+        {"tile twice", "UPDATE board_progress_steps SET tile = (SELECT tile FROM board_progress_steps WHERE seq = 0) "
+                       "WHERE seq = 1", "damaged"},
+        {"text for a number", "UPDATE board_progress_steps SET tile = 'x' WHERE seq = 4", "cannot be read"},
+        {"a step missing", "DELETE FROM board_progress_steps WHERE seq = 2", "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
+        {
+            Board board(file);
+            for (int i = 0; i < 10; ++i) {
+                progress_test::placeOne(random);
+                board.run.step(1);
+            }
+        }
+        {
+            prefs_test::RawDb db(file);
+            ASSERT_EQ(db.exec(c.sql), 0) << db.lastError();
+        }
+        engine::LogCapture log;
+        Board board(file);
+        EXPECT_EQ(log.count(engine::LogLevel::Warning, c.log) + log.count(engine::LogLevel::Error, c.log), 1);
+        EXPECT_TRUE(board.tip()->pineddiamondList.empty());
+        EXPECT_EQ(board.tip()->presentdiamond, 1);
+        EXPECT_EQ(stateOf().open, *engine::find("colors")->getComponent<game::namer>()->boardcounts);
+        ASSERT_GE(progress_test::placeOne(random), 0);
+        board.run.step(1);
+        auto record = BoardProgress::store().load(kBoard);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->steps.size(), 1u);
+        prefs_test::RawDb db(file);
+        EXPECT_EQ(db.text("SELECT COUNT(*) FROM board_progress WHERE live = 0 AND note IS NOT NULL"), "1");
+    }
+}
+
+// Erase-all takes every board's progress, set-aside records too.
+TEST_F(BoardProgressTest, EraseAllTakesEveryRecord) {
+    ProgressStore store(file);
+    ASSERT_TRUE(store.commit("level1", "fp", {{0, 1, 1}}, 1, false));
+    ASSERT_TRUE(store.commit("level2", "fp", {{0, 1, 1}, {1, 1, 1}}, 1, false));
+    store.setAside("level2", "test");
+    ASSERT_TRUE(store.commit("level2", "fp", {{2, 1, 1}}, 1, false));
+    store.eraseAll();
+    EXPECT_FALSE(store.load("level1"));
+    EXPECT_FALSE(store.load("level2"));
+    prefs_test::RawDb db(file);
+    EXPECT_EQ(db.text("SELECT COUNT(*) FROM board_progress"), "0");
+    EXPECT_EQ(db.text("SELECT COUNT(*) FROM board_progress_steps"), "0");
+}
+
+// The settings' erase of everything takes the boards' painting too.
+TEST_F(BoardProgressTest, TheSettingsEraseOfEverythingTakesTheBoards) {
+    {
+        Board board(file);
+        for (int i = 0; i < 5; ++i) progress_test::placeOne(random);
+        board.run.step(1);
+        ASSERT_TRUE(BoardProgress::store().load(kBoard));
+        engine::GameObject* dialog = engine::GameObject::create("Dialog_Setting");
+        auto* settings = dialog->addComponent<game::Dialog_Setting>();
+        engine::GameObject* toggle = engine::GameObject::create("formatTg");
+        settings->formatTg = toggle->addComponent<engine::Toggle>();
+        settings->formatTg->setIsOnWithoutNotify(true);
+        settings->saveClick();
+        EXPECT_FALSE(BoardProgress::store().load(kBoard));
+    }
+    Board board(file);
+    EXPECT_TRUE(board.tip()->pineddiamondList.empty());
+}
+
+// The records share the preference file without touching its table, and the other way round.
+TEST_F(BoardProgressTest, RecordsShareThePreferenceFileWithThePreferences) {
+    {
+        engine::PrefStore prefs(file);
+        prefs.setInt("level", 4);
+        ASSERT_TRUE(prefs.save());
+        ProgressStore store(file);
+        ASSERT_TRUE(store.commit("level1", "fp", {{5, 2, 2}}, 2, false));
+        prefs.deleteAll();
+        ASSERT_TRUE(prefs.save());
+    }
+    ProgressStore store(file);
+    auto record = store.load("level1");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->steps, (std::vector<ProgressStore::Step>{{5, 2, 2}}));
+    engine::PrefStore prefs(file);
+    EXPECT_EQ(prefs.getInt("level", 1), 1);
+}
+
+// --- A painting process killed at random instants ---
+
+// The child: opens the board from the file and paints, a few gems a frame, reporting after each
+// frame the tiles the store has acknowledged. It never ends by itself.
+int paintUntilKilled(const fs::path& file, int fd, unsigned seed) {
+    engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
+    BoardProgress::install(std::make_unique<ProgressStore>(file));
+    engine::HeadlessRunner run;
+    if (!run.loadScene(kBoard)) return 3;
+    run.step(1);
+    raycastingtoboard* tip = raycastingtoboard::inScene();
+    if (!tip) return 4;
+    std::mt19937 random(seed);
+    size_t reported = tip->pineddiamondList.size();
+    for (;;) {
+        const int gems = std::uniform_int_distribution<int>(1, 3)(random);
+        for (int i = 0; i < gems; ++i) progress_test::placeOne(random);
+        run.step(1);
+        if (BoardProgress::store().hasPending()) return 5;
+        for (; reported < tip->pineddiamondList.size(); ++reported) {
+            const int tile = tip->pineddiamondList[reported]->transform().parent()->siblingIndex();
+            if (write(fd, &tile, sizeof tile) != static_cast<ssize_t>(sizeof tile)) return 6;
+        }
+        if (tip->count == tip->large) pause(); // a finished board: wait to be killed
+    }
+}
+
+TEST_F(BoardProgressTest, KilledAtRandomInstantsWhilePaintingLosesNothingAcknowledged) {
+    { Board warm(dir / "warm.db"); } // the scenes are registered before the first child
+    std::mt19937 rng(2026);
+    std::vector<int> acknowledged; // every tile acknowledged so far, in order, across children
+    int kills = 0, finishedBoards = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const unsigned seed = rng();
+        pid_t child = prefs_test::forkChild([&] {
+            close(pipeFds[0]);
+            return paintUntilKilled(file, pipeFds[1], seed);
+        });
+        close(pipeFds[1]);
+        // Wait for the first acknowledgement, then kill at a random instant of the painting.
+        int tile = 0;
+        ASSERT_EQ(read(pipeFds[0], &tile, sizeof tile), static_cast<ssize_t>(sizeof tile)) << "the child painted nothing";
+        acknowledged.push_back(tile);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(rng)));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        const int status = prefs_test::waitChild(child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+        ++kills;
+        while (read(pipeFds[0], &tile, sizeof tile) == static_cast<ssize_t>(sizeof tile)) acknowledged.push_back(tile);
+        close(pipeFds[0]);
+
+        // The store holds every acknowledged gem, in order, and at most the frame in flight.
+        std::vector<int> stored;
+        bool finished = false;
+        {
+            ProgressStore store(file);
+            auto record = store.load(kBoard);
+            ASSERT_TRUE(record);
+            for (const auto& s : record->steps) stored.push_back(s.tile);
+            finished = record->finished;
+        }
+        ASSERT_GE(stored.size(), acknowledged.size());
+        ASSERT_LE(stored.size(), acknowledged.size() + 3);
+        ASSERT_TRUE(std::equal(acknowledged.begin(), acknowledged.end(), stored.begin()));
+        acknowledged = stored;
+
+        // Reopened (on a copy, so the next child goes on from the file itself): exactly those
+        // gems, and the board can be painted to its end.
+        const fs::path copy = dir / "copy.db";
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            fs::remove(fs::path(copy.string() + suffix));
+            if (fs::exists(file.string() + suffix)) fs::copy_file(file.string() + suffix, copy.string() + suffix);
+        }
+        {
+            Board board(copy);
+            raycastingtoboard* tip = anyTip();
+            ASSERT_NE(tip, nullptr);
+            std::vector<int> reopened;
+            for (const auto& gem : tip->pineddiamondList) reopened.push_back(gem->transform().parent()->siblingIndex());
+            ASSERT_EQ(reopened, stored);
+            ASSERT_EQ(finished, tip->count == tip->large);
+            std::mt19937 finish(round);
+            progress_test::paintToTheEnd(finish);
+            board.run.step(1);
+            ASSERT_EQ(tip->count, tip->large);
+        }
+        if (finished) {
+            ++finishedBoards;
+            ProgressStore(file).erase(kBoard);
+            acknowledged.clear();
+        }
+    }
+    EXPECT_EQ(kills, 200);
+    EXPECT_GT(finishedBoards, 0) << "the children should paint whole boards too";
+}
+
+} // namespace

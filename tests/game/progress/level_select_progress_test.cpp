@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "engine/app/HeadlessRunner.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/ProgressStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/levels/BoardProgress.h"
+#include "game/scenes/MineTab.h"
+#include "game/scenes/MyPictures.h"
+#include "game/scenes/PictureLibrary.h"
+#include "game/scenes/SceneTable.h"
+#include "game/scenes/TileProgress.h"
+
+#include "engine/prefs/PrefsTestSupport.h"
+#include "game/import/ImageMakers.h"
+#include "support/ProgressPainter.h"
+
+#include <stb_image_write.h>
+
+using game::BoardProgress;
+using game::TileProgress;
+
+namespace {
+
+TileProgress* tileOf(const std::string& list, const std::string& tile) {
+    engine::GameObject* view = engine::find("Canvas");
+    engine::Transform* t = view ? view->transform().find("LevelScreen/" + list + "/Viewport/Content/" + tile) : nullptr;
+    return t ? t->gameObject()->getComponent<TileProgress>() : nullptr;
+}
+
+std::string pillText(TileProgress* tile) {
+    engine::Transform* t = tile ? tile->transform().find("levelItem/progress/text") : nullptr;
+    return t ? t->gameObject()->getComponent<engine::Text>()->text() : "";
+}
+
+void paint(engine::HeadlessRunner& run, const std::string& scene, int gems) {
+    ASSERT_TRUE(run.loadScene(scene));
+    run.step(1);
+    std::mt19937 random(1);
+    for (int i = 0; i < gems; ++i) progress_test::placeOne(random);
+    run.step(1);
+}
+
+// The tiles show each board as its record has it: finished, in progress with its share, or
+// untouched; the "mine" tab lists the player's pictures and opens them.
+TEST(LevelSelectProgress, TilesShowHowFarEachBoardIsPaintedAndMineListsOwnPictures) {
+    prefs_test::TempDir dir;
+    engine::Prefs::install(std::make_unique<engine::PrefStore>(dir / "prefs.db"));
+    BoardProgress::install(nullptr);
+    game::SceneTable::registerAll();
+    const engine::ImageFile face = import_test::face(200, 160);
+    const auto png = dir / "face.png";
+    ASSERT_NE(stbi_write_png(png.c_str(), face.width, face.height, 4, face.rgba.data(), face.width * 4), 0);
+    ASSERT_TRUE(game::MyPictures::importFile(png, 32, 12).ok);
+    {
+        engine::HeadlessRunner run;
+        paint(run, "level1", 36);
+        paint(run, "level2", 10000); // all of it
+        paint(run, "Mine1", 5);
+        ASSERT_TRUE(run.loadScene("Level"));
+        run.step(2);
+        engine::find("allBtn")->getComponent<engine::Button>()->click(); // the free levels' list
+        run.step(1);
+        TileProgress* one = tileOf("allScrollView", "1");
+        TileProgress* two = tileOf("allScrollView", "2");
+        TileProgress* three = tileOf("allScrollView", "3");
+        ASSERT_TRUE(one && two && three);
+        EXPECT_EQ(one->state(), TileProgress::State::InProgress);
+        auto level1 = game::PictureLibrary::load("level1");
+        int total = 0;
+        for (int k = 1; k <= level1.picture->colourCount(); ++k) total += level1.picture->tileCount(k);
+        EXPECT_EQ(one->percent(), 36 * 100 / total);
+        EXPECT_EQ(pillText(one), std::to_string(36 * 100 / total) + "%");
+        EXPECT_EQ(two->state(), TileProgress::State::Finished);
+        EXPECT_EQ(pillText(two), "\u2713");
+        EXPECT_EQ(three->state(), TileProgress::State::Untouched);
+        EXPECT_EQ(pillText(three), "");
+
+        engine::find(game::MineTab::kButton)->getComponent<engine::Button>()->click();
+        run.step(1);
+        EXPECT_NE(engine::find(game::MineTab::kList), nullptr);
+        EXPECT_EQ(engine::find("allScrollView"), nullptr);
+        TileProgress* mine = tileOf(game::MineTab::kList, "Mine1");
+        ASSERT_NE(mine, nullptr);
+        EXPECT_EQ(mine->state(), TileProgress::State::InProgress);
+        mine->transform().find("levelItem")->gameObject()->getComponent<engine::Button>()->click();
+        run.step(3);
+        EXPECT_EQ(engine::SceneManager::activeScene().name(), "Mine1");
+    }
+    BoardProgress::install(nullptr);
+    engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
+}
+
+} // namespace
