@@ -86,12 +86,7 @@ void TileNumbers::indexCells(const engine::GridTexture& grid) {
         engine::Transform& tile = *group.child(i);
         const glm::vec3 at = tile.position();
         int cell = grid.cellAt(at);
-        if (cell < 0) continue;
-        if (cellTiles_[static_cast<size_t>(cell)] < 0) cellTiles_[static_cast<size_t>(cell)] = i;
-        if (i == 0) {
-            faceLift_ = glm::dot(at - grid.firstCell(), grid.normal()) + kTileFaceLocal * tile.localScale().y;
-            tileWidth_ = tile.localScale().x;
-        }
+        if (cell >= 0 && cellTiles_[static_cast<size_t>(cell)] < 0) cellTiles_[static_cast<size_t>(cell)] = i;
     }
 }
 
@@ -127,12 +122,18 @@ void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ct
     engine::GridTexture* grid = grid_.get();
     engine::GridTexture::CellRect cells{};
     if (grid) {
-        if (indexedChildren_ != group.childCount()) indexCells(*grid);
+        if (group.childCount() == 0) return;
+        // The tiles' faces, from the first tile (all lie alike on the grid).
+        engine::Transform& first = *group.child(0);
+        const float faceLift = glm::dot(first.position() - grid->firstCell(), grid->normal()) + kTileFaceLocal * first.localScale().y;
+        const float tileWidth = first.localScale().x;
         const float step = glm::length(grid->columnStep());
-        const float largest = grid->largestCellPixels(*cam, screen, faceLift_) * (step > 0 ? tileWidth_ / step : 1.0f);
+        const float largest = grid->largestCellPixels(*cam, screen, faceLift) * (step > 0 ? tileWidth / step : 1.0f);
         // A margin for what the corners' estimate may miss; each tile is still measured.
         if (largest < minPixels * 0.75f) return;
-        cells = grid->cellsInView(*cam, screen, faceLift_);
+        cells = grid->cellsInView(*cam, screen, faceLift);
+        // The lookup is built the first time numbers show, not with the board.
+        if (indexedChildren_ != group.childCount()) indexCells(*grid);
     }
     const int columns = grid ? grid->columns() : 0;
     const int visits = grid ? (cells.x1 - cells.x0) * (cells.y1 - cells.y0) : group.childCount();

@@ -48,8 +48,6 @@ private:
     engine::Ref<engine::GridTexture> grid_;
     std::vector<int32_t> cellTiles_; ///< child index per cell, -1 for none
     int indexedChildren_ = -1;
-    float faceLift_ = 0;   ///< height of the tiles' faces over the grid's plane
-    float tileWidth_ = 0;  ///< a tile's width in world units
     uint64_t seenCamera_ = 0;
     uint64_t seenPen_ = 0;
     size_t seenPlaced_ = static_cast<size_t>(-1);
