@@ -9,8 +9,8 @@ namespace engine {
 /// only while it is enabled and its object is active in the hierarchy.
 class Behaviour : public EnableableComponent {
 public:
-    Behaviour() = default;
-    Behaviour(const Behaviour& other) : EnableableComponent(other) {}
+    Behaviour() { behaviour_ = true; }
+    Behaviour(const Behaviour& other) : EnableableComponent(other) { behaviour_ = true; }
 
 protected:
     virtual void update() {}

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-Component::Component(const Component& other) : Object(other) {}
+Component::Component(const Component& other)
+    : Object(other), startless_(other.startless_), behaviour_(other.behaviour_) {}
 
 Component::~Component() = default;
 

@@ -71,6 +71,9 @@ protected:
     virtual void start() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
+    /// Declared (in the constructors) by components whose start() does nothing: waking one
+    /// then queues no start, which a board of many thousands of tiles feels.
+    void setStartless() { startless_ = true; }
 
 private:
     friend class GameObject;
@@ -83,6 +86,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyQueued_ = false;
+    bool startless_ = false;
+    bool behaviour_ = false; ///< a Behaviour (set by its constructors)
 };
 
 } // namespace engine

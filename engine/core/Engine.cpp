@@ -151,9 +151,11 @@ void Engine::activate(Component& c) {
     }
     if (!c.enabled() || c.enabledCalled_) return;
     c.enabledCalled_ = true;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) listUpdate(*b);
+    if (c.behaviour_) listUpdate(static_cast<Behaviour&>(c));
     guarded(&c, "onEnable", [&] { c.onEnable(); });
-    if (!c.started_ && !c.startQueued_) {
+    if (c.startless_) {
+        c.started_ = true;
+    } else if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         startQueue_.emplace_back(&c);
     }
@@ -162,7 +164,7 @@ void Engine::activate(Component& c) {
 void Engine::deactivate(Component& c) {
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) unlistUpdate(*b);
+    if (c.behaviour_) unlistUpdate(static_cast<Behaviour&>(c));
     guarded(&c, "onDisable", [&] { c.onDisable(); });
 }
 

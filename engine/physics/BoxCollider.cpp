@@ -24,7 +24,9 @@ glm::vec3 perpendicular(glm::vec3 v) {
 } // namespace
 
 BoxCollider::BoxCollider(const BoxCollider& other)
-    : EnableableComponent(other), TransformObserver(other), center_(other.center_), size_(other.size_) {}
+    : EnableableComponent(other), TransformObserver(other), center_(other.center_), size_(other.size_) {
+    setStartless();
+}
 
 BoxCollider::~BoxCollider() { leave(); }
 

@@ -22,7 +22,7 @@ class BoxCollider : public EnableableComponent, public TransformObserver {
     GM_COMPONENT(BoxCollider)
 
 public:
-    BoxCollider() = default;
+    BoxCollider() { setStartless(); }
     /// A copy starts outside any world; it joins when it wakes.
     BoxCollider(const BoxCollider& other);
     ~BoxCollider() override;

@@ -64,20 +64,48 @@ float median(std::vector<float>& values) {
 
 } // namespace
 
+// ---- ids -------------------------------------------------------------------------------
+
+std::uint32_t BoxIndex::findSlot(Id id) const {
+    if (id < denseSlots_.size() && denseSlots_[id] != kNoSlot) return denseSlots_[id];
+    if (sparseSlots_.empty()) return kNoSlot;
+    const auto it = sparseSlots_.find(id);
+    return it == sparseSlots_.end() ? kNoSlot : it->second;
+}
+
+void BoxIndex::bindSlot(Id id, std::uint32_t slot) {
+    // Ids handed out densely (the physics world reuses freed ones) go in a plain array;
+    // stray large ones in a map.
+    if (id < denseSlots_.size() || id < 2 * count_ + 1024) {
+        if (id >= denseSlots_.size()) denseSlots_.resize(std::max<std::size_t>(id + 1, denseSlots_.size() * 3 / 2), kNoSlot);
+        denseSlots_[id] = slot;
+    } else {
+        sparseSlots_.emplace(id, slot);
+    }
+    ++count_;
+}
+
+void BoxIndex::unbindSlot(Id id) {
+    if (id < denseSlots_.size() && denseSlots_[id] != kNoSlot)
+        denseSlots_[id] = kNoSlot;
+    else
+        sparseSlots_.erase(id);
+    --count_;
+}
+
 // ---- changes ---------------------------------------------------------------------------
 
 void BoxIndex::insert(Id id, const OrientedBox& box) {
     if (update(id, box)) return;
     const std::uint32_t slot = allocSlot();
-    slotOf_.emplace(id, slot);
+    bindSlot(id, slot);
     store(slot, id, box);
     place(slot);
 }
 
 bool BoxIndex::update(Id id, const OrientedBox& box) {
-    const auto it = slotOf_.find(id);
-    if (it == slotOf_.end()) return false;
-    const std::uint32_t slot = it->second;
+    const std::uint32_t slot = findSlot(id);
+    if (slot == kNoSlot) return false;
     Slot& s = slots_[slot];
     const Where was = s.where;
     store(slot, id, box);
@@ -85,19 +113,8 @@ bool BoxIndex::update(Id id, const OrientedBox& box) {
         glm::ivec3 lo;
         glm::ivec3 hi;
         cellRange(slot, lo, hi);
-        if (lo == s.lo && hi == s.hi && cellProduct(hi - lo + 1) <= kOversizeCells) {
-            // Same cells: refresh the copies in place.
-            const Entry& e = shapes_[slot];
-            for (int z = lo.z; z <= hi.z; ++z)
-                for (int y = lo.y; y <= hi.y; ++y)
-                    for (int x = lo.x; x <= hi.x; ++x) {
-                        const Cell& c = cells_[cellIndex(x, y, z)];
-                        Entry* items = pool_.data() + c.offset;
-                        for (std::uint32_t i = 0; i < c.count; ++i)
-                            if (items[i].id == id) items[i] = e;
-                    }
-            return true;
-        }
+        // Same cells: they list the slot, whose shape is already the new one.
+        if (lo == s.lo && hi == s.hi && cellProduct(hi - lo + 1) <= kOversizeCells) return true;
     }
     unplace(slot);
     place(slot);
@@ -105,11 +122,10 @@ bool BoxIndex::update(Id id, const OrientedBox& box) {
 }
 
 bool BoxIndex::remove(Id id) {
-    const auto it = slotOf_.find(id);
-    if (it == slotOf_.end()) return false;
-    const std::uint32_t slot = it->second;
+    const std::uint32_t slot = findSlot(id);
+    if (slot == kNoSlot) return false;
     unplace(slot);
-    slotOf_.erase(it);
+    unbindSlot(id);
     Entry& e = shapes_[slot];
     if (e.rotation != kAligned) {
         freeRotated_.push_back(e.rotation);
@@ -182,7 +198,7 @@ void BoxIndex::place(std::uint32_t slot) {
         s.where = Where::Invalid;
         return;
     }
-    if (slotOf_.size() > 2 * builtCount_ + 64) scheduleRebuild(false);
+    if (count_ > 2 * builtCount_ + 64) scheduleRebuild(false);
     if (!rebuildPending_ && !insideGrid(slot)) scheduleRebuild(dims_.x > 0);
     if (rebuildPending_) {
         s.where = Where::Pending;
@@ -198,17 +214,16 @@ void BoxIndex::place(std::uint32_t slot) {
     s.where = Where::Grid;
     for (int z = s.lo.z; z <= s.hi.z; ++z)
         for (int y = s.lo.y; y <= s.hi.y; ++y)
-            for (int x = s.lo.x; x <= s.hi.x; ++x) addToCell(cellIndex(x, y, z), shapes_[slot]);
+            for (int x = s.lo.x; x <= s.hi.x; ++x) addToCell(cellIndex(x, y, z), slot);
     if (poolWaste_ > 4096 && poolWaste_ > pool_.size() / 2) scheduleRebuild(false);
 }
 
 void BoxIndex::unplace(std::uint32_t slot) {
     Slot& s = slots_[slot];
     if (s.where == Where::Grid) {
-        const Id id = shapes_[slot].id;
         for (int z = s.lo.z; z <= s.hi.z; ++z)
             for (int y = s.lo.y; y <= s.hi.y; ++y)
-                for (int x = s.lo.x; x <= s.hi.x; ++x) removeFromCell(cellIndex(x, y, z), id);
+                for (int x = s.lo.x; x <= s.hi.x; ++x) removeFromCell(cellIndex(x, y, z), slot);
     } else if (s.where == Where::Oversize) {
         const std::uint32_t last = oversize_.back();
         oversize_[s.oversizeIndex] = last;
@@ -218,7 +233,7 @@ void BoxIndex::unplace(std::uint32_t slot) {
     s.where = Where::Free;
 }
 
-void BoxIndex::addToCell(std::uint32_t cellId, const Entry& entry) {
+void BoxIndex::addToCell(std::uint32_t cellId, std::uint32_t slot) {
     Cell& cell = cells_[cellId];
     std::uint32_t& room = capacity_[cellId];
     if (cell.count == room) {
@@ -231,15 +246,15 @@ void BoxIndex::addToCell(std::uint32_t cellId, const Entry& entry) {
         cell.offset = offset;
         room = capacity;
     }
-    pool_[cell.offset + cell.count++] = entry;
+    pool_[cell.offset + cell.count++] = slot;
     ++entries_;
 }
 
-void BoxIndex::removeFromCell(std::uint32_t cellId, Id id) {
+void BoxIndex::removeFromCell(std::uint32_t cellId, std::uint32_t slot) {
     Cell& cell = cells_[cellId];
-    Entry* items = pool_.data() + cell.offset;
+    std::uint32_t* items = pool_.data() + cell.offset;
     for (std::uint32_t i = 0; i < cell.count; ++i) {
-        if (items[i].id == id) {
+        if (items[i] == slot) {
             items[i] = items[--cell.count];
             --entries_;
             return;
@@ -329,12 +344,12 @@ void BoxIndex::rebuild() {
     dims_ = glm::ivec3(0);
 
     std::vector<std::uint32_t> live;
-    live.reserve(slotOf_.size());
+    live.reserve(count_);
     for (std::uint32_t s = 0; s < slots_.size(); ++s) {
         const Where w = slots_[s].where;
         if (w == Where::Pending || w == Where::Grid || w == Where::Oversize) live.push_back(s);
     }
-    builtCount_ = slotOf_.size();
+    builtCount_ = count_;
     if (live.empty()) return;
 
     glm::vec3 lo(std::numeric_limits<float>::max());
@@ -427,7 +442,7 @@ void BoxIndex::rebuild() {
             for (int y = s.lo.y; y <= s.hi.y; ++y)
                 for (int x = s.lo.x; x <= s.hi.x; ++x) {
                     Cell& c = cells_[cellIndex(x, y, z)];
-                    pool_[c.offset + c.count++] = shapes_[slot];
+                    pool_[c.offset + c.count++] = slot;
                 }
     }
     entries_ = total;
@@ -549,8 +564,8 @@ void BoxIndex::walk(const RayState& ray, Best& best) const {
     }
     while (true) {
         const Cell& c = cells_[cellIndex(cell.x, cell.y, cell.z)];
-        const Entry* items = pool_.data() + c.offset;
-        for (std::uint32_t i = 0; i < c.count; ++i) testBox<Moving>(items[i], ray, best);
+        const std::uint32_t* items = pool_.data() + c.offset;
+        for (std::uint32_t i = 0; i < c.count; ++i) testBox<Moving>(shapes_[items[i]], ray, best);
         int a;
         if constexpr (Moving == 1 || Moving == 2 || Moving == 4) {
             a = Moving == 1 ? 0 : (Moving == 2 ? 1 : 2);
@@ -616,7 +631,7 @@ std::optional<BoxHit> BoxIndex::raycast(glm::vec3 origin, glm::vec3 direction,
 
 BoxIndex::Stats BoxIndex::stats() const {
     Stats s;
-    s.boxes = slotOf_.size();
+    s.boxes = count_;
     s.cells = cells_.size();
     s.dims = dims_;
     s.cellSize = cellSize_;

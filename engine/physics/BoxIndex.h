@@ -61,8 +61,8 @@ public:
     bool update(Id id, const OrientedBox& box);
     /// Forgets a box; false when the id is unknown.
     bool remove(Id id);
-    bool contains(Id id) const { return slotOf_.count(id) != 0; }
-    std::size_t size() const { return slotOf_.size(); }
+    bool contains(Id id) const { return findSlot(id) != kNoSlot; }
+    std::size_t size() const { return count_; }
     void clear();
 
     /// Nearest box hit by the ray from origin along direction (any length; distances are world
@@ -78,7 +78,7 @@ public:
 private:
     enum class Where : std::uint8_t { Free, Invalid, Pending, Grid, Oversize };
 
-    /// A box as the ray test reads it; cells hold copies so a query reads no other array.
+    /// A box as the ray test reads it; cells list the slots of theirs.
     struct Entry {
         glm::vec3 center;
         /// Half extents along the world axes for unrotated boxes, else along the box's own.
@@ -94,7 +94,7 @@ private:
         glm::ivec3 hi{0};
         std::uint32_t oversizeIndex = 0;
     };
-    /// A cell's boxes are pool_[offset, offset + count); its room is in capacity_.
+    /// A cell's boxes (slots) are pool_[offset, offset + count); its room is in capacity_.
     struct Cell {
         std::uint32_t offset = 0;
         std::uint32_t count = 0;
@@ -107,13 +107,18 @@ private:
     };
     struct RayState;
     static constexpr std::uint32_t kAligned = 0xffffffffu;
+    static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+
+    std::uint32_t findSlot(Id id) const;
+    void bindSlot(Id id, std::uint32_t slot);
+    void unbindSlot(Id id);
 
     std::uint32_t allocSlot();
     void store(std::uint32_t slot, Id id, const OrientedBox& box);
     void place(std::uint32_t slot);
     void unplace(std::uint32_t slot);
-    void addToCell(std::uint32_t cell, const Entry& entry);
-    void removeFromCell(std::uint32_t cell, Id id);
+    void addToCell(std::uint32_t cell, std::uint32_t slot);
+    void removeFromCell(std::uint32_t cell, std::uint32_t slot);
     void cellRange(std::uint32_t slot, glm::ivec3& lo, glm::ivec3& hi) const;
     bool insideGrid(std::uint32_t slot) const;
     void scheduleRebuild(bool grow);
@@ -133,7 +138,10 @@ private:
     template <int Moving>
     void walk(const RayState& ray, Best& best) const;
 
-    std::unordered_map<Id, std::uint32_t> slotOf_;
+    /// Slot by id: an array for the ids up to about twice the box count, a map beyond.
+    std::vector<std::uint32_t> denseSlots_;
+    std::unordered_map<Id, std::uint32_t> sparseSlots_;
+    std::size_t count_ = 0;
     std::vector<Entry> shapes_;
     std::vector<Slot> slots_;
     std::vector<glm::vec3> aabbMin_;
@@ -151,7 +159,7 @@ private:
     glm::ivec3 dims_{0};
     std::vector<Cell> cells_;
     std::vector<std::uint32_t> capacity_;
-    std::vector<Entry> pool_;
+    std::vector<std::uint32_t> pool_;
     std::size_t poolWaste_ = 0;
     std::size_t entries_ = 0;
     std::size_t builtCount_ = 0;

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <limits>
 
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -73,6 +75,58 @@ int GridTexture::cellAt(glm::vec3 world) const {
 
 glm::vec3 GridTexture::cellCentre(int column, int row) const {
     return firstCell_ + columnStep_ * static_cast<float>(column) + rowStep_ * static_cast<float>(row);
+}
+
+bool GridTexture::cornersOnPlane(const Camera& cam, glm::vec2 screen, float lift, glm::vec3 (&hits)[4]) const {
+    const glm::vec3 onPlane = firstCell_ + normal_ * lift;
+    const glm::vec2 corners[4] = {{0.0f, 0.0f}, {screen.x, 0.0f}, {0.0f, screen.y}, {screen.x, screen.y}};
+    for (int i = 0; i < 4; ++i) {
+        CameraRay ray = cam.screenPointToRay(corners[i]);
+        float along = glm::dot(ray.direction, normal_);
+        if (std::abs(along) < 1e-6f) return false;
+        float t = glm::dot(onPlane - ray.origin, normal_) / along;
+        if (!(t > 0.0f)) return false;
+        hits[i] = ray.origin + ray.direction * t;
+    }
+    return true;
+}
+
+GridTexture::CellRect GridTexture::cellsInView(const Camera& cam, glm::vec2 screen, float lift, int margin) const {
+    const CellRect whole{0, 0, columns_, rows_};
+    float cc = glm::dot(columnStep_, columnStep_), rr = glm::dot(rowStep_, rowStep_);
+    glm::vec3 hits[4];
+    if (columns_ <= 0 || rows_ <= 0 || cc <= 0 || rr <= 0 || !cornersOnPlane(cam, screen, lift, hits)) return whole;
+    // The screen's footprint on the plane is the quadrilateral of its corners' hits; the cells
+    // of its bounding box in grid coordinates cover it.
+    float c0 = std::numeric_limits<float>::max(), r0 = c0, c1 = -c0, r1 = -c0;
+    for (const glm::vec3& h : hits) {
+        glm::vec3 d = h - firstCell_;
+        float c = glm::dot(d, columnStep_) / cc, r = glm::dot(d, rowStep_) / rr;
+        c0 = std::min(c0, c);
+        c1 = std::max(c1, c);
+        r0 = std::min(r0, r);
+        r1 = std::max(r1, r);
+    }
+    auto clampTo = [](float v, int hi) {
+        return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(hi)));
+    };
+    const float m = static_cast<float>(std::max(margin, 0));
+    return {clampTo(std::floor(c0 + 0.5f) - m, columns_), clampTo(std::floor(r0 + 0.5f) - m, rows_),
+            clampTo(std::floor(c1 + 0.5f) + 1.0f + m, columns_), clampTo(std::floor(r1 + 0.5f) + 1.0f + m, rows_)};
+}
+
+float GridTexture::largestCellPixels(const Camera& cam, glm::vec2 screen, float lift) const {
+    glm::vec3 hits[4];
+    if (!cornersOnPlane(cam, screen, lift, hits)) return std::numeric_limits<float>::infinity();
+    // A step's size on screen falls with the depth, which is affine over the plane: the
+    // nearest corner of the footprint holds the largest.
+    float largest = 0;
+    for (const glm::vec3& h : hits) {
+        glm::vec3 a = cam.worldToScreenPoint(h), b = cam.worldToScreenPoint(h + columnStep_);
+        if (a.z <= 0.0f || b.z <= 0.0f) return std::numeric_limits<float>::infinity();
+        largest = std::max(largest, glm::length(glm::vec2(b) - glm::vec2(a)));
+    }
+    return largest;
 }
 
 void GridTexture::markDirty(int layer, int cell) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <vector>
@@ -9,6 +10,7 @@
 
 namespace engine {
 
+class Camera;
 class MeshRenderer;
 class Renderer;
 
@@ -58,12 +60,22 @@ public:
     /// Members in all layers.
     size_t memberCount() const { return memberCount_; }
 
-    /// Texels changed since the back end last uploaded, as a rectangle of cells
-    /// [x0, x1) x [y0, y1); empty when x0 >= x1.
-    struct DirtyRect {
+    /// A rectangle of cells [x0, x1) x [y0, y1) (columns x, rows y); empty when x0 >= x1.
+    struct CellRect {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool empty() const { return x0 >= x1 || y0 >= y1; }
     };
+    /// Texels changed since the back end last uploaded.
+    using DirtyRect = CellRect;
+
+    /// The cells that `cam` can show on a screen of `screen` pixels, on the grid's plane
+    /// raised by `lift` along its normal, grown by `margin` cells on every side (clamped to
+    /// the grid). The whole grid when the view reaches the horizon.
+    CellRect cellsInView(const Camera& cam, glm::vec2 screen, float lift, int margin = 1) const;
+    /// The most pixels one column step spans on screen at the corners of that view's
+    /// footprint on the plane (where it peaks for a camera that does not turn about the
+    /// normal); infinity when the view reaches the horizon.
+    float largestCellPixels(const Camera& cam, glm::vec2 screen, float lift) const;
     const DirtyRect& dirty(Layer layer) const { return dirty_[static_cast<int>(layer)]; }
     /// The back end calls this once it has uploaded the changed texels.
     void clearDirty(Layer layer) { dirty_[static_cast<int>(layer)] = {}; }
@@ -87,6 +99,9 @@ protected:
 private:
     friend class Renderer;
     void layOut();
+    /// Where the rays through the screen's corners meet the raised plane; false when one
+    /// misses it (parallel, or behind the camera).
+    bool cornersOnPlane(const Camera& cam, glm::vec2 screen, float lift, glm::vec3 (&hits)[4]) const;
     void setMember(Layer layer, int cell, MeshRenderer* r, glm::vec4 colour);
     void setColour(Layer layer, int cell, glm::vec4 colour);
     void markDirty(int layer, int cell);

@@ -6,10 +6,14 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)), material_(std::move(material)) {}
+MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)), material_(std::move(material)) {
+    setStartless();
+}
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : EnableableComponent(other), TransformObserver(), mesh_(other.mesh_), material_(other.material_) {}
+    : EnableableComponent(other), TransformObserver(), mesh_(other.mesh_), material_(other.material_) {
+    setStartless();
+}
 
 MeshRenderer::~MeshRenderer() {
     if (renderer_) renderer_->removeRenderer(*this);

@@ -18,7 +18,7 @@ class MeshRenderer : public EnableableComponent, private TransformObserver {
     GM_COMPONENT(MeshRenderer)
 
 public:
-    MeshRenderer() = default;
+    MeshRenderer() { setStartless(); }
     /// Draws `mesh` with `material` (shared).
     MeshRenderer(MeshPtr mesh, MaterialPtr material);
     /// A copy draws the same mesh with the same (shared) material.

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GridTexture.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/GlyphAtlas.h"
@@ -30,7 +31,10 @@ TileNumbers::TileNumbers(const TileNumbers& other) : engine::Graphic(other) {}
 
 void TileNumbers::start() {
     if (engine::GameObject* colors = engine::find("colors"))
+    {
         if (engine::Transform* group = colors->transform().child(0)) tiles_ = group->gameObject();
+        grid_ = colors->getComponent<engine::GridTexture>();
+    }
     penModel_ = engine::find("pen/pen model");
 }
 
@@ -74,6 +78,18 @@ engine::TextLayout& TileNumbers::layoutFor(int number, int pixels, bool current,
     return *slot;
 }
 
+void TileNumbers::indexCells(const engine::GridTexture& grid) {
+    engine::Transform& group = tiles_->transform();
+    indexedChildren_ = group.childCount();
+    cellTiles_.assign(static_cast<size_t>(grid.columns()) * static_cast<size_t>(grid.rows()), -1);
+    for (int i = 0; i < group.childCount(); ++i) {
+        engine::Transform& tile = *group.child(i);
+        const glm::vec3 at = tile.position();
+        int cell = grid.cellAt(at);
+        if (cell >= 0 && cellTiles_[static_cast<size_t>(cell)] < 0) cellTiles_[static_cast<size_t>(cell)] = i;
+    }
+}
+
 void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ctx) {
     engine::Camera* cam = engine::Camera::main();
     if (!cam || !tiles_) return;
@@ -101,7 +117,34 @@ void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ct
     const glm::vec2 screen = engine::Renderer::current().screenSize();
     const float minPixels = kMinTilePixels * std::min(screen.x / 720.0f, screen.y / 1280.0f);
     engine::Transform& group = tiles_->transform();
-    for (int i = 0; i < group.childCount(); ++i) {
+    // On a board's grid only the cells in view are visited, and none while every tile in
+    // view is under the readable size.
+    engine::GridTexture* grid = grid_.get();
+    engine::GridTexture::CellRect cells{};
+    if (grid) {
+        if (group.childCount() == 0) return;
+        // The tiles' faces, from the first tile (all lie alike on the grid).
+        engine::Transform& first = *group.child(0);
+        const float faceLift = glm::dot(first.position() - grid->firstCell(), grid->normal()) + kTileFaceLocal * first.localScale().y;
+        const float tileWidth = first.localScale().x;
+        const float step = glm::length(grid->columnStep());
+        const float largest = grid->largestCellPixels(*cam, screen, faceLift) * (step > 0 ? tileWidth / step : 1.0f);
+        // A margin for what the corners' estimate may miss; each tile is still measured.
+        if (largest < minPixels * 0.75f) return;
+        cells = grid->cellsInView(*cam, screen, faceLift);
+        // The lookup is built the first time numbers show, not with the board.
+        if (indexedChildren_ != group.childCount()) indexCells(*grid);
+    }
+    const int columns = grid ? grid->columns() : 0;
+    const int visits = grid ? (cells.x1 - cells.x0) * (cells.y1 - cells.y0) : group.childCount();
+    for (int v = 0; v < visits; ++v) {
+        int i = v;
+        if (grid) {
+            const int width = cells.x1 - cells.x0;
+            const int cell = (cells.y0 + v / width) * columns + cells.x0 + v % width;
+            i = cellTiles_[static_cast<size_t>(cell)];
+            if (i < 0 || i >= group.childCount()) continue;
+        }
         engine::Transform& tile = *group.child(i);
         engine::GameObject* obj = tile.gameObject();
         if (!obj->compareTag("block") || !obj->activeInHierarchy()) continue;

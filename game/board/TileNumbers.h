@@ -3,14 +3,17 @@
 #include <memory>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
+class Camera;
 class GameObject;
-}
+class GridTexture;
+} // namespace engine
 
 namespace game {
 
@@ -36,9 +39,15 @@ protected:
 
 private:
     engine::TextLayout& layoutFor(int number, int pixels, bool current, bool lightText);
+    /// Maps each cell of the board's grid to its tile (a child index of the tile group);
+    /// built once, and again if the group's children change in number.
+    void indexCells(const engine::GridTexture& grid);
 
     engine::Ref<engine::GameObject> tiles_;
     engine::Ref<engine::GameObject> penModel_;
+    engine::Ref<engine::GridTexture> grid_;
+    std::vector<int32_t> cellTiles_; ///< child index per cell, -1 for none
+    int indexedChildren_ = -1;
     uint64_t seenCamera_ = 0;
     uint64_t seenPen_ = 0;
     size_t seenPlaced_ = static_cast<size_t>(-1);

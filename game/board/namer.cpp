@@ -1,6 +1,8 @@
 #include "game/board/namer.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -58,14 +60,15 @@ void namer::feeder() {
     }
     raycastingtoboard* tip = raycastingtoboard::inScene();
     engine::Transform* counted = transform().child(0);
+    // The counted group's tiles by name, in one pass over a board however large.
+    std::unordered_map<std::string_view, int> tilesNamed;
+    if (counted)
+        for (int t = 0; t < counted->childCount(); ++t) ++tilesNamed[counted->child(t)->gameObject()->name()];
     for (int pass = 0; pass < largenumber; ++pass) {
         const std::string number = std::to_string(presentnumber);
-        if (counted) {
-            for (int t = 0; t < counted->childCount(); ++t) {
-                if (counted->child(t)->gameObject()->name() != number) continue;
-                ++count;
-                (*boardcounts)[static_cast<size_t>(presentnumber - 1)] = count;
-            }
+        if (auto found = tilesNamed.find(number); found != tilesNamed.end() && found->second > 0) {
+            count += found->second;
+            (*boardcounts)[static_cast<size_t>(presentnumber - 1)] = count;
         }
 
         engine::GameObject* copy =

@@ -285,6 +285,37 @@ TEST(BoxIndex, MovesRemovalsAndInsertsStayExact) {
     EXPECT_FALSE(index.remove(999999));
 }
 
+TEST(BoxIndex, AnyIdsFromSmallToHugeAreKeptApartAndFound) {
+    // Dense small ids next to scattered huge ones: each is found, moved and removed as itself.
+    RandomScene scene(9);
+    BoxIndex index;
+    Reference ref;
+    std::vector<BoxIndex::Id> ids;
+    for (BoxIndex::Id i = 0; i < 600; ++i) ids.push_back(i);
+    for (BoxIndex::Id i = 0; i < 600; ++i) ids.push_back(0xffffffffu - i * 2654435761u % 0x7fffffffu);
+    for (const BoxIndex::Id id : ids) {
+        const OrientedBox b = scene.box(20.0f);
+        index.insert(id, b);
+        ref.set(id, b);
+    }
+    EXPECT_EQ(index.size(), ref.boxes.size());
+    expectAllRaysMatch(index, ref, scene, 20.0f, 400);
+    for (std::size_t i = 0; i < ids.size(); i += 3) {
+        OrientedBox moved = scene.box(20.0f);
+        EXPECT_TRUE(index.update(ids[i], moved));
+        ref.set(ids[i], moved);
+    }
+    for (std::size_t i = 1; i < ids.size(); i += 4) {
+        EXPECT_TRUE(index.remove(ids[i]));
+        EXPECT_FALSE(index.contains(ids[i]));
+        ref.erase(ids[i]);
+    }
+    EXPECT_TRUE(index.contains(ids[0]));
+    EXPECT_TRUE(index.contains(ids[ids.size() - 1]));
+    EXPECT_EQ(index.size(), ref.boxes.size());
+    expectAllRaysMatch(index, ref, scene, 20.0f, 400);
+}
+
 TEST(BoxIndex, DriftingBoxRebuildsRarely) {
     BoxIndex index;
     for (BoxIndex::Id id = 0; id < 400; ++id)

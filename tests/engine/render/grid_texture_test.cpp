@@ -172,3 +172,51 @@ TEST_F(GridTextures, WithoutTheGridItsTilesDrawLikeAnyOthers) {
 }
 
 } // namespace
+
+// The cells a view can show: every cell whose centre (raised to the faces) projects onto the
+// screen lies in the range, a close view gets a small range, a view up to the horizon the
+// whole grid; and the largest cell size on screen is never under what a cell in view shows.
+TEST_F(GridTextures, TheCellsInViewCoverEveryCellOnScreen) {
+    struct Case {
+        const char* what;
+        glm::vec3 position;
+        float pitch;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"straight down, close", {12, 6, -9}, 90, false},
+        {"tilted, close", {20, 4, -33}, 40, false},
+        {"tilted, off the corner", {-0.5f, 3, -31.5f}, 55, false},
+        {"far above, all in view", {20, 400, -15}, 90, false},
+        {"level, up to the horizon", {20, 1, -35}, 0, true},
+    };
+    const float lift = 0.15f;
+    const glm::vec2 screen = Renderer::current().screenSize();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lookFrom(c.position, c.pitch);
+        const GridTexture::CellRect range = grid->cellsInView(*camera, screen, lift, 0);
+        const float largest = grid->largestCellPixels(*camera, screen, lift);
+        int onScreen = 0;
+        float seen = 0;
+        for (int row = 0; row < kRows; ++row)
+            for (int col = 0; col < kCols; ++col) {
+                glm::vec3 centre = grid->cellCentre(col, row) + glm::vec3(0, lift, 0);
+                glm::vec3 p = camera->worldToScreenPoint(centre);
+                if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > screen.x || p.y > screen.y) continue;
+                ++onScreen;
+                EXPECT_TRUE(col >= range.x0 && col < range.x1 && row >= range.y0 && row < range.y1)
+                    << "cell " << col << "," << row << " is on screen";
+                glm::vec3 q = camera->worldToScreenPoint(centre + grid->columnStep());
+                seen = std::max(seen, glm::length(glm::vec2(q) - glm::vec2(p)));
+            }
+        EXPECT_GT(onScreen, 0);
+        EXPECT_GE(largest, seen * 0.999f);
+        const int cells = (range.x1 - range.x0) * (range.y1 - range.y0);
+        if (c.whole) {
+            EXPECT_EQ(cells, kCols * kRows);
+        } else {
+            EXPECT_LE(cells, onScreen * 2 + 2 * (kCols + kRows)) << "the range hugs the view";
+        }
+    }
+}
