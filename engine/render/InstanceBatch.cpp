@@ -5,6 +5,8 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 
+#include "engine/render/GridTexture.h"
+
 namespace engine {
 
 namespace {
@@ -20,7 +22,7 @@ float instanceRadius(const glm::mat4& m, float meshRadius) {
 } // namespace
 
 InstanceBatch::InstanceBatch(MeshPtr mesh, MaterialKind kind, GridTexture* grid)
-    : mesh_(std::move(mesh)), kind_(kind), id_(nextBatchId++), grid_(grid) {}
+    : mesh_(std::move(mesh)), kind_(kind), id_(nextBatchId++), grid_(grid), gridId_(grid ? grid->id() : 0) {}
 
 uint32_t InstanceBatch::add(MeshRenderer* owner, const InstanceData& data) {
     auto slot = static_cast<uint32_t>(owners_.size());

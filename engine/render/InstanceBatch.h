@@ -35,6 +35,9 @@ public:
     uint64_t id() const { return id_; }
     /// The grid whose members the batch holds, or null.
     GridTexture* grid() const { return grid_; }
+    /// The grid's id when the batch was made (0 without a grid): the batch's key stays
+    /// readable after the grid itself is gone.
+    uint64_t gridId() const { return gridId_; }
 
     /// Number of instances.
     size_t size() const { return owners_.size(); }
@@ -76,6 +79,7 @@ private:
     MaterialKind kind_;
     uint64_t id_;
     GridTexture* grid_;
+    uint64_t gridId_ = 0;
     std::vector<InstanceData> instances_;
     std::vector<MeshRenderer*> owners_;
     uint32_t dirtyBegin_ = 0;

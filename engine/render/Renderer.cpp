@@ -16,8 +16,8 @@ namespace engine {
 
 namespace {
 
-std::tuple<uint64_t, int, uint64_t> batchKey(const Mesh& mesh, MaterialKind kind, const GridTexture* grid) {
-    return {mesh.id(), static_cast<int>(kind), grid ? grid->id() : 0};
+std::tuple<uint64_t, int, uint64_t> batchKey(const Mesh& mesh, MaterialKind kind, uint64_t gridId) {
+    return {mesh.id(), static_cast<int>(kind), gridId};
 }
 
 GridTexture::Layer layerOf(SplatShape s) { return s == SplatShape::Gem ? GridTexture::Layer::Gem : GridTexture::Layer::Tile; }
@@ -65,7 +65,7 @@ InstanceData Renderer::instanceOf(const MeshRenderer& r) {
 }
 
 InstanceBatch& Renderer::batchFor(const MeshRenderer& r, GridTexture* grid) {
-    auto key = batchKey(*r.mesh_, r.material_->kind(), grid);
+    auto key = batchKey(*r.mesh_, r.material_->kind(), grid ? grid->id() : 0);
     auto it = batchByKey_.find(key);
     if (it != batchByKey_.end()) return *it->second;
     batches_.push_back(std::make_unique<InstanceBatch>(r.mesh_, r.material_->kind(), grid));
@@ -377,7 +377,8 @@ const RenderFrame& Renderer::prepareFrame() {
     // Batches nobody uses any more go (their GPU copies are dropped by the back end).
     std::erase_if(batches_, [this](const std::unique_ptr<InstanceBatch>& b) {
         if (!b->empty()) return false;
-        batchByKey_.erase(batchKey(*b->mesh(), b->kind(), b->grid()));
+        // The batch's grid may be gone already: its key is read from the id kept in the batch.
+        batchByKey_.erase(batchKey(*b->mesh(), b->kind(), b->gridId()));
         return true;
     });
 
