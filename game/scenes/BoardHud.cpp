@@ -39,6 +39,7 @@ constexpr float kRefHeight = 1280.0f;
 // Height of the palette strip at the bottom and the row of actions just above it.
 constexpr float kPaletteHeight = 190.0f;
 constexpr float kActionRowY = kPaletteHeight + 18.0f;
+constexpr float kLevelNumberMinSize = 18.0f;
 constexpr float kActionHeight = 92.0f;
 
 glm::vec4 hex(unsigned rgb, float a = 1.0f) {
@@ -64,9 +65,12 @@ std::vector<UiNode> hudNodes() {
         pill("LevelPill").passThrough().topLeft(124, 38, 130, 72).children({
             ui::label("LevelWord").key("hud.level").fontSize(22).textTone(UiTone::MutedText).align(HorizontalAlign::Left)
                 .topLeft(16, 0, 70, 72),
-            ui::label("LevelNumber").text("").fontSize(36).bold().textTone(UiTone::Primary).align(HorizontalAlign::Left)
+            // One line that shrinks to fit: a bonus board shows "Vip" and its number here.
+            ui::label("LevelNumber").text("").fontSize(36).bold().wrap(false).textTone(UiTone::Primary).align(HorizontalAlign::Left)
                 .topLeft(78, 0, 52, 72).with([](GameObject& o) {
-                    o.addComponent<levelnum>()->levelnumbertext = o.getComponent<engine::Text>();
+                    auto* text = o.getComponent<engine::Text>();
+                    text->setBestFit(true, kLevelNumberMinSize);
+                    o.addComponent<levelnum>()->levelnumbertext = text;
                 }),
         }),
         pill("Counter").passThrough().at({1, 1}, {-24, -38}, {172, 72}).children({

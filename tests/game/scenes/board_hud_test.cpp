@@ -1,0 +1,42 @@
+// The HUD's level label: the board's name stays on one line inside its pill, for the longest
+// free and bonus names alike.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/app/HeadlessRunner.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/PrefStore.h"
+#include "engine/platform/Prefs.h"
+#include "engine/text/TextLayout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/scenes/SceneTable.h"
+
+namespace {
+
+TEST(BoardHud, LevelLabelKeepsTheBoardNameOnOneLineInsideItsPill) {
+    engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
+    game::SceneTable::registerAll();
+    engine::HeadlessRunner run;
+    engine::UiSystem::current().setScreenSizeOverride({720, 1280});
+    for (const auto& [scene, shown] : {std::pair{"level30", "30"}, std::pair{"Vip1", "Vip1"}, std::pair{"Vip14", "Vip14"}}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(run.loadScene(scene));
+        run.step(3);
+        engine::GameObject* label = engine::find("LevelNumber");
+        ASSERT_NE(label, nullptr);
+        auto* text = label->getComponent<engine::Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), shown);
+        const engine::TextLayout& layout = text->layout();
+        EXPECT_EQ(layout.lines().size(), 1u);
+        EXPECT_LE(layout.contentSize().x, engine::RectTransform::of(*label)->width() + 0.5f);
+        EXPECT_GE(layout.fontSize(), 18.0f) << "still readable";
+    }
+}
+
+} // namespace
