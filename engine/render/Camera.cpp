@@ -88,8 +88,9 @@ CameraRay Camera::screenPointToRay(glm::vec2 screen) const {
 Camera* Camera::main() {
     GameObject* obj = mainCamera();
     if (!obj) return nullptr;
-    for (Camera* c : obj->getComponents<Camera>())
-        if (c->enabled()) return c;
+    // Called several times a frame: walk the components without building a list.
+    for (const auto& c : obj->components())
+        if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && !cam->destroyQueued() && cam->enabled()) return cam;
     return nullptr;
 }
 
