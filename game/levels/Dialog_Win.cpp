@@ -1,11 +1,16 @@
 #include "game/levels/Dialog_Win.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Localization.h"
 #include "engine/core/World.h"
 #include "engine/ui/Popup.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/raycastingtoboard.h"
+#include "game/levels/PicturesFolder.h"
 #include "game/levels/UI.h"
+#include "game/scenes/Picture.h"
+#include "game/scenes/PictureRender.h"
 #include "game/shell/AdManager.h"
 
 namespace game {
@@ -14,6 +19,7 @@ const engine::MethodTable& Dialog_Win::methods() const {
     static const engine::MethodTable table{
         engine::method("videoAdClick", &Dialog_Win::videoAdClick),
         engine::method("closeClick", &Dialog_Win::closeClick),
+        engine::method("savePictureClick", &Dialog_Win::savePictureClick),
     };
     return table;
 }
@@ -28,6 +34,10 @@ void Dialog_Win::onEnable() {
     if (videoAdBtn)
         videoAdBtn->onClick.addListener([self] {
             if (self) self->videoAdClick();
+        });
+    if (savePictureBtn)
+        savePictureBtn->onClick.addListener([self] {
+            if (self) self->savePictureClick();
         });
     for (engine::Ref<engine::Button>* b : {&cancelVideoAdBtn, &closeBtn})
         if (*b)
@@ -49,6 +59,34 @@ void Dialog_Win::closeClick() {
             if (engine::GameObject* tip = hud->penTip.get())
                 if (auto* ray = tip->getComponent<raycastingtoboard>()) ray->playPs(true);
     if (AdManager* ads = AdManager::instance.get()) ads->showInterstitial();
+}
+
+void Dialog_Win::savePictureClick() {
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Play("click2");
+    std::string error = "no finished picture";
+    savedPath_.clear();
+    if (picture) {
+        const std::filesystem::path folder = PicturesFolder::choose();
+        savedPath_ = PicturesFolder::writeNew(folder, PicturesFolder::baseName(picture->title()),
+                                              PictureRender::encodePng(PictureRender::render(*picture)), error);
+    }
+    std::string text;
+    if (!savedPath_.empty()) {
+        engine::Log::info("Picture kept in " + savedPath_.string());
+        std::string shown = savedPath_.string();
+        // The home folder reads as "~".
+        if (const char* home = std::getenv("HOME"); home && *home && shown.rfind(std::string(home) + "/", 0) == 0)
+            shown = "~" + shown.substr(std::string(home).size());
+        text = engine::Localization::text("win.saved");
+        if (size_t at = text.find("{path}"); at != std::string::npos) text.replace(at, 6, shown);
+    } else {
+        engine::Log::error("Cannot keep the picture: " + error);
+        text = engine::Localization::text("win.saveFailed");
+    }
+    if (savedLabel) {
+        savedLabel->setText(text);
+        savedLabel->gameObject()->setActive(true);
+    }
 }
 
 } // namespace game

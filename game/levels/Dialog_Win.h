@@ -2,8 +2,14 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+#include <filesystem>
+#include <memory>
 
 namespace game {
+
+class Picture;
 
 /// The level-complete dialog on the win panel ("win"): a reward video for 3 charges, or a
 /// close that sets the finished picture sparkling and asks for an interstitial. It works as
@@ -14,11 +20,20 @@ public:
     engine::Ref<engine::Button> videoAdBtn;
     engine::Ref<engine::Button> cancelVideoAdBtn;
     engine::Ref<engine::Button> closeBtn;
+    engine::Ref<engine::Button> savePictureBtn;
+    /// Where the last kept picture went (or why it could not be kept).
+    engine::Ref<engine::Text> savedLabel;
+    /// The finished picture, set by the board scene.
+    std::shared_ptr<const Picture> picture;
 
     /// Asks for a reward video worth 3 charges; the dialog stays open.
     void videoAdClick();
     /// Closes the dialog, plays "close", replays the sparkle wave and asks for an interstitial.
     void closeClick();
+    /// Keeps the finished picture as a new PNG in the pictures folder and shows where it went.
+    void savePictureClick();
+    /// The file the last save wrote (empty before, or when it failed).
+    const std::filesystem::path& savedPath() const { return savedPath_; }
 
     const engine::MethodTable& methods() const override;
 
@@ -27,6 +42,7 @@ protected:
 
 private:
     bool registered_ = false;
+    std::filesystem::path savedPath_;
 };
 
 } // namespace game

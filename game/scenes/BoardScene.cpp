@@ -1,4 +1,6 @@
 #include "game/scenes/BoardScene.h"
+
+#include "game/levels/Dialog_Win.h"
 #include "game/scenes/GameTheme.h"
 
 #include <algorithm>
@@ -230,6 +232,9 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     // The HUD, the win panel "win" (shown at load; the pen tip hides it at once and the win
     // sequence shows it), the coin fly and the camera's overhead flight.
     BoardHud::build(*canvas, *cam, *colors, *tip);
+    // The level-complete card keeps the finished picture as an image.
+    if (engine::Transform* win = canvas->transform().find("win"))
+        if (auto* dialog = win->gameObject()->getComponent<Dialog_Win>()) dialog->picture = std::make_shared<const Picture>(picture);
 
     // Last, so that it starts after the board: keeps the painting and puts it back on opening.
     GameObject* progress = GameObject::create(BoardProgress::kObjectName);

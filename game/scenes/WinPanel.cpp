@@ -53,7 +53,7 @@ UiNode WinPanel::node() {
             ui::label("LevelNumber").text("").fontSize(54).bold().textTone(UiTone::Primary).align(HorizontalAlign::Left)
                 .at({0.5f, 1}, {76, -70}, {160, 72})
                 .with([](GameObject& o) { o.addComponent<levelnum>(); }),
-            ui::button("videoAdBtn").key("win.video").tone(UiTone::Accent).at({0.5f, 1}, {0, -160}, {540, 100})
+            ui::button("videoAdBtn").key("win.video").tone(UiTone::Accent).at({0.5f, 1}, {0, -150}, {540, 88})
                 .with([](GameObject& o) {
                     // The label keeps clear of the video mark on the left.
                     if (engine::Transform* t = o.transform().find("Text"))
@@ -62,12 +62,20 @@ UiNode WinPanel::node() {
                 .children({ui::image("icon_advideo3").passThrough().at({0, 0.5f}, {22, 0}, {68, 68}).with([](GameObject& o) {
                     o.getComponent<engine::Image>()->setSprite(HudArt::video());
                 })}),
-            ui::button("nextBtn").key("hud.next").tone(UiTone::Success).at({0.5f, 1}, {0, -276}, {540, 96})
+            ui::button("nextBtn").key("hud.next").tone(UiTone::Success).at({0.5f, 1}, {0, -246}, {540, 84})
                 .with([](GameObject& o) {
                     // The way on: the HUD's next-level action.
                     o.getComponent<engine::Button>()->onClick.addListener([] {
                         engine::sendMessage(engine::find("Canvas"), "nextlevel");
                     });
+                }),
+            // Keeping the picture: a button and, once pressed, where the file went.
+            ui::button("savePictureBtn").key("win.savePicture").tone(UiTone::Primary).fontSize(28)
+                .at({0.5f, 1}, {0, -326}, {540, 60}),
+            ui::label("savedLabel").text("").fontSize(19).textTone(UiTone::MutedText).at({0.5f, 1}, {0, -372}, {600, 30})
+                .with([](GameObject& o) {
+                    o.getComponent<engine::Text>()->setTruncate(true);
+                    o.setActive(false);
                 }),
             ui::button("cancelVideoAdBtn").key("win.close").color({1, 1, 1, 0}).textTone(UiTone::Secondary)
                 .at({0.5f, 0}, {0, 18}, {340, 72}),
@@ -81,6 +89,9 @@ UiNode WinPanel::node() {
             dialog->videoAdBtn = buttonAt(o, "videoAdBtn");
             dialog->cancelVideoAdBtn = buttonAt(o, "cancelVideoAdBtn");
             dialog->closeBtn = buttonAt(o, "closeBtn");
+            dialog->savePictureBtn = buttonAt(o, "savePictureBtn");
+            if (engine::Transform* t = o.transform().find("savedLabel"))
+                dialog->savedLabel = t->gameObject()->getComponent<engine::Text>();
             if (engine::Transform* n = o.transform().find("LevelNumber"))
                 n->gameObject()->getComponent<levelnum>()->levelnumbertext = n->gameObject()->getComponent<engine::Text>();
         });

@@ -1,0 +1,123 @@
+#include "game/levels/PicturesFolder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/platform/Prefs.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+bool isFolder(const fs::path& p) {
+    std::error_code ec;
+    return !p.empty() && fs::is_directory(p, ec);
+}
+
+/// XDG_PICTURES_DIR from user-dirs.dirs: `XDG_PICTURES_DIR="$HOME/Pictures"`.
+fs::path fromUserDirs(const std::string& home) {
+    std::string config = env("XDG_CONFIG_HOME");
+    if (config.empty()) {
+        if (home.empty()) return {};
+        config = home + "/.config";
+    }
+    std::ifstream in(fs::path(config) / "user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) continue;
+        std::string v = line.substr(key.size());
+        if (v.size() < 2 || v.front() != '"' || v.back() != '"') return {};
+        v = v.substr(1, v.size() - 2);
+        if (v.rfind("$HOME", 0) == 0) {
+            if (home.empty()) return {};
+            v = home + v.substr(5);
+        }
+        if (v.empty() || v.front() != '/') return {};
+        // A pictures folder that is the home itself means "not set".
+        if (fs::path(v).lexically_normal() == fs::path(home).lexically_normal()) return {};
+        return v;
+    }
+    return {};
+}
+
+} // namespace
+
+fs::path PicturesFolder::dataFolder() {
+    if (std::string dir = env("GEM_MOSAIC_DATA_DIR"); !dir.empty()) return dir;
+    return engine::Prefs::defaultPath().parent_path();
+}
+
+fs::path PicturesFolder::choose() {
+    const std::string home = env("HOME");
+    if (fs::path p = env("XDG_PICTURES_DIR"); isFolder(p)) return p;
+    if (fs::path p = fromUserDirs(home); isFolder(p)) return p;
+    if (!home.empty())
+        if (fs::path p = fs::path(home) / "Pictures"; isFolder(p)) return p;
+    fs::path data = dataFolder();
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    return data;
+}
+
+std::string PicturesFolder::baseName(const std::string& title) {
+    std::string safe;
+    for (char c : title) {
+        const auto u = static_cast<unsigned char>(c);
+        safe += (u < 0x20 || c == '/' || c == '\\' || c == ':' || c == 0x7F) ? '-' : c;
+    }
+    while (!safe.empty() && (safe.front() == '.' || safe.front() == ' ')) safe.erase(0, 1);
+    if (safe.empty()) safe = "Picture";
+    return "Gem Mosaic - " + safe;
+}
+
+fs::path PicturesFolder::writeNew(const fs::path& folder, const std::string& base, const std::vector<std::uint8_t>& bytes,
+                                  std::string& error) {
+    if (bytes.empty()) {
+        error = "no picture to write";
+        return {};
+    }
+    for (int n = 1; n < 10000; ++n) {
+        const fs::path path = folder / (n == 1 ? base + ".png" : base + " (" + std::to_string(n) + ").png");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            error = "cannot create " + path.string() + ": " + std::strerror(errno);
+            return {};
+        }
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                error = "cannot write " + path.string() + ": " + std::strerror(errno);
+                ::close(fd);
+                ::unlink(path.c_str());
+                return {};
+            }
+            done += static_cast<size_t>(w);
+        }
+        if (::close(fd) != 0) {
+            error = "cannot write " + path.string() + ": " + std::strerror(errno);
+            ::unlink(path.c_str());
+            return {};
+        }
+        return path;
+    }
+    error = "too many pictures named " + base + " in " + folder.string();
+    return {};
+}
+
+} // namespace game
