@@ -7,6 +7,7 @@
 #include "engine/ui/Popup.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/raycastingtoboard.h"
+#include "game/levels/PictureReplay.h"
 #include "game/levels/PicturesFolder.h"
 #include "game/levels/UI.h"
 #include "game/scenes/Picture.h"
@@ -20,6 +21,7 @@ const engine::MethodTable& Dialog_Win::methods() const {
         engine::method("videoAdClick", &Dialog_Win::videoAdClick),
         engine::method("closeClick", &Dialog_Win::closeClick),
         engine::method("savePictureClick", &Dialog_Win::savePictureClick),
+        engine::method("replayClick", &Dialog_Win::replayClick),
     };
     return table;
 }
@@ -38,6 +40,10 @@ void Dialog_Win::onEnable() {
     if (savePictureBtn)
         savePictureBtn->onClick.addListener([self] {
             if (self) self->savePictureClick();
+        });
+    if (replayBtn)
+        replayBtn->onClick.addListener([self] {
+            if (self) self->replayClick();
         });
     for (engine::Ref<engine::Button>* b : {&cancelVideoAdBtn, &closeBtn})
         if (*b)
@@ -59,6 +65,20 @@ void Dialog_Win::closeClick() {
             if (engine::GameObject* tip = hud->penTip.get())
                 if (auto* ray = tip->getComponent<raycastingtoboard>()) ray->playPs(true);
     if (AdManager* ads = AdManager::instance.get()) ads->showInterstitial();
+}
+
+void Dialog_Win::replayClick() {
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Play("click2");
+    engine::GameObject* board = engine::find("colors");
+    engine::GameObject* canvas = engine::find("Canvas");
+    auto* hud = canvas ? canvas->getComponent<UI>() : nullptr;
+    engine::GameObject* tip = hud ? hud->penTip.get() : nullptr;
+    auto* ray = tip ? tip->getComponent<raycastingtoboard>() : nullptr;
+    if (!board || !ray) return;
+    auto* replay = board->getComponent<PictureReplay>();
+    if (!replay) replay = board->addComponent<PictureReplay>();
+    if (replay->running()) replay->skip();
+    else replay->begin(ray->pineddiamondList);
 }
 
 void Dialog_Win::savePictureClick() {

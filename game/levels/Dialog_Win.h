@@ -21,6 +21,7 @@ public:
     engine::Ref<engine::Button> cancelVideoAdBtn;
     engine::Ref<engine::Button> closeBtn;
     engine::Ref<engine::Button> savePictureBtn;
+    engine::Ref<engine::Button> replayBtn;
     /// Where the last kept picture went (or why it could not be kept).
     engine::Ref<engine::Text> savedLabel;
     /// The finished picture, set by the board scene.
@@ -32,6 +33,9 @@ public:
     void closeClick();
     /// Keeps the finished picture as a new PNG in the pictures folder and shows where it went.
     void savePictureClick();
+    /// Re-paints the picture gem by gem in placement order (PictureReplay); pressed again
+    /// while it runs, shows the whole picture at once.
+    void replayClick();
     /// The file the last save wrote (empty before, or when it failed).
     const std::filesystem::path& savedPath() const { return savedPath_; }
 

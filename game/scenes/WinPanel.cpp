@@ -71,7 +71,10 @@ UiNode WinPanel::node() {
                 }),
             // Keeping the picture: a button and, once pressed, where the file went.
             ui::button("savePictureBtn").key("win.savePicture").tone(UiTone::Primary).fontSize(28)
-                .at({0.5f, 1}, {0, -326}, {540, 60}),
+                .at({0.5f, 1}, {-138, -326}, {264, 60}),
+            // Watching it painted again, from above.
+            ui::button("replayBtn").key("win.replay").tone(UiTone::Primary).fontSize(28)
+                .at({0.5f, 1}, {138, -326}, {264, 60}),
             ui::label("savedLabel").text("").fontSize(19).textTone(UiTone::MutedText).at({0.5f, 1}, {0, -372}, {600, 30})
                 .with([](GameObject& o) {
                     o.getComponent<engine::Text>()->setTruncate(true);
@@ -90,6 +93,7 @@ UiNode WinPanel::node() {
             dialog->cancelVideoAdBtn = buttonAt(o, "cancelVideoAdBtn");
             dialog->closeBtn = buttonAt(o, "closeBtn");
             dialog->savePictureBtn = buttonAt(o, "savePictureBtn");
+            dialog->replayBtn = buttonAt(o, "replayBtn");
             if (engine::Transform* t = o.transform().find("savedLabel"))
                 dialog->savedLabel = t->gameObject()->getComponent<engine::Text>();
             if (engine::Transform* n = o.transform().find("LevelNumber"))

@@ -9,6 +9,7 @@
 #include <stb_image.h>
 
 #include "BoardFixture.h"
+#include "engine/render/Camera.h"
 #include "game/levels/Dialog_Win.h"
 #include "game/levels/PicturesFolder.h"
 #include "game/scenes/PictureLibrary.h"
@@ -173,4 +174,61 @@ TEST_F(KeepPicture, PressingSavePictureOnTheCardOfAFinishedLevelOneWritesThePng)
         << label->getComponent<engine::Text>()->text();
     tap(engine::find("win/savePictureBtn"));
     EXPECT_TRUE(fs::exists(dir / ("Gem Mosaic - " + picture->title() + " (2).png")));
+}
+
+namespace {
+
+size_t shownGems(const game::raycastingtoboard& tip) {
+    size_t n = 0;
+    for (const auto& gem : tip.pineddiamondList) n += gem && gem->activeInHierarchy() ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(KeepPicture, ReplayRepaintsInPlacementOrderInEightSecondsAndCanBeSkipped) {
+    open("level1");
+    paintAll();
+    run->runFor(3.4f);
+    ASSERT_TRUE(engine::find("win"));
+    const size_t total = tip->pineddiamondList.size();
+    ASSERT_EQ(total, 6u);
+    tap(engine::find("win/replayBtn"));
+    EXPECT_LE(shownGems(*tip), 1u) << "the picture starts empty";
+    run->runFor(4.0f);
+    EXPECT_NEAR(static_cast<double>(shownGems(*tip)), total / 2.0, 1.0) << "about half way after four seconds";
+    // Shown in the order they were placed.
+    for (size_t i = 1; i < total; ++i)
+        if (tip->pineddiamondList[i]->activeInHierarchy()) {
+            EXPECT_TRUE(tip->pineddiamondList[i - 1]->activeInHierarchy()) << i;
+        }
+    run->runFor(4.1f);
+    EXPECT_EQ(shownGems(*tip), total) << "all of it after eight seconds";
+
+    // Again, and the button once more shows it all at once.
+    tap(engine::find("win/replayBtn"));
+    run->runFor(1.0f);
+    EXPECT_LT(shownGems(*tip), total);
+    tap(engine::find("win/replayBtn"));
+    EXPECT_EQ(shownGems(*tip), total);
+    run->runFor(1.0f);
+    EXPECT_EQ(shownGems(*tip), total) << "and it stays whole";
+}
+
+TEST_F(KeepPicture, ATapOnTheBoardSkipsTheReplay) {
+    open("level1");
+    paintAll();
+    run->runFor(3.4f);
+    tap(engine::find("win/replayBtn"));
+    run->runFor(2.0f);
+    ASSERT_LT(shownGems(*tip), tip->pineddiamondList.size());
+    // Over the board, far from the card.
+    engine::GameObject* tile = engine::find("colors/tiles")->transform().child(0)->gameObject();
+    const glm::vec3 s = engine::mainCamera()->getComponent<engine::Camera>()->worldToScreenPoint(tile->transform().position());
+    const glm::vec2 at{s.x, s.y};
+    run->input().feedPointerDown(at);
+    run->step(1);
+    run->input().feedPointerUp(at);
+    run->step(1);
+    EXPECT_EQ(shownGems(*tip), tip->pineddiamondList.size());
 }
