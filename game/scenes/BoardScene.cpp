@@ -1,6 +1,4 @@
 #include "game/scenes/BoardScene.h"
-
-#include "game/levels/Dialog_Win.h"
 #include "game/scenes/GameTheme.h"
 
 #include <algorithm>
@@ -35,6 +33,7 @@
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/BoardProgress.h"
+#include "game/levels/Dialog_Win.h"
 #include "game/scenes/AnimalSoundPanel.h"
 #include "game/scenes/BoardArt.h"
 #include "game/scenes/BoardHud.h"
