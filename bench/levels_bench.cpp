@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchWindow.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -52,18 +53,7 @@ using game::SceneSearch;
 
 namespace {
 
-Window* window() {
-    static std::unique_ptr<Window> w = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowConfig config;
-        config.vsync = false;
-        std::string error;
-        auto made = Window::open(config, error);
-        if (!made) std::fprintf(stderr, "levels_bench: %s\n", error.c_str());
-        return made;
-    }();
-    return w.get();
-}
+Window* window() { return bench::window("levels_bench"); }
 
 /// Frame times of one run, in milliseconds.
 struct Frames {

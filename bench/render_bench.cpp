@@ -20,6 +20,7 @@
 #include <memory>
 #include <sys/resource.h>
 
+#include "bench/BenchWindow.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/app/Screenshot.h"
 #include "engine/core/GameObject.h"
@@ -35,18 +36,7 @@ using namespace engine;
 
 namespace {
 
-Window* window() {
-    static std::unique_ptr<Window> w = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowConfig config;
-        config.vsync = false;
-        std::string error;
-        auto made = Window::open(config, error);
-        if (!made) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
-        return made;
-    }();
-    return w.get();
-}
+Window* window() { return bench::window("render_bench"); }
 
 double peakRssMb() {
     rusage u{};

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/BenchWindow.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Window.h"
@@ -29,18 +30,7 @@ using namespace engine;
 
 namespace {
 
-Window* window() {
-    static std::unique_ptr<Window> w = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowConfig config;
-        config.vsync = false;
-        std::string error;
-        auto made = Window::open(config, error);
-        if (!made) std::fprintf(stderr, "sparkle_bench: %s\n", error.c_str());
-        return made;
-    }();
-    return w.get();
-}
+Window* window() { return bench::window("sparkle_bench"); }
 
 // A square board of `count` tiles, a gem with a sparkle on each, seen from straight above.
 std::vector<ParticleSystem*> buildBoard(int count) {
