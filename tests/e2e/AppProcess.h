@@ -127,4 +127,18 @@ inline std::optional<Picture> loadPng(const std::string& path) {
     return p;
 }
 
+/// The whole content of a file (empty when it cannot be read).
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// The scene-dump line of the object at `path` (scene-qualified, "level1:Canvas/..."), or empty.
+inline std::string lineOf(const std::string& dump, const std::string& path) {
+    std::istringstream in(dump);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(path + "\t", 0) == 0) return line;
+    return {};
+}
+
 } // namespace e2e

@@ -7,12 +7,9 @@
 
 #include "AppProcess.h"
 
-namespace {
+using e2e::readFile;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+namespace {
 
 /// The dump without the line of "colors", which names the painter of the first run.
 std::string withoutBoardLine(const std::string& dump) {

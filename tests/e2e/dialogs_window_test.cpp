@@ -13,20 +13,10 @@
 #include "AppProcess.h"
 #include "engine/platform/PrefStore.h"
 
+using e2e::lineOf;
+using e2e::readFile;
+
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// The dump line of the object at `path` (scene-qualified), or empty.
-std::string lineOf(const std::string& dump, const std::string& path) {
-    std::istringstream in(dump);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(path + "\t", 0) == 0) return line;
-    return {};
-}
 
 /// The centre of the object's screen rectangle (window pixels, origin bottom-left).
 std::optional<std::pair<int, int>> centreOf(const std::string& dump, const std::string& path) {

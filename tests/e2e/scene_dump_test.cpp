@@ -8,20 +8,10 @@
 
 #include "AppProcess.h"
 
+using e2e::lineOf;
+using e2e::readFile;
+
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-/// The line of the object at `path` (scene-qualified), or empty.
-std::string lineOf(const std::string& dump, const std::string& path) {
-    std::istringstream in(dump);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(path + "\t", 0) == 0) return line;
-    return {};
-}
 
 struct Rect {
     float x, y, w, h;

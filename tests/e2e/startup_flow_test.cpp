@@ -14,6 +14,8 @@
 
 namespace fs = std::filesystem;
 
+using e2e::readFile;
+
 namespace {
 
 struct Rect {
@@ -35,13 +37,6 @@ std::optional<Rect> shownRect(const std::string& dump, const std::string& suffix
         if (std::sscanf(line.c_str() + r, "rect=%f,%f,%f,%f", &out.x, &out.y, &out.w, &out.h) == 4) return out;
     }
     return std::nullopt;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 class StartupFlow : public ::testing::TestWithParam<const char*> {
