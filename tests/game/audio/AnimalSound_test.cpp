@@ -27,33 +27,18 @@
 #include "game/shell/DDO.h"
 #include "game/shell/EscapeManager.h"
 #include "game/shell/ShellObjects.h"
+#include "game/shell/ShellTestSupport.h"
 
 namespace {
 
 using game::AnimalSound;
 using game::AudioManager;
 
-class AnimalSoundTest : public ::testing::Test {
+class AnimalSoundTest : public shell_test::ShellTest {
 protected:
-    AnimalSoundTest() {
-        engine::Prefs::install(std::make_unique<engine::PrefStore>(""));
-        EXPECT_TRUE(run.engine().service<engine::AudioDevice>().openLoopback(44100, 1));
+    AnimalSoundTest() : ShellTest(engine::Engine::Config{.randomSeed = 99}, true) {
         engine::UiSystem::current().setScreenSizeOverride({720, 1280});
-        game::ShellObjects::installIdentity();
-        engine::HostBridge::registerFactory(game::DDO::hostClassName(), [this] {
-            auto h = std::make_unique<engine::RecordingHost>();
-            host = h.get();
-            return h;
-        });
-        game::ShellObjects::create();
         game::SceneTable::registerAll();
-        run.step();
-    }
-    ~AnimalSoundTest() override {
-        engine::HostBridge::unregisterFactory(game::DDO::hostClassName());
-        game::DDO::jo.reset();
-        while (!game::EscapeManager::EscapeButonFunctionStack.empty()) game::EscapeManager::EscapeButonFunctionStack.pop();
-        engine::Prefs::install(std::make_unique<engine::PrefStore>(""));
     }
 
     /// Loads free level 1 and returns its picker.
@@ -62,13 +47,6 @@ protected:
         run.step(2);
         engine::GameObject* o = engine::find(AnimalSound::kObjectName);
         return o ? o->getComponent<AnimalSound>() : nullptr;
-    }
-    void tap(const engine::Component* widget) {
-        glm::vec2 p = engine::UiFactory::rect(widget)->screenCenter();
-        run.input().feedPointerDown(p);
-        run.step();
-        run.input().feedPointerUp(p);
-        run.step();
     }
     engine::GameObject* icon(AnimalSound* a, const std::string& set) {
         engine::Transform* t = a->animalIconContent->transform().find(set);
@@ -102,10 +80,6 @@ protected:
         return out;
     }
     std::string stored(std::string_view key) { return engine::Prefs::getString(key, "(none)"); }
-
-    engine::LogCapture log;
-    engine::HeadlessRunner run{1.0f / 60.0f, engine::Engine::Config{.randomSeed = 99}};
-    engine::RecordingHost* host = nullptr;
 };
 
 TEST_F(AnimalSoundTest, ANewPlayerSeesThePigAllSetsOpenAndHearsThePlainClick) {

@@ -41,6 +41,7 @@
 #include "game/shell/DDO.h"
 #include "game/shell/EscapeManager.h"
 #include "game/shell/ShellObjects.h"
+#include "game/shell/ShellTestSupport.h"
 
 namespace {
 
@@ -48,27 +49,11 @@ using engine::Localization;
 using engine::Prefs;
 using game::AudioManager;
 
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public shell_test::ShellTest {
 protected:
-    DialogsTest() {
-        Prefs::install(std::make_unique<engine::PrefStore>(""));
-        EXPECT_TRUE(run.engine().service<engine::AudioDevice>().openLoopback(44100, 1));
+    DialogsTest() : ShellTest({}, true) {
         engine::UiSystem::current().setScreenSizeOverride({720, 1280});
-        game::ShellObjects::installIdentity();
-        engine::HostBridge::registerFactory(game::DDO::hostClassName(), [this] {
-            auto h = std::make_unique<engine::RecordingHost>();
-            host = h.get();
-            return h;
-        });
-        game::ShellObjects::create();
         game::SceneTable::registerAll();
-        run.step();
-    }
-    ~DialogsTest() override {
-        engine::HostBridge::unregisterFactory(game::DDO::hostClassName());
-        game::DDO::jo.reset();
-        while (!game::EscapeManager::EscapeButonFunctionStack.empty()) game::EscapeManager::EscapeButonFunctionStack.pop();
-        Prefs::install(std::make_unique<engine::PrefStore>(""));
     }
 
     void loadPage() {
@@ -88,16 +73,6 @@ protected:
     T* part(engine::GameObject* dialog, const char* path) {
         engine::Transform* t = dialog ? dialog->transform().find(path) : nullptr;
         return t ? t->gameObject()->getComponent<T>() : nullptr;
-    }
-    void tap(glm::vec2 p) {
-        run.input().feedPointerDown(p);
-        run.step();
-        run.input().feedPointerUp(p);
-        run.step();
-    }
-    void tap(const engine::Component* widget) {
-        ASSERT_TRUE(widget);
-        tap(engine::UiFactory::rect(widget)->screenCenter());
     }
     /// Drags a slider's handle to the left end of its track and beyond.
     void dragToStart(engine::Slider* s) {
@@ -155,10 +130,6 @@ protected:
         }, false);
         EXPECT_GT(seen, 10);
     }
-
-    engine::LogCapture log;
-    engine::HeadlessRunner run{1.0f / 60.0f};
-    engine::RecordingHost* host = nullptr;
 };
 
 // --- Settings ---------------------------------------------------------------------------

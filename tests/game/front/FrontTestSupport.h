@@ -50,17 +50,6 @@ protected:
         return t ? t->text() : "<none>";
     }
 
-    /// Press and release at a window point, one frame each.
-    void tap(glm::vec2 p) {
-        run.input().feedPointerDown(p);
-        run.step();
-        run.input().feedPointerUp(p);
-        run.step();
-    }
-    void tap(const engine::Component* widget) {
-        ASSERT_NE(widget, nullptr);
-        tap(engine::UiFactory::rect(widget)->screenCenter());
-    }
     void tapButton(engine::GameObject* root, const std::string& path) { tap(in<engine::Button>(root, path)); }
     /// Window point of the centre of character `i` of a link label's drawn text.
     static glm::vec2 charCentre(game::LinkImageText* l, size_t i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/HeadlessRunner.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MethodTable.h"
@@ -17,6 +18,8 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/RecordingHost.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
 #include "game/shell/DDO.h"
 #include "game/shell/EscapeManager.h"
 #include "game/shell/ShellObjects.h"
@@ -44,8 +47,13 @@ private:
 
 class ShellTest : public ::testing::Test {
 protected:
-    ShellTest() {
+    /// `loopbackAudio` opens the engine's sound device on a loopback before the shell starts
+    /// its music, so that tests can read what was played.
+    explicit ShellTest(engine::Engine::Config config = {}, bool loopbackAudio = false) : run{1.0f / 60.0f, config} {
         engine::Prefs::install(std::make_unique<engine::PrefStore>(""));
+        if (loopbackAudio) {
+            EXPECT_TRUE(run.engine().service<engine::AudioDevice>().openLoopback(44100, 1));
+        }
         game::ShellObjects::installIdentity();
         engine::HostBridge::registerFactory(game::DDO::hostClassName(), [this] {
             auto h = std::make_unique<engine::RecordingHost>();
@@ -69,6 +77,17 @@ protected:
         obj->addComponent<Receiver>(std::move(names), &journal);
         return obj;
     }
+    /// Press and release at a window point, one frame each.
+    void tap(glm::vec2 p) {
+        run.input().feedPointerDown(p);
+        run.step();
+        run.input().feedPointerUp(p);
+        run.step();
+    }
+    void tap(const engine::Component* widget) {
+        ASSERT_NE(widget, nullptr);
+        tap(engine::UiFactory::rect(widget)->screenCenter());
+    }
     /// One frame with the Escape key down.
     void pressBack() {
         run.input().feedKeyDown(engine::keys::Escape);
@@ -80,7 +99,7 @@ protected:
     }
 
     engine::LogCapture log;
-    engine::HeadlessRunner run{1.0f / 60.0f};
+    engine::HeadlessRunner run;
     engine::RecordingHost* host = nullptr;
     std::vector<std::string> journal;
 };
