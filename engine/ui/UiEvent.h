@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -23,6 +24,14 @@ public:
         int id = nextId_++;
         listeners_.emplace_back(id, std::move(fn));
         return id;
+    }
+    /// Adds a listener that calls `method` on `owner` for as long as the owner lives; the
+    /// owner is held by a handle, so a copy made by instantiate() calls the copy.
+    template <class T>
+    int addListener(T* owner, void (T::*method)(Args...)) {
+        return addListener([self = Ref<T>(owner), method](Args... args) {
+            if (self) (self.get()->*method)(args...);
+        });
     }
     /// Removes the listener of that id; false when there is none.
     bool removeListener(int id) {

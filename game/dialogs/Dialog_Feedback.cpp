@@ -22,19 +22,12 @@ const engine::MethodTable& Dialog_Feedback::methods() const {
 }
 
 void Dialog_Feedback::start() {
-    engine::Ref<Dialog_Feedback> self(this);
     if (engine::Button* b = reset.get())
-        b->onClick.addListener([self] {
-            if (self) self->resetClick();
-        });
+        b->onClick.addListener(this, &Dialog_Feedback::resetClick);
     if (engine::Button* b = submit.get())
-        b->onClick.addListener([self] {
-            if (self) self->submitClick();
-        });
+        b->onClick.addListener(this, &Dialog_Feedback::submitClick);
     if (engine::Button* b = close.get())
-        b->onClick.addListener([self] {
-            if (self) self->closeClick();
-        });
+        b->onClick.addListener(this, &Dialog_Feedback::closeClick);
 }
 
 void Dialog_Feedback::submitClick() {

@@ -34,27 +34,16 @@ void Dialog_Setting::start() {
     genLanguage();
 
     // The handlers come after the values, so opening the dialog changes nothing.
-    engine::Ref<Dialog_Setting> self(this);
     if (engine::Slider* s = bgVolume_slider.get())
-        s->onValueChanged.addListener([self](float v) {
-            if (self) self->BGVolume_Slider_ValueChanged(v);
-        });
+        s->onValueChanged.addListener(this, &Dialog_Setting::BGVolume_Slider_ValueChanged);
     if (engine::Slider* s = effectVolume_slider.get())
-        s->onValueChanged.addListener([self](float v) {
-            if (self) self->EffectVolume_Slider_ValueChanged(v);
-        });
+        s->onValueChanged.addListener(this, &Dialog_Setting::EffectVolume_Slider_ValueChanged);
     if (engine::Dropdown* d = languageType_dropdown.get())
-        d->onValueChanged.addListener([self](int v) {
-            if (self) self->LanguageType_Dropdown_ValueChanged(v);
-        });
+        d->onValueChanged.addListener(this, &Dialog_Setting::LanguageType_Dropdown_ValueChanged);
     if (engine::Button* b = saveBtn.get())
-        b->onClick.addListener([self] {
-            if (self) self->saveClick();
-        });
+        b->onClick.addListener(this, &Dialog_Setting::saveClick);
     if (engine::Button* b = closeBtn.get())
-        b->onClick.addListener([self] {
-            if (self) self->closeClick();
-        });
+        b->onClick.addListener(this, &Dialog_Setting::closeClick);
 }
 
 void Dialog_Setting::genLanguage() {

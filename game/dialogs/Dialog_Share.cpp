@@ -17,15 +17,10 @@ const engine::MethodTable& Dialog_Share::methods() const {
 }
 
 void Dialog_Share::start() {
-    engine::Ref<Dialog_Share> self(this);
     if (engine::Button* b = saveBtn.get())
-        b->onClick.addListener([self] {
-            if (self) self->saveClick();
-        });
+        b->onClick.addListener(this, &Dialog_Share::saveClick);
     if (engine::Button* b = closeBtn.get())
-        b->onClick.addListener([self] {
-            if (self) self->closeClick();
-        });
+        b->onClick.addListener(this, &Dialog_Share::closeClick);
 }
 
 void Dialog_Share::saveClick() { closeDialog(); }

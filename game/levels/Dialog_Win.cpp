@@ -32,24 +32,15 @@ void Dialog_Win::onEnable() {
     if (auto* popup = gameObject()->getComponent<engine::Popup>(); popup && registered_) popup->open();
     if (registered_) return;
     registered_ = true;
-    engine::Ref<Dialog_Win> self(this);
     if (videoAdBtn)
-        videoAdBtn->onClick.addListener([self] {
-            if (self) self->videoAdClick();
-        });
+        videoAdBtn->onClick.addListener(this, &Dialog_Win::videoAdClick);
     if (savePictureBtn)
-        savePictureBtn->onClick.addListener([self] {
-            if (self) self->savePictureClick();
-        });
+        savePictureBtn->onClick.addListener(this, &Dialog_Win::savePictureClick);
     if (replayBtn)
-        replayBtn->onClick.addListener([self] {
-            if (self) self->replayClick();
-        });
+        replayBtn->onClick.addListener(this, &Dialog_Win::replayClick);
     for (engine::Ref<engine::Button>* b : {&cancelVideoAdBtn, &closeBtn})
         if (*b)
-            (*b)->onClick.addListener([self] {
-                if (self) self->closeClick();
-            });
+            (*b)->onClick.addListener(this, &Dialog_Win::closeClick);
 }
 
 void Dialog_Win::videoAdClick() {

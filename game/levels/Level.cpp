@@ -89,15 +89,9 @@ void Level::start() {
         playClick();
         self->back();
     });
-    if (unlockBtn) unlockBtn->onClick.addListener([self] {
-        if (self) self->unlock();
-    });
-    if (newBtn) newBtn->onClick.addListener([self] {
-        if (self) self->loadNew();
-    });
-    if (allBtn) allBtn->onClick.addListener([self] {
-        if (self) self->loadAll();
-    });
+    if (unlockBtn) unlockBtn->onClick.addListener(this, &Level::unlock);
+    if (newBtn) newBtn->onClick.addListener(this, &Level::loadNew);
+    if (allBtn) allBtn->onClick.addListener(this, &Level::loadAll);
 
     EscapeManager::AddEscapeButonFunction("back", "");
     if (AdManager::instance) AdManager::instance->hideBannerAd();

@@ -34,10 +34,7 @@ void LevelItem::awake() {
         engine::Log::warning("LevelItem: \"levelItem\" has no button to press");
         return;
     }
-    engine::Ref<LevelItem> self = this;
-    button->onClick.addListener([self] {
-        if (self) self->OnClick();
-    });
+    button->onClick.addListener(this, &LevelItem::OnClick);
 }
 
 void LevelItem::Init(int id, bool isLock) {

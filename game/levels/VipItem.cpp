@@ -22,10 +22,7 @@ void VipItem::awake() {
         engine::Log::warning("VipItem: \"levelItem\" has no button to press");
         return;
     }
-    engine::Ref<VipItem> self = this;
-    button->onClick.addListener([self] {
-        if (self) self->OnClick();
-    });
+    button->onClick.addListener(this, &VipItem::OnClick);
 }
 
 void VipItem::Init(int id, bool isLock) {

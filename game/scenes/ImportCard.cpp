@@ -98,10 +98,7 @@ void ImportCard::buildMessage(const std::string& text) {
     (void)message;
     engine::Button* ok = UiFactory::button(&card->transform(), kCancel, tr("common.ok"), kPick);
     UiFactory::rect(ok)->place({0.5f, 0.0f}, {0, 70}, {300, 92});
-    engine::Ref<ImportCard> self = this;
-    ok->onClick.addListener([self] {
-        if (self) self->close();
-    });
+    ok->onClick.addListener(this, &ImportCard::close);
 }
 
 void ImportCard::buildChoice() {
@@ -131,14 +128,10 @@ void ImportCard::buildChoice() {
     }
     engine::Button* makeIt = UiFactory::button(c, kMake, tr("import.make"), kPick);
     UiFactory::rect(makeIt)->place({0.5f, 0.0f}, {130, 60}, {260, 92});
-    makeIt->onClick.addListener([self] {
-        if (self) self->make();
-    });
+    makeIt->onClick.addListener(this, &ImportCard::make);
     engine::Button* cancel = UiFactory::button(c, kCancel, tr("common.cancel"), kPlain);
     UiFactory::rect(cancel)->place({0.5f, 0.0f}, {-150, 60}, {220, 92});
-    cancel->onClick.addListener([self] {
-        if (self) self->close();
-    });
+    cancel->onClick.addListener(this, &ImportCard::close);
     refreshChoice();
 }
 

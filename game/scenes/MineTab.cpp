@@ -63,9 +63,7 @@ void MineTab::start() {
         self->loadMine();
     });
     for (auto* other : {newBtn.get(), allBtn.get()})
-        if (other) other->onClick.addListener([self] {
-            if (self) self->leaveMine();
-        });
+        if (other) other->onClick.addListener(this, &MineTab::leaveMine);
     leaveMine();
 }
 

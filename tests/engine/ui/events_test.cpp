@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/VerticalLayoutGroup.h"
@@ -113,6 +114,47 @@ TEST_F(Events, ListenersAreAddedAndRemovedAndAFailingOneEndsOnlyItself) {
     b->onClick.removeAllListeners();
     tap(b);
     EXPECT_EQ(clicks, 12);
+}
+
+/// Counts the calls it is sent by widget events.
+class Tally final : public Component {
+    GM_COMPONENT(Tally)
+public:
+    void click() { ++clicks; }
+    void value(float v) { last = v; }
+    int clicks = 0;
+    float last = -1;
+};
+
+TEST_F(Events, AMethodListenerCallsItsOwnerWhileItLivesAndACopyCallsTheCopy) {
+    Image* card = UiFactory::panel(root(), "Card");
+    Button* b = UiFactory::button(&card->transform(), "Ok", "OK", UiTheme::standard().primary);
+    Slider* s = UiFactory::slider(&card->transform(), "S", 0, 10, 7);
+    UiFactory::rect(s)->setAnchoredPosition({0, -120});
+    auto* tally = card->gameObject()->addComponent<Tally>();
+    b->onClick.addListener(tally, &Tally::click);
+    s->onValueChanged.addListener(tally, &Tally::value);
+    run.step();
+    tap(b);
+    s->setValue(3);
+    EXPECT_EQ(tally->clicks, 1);
+    EXPECT_FLOAT_EQ(tally->last, 3);
+
+    card->gameObject()->setActive(false);
+    GameObject* copy = instantiate(*card->gameObject(), root());
+    copy->setActive(true);
+    run.step();
+    tap(copy->transform().find("Ok")->gameObject()->getComponent<Button>());
+    EXPECT_EQ(copy->getComponent<Tally>()->clicks, 2) << "the copy's button calls the copy (its count was copied)";
+    EXPECT_EQ(tally->clicks, 1);
+
+    Button* copyButton = copy->transform().find("Ok")->gameObject()->getComponent<Button>();
+    Ref<Button> keep(copyButton);
+    destroy(copy->getComponent<Tally>());
+    run.step();
+    ASSERT_TRUE(keep);
+    tap(copyButton);
+    EXPECT_EQ(tally->clicks, 1) << "a destroyed owner is not called, and nothing fails";
 }
 
 TEST_F(Events, HiddenWidgetsAndTheirChildrenTakeNoPresses) {
