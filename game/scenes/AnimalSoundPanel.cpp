@@ -18,10 +18,12 @@ using engine::UiNode;
 using engine::UiTone;
 namespace ui = engine::ui;
 
-constexpr float kButton = 104;
+constexpr float kButton = 88;
 constexpr float kIcon = 112;
-// Under the HUD's top-right counter and next-level button, clear of the board's middle.
-constexpr float kButtonTop = 208;
+// Beside the HUD's next-level button, in the second row of the top bar: above the board's
+// top edge, so it covers no tile the pen can reach.
+constexpr float kButtonTop = 124;
+constexpr float kButtonRight = 24 + 172 + 16;
 
 /// A lock over a closed set: a dimmed cover with a white badge holding a gold padlock.
 UiNode lockMark() {
@@ -58,7 +60,7 @@ engine::GameObject* AnimalSoundPanel::build(engine::Transform* canvas) {
     for (const std::string& set : AnimalSound::setNames()) icons.push_back(icon(set));
     UiNode picker = ui::object(AnimalSound::kObjectName).stretch().controller<AnimalSound>().children({
         ui::button("animalSoundBtn").text("").color({1, 1, 1, 1}).sprite(AnimalSound::kPicturePath + std::string("pig"))
-            .at({1, 1}, {-24, -kButtonTop}, {kButton, kButton}).children({
+            .at({1, 1}, {-kButtonRight, -kButtonTop}, {kButton, kButton}).children({
                 ui::image("Badge").tone(UiTone::Secondary).radius(20).outline({1, 1, 1, 1}, 4).passThrough()
                     .at({0, 0}, {-8, -8}, {40, 40}).children({
                         ui::label("Note").text("\u266A").fontSize(26).bold().textTone(UiTone::OnColor).stretch(),

@@ -10,6 +10,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/Button.h"
 #include "game/scenes/SceneTable.h"
 #include "game/board/BoardGrid.h"
 #include "game/board/penmovement.h"
@@ -90,6 +92,26 @@ TEST_P(Feel, ASweepAcrossTheBoardCarriesThePenTipUnderThePointer) {
         << "end: tip at " << end.x << "," << end.y << ", pointer at " << to.x << "," << to.y;
     EXPECT_GT(board->tip()->transform().position().x - startX, (grid->maxX() - grid->minX()) * 0.8f)
         << "the pen crossed the board";
+}
+
+TEST_P(Feel, NoButtonOfTheHudCoversTheBoard) {
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (float x : {grid->minX(), grid->maxX()})
+        for (float z : {grid->minZ(), grid->maxZ()}) {
+            glm::vec2 p = board->onScreen({x, 0.0f, z});
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    for (engine::Button* b : engine::findObjectsOfType<engine::Button>()) {
+        glm::vec2 blo(1e9f), bhi(-1e9f);
+        for (glm::vec2 c : engine::UiFactory::rect(b)->worldCorners()) {
+            blo = glm::min(blo, c);
+            bhi = glm::max(bhi, c);
+        }
+        const bool overlaps = blo.x < hi.x && bhi.x > lo.x && blo.y < hi.y && bhi.y > lo.y;
+        EXPECT_FALSE(overlaps) << b->gameObject()->name() << " at " << blo.x << "," << blo.y << " - " << bhi.x << ","
+                               << bhi.y << " covers the board at " << lo.x << "," << lo.y << " - " << hi.x << "," << hi.y;
+    }
 }
 
 TEST_P(Feel, ScrollingThePaletteScrollsOnlyThePalette) {
