@@ -1,14 +1,23 @@
-// The coin fly once its pool is warm: heap allocations per flying coin (counted by this
-// program's operator new), against the same frames with no grant, and the time of a grant.
+// The coin fly once its pool is warm: heap allocations of a grant, split into a part per
+// flying coin and a part per grant, counted by this program's operator new.
 //
 //   build/<dir>/bench/coin_bench
 //
-// Counters: allocs_per_coin is (allocations of a grant of N coins and every frame until the
-// last has landed − allocations of as many frames with no grant) / N; it includes the store's
-// save of the grant (once per grant). With label=0 the counter label is left out, which
-// isolates the flight from the text engine's re-layout of the label as each coin lands.
+// A level-1 board is warmed by one grant of 32 coins flown to the end and by drawing every
+// digit on the counter once (so the glyph cache holds them). Then each iteration grants 3, 8
+// and 32 coins; each grant is followed by the frames of the longest flight, and those frames
+// are then run again with no grant. A grant's allocations are those of the grant call and its
+// frames minus those of the frames without it. Counters:
+//   allocs_per_coin   slope of a grant's allocations over its coins (least squares over 3, 8, 32)
+//   allocs_per_grant  the part of a grant that does not depend on its size (the intercept);
+//                     it includes the preference store's save of the grant
+//   allocs_grant_N    a grant of N coins
+//   allocs_per_frame  an idle board frame (no grant)
+// With label=0 the counter label is left out, which isolates the flight from the text
+// engine's re-layout of the label as each coin lands.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -44,9 +53,10 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
+constexpr std::array<int, 3> kGrants{3, 8, 32};
+
 void BM_CoinFlyWarmPool(benchmark::State& state) {
-    const int coins = static_cast<int>(state.range(0));
-    const bool label = state.range(1) != 0;
+    const bool label = state.range(0) != 0;
     engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
     engine::HeadlessRunner run;
     engine::UiSystem::current().setScreenSizeOverride({720, 1280});
@@ -59,37 +69,56 @@ void BM_CoinFlyWarmPool(benchmark::State& state) {
     game::CoinManager* manager = game::CoinManager::Instance();
     if (!label) manager->coinsText = nullptr;
     engine::RectTransform* from = engine::find("Canvas")->getComponent<game::UI>()->coinStartPos.get();
-    const float flight = manager->animationDuration + manager->delayBetweenCoins * static_cast<float>(coins) + 0.2f;
+    const int most = kGrants.back();
+    const float flight = manager->animationDuration + manager->delayBetweenCoins * static_cast<float>(most) + 0.2f;
     const int frames = static_cast<int>(flight * 60.0f) + 1;
-    // Warm the pool (and the animations) with a grant as big.
-    manager->PlayFlyCoin(coins, from);
+    manager->PlayFlyCoin(most, from);
     run.step(frames);
+    manager->SetCoinsText(1234567890);
+    run.step(1);
 
-    long long withGrant = 0, without = 0, rounds = 0;
+    std::array<long long, kGrants.size()> net{};
+    long long idle = 0, rounds = 0;
     for (auto _ : state) {
-        long long a0 = allocations.load();
-        manager->PlayFlyCoin(coins, from);
-        run.step(frames);
-        long long a1 = allocations.load();
-        run.step(frames);
-        long long a2 = allocations.load();
-        withGrant += a1 - a0;
-        without += a2 - a1;
+        for (size_t g = 0; g < kGrants.size(); ++g) {
+            const long long a0 = allocations.load();
+            manager->PlayFlyCoin(kGrants[g], from);
+            run.step(frames);
+            const long long a1 = allocations.load();
+            run.step(frames);
+            const long long a2 = allocations.load();
+            net[g] += (a1 - a0) - (a2 - a1);
+            idle += a2 - a1;
+        }
         ++rounds;
     }
-    state.counters["allocs_per_coin"] =
-        static_cast<double>(withGrant - without) / static_cast<double>(rounds * coins);
-    state.counters["allocs_per_grant"] = static_cast<double>(withGrant) / static_cast<double>(rounds);
-    state.counters["allocs_idle_frames"] = static_cast<double>(without) / static_cast<double>(rounds);
+    // Least squares line through (coins, allocations of a grant).
+    double mx = 0, my = 0;
+    for (size_t g = 0; g < kGrants.size(); ++g) {
+        mx += kGrants[g];
+        my += static_cast<double>(net[g]) / static_cast<double>(rounds);
+    }
+    mx /= kGrants.size();
+    my /= kGrants.size();
+    double sxy = 0, sxx = 0;
+    for (size_t g = 0; g < kGrants.size(); ++g) {
+        const double dx = kGrants[g] - mx;
+        sxy += dx * (static_cast<double>(net[g]) / static_cast<double>(rounds) - my);
+        sxx += dx * dx;
+    }
+    const double slope = sxy / sxx;
+    state.counters["allocs_per_coin"] = slope;
+    state.counters["allocs_per_grant"] = my - slope * mx;
+    for (size_t g = 0; g < kGrants.size(); ++g)
+        state.counters["allocs_grant_" + std::to_string(kGrants[g])] =
+            static_cast<double>(net[g]) / static_cast<double>(rounds);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(idle) / static_cast<double>(rounds * kGrants.size() * static_cast<size_t>(frames));
     state.counters["pool"] = manager->coinPool.size();
 }
 
 } // namespace
 
-BENCHMARK(BM_CoinFlyWarmPool)
-    ->ArgsProduct({{3, 8, 32}, {1, 0}})
-    ->ArgNames({"coins", "label"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_CoinFlyWarmPool)->Arg(1)->Arg(0)->ArgName("label")->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -75,9 +75,11 @@ void detail::forEachLoadedObject(const std::function<bool(GameObject&)>& visit, 
         }
     };
     Walk w{visit, includeInactive};
-    for (Scene* s : Engine::current().loadedScenes())
-        for (GameObject* r : s->rootObjects())
-            if (!w.go(*r)) return;
+    // The loaded scenes' roots, read in place: lookups such as the main camera run every frame.
+    Engine& e = Engine::current();
+    for (Scene* s : {&e.activeScene(), &e.persistentScene()})
+        for (int i = 0; i < s->rootCount(); ++i)
+            if (!w.go(*s->root(i))) return;
 }
 
 GameObject* find(std::string_view name) {

@@ -192,18 +192,25 @@ std::optional<glm::vec4> RichText::parseColor(std::string_view value) {
 
 std::vector<RichChar> RichText::parse(std::string_view utf8, bool markup, int* problems, bool log) {
     std::vector<RichChar> out;
-    std::u32string cps;
+    parse(utf8, out, markup, problems, log);
+    return out;
+}
+
+void RichText::parse(std::string_view utf8, std::vector<RichChar>& out, bool markup, int* problems, bool log) {
+    out.clear();
     out.reserve(utf8.size());
-    cps.reserve(utf8.size());
     for (size_t pos = 0; pos < utf8.size();) {
         RichChar rc;
         rc.byteOffset = static_cast<uint32_t>(pos);
         rc.codePoint = Utf8::next(utf8, pos);
-        cps.push_back(rc.codePoint);
         out.push_back(rc);
     }
     if (problems) *problems = 0;
-    if (!markup) return out;
+    // Every tag and every markup problem starts at a '<'.
+    if (!markup || utf8.find('<') == std::string_view::npos) return;
+    std::u32string cps;
+    cps.reserve(out.size());
+    for (const RichChar& rc : out) cps.push_back(rc.codePoint);
 
     // Pass 1: find tags. A tag runs from '<' to the next '>' with no '<' or line break between.
     std::vector<Tag> tags;
@@ -311,7 +318,6 @@ std::vector<RichChar> RichText::parse(std::string_view utf8, bool markup, int* p
         line += " in \"" + excerpt(cps, 0, cps.size()) + "\"";
         Log::warning(line);
     }
-    return out;
 }
 
 } // namespace engine

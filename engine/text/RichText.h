@@ -43,6 +43,9 @@ public:
     /// the number of malformed tags found; `log` false keeps the warning quiet.
     static std::vector<RichChar> parse(std::string_view utf8, bool markup = true, int* problems = nullptr,
                                        bool log = true);
+    /// As above, into `out` (its storage is reused: a label re-parsed often stays off the heap).
+    static void parse(std::string_view utf8, std::vector<RichChar>& out, bool markup = true, int* problems = nullptr,
+                      bool log = true);
     /// A colour value of <color=...>; empty when it is not one.
     static std::optional<glm::vec4> parseColor(std::string_view value);
 };

@@ -199,6 +199,13 @@ void runFlow(const std::vector<RichChar>& rich, const Font& font, const TextSett
     breakLines(flow.metrics, maxWidth, s.wrap, s.lineSpacing, flow);
 }
 
+/// The flow of the layout being made, kept so that laying out again reuses its storage (a
+/// layout never runs inside another).
+Flow& scratchFlow() {
+    thread_local Flow flow;
+    return flow;
+}
+
 bool fits(const Flow& flow, glm::vec2 size, bool wrap) {
     return flow.height <= size.y + kEpsilon && (wrap || flow.width <= size.x + kEpsilon);
 }
@@ -236,7 +243,7 @@ bool TextLayout::layout(std::string_view text, glm::vec2 requestedSize, const Te
     if (valid_ && atlasGeneration_ == atlas_->generation() && size == size_ && settings == settings_ && text == text_)
         return false;
     // Parse (and report bad markup) only when the text itself changed.
-    if (!valid_ || text != text_ || settings.richText != settings_.richText) rich_ = RichText::parse(text, settings.richText);
+    if (!valid_ || text != text_ || settings.richText != settings_.richText) RichText::parse(text, rich_, settings.richText);
     valid_ = true;
     text_.assign(text);
     size_ = size;
@@ -248,7 +255,7 @@ bool TextLayout::layout(std::string_view text, glm::vec2 requestedSize, const Te
     const std::vector<RichChar>& rich = rich_;
     const float maxWidth = settings.wrap ? size.x : std::numeric_limits<float>::infinity();
 
-    Flow flow;
+    Flow& flow = scratchFlow();
     float fit = 1;
     runFlow(rich, font, settings, fit, maxWidth, flow);
     if (settings.bestFit && !fits(flow, size, settings.wrap)) {
@@ -289,7 +296,7 @@ bool TextLayout::layout(std::string_view text, glm::vec2 requestedSize, const Te
     if (settings.verticalAlign == VerticalAlign::Middle) top = (size.y + shownHeight) * 0.5f;
     if (settings.verticalAlign == VerticalAlign::Bottom) top = shownHeight;
 
-    lines_ = std::move(flow.lines);
+    lines_.swap(flow.lines);
     chars_.assign(rich.size(), TextChar{});
     vertices_.assign(rich.size() * 4, TextVertex{});
     for (size_t l = 0; l < lines_.size(); ++l) {
@@ -386,9 +393,11 @@ void TextLayout::draw(UiDrawList& list, glm::vec2 offset, float scale, glm::vec4
 
 glm::vec2 TextLayout::preferredSize(std::string_view text, const TextSettings& settings, float maxWidth) {
     const TextSettings s = sanitized(settings);
-    Flow flow;
-    runFlow(RichText::parse(text, s.richText, nullptr, false), fontOf(s), s, 1.0f,
-            s.wrap && !std::isnan(maxWidth) ? maxWidth : std::numeric_limits<float>::infinity(), flow);
+    Flow& flow = scratchFlow();
+    thread_local std::vector<RichChar> rich;
+    RichText::parse(text, rich, s.richText, nullptr, false);
+    runFlow(rich, fontOf(s), s, 1.0f, s.wrap && !std::isnan(maxWidth) ? maxWidth : std::numeric_limits<float>::infinity(),
+            flow);
     return {flow.width, flow.height};
 }
 

@@ -35,7 +35,7 @@ bool GridLayoutGroup::layoutPreferredSize(glm::vec2& size) {
 void GridLayoutGroup::applyLayout() {
     auto* self = RectTransform::of(*gameObject());
     if (!self) return;
-    auto children = layoutChildren();
+    const auto& children = layoutChildren();
     const int n = static_cast<int>(children.size());
     if (n == 0) return;
     const glm::vec2 size = self->size();

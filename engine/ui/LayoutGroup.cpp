@@ -34,8 +34,9 @@ glm::vec2 LayoutGroup::preferredSizeOf(RectTransform& rt) {
     return size;
 }
 
-std::vector<RectTransform*> LayoutGroup::layoutChildren() const {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::layoutChildren() const {
+    std::vector<RectTransform*>& out = children_;
+    out.clear();
     const Transform& t = transform();
     for (int i = 0; i < t.childCount(); ++i) {
         GameObject* child = t.child(i)->gameObject();

@@ -40,7 +40,9 @@ public:
     LayoutController* asLayoutController() override { return this; }
 
 protected:
-    std::vector<RectTransform*> layoutChildren() const;
+    /// The children to place, in order. The list is this group's own, refilled by each call
+    /// (so a layout every frame does not touch the heap): read it before asking again.
+    const std::vector<RectTransform*>& layoutChildren() const;
     /// Puts a child at (x, y) from the group's top-left corner (y downward), of size (w, h).
     static void placeChild(RectTransform& child, float x, float y, float w, float h);
     /// Share of the free room left of (0), around (0.5) or right of (1) the children.
@@ -50,6 +52,7 @@ protected:
 
 private:
     Padding padding_;
+    mutable std::vector<RectTransform*> children_;
     ChildAlignment alignment_ = ChildAlignment::UpperLeft;
 };
 

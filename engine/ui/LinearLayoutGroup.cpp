@@ -12,7 +12,7 @@ bool LinearLayoutGroup::layoutPreferredSize(glm::vec2& size) {
     const int main = vertical_ ? 1 : 0, cross = 1 - main;
     const Padding pad = padding();
     float sum = 0, widest = 0;
-    auto children = layoutChildren();
+    const auto& children = layoutChildren();
     for (RectTransform* c : children) {
         glm::vec2 pref = preferredSizeOf(*c);
         glm::vec2 now = c->size();
@@ -31,7 +31,7 @@ bool LinearLayoutGroup::layoutPreferredSize(glm::vec2& size) {
 void LinearLayoutGroup::applyLayout() {
     auto* self = RectTransform::of(*gameObject());
     if (!self) return;
-    auto children = layoutChildren();
+    const auto& children = layoutChildren();
     if (children.empty()) return;
     const int main = vertical_ ? 1 : 0, cross = 1 - main;
     const Padding pad = padding();
@@ -43,8 +43,8 @@ void LinearLayoutGroup::applyLayout() {
     const bool expandMain = vertical_ ? expandHeight_ : expandWidth_;
     const bool expandCross = vertical_ ? expandWidth_ : expandHeight_;
 
-    std::vector<glm::vec2> sizes;
-    sizes.reserve(children.size());
+    std::vector<glm::vec2>& sizes = sizes_;
+    sizes.clear();
     float total = 0;
     for (RectTransform* c : children) {
         glm::vec2 pref = (ctrlMain || ctrlCross) ? preferredSizeOf(*c) : glm::vec2(0.0f);

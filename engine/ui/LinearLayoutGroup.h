@@ -26,6 +26,8 @@ protected:
     explicit LinearLayoutGroup(bool vertical) : vertical_(vertical) {}
 
 private:
+    /// The children's sizes in the layout being made (kept for its storage).
+    std::vector<glm::vec2> sizes_;
     bool vertical_;
     float spacing_ = 0;
     bool controlWidth_ = false;

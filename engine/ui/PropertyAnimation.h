@@ -11,6 +11,8 @@ class RectTransform;
 
 /// The properties of a UI element a PropertyAnimation can move.
 enum class UiProperty { AnchoredX, AnchoredY, ScaleX, ScaleY, Width, Height };
+/// How many UiProperty values there are.
+inline constexpr int kUiPropertyCount = 6;
 
 /// One property of one UI element moving from its start value to a target over a duration,
 /// after an optional start delay, along a time curve (t = elapsed / duration, capped at 1;

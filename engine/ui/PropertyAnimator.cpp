@@ -7,6 +7,15 @@
 
 namespace engine {
 
+static_assert(static_cast<int>(UiProperty::Height) + 1 == kUiPropertyCount);
+
+void PropertyAnimator::reserveSlots() {
+    // An element has at most one animation per property, running or kept for reuse: so the
+    // two lists together never hold more than that many.
+    animations_.reserve(kUiPropertyCount);
+    spare_.reserve(kUiPropertyCount);
+}
+
 PropertyAnimation* PropertyAnimator::find(RectTransform& element, UiProperty property) {
     auto* animator = element.gameObject()->getComponent<PropertyAnimator>();
     if (!animator) return nullptr;

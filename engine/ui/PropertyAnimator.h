@@ -18,9 +18,9 @@ class RectTransform;
 class PropertyAnimator final : public Behaviour {
     GM_COMPONENT(PropertyAnimator)
 public:
-    PropertyAnimator() = default;
+    PropertyAnimator() { reserveSlots(); }
     /// Copies carry no animations (they belong to the original element).
-    PropertyAnimator(const PropertyAnimator& other) : Behaviour(other) {}
+    PropertyAnimator(const PropertyAnimator& other) : Behaviour(other) { reserveSlots(); }
 
     /// The element's animation of the property, made when it has none. The reference stays
     /// valid until that animation ends or is removed.
@@ -37,6 +37,10 @@ protected:
     void update() override;
 
 private:
+    /// Room for one animation per property in both lists, so that moving animations between
+    /// them never grows either one.
+    void reserveSlots();
+
     std::vector<std::unique_ptr<PropertyAnimation>> animations_;
     /// Ended or removed animations, kept for reuse so that an element animated again and
     /// again (a pooled coin) does not touch the heap.

@@ -165,9 +165,15 @@ void UiSystem::layoutNow() {
     std::swap(previous_, items_);
     items_.clear();
     const glm::vec2 screen = screenSize();
+    // By sorting order, keeping the order of creation among equals. An insertion sort: a
+    // handful of canvases, and unlike stable_sort it needs no buffer from the heap each frame.
     sorted_ = canvases_;
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    for (size_t i = 1; i < sorted_.size(); ++i) {
+        Canvas* c = sorted_[i];
+        size_t j = i;
+        for (; j > 0 && c->sortingOrder() < sorted_[j - 1]->sortingOrder(); --j) sorted_[j] = sorted_[j - 1];
+        sorted_[j] = c;
+    }
     for (Canvas* canvas : sorted_) {
         if (!canvas->isActiveAndEnabled()) continue;
         canvas->fitTo(screen);

@@ -28,8 +28,9 @@ void CoinManager::PlayFlyCoin(int coin, engine::RectTransform* coinPrizeIcon) {
     engine::Prefs::setInt(PrefKeys::autoCount, from + coin);
     engine::Prefs::save();
     const int to = engine::Prefs::getInt(PrefKeys::autoCount, PrefKeys::autoCountDefault);
-    std::vector<engine::RectTransform*> list(coin > 0 ? static_cast<size_t>(coin) : 0, coinPrizeIcon);
-    AnimateCoins(from, to, list);
+    // The list keeps its storage from grant to grant.
+    flyList_.assign(coin > 0 ? static_cast<size_t>(coin) : 0, coinPrizeIcon);
+    AnimateCoins(from, to, flyList_);
 }
 
 void CoinManager::AnimateCoins(int fromCoinAmount, int toCoinAmount, const std::vector<engine::RectTransform*>& fromRects) {

@@ -56,6 +56,9 @@ protected:
 
 private:
     void giveBack(engine::RectTransform& coin);
+
+    /// The start elements of the grant being flown.
+    std::vector<engine::RectTransform*> flyList_;
 };
 
 } // namespace game

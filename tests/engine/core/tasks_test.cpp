@@ -53,6 +53,17 @@ public:
         log.push_back("flag");
     }
 
+    /// Keeps `id` in its frame over `frames` frames (partly inside a subtask), then reports it.
+    Task holdId(int id, int frames, std::vector<int>* out) {
+        const int mine = id;
+        co_await holdFrames(frames / 2);
+        for (int i = frames / 2; i < frames; ++i) co_await engine::nextFrame();
+        out->push_back(mine);
+    }
+    Task holdFrames(int frames) {
+        for (int i = 0; i < frames; ++i) co_await engine::nextFrame();
+    }
+
     const engine::MethodTable& methods() const override {
         static const engine::MethodTable table{engine::method("hidePen", &Worker::hidePen)};
         return table;
@@ -120,6 +131,25 @@ TEST(Tasks, StoppedByIdErrorsEndOnlyTheirTaskAndSubtasksPropagate) {
     EXPECT_EQ(w->log.back(), "outer done");
     EXPECT_EQ(std::count_if(w->log.begin(), w->log.end(), [](auto& s) { return s.rfind("frame", 0) == 0; }), 2)
         << "the stopped task ran only before it was stopped";
+}
+
+TEST(Tasks, FramesOfTasksEndedByTheirOwnersDestructionEachServeOneNewTask) {
+    // Task frames are reused: frames freed by a destroyed owner (some of them suspended inside
+    // a subtask) and by a task never started must each go to exactly one new task.
+    HeadlessRunner run;
+    std::vector<int> out;
+    GameObject* first = GameObject::create("first");
+    auto* a = first->addComponent<Worker>();
+    for (int id = 1; id <= 3; ++id) a->startTask(a->holdId(id, 100, &out));
+    run.step(2);
+    engine::destroy(first);
+    run.step(1);
+    auto* b = GameObject::create("second")->addComponent<Worker>();
+    { Task neverStarted = b->holdId(9, 1, &out); }
+    for (int id = 4; id <= 8; ++id) b->startTask(b->holdId(id, 6, &out));
+    run.step(8);
+    EXPECT_EQ(out, (std::vector<int>{4, 5, 6, 7, 8})) << "each task kept its own frame";
+    EXPECT_EQ(run.engine().tasks().taskCount(), 0);
 }
 
 TEST(Tasks, WaitUntilResumesInTheFrameAfterItHolds) {
