@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <chrono>
 #include <future>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -176,6 +177,9 @@ int App::run() {
         const double atLaidOut = msSinceStart();
 
         GlStart started = gl.get();
+        // What the window's thread freed (the compilers' scratch) goes back to the system
+        // instead of staying in that thread's heap.
+        malloc_trim(0);
         const double atJoined = msSinceStart();
         std::vector<LogLine> lines = held->lines();
         held.reset();
