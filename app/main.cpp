@@ -7,9 +7,11 @@
 #include "engine/app/AppOptions.h"
 #include "engine/platform/AssetPaths.h"
 #include "engine/platform/Prefs.h"
+#include "engine/text/Font.h"
 #include "game/shell/Constant.h"
 #include "game/shell/DesktopHost.h"
 #include "game/shell/ShellObjects.h"
+#include "game/audio/SoundBank.h"
 #include "game/board/PreviewPainter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
         game::MyPictures::registerAll();
 
     engine::App app(options);
+    // While the window opens: the sound bank is synthesised and the game font found and read.
+    app.preload([] { game::SoundBank::shared(); });
+    app.preload([] { engine::Font::systemDefault(); });
     app.setTitle(std::string(game::Constant::PRODUCT_NAME));
     // The persistent instances (bridge, ads, recording, back key, sound table) exist before the
     // first scene and outlive every scene.

@@ -7,11 +7,14 @@
 //   build/<dir>/bench/game_frames_bench
 //
 // Counters: longest_ms (CPU steps plus GPU wait of the longest frame), over_50ms (frames
-// longer than 50 ms), draw_calls (most in one frame), first_frame_ms (process start to the
-// first frame shown; a separate process of the game), peak_rss_MB (this process so far).
+// longer than 50 ms), draw_calls (most in one frame), first_frame_ms (launch of a separate
+// process of the game to its first frame shown, level 1 and the plain start; logged_ms is the
+// game's own figure), peak_rss_MB (this process so far).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 #include "engine/app/App.h"
 #include "engine/core/Behaviour.h"
@@ -155,26 +159,47 @@ void BM_BoardLoad(benchmark::State& state, std::string target) {
     state.counters["peak_rss_MB"] = peakRssMb();
 }
 
-// Process start to the first frame shown, as the game logs it.
-void BM_FirstFrame(benchmark::State& state) {
-    double ms = 0;
+// Launch of the game's process to its first frame shown: first_frame_ms is read here, from
+// just before the launch to the moment the game reports the frame (dynamic loading and
+// everything before main() included); logged_ms is the game's own figure, from its static
+// start-up. An empty scene is the program's plain start (its start-up scene).
+void BM_FirstFrame(benchmark::State& state, std::string scene) {
+    using Clock = std::chrono::steady_clock;
+    std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames/first-frame";
+    std::system(("mkdir -p '" + dir + "'").c_str());
+    std::vector<double> launched, logged;
     for (auto _ : state) {
-        std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null '") + GM_APP_PATH +
-                          "' --verbose --scene level1 --frames 3 2>&1";
+        std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null GEM_MOSAIC_DATA_DIR='" + dir + "' '" +
+                          GM_APP_PATH + "' --verbose --frames 3" + (scene.empty() ? "" : " --scene " + scene) + " 2>&1";
+        const auto start = Clock::now();
         std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-        std::array<char, 512> buf{};
+        std::array<char, 1024> buf{};
         while (p && fgets(buf.data(), buf.size(), p.get())) {
             std::string line(buf.data());
             auto at = line.find("first frame shown ");
-            if (at != std::string::npos) ms = std::atof(line.c_str() + at + 18);
+            if (at == std::string::npos) continue;
+            launched.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            logged.push_back(std::atof(line.c_str() + at + 18));
         }
     }
-    state.counters["first_frame_ms"] = ms;
+    if (launched.empty()) {
+        state.SkipWithError("the game showed no frame");
+        return;
+    }
+    // The middle run of a noisy machine, and the best.
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["first_frame_ms"] = median(launched);
+    state.counters["best_ms"] = *std::min_element(launched.begin(), launched.end());
+    state.counters["logged_ms"] = median(logged);
 }
 
 } // namespace
 
-BENCHMARK(BM_FirstFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, level1, std::string("level1"))->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, start_scene, std::string())->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoardLoad, largest_shipped, std::string())->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoardLoad, synthetic_512x512, std::string("Bench 512"))->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,9 +2,12 @@
 
 #include <SDL2/SDL.h>
 #include <chrono>
+#include <future>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -72,7 +75,43 @@ double msSinceStart() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
 }
 
+/// What the window's thread hands back: the window with its context let go, and the
+/// renderer's back end with every shader compiled and drawn once; or the reason it failed.
+struct GlStart {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlesBackend> backend;
+    std::string error;
+    double atWindow = 0;
+    double atShaders = 0;
+    double atWarm = 0;
+};
+
+GlStart startGl(const WindowConfig& config) {
+    GlStart s;
+    s.window = Window::open(config, s.error);
+    s.atWindow = msSinceStart();
+    if (!s.window) return s;
+    s.backend = GlesBackend::create(s.error);
+    s.atShaders = msSinceStart();
+    if (!s.backend) {
+        s.error = "the renderer cannot start: " + s.error;
+    } else {
+        // Every shader is compiled before the first frame, not in the middle of one.
+        s.backend->warmUp(s.window->size(), s.window->drawableSize());
+    }
+    s.atWarm = msSinceStart();
+    s.window->releaseContext();
+    return s;
+}
+
 } // namespace
+
+App::~App() {
+    for (auto& p : preloads_)
+        if (p.valid()) p.wait();
+}
+
+void App::preload(std::function<void()> work) { preloads_.push_back(std::async(std::launch::async, std::move(work))); }
 
 int App::run() {
     Log::setVerbose(options_.verbose);
@@ -111,29 +150,50 @@ int App::run() {
     config.width = options_.width;
     config.height = options_.height;
     config.title = title_;
+    // The window, the GL context and every shader start on a thread of their own while this
+    // thread installs the services and builds the first scene; it takes the context after.
     const double atWindow = msSinceStart();
-    std::unique_ptr<Window> window = Window::open(config, error);
-    if (!window) {
-        Log::error(error);
-        return 1;
-    }
-    Log::info("window " + std::to_string(options_.width) + "x" + std::to_string(options_.height) + ", " +
-              window->glDescription());
+    std::future<GlStart> gl = std::async(std::launch::async, startGl, config);
+    std::unique_ptr<Window> window;
 
     int exitCode = 0;
     {
         Engine engine;
         Renderer& renderer = engine.service<Renderer>();
-        std::unique_ptr<GlesBackend> backend = GlesBackend::create(error);
-        if (!backend) {
-            Log::error("the renderer cannot start: " + error);
+        // Laid out for the size asked for until the window tells its own.
+        renderer.setScreenSize({config.width, config.height}, {config.width, config.height});
+        // Held back until the window is known to open: a run that cannot start says only why.
+        auto held = std::make_unique<LogCapture>(true);
+        for (auto& p : preloads_) p.get();
+        preloads_.clear();
+        if (startup_) startup_(engine);
+        const double atScene = msSinceStart();
+        SceneManager::loadScene(scene);
+        // Built before the first frame, so that the first frame shown draws the scene; its
+        // interface is laid out once, so that its fonts and glyphs are made before that frame.
+        engine.switchScenesNow();
+        const double atBuilt = msSinceStart();
+        UiSystem::current().layoutNow();
+        const double atLaidOut = msSinceStart();
+
+        GlStart started = gl.get();
+        // What the window's thread freed (the compilers' scratch) goes back to the system
+        // instead of staying in that thread's heap.
+        malloc_trim(0);
+        const double atJoined = msSinceStart();
+        std::vector<LogLine> lines = held->lines();
+        held.reset();
+        window = std::move(started.window);
+        if (window && started.backend && !window->makeContextCurrent(started.error)) started.backend.reset();
+        if (!window || !started.backend) {
+            Log::error(started.error);
             return 1;
         }
-        const double atShaders = msSinceStart();
-        // Every shader is compiled before the first frame, not in the middle of one.
-        backend->warmUp(window->size(), window->drawableSize());
-        const double atWarm = msSinceStart();
-        renderer.setBackend(std::move(backend));
+        Log::info("window " + std::to_string(options_.width) + "x" + std::to_string(options_.height) + ", " +
+                  window->glDescription());
+        for (const LogLine& line : lines) Log::print(line.level, line.text);
+        GlesBackend* gles = started.backend.get();
+        renderer.setBackend(std::move(started.backend));
         renderer.setScreenSize(window->size(), window->drawableSize());
 
         if (script) {
@@ -158,22 +218,21 @@ int App::run() {
         ScreenshotHook shot(engine, *window, options_.screenshotPath, static_cast<uint64_t>(options_.frames));
         engine.addHook(&shot);
 
-        if (startup_) startup_(engine);
-        const double atScene = msSinceStart();
-        SceneManager::loadScene(scene);
-        // Built before the first frame, so that the first frame shown draws the scene; its
-        // interface is laid out and drawn once out of sight, so that its fonts and glyphs are
-        // made and its meshes and textures are on the GPU before that frame.
-        engine.switchScenesNow();
-        const double atBuilt = msSinceStart();
-        UiSystem::current().layoutNow();
+        // The scene is drawn once into a single pixel, out of sight: its meshes and textures go
+        // to the GPU and whatever it draws with is compiled, without filling a whole frame
+        // that nobody sees.
+        gles->setOutOfSight(true);
         renderer.onDraw();
-        if (renderer.backend()) renderer.backend()->finish();
+        renderer.backend()->finish();
+        gles->setOutOfSight(false);
         const double atReady = msSinceStart();
         auto ms = [](double a, double b) { return std::to_string(static_cast<int>(b - a + 0.5)); };
-        Log::info("start-up (ms): before the app " + ms(0, atRun) + ", options " + ms(atRun, atWindow) + ", window " +
-                  ms(atWindow, atShaders) + ", shaders " + ms(atShaders, atWarm) + ", services " + ms(atWarm, atScene) +
-                  ", scene " + ms(atScene, atBuilt) + ", first layout and draw " + ms(atBuilt, atReady));
+        Log::info("start-up (ms): before the app " + ms(0, atRun) + ", options " + ms(atRun, atWindow) +
+                  "; on the window's thread: window " + ms(atWindow, started.atWindow) + ", shaders " +
+                  ms(started.atWindow, started.atShaders) + ", warm draw " + ms(started.atShaders, started.atWarm) +
+                  "; meanwhile here: services " + ms(atWindow, atScene) + ", scene " + ms(atScene, atBuilt) +
+                  ", layout " + ms(atBuilt, atLaidOut) + ", then waited " + ms(atLaidOut, atJoined) +
+                  "; first upload " + ms(atJoined, atReady));
         if (!options_.importPath.empty()) engine.input().feedDroppedFile(options_.importPath);
 
         const bool fixed = options_.fixedStep();

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "engine/app/AppOptions.h"
 
@@ -14,10 +16,18 @@ class Engine;
 class App {
 public:
     explicit App(AppOptions options) : options_(std::move(options)) {}
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
 
     /// Runs once the engine and its renderer exist, before the first scene loads (the game
     /// installs its services here).
     void setStartup(std::function<void(Engine&)> startup) { startup_ = std::move(startup); }
+    /// Starts `work` at once on a thread of its own; run() waits for it before the start-up
+    /// function. For work that needs neither the window nor the engine and only fills data
+    /// the main thread reads later (synthesised sounds, fonts), so that it overlaps the
+    /// window's opening. It must not touch objects, scenes or services.
+    void preload(std::function<void()> work);
     /// The window's title (the game's product name).
     void setTitle(std::string title) { title_ = std::move(title); }
 
@@ -28,6 +38,7 @@ public:
 private:
     AppOptions options_;
     std::function<void(Engine&)> startup_;
+    std::vector<std::future<void>> preloads_;
     std::string title_;
 };
 

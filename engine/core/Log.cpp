@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 namespace engine {
 namespace {
@@ -11,6 +12,8 @@ struct LogState {
     int nextId = 1;
     int quietCaptures = 0;
     bool verbose = false;
+    // Lines may come from a start-up thread (App::preload) while the main thread logs too.
+    std::recursive_mutex mutex;
 };
 
 LogState& state() {
@@ -35,36 +38,61 @@ void Log::error(std::string_view message) { write(LogLevel::Error, message); }
 
 void Log::write(LogLevel level, std::string_view message) {
     LogState& s = state();
+    std::lock_guard lock(s.mutex);
     // Copy: a sink may remove itself while being called.
     auto sinks = s.sinks;
     for (auto& [id, sink] : sinks) sink(level, message);
+    print(level, message);
+}
+
+void Log::print(LogLevel level, std::string_view message) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
     if (s.quietCaptures > 0) return;
     if (level == LogLevel::Info && !s.verbose) return;
     std::fprintf(stderr, "[%s] %.*s\n", prefix(level), static_cast<int>(message.size()), message.data());
 }
 
-void Log::setVerbose(bool verbose) { state().verbose = verbose; }
-bool Log::verbose() { return state().verbose; }
+void Log::setVerbose(bool verbose) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.verbose = verbose;
+}
+
+bool Log::verbose() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.verbose;
+}
 
 int Log::addSink(Sink sink) {
     LogState& s = state();
+    std::lock_guard lock(s.mutex);
     int id = s.nextId++;
     s.sinks.emplace(id, std::move(sink));
     return id;
 }
 
-void Log::removeSink(int id) { state().sinks.erase(id); }
+void Log::removeSink(int id) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.sinks.erase(id);
+}
 
 LogCapture::LogCapture(bool quiet) : quiet_(quiet) {
     sink_ = Log::addSink([this](LogLevel level, std::string_view text) {
         lines_.push_back({level, std::string(text)});
     });
-    if (quiet_) ++state().quietCaptures;
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (quiet_) ++s.quietCaptures;
 }
 
 LogCapture::~LogCapture() {
     Log::removeSink(sink_);
-    if (quiet_) --state().quietCaptures;
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (quiet_) --s.quietCaptures;
 }
 
 int LogCapture::count(LogLevel level, std::string_view contains) const {

@@ -9,13 +9,17 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error };
 
 /// The engine's log: info, warning and error lines to stderr. Safe to call from anywhere on
-/// the main thread; tests capture lines with LogCapture.
+/// the main thread, and from a start-up thread (lines do not interleave); tests capture
+/// lines with LogCapture.
 class Log {
 public:
     static void info(std::string_view message);
     static void warning(std::string_view message);
     static void error(std::string_view message);
     static void write(LogLevel level, std::string_view message);
+    /// Prints a line to stderr as write() does, without passing it to the sinks (a line that
+    /// a capture held back and lets through later).
+    static void print(LogLevel level, std::string_view message);
 
     /// Info lines are printed only when verbose; warnings and errors always.
     static void setVerbose(bool verbose);

@@ -116,6 +116,14 @@ glm::ivec2 Window::drawableSize() const {
     return {w, h};
 }
 
+void Window::releaseContext() { SDL_GL_MakeCurrent(window_, nullptr); }
+
+bool Window::makeContextCurrent(std::string& error) {
+    if (SDL_GL_MakeCurrent(window_, context_) == 0) return true;
+    error = std::string("cannot take the OpenGL ES context: ") + SDL_GetError();
+    return false;
+}
+
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
 } // namespace engine

@@ -20,8 +20,10 @@ struct WindowConfig {
 /// SDL_VIDEODRIVER=offscreen it runs without any display.
 class Window {
 public:
-    /// Opens the window and makes its context current. Null with a one-line `error` when
-    /// there is no display (naming the offscreen option) or no OpenGL ES 3.0 context.
+    /// Opens the window and makes its context current on the calling thread. Null with a
+    /// one-line `error` when there is no display (naming the offscreen option) or no OpenGL ES
+    /// 3.0 context. May run on a thread of its own while the main thread does other work, as
+    /// long as no other SDL video call runs meanwhile (the main thread takes the context after).
     static std::unique_ptr<Window> open(const WindowConfig& config, std::string& error);
     ~Window();
     Window(const Window&) = delete;
@@ -31,6 +33,10 @@ public:
     glm::ivec2 size() const;
     /// Size of the framebuffer in pixels (larger than size() on high-DPI screens).
     glm::ivec2 drawableSize() const;
+    /// Lets go of the GL context on the calling thread, so that another thread can take it.
+    void releaseContext();
+    /// Makes the GL context current on the calling thread; false with SDL's reason in `error`.
+    bool makeContextCurrent(std::string& error);
     /// Shows the frame drawn since the last swap.
     void swap();
     /// True when swaps wait for the display's refresh.

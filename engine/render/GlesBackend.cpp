@@ -418,7 +418,8 @@ void GlesBackend::warmUp(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
 
 void GlesBackend::render(const RenderFrame& frame, RenderStats& stats) {
     ++frame_;
-    glViewport(0, 0, frame.drawableSize.x, frame.drawableSize.y);
+    if (outOfSight_) glViewport(0, 0, 1, 1);
+    else glViewport(0, 0, frame.drawableSize.x, frame.drawableSize.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

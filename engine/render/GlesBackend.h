@@ -26,6 +26,9 @@ public:
     void render(const RenderFrame& frame, RenderStats& stats) override;
     void finish() override;
     void warmUp(glm::ivec2 windowSize, glm::ivec2 drawableSize) override;
+    /// While on, frames are drawn into a single pixel: everything they draw with is uploaded
+    /// and compiled, and almost nothing is filled (a frame made ready out of sight).
+    void setOutOfSight(bool on) { outOfSight_ = on; }
 
 private:
     struct MeshGpu {
@@ -49,6 +52,8 @@ private:
         GLuint textures[2] = {0, 0};
         uint64_t lastUsed = 0;
     };
+
+    bool outOfSight_ = false;
 
     GlesBackend() = default;
     bool init(std::string& error);

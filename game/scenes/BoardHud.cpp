@@ -294,6 +294,12 @@ glm::vec3 BoardHud::flightEnd(glm::vec3 lo, glm::vec3 hi, GameObject& camera, fl
 }
 
 void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& colors, GameObject& penTip) {
+    glm::vec3 lo(-1.0f, 0.0f, -1.0f), hi(1.0f, 0.0f, 1.0f);
+    tileBounds(colors, lo, hi);
+    build(canvas, camera, penTip, lo, hi);
+}
+
+void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& penTip, glm::vec3 lo, glm::vec3 hi) {
     auto* hud = canvas.addComponent<UI>();
     engine::UiBuilder builder("BoardHud", engine::UiTheme::standard());
     builder.controller(hud);
@@ -306,8 +312,6 @@ void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& colors,
     wireHud(*hud, canvas, penTip);
 
     // The end pose is set when the scene starts, once the board's camera has framed the board.
-    glm::vec3 lo(-1.0f, 0.0f, -1.0f), hi(1.0f, 0.0f, 1.0f);
-    tileBounds(colors, lo, hi);
     camera.addComponent<CameraMovement>(overheadPosition(lo, hi, 45.0f, kRefWidth / kRefHeight));
     camera.addComponent<FlightPlan>(lo, hi);
 }

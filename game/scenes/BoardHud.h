@@ -21,6 +21,10 @@ public:
     /// overhead flight to a pose above the board `colors` (the tiles' bounds).
     static void build(engine::GameObject& canvas, engine::GameObject& camera, engine::GameObject& colors,
                       engine::GameObject& penTip);
+    /// The same, with the tiles' bounds lo..hi already known (a board's builder gathers them
+    /// as it makes the tiles, instead of visiting every tile again in one go).
+    static void build(engine::GameObject& canvas, engine::GameObject& camera, engine::GameObject& penTip, glm::vec3 lo,
+                      glm::vec3 hi);
 
     /// The world bounds of every tile under `colors` (each of its groups holds tiles as
     /// children); false when there are none.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
@@ -173,6 +174,18 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
 
     const engine::MeshPtr tileMesh = BoardArt::tileMesh();
     const glm::quat faceUp = glm::angleAxis(glm::radians(180.0f), glm::vec3(1, 0, 0));
+    const glm::vec3 tileScale = glm::vec3(BoardArt::kTileWidth, BoardArt::kTileScaleY, BoardArt::kTileWidth) * art;
+    // The tiles' bounds for the HUD's overhead pose, gathered here: every tile is turned and
+    // scaled alike under groups at the origin, so they span the outermost centres plus one
+    // tile's own extent.
+    glm::vec3 extentLo(std::numeric_limits<float>::max()), extentHi(std::numeric_limits<float>::lowest());
+    for (int k = 0; k < 8; ++k) {
+        const glm::vec3 a = tileMesh->boundsMin(), b = tileMesh->boundsMax();
+        const glm::vec3 corner = faceUp * (tileScale * glm::vec3(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z));
+        extentLo = glm::min(extentLo, corner);
+        extentHi = glm::max(extentHi, corner);
+    }
+    glm::vec3 centreLo(std::numeric_limits<float>::max()), centreHi(std::numeric_limits<float>::lowest());
     const int total = picture.width() * picture.height();
     int made = 0;
     for (int row = 0; row < picture.height(); ++row) {
@@ -184,9 +197,12 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
                                                                                 : &background->transform());
             tile->setTag("block");
             engine::Transform& t = tile->transform();
-            t.setLocalPosition({grid.centreX(col), 0.0f, grid.centreZ(row)});
+            const glm::vec3 centre(grid.centreX(col), 0.0f, grid.centreZ(row));
+            centreLo = glm::min(centreLo, centre);
+            centreHi = glm::max(centreHi, centre);
+            t.setLocalPosition(centre);
             t.setLocalRotation(faceUp);
-            t.setLocalScale(glm::vec3(BoardArt::kTileWidth, BoardArt::kTileScaleY, BoardArt::kTileWidth) * art);
+            t.setLocalScale(tileScale);
             tile->addComponent<MeshRenderer>(tileMesh, mat);
             auto* box = tile->addComponent<engine::BoxCollider>();
             box->setCenter({0.0f, -BoardArt::kTileFaceLocal + BoardArt::kTileThicknessLocal * 0.5f, 0.0f});
@@ -228,13 +244,18 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     // The click-sound picker, under the HUD.
     AnimalSoundPanel::build(&canvas->transform());
 
+    // The HUD in a slice of its own: a big board's last tiles, its interface and its HUD do
+    // not fit in one frame together.
+    co_yield 0.9f;
     // The HUD, the win panel "win" (shown at load; the pen tip hides it at once and the win
     // sequence shows it), the coin fly and the camera's overhead flight.
-    BoardHud::build(*canvas, *cam, *colors, *tip);
+    if (made > 0) BoardHud::build(*canvas, *cam, *tip, centreLo + extentLo, centreHi + extentHi);
+    else BoardHud::build(*canvas, *cam, *colors, *tip);
     // The level-complete card keeps the finished picture as an image.
     if (engine::Transform* win = canvas->transform().find("win"))
         if (auto* dialog = win->gameObject()->getComponent<Dialog_Win>()) dialog->picture = std::make_shared<const Picture>(picture);
 
+    co_yield 0.95f;
     // Last, so that it starts after the board: keeps the painting and puts it back on opening.
     GameObject* progress = GameObject::create(BoardProgress::kObjectName);
     progress->addComponent<BoardProgress>(pictureFingerprint(picture));

@@ -138,6 +138,17 @@ TEST(WindowedApp, FailsWithOneClearLine) {
     }
 }
 
+TEST(WindowedApp, WhatTheStartUpLogsWhileTheWindowOpensIsToldOnce) {
+    // The start-up's lines wait until the window is known to open; then each shows once.
+    AppRun run = e2e::runApp({"--scene", "RenderDemo", "--frames", "2"},
+                             {{"SDL_VIDEODRIVER", "offscreen"}, {"ALSOFT_DRIVERS", "none"}}, 60);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string line = "[warning] Audio: no OpenAL output device could be opened";
+    const size_t at = run.output.find(line);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(line, at + 1), std::string::npos) << run.output;
+}
+
 TEST(WindowedApp, HelpListsTheOptionsAndScenes) {
     AppRun run = e2e::runApp({"--help"});
     EXPECT_EQ(run.exitCode, 0);

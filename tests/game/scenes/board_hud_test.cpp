@@ -14,6 +14,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/board/CameraMovement.h"
+#include "game/scenes/BoardHud.h"
 #include "game/scenes/SceneTable.h"
 
 namespace {
@@ -36,6 +38,28 @@ TEST(BoardHud, LevelLabelKeepsTheBoardNameOnOneLineInsideItsPill) {
         EXPECT_EQ(layout.lines().size(), 1u);
         EXPECT_LE(layout.contentSize().x, engine::RectTransform::of(*label)->width() + 0.5f);
         EXPECT_GE(layout.fontSize(), 18.0f) << "still readable";
+    }
+}
+
+TEST(BoardHud, TheOverheadPoseFramesTheTilesTheBoardWasBuiltWith) {
+    // The builder gathers the tiles' bounds as it makes them; visiting every tile afterwards
+    // must give the same pose, on small, large and non-square boards.
+    engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
+    game::SceneTable::registerAll();
+    engine::HeadlessRunner run;
+    for (const char* scene : {"level1", "level30", "Vip14"}) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(run.loadScene(scene));
+        engine::GameObject* colors = engine::find("colors");
+        ASSERT_NE(colors, nullptr);
+        glm::vec3 lo, hi;
+        ASSERT_TRUE(game::BoardHud::tileBounds(*colors, lo, hi));
+        const glm::vec3 expected = game::BoardHud::overheadPosition(lo, hi, 45.0f, 720.0f / 1280.0f);
+        auto* flight = engine::mainCamera()->getComponent<game::CameraMovement>();
+        ASSERT_NE(flight, nullptr);
+        EXPECT_NEAR(flight->toploction.x, expected.x, 1e-4f);
+        EXPECT_NEAR(flight->toploction.y, expected.y, 1e-4f);
+        EXPECT_NEAR(flight->toploction.z, expected.z, 1e-4f);
     }
 }
 
