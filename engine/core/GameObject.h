@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentList.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -81,7 +82,7 @@ public:
             if (T* t = transform_.child(i)->gameObject()->getComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     /// Adds an already made component (copies, tools); wakes it like addComponent.
     Component* adoptComponent(std::unique_ptr<Component> c) {
         Component* raw = c.get();
@@ -108,7 +109,7 @@ private:
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     Scene* scene_ = nullptr;
 };
 

@@ -1,0 +1,72 @@
+#include "engine/core/BlockPool.h"
+
+#include <algorithm>
+#include <map>
+#include <new>
+
+namespace engine {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooling = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooling = false;
+#else
+constexpr bool kPooling = true;
+#endif
+#else
+constexpr bool kPooling = true;
+#endif
+
+std::size_t rounded(std::size_t size) { return (std::max<std::size_t>(size, sizeof(void*)) + 7) & ~std::size_t(7); }
+
+} // namespace
+
+BlockPool& BlockPool::forSize(std::size_t size) {
+    // Never destroyed: objects may go after statics do.
+    static std::mutex lock;
+    static auto* pools = new std::map<std::size_t, BlockPool*>();
+    const std::size_t s = rounded(size);
+    std::lock_guard<std::mutex> hold(lock);
+    BlockPool*& pool = (*pools)[s];
+    if (!pool) pool = new BlockPool(s);
+    return *pool;
+}
+
+void* BlockPool::allocate() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (free_) {
+        FreeBlock* b = free_;
+        free_ = b->next;
+        return b;
+    }
+    if (fresh_ + size_ > freshEnd_) {
+        const std::size_t bytes = std::max(kChunkBytes, size_);
+        chunks_.emplace_back(new std::byte[bytes]); // left uninitialised: pages are touched as used
+        fresh_ = chunks_.back().get();
+        freshEnd_ = fresh_ + bytes;
+    }
+    void* b = fresh_;
+    fresh_ += size_;
+    return b;
+}
+
+void BlockPool::release(void* block) {
+    if (!block) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    free_ = new (block) FreeBlock{free_};
+}
+
+void* BlockPool::allocateFor(std::size_t n) {
+    if (kPooling && rounded(n) == size_) return allocate();
+    return ::operator new(n);
+}
+
+void BlockPool::releaseFor(void* block, std::size_t n) {
+    if (kPooling && rounded(n) == size_) release(block);
+    else ::operator delete(block);
+}
+
+} // namespace engine
