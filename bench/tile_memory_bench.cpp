@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/app/HeadlessRunner.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -40,7 +41,12 @@ std::shared_ptr<game::Picture> squarePicture(int side) {
     return parsed ? std::make_shared<game::Picture>(std::move(*parsed.picture)) : nullptr;
 }
 
-size_t heapInUse() { return mallinfo2().uordblks; }
+// Heap bytes in use, large (mapped) blocks included, counting the engine's block pools by the
+// blocks handed out rather than by the chunks they keep.
+size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd - engine::BlockPool::bytesReserved() + engine::BlockPool::bytesInUse();
+}
 
 void BM_TileBytes(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));

@@ -22,21 +22,46 @@ constexpr bool kPooling = true;
 
 std::size_t rounded(std::size_t size) { return (std::max<std::size_t>(size, sizeof(void*)) + 7) & ~std::size_t(7); }
 
+// Never destroyed: objects may go after statics do.
+std::mutex poolsLock;
+std::map<std::size_t, BlockPool*>& pools() {
+    static auto* all = new std::map<std::size_t, BlockPool*>();
+    return *all;
+}
+
 } // namespace
 
 BlockPool& BlockPool::forSize(std::size_t size) {
-    // Never destroyed: objects may go after statics do.
-    static std::mutex lock;
-    static auto* pools = new std::map<std::size_t, BlockPool*>();
     const std::size_t s = rounded(size);
-    std::lock_guard<std::mutex> hold(lock);
-    BlockPool*& pool = (*pools)[s];
+    std::lock_guard<std::mutex> hold(poolsLock);
+    BlockPool*& pool = pools()[s];
     if (!pool) pool = new BlockPool(s);
     return *pool;
 }
 
+std::size_t BlockPool::bytesInUse() {
+    std::lock_guard<std::mutex> hold(poolsLock);
+    std::size_t n = 0;
+    for (auto& [size, pool] : pools()) {
+        std::lock_guard<std::mutex> holdPool(pool->lock_);
+        n += pool->used_ * size;
+    }
+    return n;
+}
+
+std::size_t BlockPool::bytesReserved() {
+    std::lock_guard<std::mutex> hold(poolsLock);
+    std::size_t n = 0;
+    for (auto& [size, pool] : pools()) {
+        std::lock_guard<std::mutex> holdPool(pool->lock_);
+        n += pool->chunks_.size() * std::max(kChunkBytes, size);
+    }
+    return n;
+}
+
 void* BlockPool::allocate() {
     std::lock_guard<std::mutex> hold(lock_);
+    ++used_;
     if (free_) {
         FreeBlock* b = free_;
         free_ = b->next;
@@ -56,6 +81,7 @@ void* BlockPool::allocate() {
 void BlockPool::release(void* block) {
     if (!block) return;
     std::lock_guard<std::mutex> hold(lock_);
+    --used_;
     free_ = new (block) FreeBlock{free_};
 }
 

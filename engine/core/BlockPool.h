@@ -22,6 +22,11 @@ public:
     void release(void* block);
     std::size_t blockSize() const { return size_; }
 
+    /// Over every pool: bytes of blocks handed out and not given back, and bytes of chunks
+    /// taken from the heap (for benchmarks that count heap bytes per object).
+    static std::size_t bytesInUse();
+    static std::size_t bytesReserved();
+
     /// For a class's operator new: a block when `n` is of the pool's size (a class derived
     /// from the pooled one may be larger), else an ordinary heap block.
     void* allocateFor(std::size_t n);
@@ -42,6 +47,7 @@ private:
     std::byte* fresh_ = nullptr; ///< the unused tail of the newest chunk
     std::byte* freshEnd_ = nullptr;
     FreeBlock* free_ = nullptr;
+    std::size_t used_ = 0;
 };
 
 /// Declares a class's operator new and delete through the BlockPool of its size. Put in the

@@ -6,6 +6,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/EnableableComponent.h"
 // Transform.h needs GameObject complete (its child list owns GameObjects).
 #include "engine/core/GameObject.h"
@@ -22,6 +23,7 @@ class PhysicsWorld;
 /// A collider on an object queued for destroy stays hittable until the end of the frame.
 class BoxCollider : public EnableableComponent, public TransformObserver {
     GM_COMPONENT(BoxCollider)
+    GM_POOLED(BoxCollider)
 
 public:
     BoxCollider();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/EnableableComponent.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
@@ -16,6 +17,7 @@ class Renderer;
 /// material kind are drawn together in one instanced draw; colours may differ.
 class MeshRenderer : public EnableableComponent, private TransformObserver {
     GM_COMPONENT(MeshRenderer)
+    GM_POOLED(MeshRenderer)
 
 public:
     MeshRenderer() { setStartless(); }
