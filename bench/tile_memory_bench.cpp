@@ -21,6 +21,7 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardScene.h"
 #include "game/scenes/Picture.h"
@@ -75,7 +76,8 @@ void BM_TileBytes(benchmark::State& state) {
 }
 
 // Heap bytes per gem set in: every tile of colour 1 takes a gem the way the pen tip sets one
-// (a held gem made under the tip, moved into the tile, listed, the tile untagged).
+// (a held gem made under the tip, moved into the tile, listed, its sparkle played, the tile
+// untagged), and a second passes for the sparkles' bursts to end.
 void BM_GemBytes(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     auto picture = squarePicture(side);
@@ -112,10 +114,12 @@ void BM_GemBytes(benchmark::State& state) {
             gem->transform().setParent(&t->transform(), true);
             gem->transform().setLocalPosition(game::raycastingtoboard::kPlacedLocalPosition);
             placer->pineddiamondList.emplace_back(gem);
+            if (engine::Transform* sparkle = gem->transform().child(1))
+                if (auto* ps = sparkle->gameObject()->getComponent<engine::ParticleSystem>()) ps->play();
             t->setTag("Untagged");
             placer->insertdiamond();
         }
-        run.step(3);
+        run.step(60); // the sparkles' bursts come and go
         gems = static_cast<int>(ones.size());
         perGem = gems ? static_cast<double>(heapInUse() - before) / gems : 0.0;
     }
