@@ -241,26 +241,29 @@ void Transform::notifyObservers() {
     // Read afresh after each call: an observer may come or go while told.
     for (int i = 0; i < 2; ++i)
         if (observers_[i]) observers_[i]->transformChanged(*this);
-    if (branch_)
-        for (size_t i = 0; i < branch_->moreObservers.size(); ++i) branch_->moreObservers[i]->transformChanged(*this);
+    if (branch_ && branch_->moreObservers)
+        for (size_t i = 0; i < branch_->moreObservers->size(); ++i) (*branch_->moreObservers)[i]->transformChanged(*this);
 }
 
 void Transform::addObserver(TransformObserver* o) {
     if (!o || observers_[0] == o || observers_[1] == o) return;
-    if (branch_ && std::find(branch_->moreObservers.begin(), branch_->moreObservers.end(), o) != branch_->moreObservers.end())
+    if (branch_ && branch_->moreObservers &&
+        std::find(branch_->moreObservers->begin(), branch_->moreObservers->end(), o) != branch_->moreObservers->end())
         return;
     for (auto& slot : observers_)
         if (!slot) {
             slot = o;
             return;
         }
-    branch().moreObservers.push_back(o);
+    auto& more = branch().moreObservers;
+    if (!more) more = std::make_unique<std::vector<TransformObserver*>>();
+    more->push_back(o);
 }
 
 void Transform::removeObserver(TransformObserver* o) {
     for (auto& slot : observers_)
         if (slot == o) slot = nullptr;
-    if (branch_) std::erase(branch_->moreObservers, o);
+    if (branch_ && branch_->moreObservers) std::erase(*branch_->moreObservers, o);
 }
 
 } // namespace engine

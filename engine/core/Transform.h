@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
+
 namespace engine {
 
 class GameObject;
@@ -100,7 +102,8 @@ private:
     struct Branch {
         std::vector<std::unique_ptr<GameObject>> children;
         glm::mat4 world{1.0f};
-        std::vector<TransformObserver*> moreObservers;
+        std::unique_ptr<std::vector<TransformObserver*>> moreObservers;
+        GM_POOLED(Branch) // a placed gem's root has one
     };
     Branch& branch();
     std::vector<std::unique_ptr<GameObject>>* childList() const { return branch_ ? &branch_->children : nullptr; }
