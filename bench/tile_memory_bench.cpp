@@ -1,7 +1,8 @@
 // Memory of a board: heap bytes per tile of a board scene built the way the game builds it
 // (a named, tagged object with a transform, a mesh renderer and a box collider per tile),
-// on a synthetic square picture of each size, headless. Also the sizes of the engine's
-// per-object parts, so that a change of one shows in the total.
+// on a synthetic square picture of each size, headless; heap bytes per gem set in by the pen
+// tip's placement (a gem is three objects: its root, the gem and its sparkle). Also the sizes
+// of the engine's per-object parts, so that a change of one shows in the total.
 //
 //   build/<dir>/bench/tile_memory_bench
 #include <benchmark/benchmark.h>
@@ -9,14 +10,19 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/HeadlessRunner.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardScene.h"
 #include "game/scenes/Picture.h"
 
@@ -36,7 +42,12 @@ std::shared_ptr<game::Picture> squarePicture(int side) {
     return parsed ? std::make_shared<game::Picture>(std::move(*parsed.picture)) : nullptr;
 }
 
-size_t heapInUse() { return mallinfo2().uordblks; }
+// Heap bytes in use, large (mapped) blocks included, counting the engine's block pools by the
+// blocks handed out rather than by the chunks they keep.
+size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd - engine::BlockPool::bytesReserved() + engine::BlockPool::bytesInUse();
+}
 
 void BM_TileBytes(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
@@ -62,6 +73,58 @@ void BM_TileBytes(benchmark::State& state) {
     state.counters["tiles"] = static_cast<double>(side) * side;
     state.counters["bytes_per_tile"] = perTile;
     state.counters["board_MB"] = perTile * side * side / (1024.0 * 1024.0);
+}
+
+// Heap bytes per gem set in: every tile of colour 1 takes a gem the way the pen tip sets one
+// (a held gem made under the tip, moved into the tile, listed, its sparkle played, the tile
+// untagged), and a second passes for the sparkles' bursts to end.
+void BM_GemBytes(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    auto picture = squarePicture(side);
+    if (!picture) {
+        state.SkipWithError("picture");
+        return;
+    }
+    engine::SceneManager::registerScene("Bench Gems",
+                                        [picture](engine::Scene& s) { return game::buildBoardScene(s, *picture); });
+    double perGem = 0;
+    int gems = 0;
+    for (auto _ : state) {
+        engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
+        engine::HeadlessRunner run;
+        run.step();
+        run.loadScene("Bench Gems");
+        run.step(2);
+        engine::GameObject* tip = engine::find("pen tip");
+        engine::GameObject* tiles = engine::find("colors/tiles");
+        auto* placer = tip ? tip->getComponent<game::raycastingtoboard>() : nullptr;
+        if (!placer || !tiles) {
+            state.SkipWithError("board");
+            return;
+        }
+        std::vector<engine::GameObject*> ones;
+        for (int i = 0; i < tiles->transform().childCount(); ++i)
+            if (engine::GameObject* t = tiles->transform().child(i)->gameObject(); t->name() == "1") ones.push_back(t);
+        run.step();
+        malloc_trim(0);
+        size_t before = heapInUse();
+        for (engine::GameObject* t : ones) {
+            engine::GameObject* gem = placer->pineddiamond.get();
+            if (!gem) break;
+            gem->transform().setParent(&t->transform(), true);
+            gem->transform().setLocalPosition(game::raycastingtoboard::kPlacedLocalPosition);
+            placer->pineddiamondList.emplace_back(gem);
+            if (engine::Transform* sparkle = gem->transform().child(1))
+                if (auto* ps = sparkle->gameObject()->getComponent<engine::ParticleSystem>()) ps->play();
+            t->setTag("Untagged");
+            placer->insertdiamond();
+        }
+        run.step(60); // the sparkles' bursts come and go
+        gems = static_cast<int>(ones.size());
+        perGem = gems ? static_cast<double>(heapInUse() - before) / gems : 0.0;
+    }
+    state.counters["gems"] = gems;
+    state.counters["bytes_per_gem"] = perGem;
 }
 
 // Heap bytes per object of 65,536 objects under one parent: 0 a bare named object, 1 with a
@@ -102,6 +165,7 @@ void BM_ObjectPartSizes(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_TileBytes)->Arg(64)->Arg(256)->Arg(512)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GemBytes)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartBytes)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectPartSizes)->Iterations(1);
 BENCHMARK_MAIN();

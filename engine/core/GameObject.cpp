@@ -91,7 +91,8 @@ void GameObject::attachComponent(std::unique_ptr<Component> c) {
 
 void GameObject::setScene(Scene* scene) {
     scene_ = scene;
-    for (auto& child : transform_.children_) child->setScene(scene);
+    if (auto* kids = transform_.childList())
+        for (auto& child : *kids) child->setScene(scene);
 }
 
 } // namespace engine

@@ -5,7 +5,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentList.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -16,6 +18,8 @@ class Scene;
 /// A named, tagged object in a scene with a Transform and components. Objects are owned by
 /// their parent (or their scene when at the root); destroy() them, never delete.
 class GameObject final : public Object {
+    GM_POOLED(GameObject)
+
 public:
     /// Makes an object under `parent`, or at the root of the scene being built (while a scene
     /// builds) or else the active scene. Safe to call from builders and game code.
@@ -38,13 +42,13 @@ public:
     const Transform& transform() const { return transform_; }
     Scene* scene() const { return scene_; }
 
-    bool activeSelf() const { return activeSelf_; }
+    bool activeSelf() const { return activeSelf_ != 0; }
     /// Active itself and every ancestor active.
     bool activeInHierarchy() const;
     /// Shows or hides the object; components get onEnable/onDisable (and awake the first time).
     void setActive(bool active);
     /// destroy() was called and the object goes at the end of the frame.
-    bool destroyQueued() const { return destroyQueued_; }
+    bool destroyQueued() const { return destroyQueued_ != 0; }
 
     /// Adds a component built from the arguments. On an active object in a live scene it wakes
     /// at once (awake, onEnable; start before its first update).
@@ -81,7 +85,7 @@ public:
             if (T* t = transform_.child(i)->gameObject()->getComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     /// Adds an already made component (copies, tools); wakes it like addComponent.
     Component* adoptComponent(std::unique_ptr<Component> c) {
         Component* raw = c.get();
@@ -103,12 +107,13 @@ private:
     bool live() const; ///< in a scene whose objects have woken
 
     const std::string* name_;
-    uint64_t serial_ = 0; ///< creation order, for lookups by name
     const std::string* tag_;
-    bool activeSelf_ = true;
-    bool destroyQueued_ = false;
+    // One word for the creation order (for lookups by name) and the two flags.
+    uint64_t serial_ : 62 = 0;
+    uint64_t activeSelf_ : 1 = 1;
+    uint64_t destroyQueued_ : 1 = 0;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     Scene* scene_ = nullptr;
 };
 

@@ -26,7 +26,9 @@ void Transform::markChanged() {
     // A dirty transform's subtree is dirty already (cleaning one cleans its ancestors).
     struct Down {
         static void run(Transform& t) {
-            for (auto& c : t.children_) {
+            auto* kids = t.childList();
+            if (!kids) return;
+            for (auto& c : *kids) {
                 Transform& ct = c->transform();
                 if (ct.worldDirty_) continue;
                 ct.version_ = ++nextVersion;
@@ -64,14 +66,27 @@ void Transform::setLocalEulerAngles(glm::vec3 d) {
     setLocalRotation(q);
 }
 
-const glm::mat4& Transform::localToWorld() const {
-    if (worldDirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
-        world_ = parent_ ? parent_->localToWorld() * local : local;
-        worldDirty_ = false;
+glm::mat4 Transform::localMatrix() const {
+    return glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+           glm::scale(glm::mat4(1.0f), localScale_);
+}
+
+glm::mat4 Transform::localToWorld() const {
+    if (branch_ && !worldDirty_) return branch_->world;
+    // Reading the parent's matrix cleans it (and its ancestors): a clean transform's
+    // ancestors are clean, which markChanged relies on.
+    glm::mat4 world = parent_ ? parent_->localToWorld() * localMatrix() : localMatrix();
+    if (branch_) branch_->world = world;
+    worldDirty_ = false;
+    return world;
+}
+
+Transform::Branch& Transform::branch() {
+    if (!branch_) {
+        branch_ = std::make_unique<Branch>();
+        worldDirty_ = true; // nothing cached yet
     }
-    return world_;
+    return *branch_;
 }
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
@@ -103,7 +118,7 @@ glm::vec3 Transform::transformDirection(glm::vec3 local) const { return rotation
 
 Transform* Transform::child(int i) const {
     if (i < 0 || i >= childCount()) return nullptr;
-    return &children_[static_cast<size_t>(i)]->transform();
+    return &branch_->children[static_cast<size_t>(i)]->transform();
 }
 
 Transform* Transform::find(std::string_view path) const {
@@ -112,7 +127,8 @@ Transform* Transform::find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (const auto& c : at->children_)
+        if (!at->branch_) return nullptr;
+        for (const auto& c : at->branch_->children)
             if (c->name() == part) {
                 next = &c->transform();
                 break;
@@ -126,8 +142,9 @@ Transform* Transform::find(std::string_view path) const {
 
 int Transform::siblingIndex() const {
     if (parent_) {
-        for (size_t i = 0; i < parent_->children_.size(); ++i)
-            if (parent_->children_[i].get() == owner_) return static_cast<int>(i);
+        const auto& kids = parent_->branch_->children;
+        for (size_t i = 0; i < kids.size(); ++i)
+            if (kids[i].get() == owner_) return static_cast<int>(i);
         return -1;
     }
     Scene* s = owner_->scene();
@@ -140,7 +157,7 @@ int Transform::siblingIndex() const {
 void Transform::setSiblingIndex(int index) {
     int from = siblingIndex();
     if (from < 0) return;
-    auto* list = parent_ ? &parent_->children_ : (owner_->scene() ? &owner_->scene()->roots_ : nullptr);
+    auto* list = parent_ ? parent_->childList() : (owner_->scene() ? &owner_->scene()->roots_ : nullptr);
     if (!list) return;
     int last = static_cast<int>(list->size()) - 1;
     index = std::clamp(index, 0, last);
@@ -166,7 +183,7 @@ Transform* Transform::root() {
 
 std::unique_ptr<GameObject> Transform::detach() {
     std::unique_ptr<GameObject> out;
-    auto* list = parent_ ? &parent_->children_ : (owner_->scene() ? &owner_->scene()->roots_ : nullptr);
+    auto* list = parent_ ? parent_->childList() : (owner_->scene() ? &owner_->scene()->roots_ : nullptr);
     if (list) {
         auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == owner_; });
         if (it != list->end()) {
@@ -182,8 +199,9 @@ void Transform::attachChild(std::unique_ptr<GameObject> child, int index) {
     Transform& ct = child->transform();
     ct.parent_ = this;
     child->setScene(owner_->scene());
-    if (index < 0 || index >= childCount()) children_.push_back(std::move(child));
-    else children_.insert(children_.begin() + index, std::move(child));
+    auto& kids = branch().children;
+    if (index < 0 || index >= childCount()) kids.push_back(std::move(child));
+    else kids.insert(kids.begin() + index, std::move(child));
     ct.markChanged();
 }
 
@@ -223,29 +241,29 @@ void Transform::notifyObservers() {
     // Read afresh after each call: an observer may come or go while told.
     for (int i = 0; i < 2; ++i)
         if (observers_[i]) observers_[i]->transformChanged(*this);
-    if (moreObservers_)
-        for (size_t i = 0; moreObservers_ && i < moreObservers_->size(); ++i) (*moreObservers_)[i]->transformChanged(*this);
+    if (branch_ && branch_->moreObservers)
+        for (size_t i = 0; i < branch_->moreObservers->size(); ++i) (*branch_->moreObservers)[i]->transformChanged(*this);
 }
 
 void Transform::addObserver(TransformObserver* o) {
     if (!o || observers_[0] == o || observers_[1] == o) return;
-    if (moreObservers_ && std::find(moreObservers_->begin(), moreObservers_->end(), o) != moreObservers_->end()) return;
+    if (branch_ && branch_->moreObservers &&
+        std::find(branch_->moreObservers->begin(), branch_->moreObservers->end(), o) != branch_->moreObservers->end())
+        return;
     for (auto& slot : observers_)
         if (!slot) {
             slot = o;
             return;
         }
-    if (!moreObservers_) moreObservers_ = std::make_unique<std::vector<TransformObserver*>>();
-    moreObservers_->push_back(o);
+    auto& more = branch().moreObservers;
+    if (!more) more = std::make_unique<std::vector<TransformObserver*>>();
+    more->push_back(o);
 }
 
 void Transform::removeObserver(TransformObserver* o) {
     for (auto& slot : observers_)
         if (slot == o) slot = nullptr;
-    if (moreObservers_) {
-        std::erase(*moreObservers_, o);
-        if (moreObservers_->empty()) moreObservers_.reset();
-    }
+    if (branch_ && branch_->moreObservers) std::erase(*branch_->moreObservers, o);
 }
 
 } // namespace engine

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
+
 namespace engine {
 
 class GameObject;
@@ -20,7 +22,9 @@ public:
 };
 
 /// Placement of a GameObject: local position, rotation and scale relative to its parent, and
-/// the ordered list of children (which it owns). World matrices are cached.
+/// the ordered list of children (which it owns). A transform with children caches its world
+/// matrix; a leaf (most objects of a board: its tiles) works its own out from its parent's on
+/// each read, so that it costs no matrix and no heap block of its own.
 class Transform {
 public:
     explicit Transform(GameObject& owner);
@@ -49,8 +53,11 @@ public:
     /// Product of the scales up the hierarchy (ignores shear).
     glm::vec3 lossyScale() const;
 
-    /// Local-to-world matrix, cached until this transform or an ancestor changes.
-    const glm::mat4& localToWorld() const;
+    /// Local-to-world matrix (cached on transforms with children until this transform or an
+    /// ancestor changes).
+    glm::mat4 localToWorld() const;
+    /// The matrix of the local position, rotation and scale alone.
+    glm::mat4 localMatrix() const;
     glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
     glm::vec3 transformPoint(glm::vec3 local) const;
     glm::vec3 inverseTransformPoint(glm::vec3 world) const;
@@ -66,7 +73,7 @@ public:
     /// Re-parents (null: to the root of the object's scene). With worldPositionStays the
     /// world placement is kept; otherwise the local values are kept.
     void setParent(Transform* parent, bool worldPositionStays = true);
-    int childCount() const { return static_cast<int>(children_.size()); }
+    int childCount() const { return branch_ ? static_cast<int>(branch_->children.size()) : 0; }
     /// The i-th child in order; null when out of range.
     Transform* child(int i) const;
     /// First child of that name, or a path of child names separated by "/"; hidden children
@@ -90,18 +97,28 @@ private:
     std::unique_ptr<GameObject> detach();
     void attachChild(std::unique_ptr<GameObject> child, int index = -1);
 
+    /// What only some transforms need: children (owned), the cached world matrix of a
+    /// transform with children, and watchers beyond the first two. Made when first needed.
+    struct Branch {
+        std::vector<std::unique_ptr<GameObject>> children;
+        glm::mat4 world{1.0f};
+        std::unique_ptr<std::vector<TransformObserver*>> moreObservers;
+        GM_POOLED(Branch) // a placed gem's root has one
+    };
+    Branch& branch();
+    std::vector<std::unique_ptr<GameObject>>* childList() const { return branch_ ? &branch_->children : nullptr; }
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
+    std::unique_ptr<Branch> branch_;
+    uint64_t version_ = 1;
+    /// Watchers: the first two in place (a tile has a renderer and a collider), more in the branch.
+    TransformObserver* observers_[2] = {nullptr, nullptr};
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    mutable glm::mat4 world_{1.0f};
+    /// Changed since the world matrix was last read (the branch's cache is stale while set).
     mutable bool worldDirty_ = true;
-    uint64_t version_ = 1;
-    /// Watchers: the first two in place (a tile has a renderer and a collider), more beside.
-    TransformObserver* observers_[2] = {nullptr, nullptr};
-    std::unique_ptr<std::vector<TransformObserver*>> moreObservers_;
     void notifyObservers();
 };
 

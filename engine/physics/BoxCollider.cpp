@@ -1,6 +1,10 @@
 #include "engine/physics/BoxCollider.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include <glm/geometric.hpp>
@@ -23,20 +27,74 @@ glm::vec3 perpendicular(glm::vec3 v) {
 
 } // namespace
 
-BoxCollider::BoxCollider(const BoxCollider& other)
-    : EnableableComponent(other), TransformObserver(other), center_(other.center_), size_(other.size_) {
+struct BoxCollider::Shape {
+    glm::vec3 center;
+    glm::vec3 size;
+    mutable std::uint32_t users = 0;
+};
+
+namespace {
+
+using ShapeKey = std::array<std::uint32_t, 6>;
+
+ShapeKey shapeKey(glm::vec3 c, glm::vec3 z) {
+    return {std::bit_cast<std::uint32_t>(c.x), std::bit_cast<std::uint32_t>(c.y), std::bit_cast<std::uint32_t>(c.z),
+            std::bit_cast<std::uint32_t>(z.x), std::bit_cast<std::uint32_t>(z.y), std::bit_cast<std::uint32_t>(z.z)};
+}
+
+std::mutex shapeLock;
+
+} // namespace
+
+// The shared shapes, by the bits of their centre and size; a shape goes when its last
+// collider lets go of it. Never destroyed: colliders may outlive statics.
+std::map<std::array<std::uint32_t, 6>, BoxCollider::Shape>& BoxCollider::shapes() {
+    static auto* pool = new std::map<ShapeKey, Shape>();
+    return *pool;
+}
+
+const BoxCollider::Shape* BoxCollider::acquireShape(glm::vec3 center, glm::vec3 size) {
+    std::lock_guard<std::mutex> hold(shapeLock);
+    auto [it, made] = shapes().try_emplace(shapeKey(center, size), Shape{center, size, 0});
+    ++it->second.users;
+    return &it->second;
+}
+
+void BoxCollider::releaseShape(const Shape* shape) {
+    std::lock_guard<std::mutex> hold(shapeLock);
+    if (--shape->users == 0) shapes().erase(shapeKey(shape->center, shape->size));
+}
+
+BoxCollider::BoxCollider() : shape_(acquireShape(glm::vec3(0.0f), glm::vec3(1.0f))) {
     setStartless();
 }
 
-BoxCollider::~BoxCollider() { leave(); }
+BoxCollider::BoxCollider(const BoxCollider& other)
+    : EnableableComponent(other), TransformObserver(other),
+      shape_(acquireShape(other.shape_->center, other.shape_->size)) {
+    setStartless();
+}
+
+BoxCollider::~BoxCollider() {
+    leave();
+    releaseShape(shape_);
+}
+
+glm::vec3 BoxCollider::center() const { return shape_->center; }
+
+glm::vec3 BoxCollider::size() const { return shape_->size; }
 
 void BoxCollider::setCenter(glm::vec3 center) {
-    center_ = center;
+    const Shape* next = acquireShape(center, shape_->size);
+    releaseShape(shape_);
+    shape_ = next;
     moved();
 }
 
 void BoxCollider::setSize(glm::vec3 size) {
-    size_ = size;
+    const Shape* next = acquireShape(shape_->center, size);
+    releaseShape(shape_);
+    shape_ = next;
     moved();
 }
 
@@ -48,27 +106,31 @@ void BoxCollider::onDisable() { leave(); }
 void BoxCollider::transformChanged(Transform&) { moved(); }
 
 void BoxCollider::join() {
-    if (world_) return;
+    if (id_ != kOutside) return;
     Engine* engine = Engine::tryCurrent();
     if (!engine) return;
-    world_ = &engine->service<PhysicsWorld>();
-    id_ = world_->add(*this);
+    id_ = engine->service<PhysicsWorld>().add(*this);
     transform().addObserver(this);
 }
 
+// A collider lives in the engine that owns its object, whose physics world goes only after
+// every object has: the world it joined is the current engine's.
 void BoxCollider::leave() {
-    if (!world_) return;
+    if (id_ == kOutside) return;
     transform().removeObserver(this);
-    world_->remove(id_);
-    world_ = nullptr;
+    if (Engine* engine = Engine::tryCurrent())
+        if (auto* world = engine->findService<PhysicsWorld>()) world->remove(id_);
+    id_ = kOutside;
 }
 
 void BoxCollider::moved() {
-    if (world_) world_->markMoved(id_);
+    if (id_ == kOutside) return;
+    if (Engine* engine = Engine::tryCurrent())
+        if (auto* world = engine->findService<PhysicsWorld>()) world->markMoved(id_);
 }
 
 OrientedBox BoxCollider::worldBox() const {
-    return worldBox(transform().localToWorld(), center_, size_);
+    return worldBox(transform().localToWorld(), shape_->center, shape_->size);
 }
 
 OrientedBox BoxCollider::worldBox(const glm::mat4& localToWorld, glm::vec3 center,

@@ -1,9 +1,12 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <map>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/EnableableComponent.h"
 // Transform.h needs GameObject complete (its child list owns GameObjects).
 #include "engine/core/GameObject.h"
@@ -20,19 +23,20 @@ class PhysicsWorld;
 /// A collider on an object queued for destroy stays hittable until the end of the frame.
 class BoxCollider : public EnableableComponent, public TransformObserver {
     GM_COMPONENT(BoxCollider)
+    GM_POOLED(BoxCollider)
 
 public:
-    BoxCollider() { setStartless(); }
+    BoxCollider();
     /// A copy starts outside any world; it joins when it wakes.
     BoxCollider(const BoxCollider& other);
     ~BoxCollider() override;
 
     /// Centre of the box in the object's local space (default 0, 0, 0).
-    glm::vec3 center() const { return center_; }
+    glm::vec3 center() const;
     void setCenter(glm::vec3 center);
     /// Full edge lengths in the object's local space (default 1, 1, 1). Negative values act
     /// as their magnitude.
-    glm::vec3 size() const { return size_; }
+    glm::vec3 size() const;
     void setSize(glm::vec3 size);
 
     // Turning it off (setEnabled) takes it out of ray casts at once; on again puts it back.
@@ -53,10 +57,16 @@ private:
     void leave();
     void moved();
 
-    glm::vec3 center_{0.0f};
-    glm::vec3 size_{1.0f};
-    PhysicsWorld* world_ = nullptr;
-    std::uint32_t id_ = 0;
+    /// Centre and size, one shared copy per distinct box (a board's tiles all have one).
+    struct Shape;
+    static std::map<std::array<std::uint32_t, 6>, Shape>& shapes();
+    static const Shape* acquireShape(glm::vec3 center, glm::vec3 size);
+    static void releaseShape(const Shape* shape);
+    static constexpr std::uint32_t kOutside = 0xffffffffu;
+
+    const Shape* shape_;
+    /// Its id in the engine's physics world, kOutside while not in it.
+    std::uint32_t id_ = kOutside;
 };
 
 } // namespace engine

@@ -108,15 +108,18 @@ bool BoxIndex::update(Id id, const OrientedBox& box) {
     if (slot == kNoSlot) return false;
     Slot& s = slots_[slot];
     const Where was = s.where;
+    glm::ivec3 oldLo(0);
+    glm::ivec3 oldHi(-1);
+    if (was == Where::Grid) cellRange(slot, oldLo, oldHi);
     store(slot, id, box);
     if (was == Where::Grid && s.valid && !rebuildPending_ && insideGrid(slot)) {
         glm::ivec3 lo;
         glm::ivec3 hi;
         cellRange(slot, lo, hi);
         // Same cells: they list the slot, whose shape is already the new one.
-        if (lo == s.lo && hi == s.hi && cellProduct(hi - lo + 1) <= kOversizeCells) return true;
+        if (lo == oldLo && hi == oldHi && cellProduct(hi - lo + 1) <= kOversizeCells) return true;
     }
-    unplace(slot);
+    unplace(slot, oldLo, oldHi);
     place(slot);
     return true;
 }
@@ -151,8 +154,6 @@ std::uint32_t BoxIndex::allocSlot() {
     const auto slot = static_cast<std::uint32_t>(shapes_.size());
     shapes_.push_back(Entry{glm::vec3(0.0f), glm::vec3(0.0f), 0, kAligned});
     slots_.emplace_back();
-    aabbMin_.emplace_back(0.0f);
-    aabbMax_.emplace_back(0.0f);
     return slot;
 }
 
@@ -162,10 +163,7 @@ void BoxIndex::store(std::uint32_t slot, Id id, const OrientedBox& box) {
     e.center = box.center;
     e.half = box.halfExtents;
     slots_[slot].valid = box.valid();
-    if (!slots_[slot].valid) {
-        aabbMin_[slot] = aabbMax_[slot] = glm::vec3(0.0f);
-        return;
-    }
+    if (!slots_[slot].valid) return;
     const glm::mat3 r = glm::mat3_cast(glm::normalize(box.rotation));
     glm::vec3 worldHalf;
     if (alignedHalfExtents(r, box.halfExtents, worldHalf)) {
@@ -185,11 +183,38 @@ void BoxIndex::store(std::uint32_t slot, Id id, const OrientedBox& box) {
             }
         }
         rotated_[e.rotation] = glm::transpose(r);
-        const glm::mat3 a{glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2])};
-        worldHalf = a * box.halfExtents;
     }
-    aabbMin_[slot] = box.center - worldHalf;
-    aabbMax_[slot] = box.center + worldHalf;
+}
+
+void BoxIndex::bounds(std::uint32_t slot, glm::vec3& lo, glm::vec3& hi) const {
+    if (!slots_[slot].valid) {
+        lo = hi = glm::vec3(0.0f);
+        return;
+    }
+    const Entry& e = shapes_[slot];
+    glm::vec3 worldHalf = e.half;
+    if (e.rotation != kAligned) {
+        // The transpose of the stored world-to-box rotation is exactly the one store() had.
+        const glm::mat3 r = glm::transpose(rotated_[e.rotation]);
+        const glm::mat3 a{glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2])};
+        worldHalf = a * e.half;
+    }
+    lo = e.center - worldHalf;
+    hi = e.center + worldHalf;
+}
+
+float BoxIndex::boundLow(std::uint32_t slot, int axis) const {
+    glm::vec3 lo;
+    glm::vec3 hi;
+    bounds(slot, lo, hi);
+    return lo[axis];
+}
+
+float BoxIndex::boundHigh(std::uint32_t slot, int axis) const {
+    glm::vec3 lo;
+    glm::vec3 hi;
+    bounds(slot, lo, hi);
+    return hi[axis];
 }
 
 void BoxIndex::place(std::uint32_t slot) {
@@ -204,26 +229,35 @@ void BoxIndex::place(std::uint32_t slot) {
         s.where = Where::Pending;
         return;
     }
-    cellRange(slot, s.lo, s.hi);
-    if (cellProduct(s.hi - s.lo + 1) > kOversizeCells) {
+    glm::ivec3 lo;
+    glm::ivec3 hi;
+    cellRange(slot, lo, hi);
+    if (cellProduct(hi - lo + 1) > kOversizeCells) {
         s.where = Where::Oversize;
         s.oversizeIndex = static_cast<std::uint32_t>(oversize_.size());
         oversize_.push_back(slot);
         return;
     }
     s.where = Where::Grid;
-    for (int z = s.lo.z; z <= s.hi.z; ++z)
-        for (int y = s.lo.y; y <= s.hi.y; ++y)
-            for (int x = s.lo.x; x <= s.hi.x; ++x) addToCell(cellIndex(x, y, z), slot);
+    for (int z = lo.z; z <= hi.z; ++z)
+        for (int y = lo.y; y <= hi.y; ++y)
+            for (int x = lo.x; x <= hi.x; ++x) addToCell(cellIndex(x, y, z), slot);
     if (poolWaste_ > 4096 && poolWaste_ > pool_.size() / 2) scheduleRebuild(false);
 }
 
 void BoxIndex::unplace(std::uint32_t slot) {
+    glm::ivec3 lo(0);
+    glm::ivec3 hi(-1);
+    if (slots_[slot].where == Where::Grid) cellRange(slot, lo, hi);
+    unplace(slot, lo, hi);
+}
+
+void BoxIndex::unplace(std::uint32_t slot, const glm::ivec3& lo, const glm::ivec3& hi) {
     Slot& s = slots_[slot];
     if (s.where == Where::Grid) {
-        for (int z = s.lo.z; z <= s.hi.z; ++z)
-            for (int y = s.lo.y; y <= s.hi.y; ++y)
-                for (int x = s.lo.x; x <= s.hi.x; ++x) removeFromCell(cellIndex(x, y, z), slot);
+        for (int z = lo.z; z <= hi.z; ++z)
+            for (int y = lo.y; y <= hi.y; ++y)
+                for (int x = lo.x; x <= hi.x; ++x) removeFromCell(cellIndex(x, y, z), slot);
     } else if (s.where == Where::Oversize) {
         const std::uint32_t last = oversize_.back();
         oversize_[s.oversizeIndex] = last;
@@ -264,16 +298,22 @@ void BoxIndex::removeFromCell(std::uint32_t cellId, std::uint32_t slot) {
 
 void BoxIndex::cellRange(std::uint32_t slot, glm::ivec3& lo, glm::ivec3& hi) const {
     const glm::vec3 pad = cellSize_ * kListingPad;
-    const glm::vec3 a = glm::floor((aabbMin_[slot] - gridMin_ - pad) * invCellSize_);
-    const glm::vec3 b = glm::floor((aabbMax_[slot] - gridMin_ + pad) * invCellSize_);
+    glm::vec3 boxLo;
+    glm::vec3 boxHi;
+    bounds(slot, boxLo, boxHi);
+    const glm::vec3 a = glm::floor((boxLo - gridMin_ - pad) * invCellSize_);
+    const glm::vec3 b = glm::floor((boxHi - gridMin_ + pad) * invCellSize_);
     const glm::ivec3 top = dims_ - 1;
     lo = glm::clamp(glm::ivec3(glm::max(a, glm::vec3(-1.0f))), glm::ivec3(0), top);
     hi = glm::clamp(glm::ivec3(glm::min(b, glm::vec3(dims_))), glm::ivec3(0), top);
 }
 
 bool BoxIndex::insideGrid(std::uint32_t slot) const {
-    return dims_.x > 0 && glm::all(glm::greaterThanEqual(aabbMin_[slot], gridMin_)) &&
-           glm::all(glm::lessThanEqual(aabbMax_[slot], gridMax_));
+    if (dims_.x <= 0) return false;
+    glm::vec3 lo;
+    glm::vec3 hi;
+    bounds(slot, lo, hi);
+    return glm::all(glm::greaterThanEqual(lo, gridMin_)) && glm::all(glm::lessThanEqual(hi, gridMax_));
 }
 
 void BoxIndex::scheduleRebuild(bool grow) {
@@ -291,7 +331,7 @@ bool BoxIndex::findLattice(const std::vector<std::uint32_t>& live, int axis,
                            std::vector<float>& scratch, float& pitch, float& wall) const {
     if (live.size() < 4) return false;
     for (std::size_t i = 0; i < live.size(); ++i)
-        scratch[i] = aabbMax_[live[i]][axis] - aabbMin_[live[i]][axis];
+        scratch[i] = boundHigh(live[i], axis) - boundLow(live[i], axis);
     const float extent = median(scratch);
     if (!(extent > 0.0f)) return false;
     // The lattice step: the typical distance between neighbouring distinct box positions,
@@ -299,12 +339,12 @@ bool BoxIndex::findLattice(const std::vector<std::uint32_t>& live, int axis,
     constexpr std::size_t kSample = 8192;
     std::vector<float> sample;
     if (live.size() <= kSample) {
-        for (const std::uint32_t s : live) sample.push_back(aabbMin_[s][axis]);
+        for (const std::uint32_t s : live) sample.push_back(boundLow(s, axis));
     } else {
         std::uint64_t state = 0x9e3779b97f4a7c15ull;
         for (std::size_t i = 0; i < kSample; ++i) {
             state = state * 6364136223846793005ull + 1442695040888963407ull;
-            sample.push_back(aabbMin_[live[(state >> 33) % live.size()]][axis]);
+            sample.push_back(boundLow(live[(state >> 33) % live.size()], axis));
         }
     }
     std::sort(sample.begin(), sample.end());
@@ -323,8 +363,8 @@ bool BoxIndex::findLattice(const std::vector<std::uint32_t>& live, int axis,
     std::size_t fitting = 0;
     const float pad = pitch * kListingPad;
     for (const std::uint32_t s : live) {
-        const float first = std::floor((aabbMin_[s][axis] - wall - pad) / pitch);
-        const float last = std::floor((aabbMax_[s][axis] - wall + pad) / pitch);
+        const float first = std::floor((boundLow(s, axis) - wall - pad) / pitch);
+        const float last = std::floor((boundHigh(s, axis) - wall + pad) / pitch);
         fitting += first == last;
     }
     return fitting * 10 >= live.size() * 9;
@@ -355,14 +395,20 @@ void BoxIndex::rebuild() {
     glm::vec3 lo(std::numeric_limits<float>::max());
     glm::vec3 hi(-std::numeric_limits<float>::max());
     for (const std::uint32_t s : live) {
-        lo = glm::min(lo, aabbMin_[s]);
-        hi = glm::max(hi, aabbMax_[s]);
+        glm::vec3 boxLo;
+        glm::vec3 boxHi;
+        bounds(s, boxLo, boxHi);
+        lo = glm::min(lo, boxLo);
+        hi = glm::max(hi, boxHi);
     }
     const glm::vec3 span = hi - lo;
 
     std::vector<float> scratch(live.size());
     for (std::size_t i = 0; i < live.size(); ++i) {
-        const glm::vec3 e = aabbMax_[live[i]] - aabbMin_[live[i]];
+        glm::vec3 boxLo;
+        glm::vec3 boxHi;
+        bounds(live[i], boxLo, boxHi);
+        const glm::vec3 e = boxHi - boxLo;
         scratch[i] = std::max({e.x, e.y, e.z});
     }
     float base = median(scratch);
@@ -418,17 +464,19 @@ void BoxIndex::rebuild() {
     std::size_t total = 0;
     for (const std::uint32_t slot : live) {
         Slot& s = slots_[slot];
-        cellRange(slot, s.lo, s.hi);
-        if (cellProduct(s.hi - s.lo + 1) > kOversizeCells) {
+        glm::ivec3 cl;
+        glm::ivec3 ch;
+        cellRange(slot, cl, ch);
+        if (cellProduct(ch - cl + 1) > kOversizeCells) {
             s.where = Where::Oversize;
             s.oversizeIndex = static_cast<std::uint32_t>(oversize_.size());
             oversize_.push_back(slot);
             continue;
         }
         s.where = Where::Grid;
-        for (int z = s.lo.z; z <= s.hi.z; ++z)
-            for (int y = s.lo.y; y <= s.hi.y; ++y)
-                for (int x = s.lo.x; x <= s.hi.x; ++x) ++capacity_[cellIndex(x, y, z)];
+        for (int z = cl.z; z <= ch.z; ++z)
+            for (int y = cl.y; y <= ch.y; ++y)
+                for (int x = cl.x; x <= ch.x; ++x) ++capacity_[cellIndex(x, y, z)];
     }
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         cells_[i].offset = static_cast<std::uint32_t>(total);
@@ -436,11 +484,13 @@ void BoxIndex::rebuild() {
     }
     pool_.resize(total);
     for (const std::uint32_t slot : live) {
-        const Slot& s = slots_[slot];
-        if (s.where != Where::Grid) continue;
-        for (int z = s.lo.z; z <= s.hi.z; ++z)
-            for (int y = s.lo.y; y <= s.hi.y; ++y)
-                for (int x = s.lo.x; x <= s.hi.x; ++x) {
+        if (slots_[slot].where != Where::Grid) continue;
+        glm::ivec3 cl;
+        glm::ivec3 ch;
+        cellRange(slot, cl, ch);
+        for (int z = cl.z; z <= ch.z; ++z)
+            for (int y = cl.y; y <= ch.y; ++y)
+                for (int x = cl.x; x <= ch.x; ++x) {
                     Cell& c = cells_[cellIndex(x, y, z)];
                     pool_[c.offset + c.count++] = slot;
                 }

@@ -87,11 +87,11 @@ private:
         /// Index into rotated_, or kAligned for boxes whose faces follow the world axes.
         std::uint32_t rotation;
     };
+    /// Where a box is kept. Its bounds and cells are worked out from its entry when needed
+    /// (the grid changes only in a rebuild), so a board's box costs no more than its entry.
     struct Slot {
         Where where = Where::Free;
         bool valid = false;
-        glm::ivec3 lo{0};
-        glm::ivec3 hi{0};
         std::uint32_t oversizeIndex = 0;
     };
     /// A cell's boxes (slots) are pool_[offset, offset + count); its room is in capacity_.
@@ -117,6 +117,12 @@ private:
     void store(std::uint32_t slot, Id id, const OrientedBox& box);
     void place(std::uint32_t slot);
     void unplace(std::uint32_t slot);
+    /// As unplace, for a box listed in the cells lo..hi (its entry may have changed since).
+    void unplace(std::uint32_t slot, const glm::ivec3& lo, const glm::ivec3& hi);
+    /// The box's bounds along the world axes (zero for an invalid box).
+    void bounds(std::uint32_t slot, glm::vec3& lo, glm::vec3& hi) const;
+    float boundLow(std::uint32_t slot, int axis) const;
+    float boundHigh(std::uint32_t slot, int axis) const;
     void addToCell(std::uint32_t cell, std::uint32_t slot);
     void removeFromCell(std::uint32_t cell, std::uint32_t slot);
     void cellRange(std::uint32_t slot, glm::ivec3& lo, glm::ivec3& hi) const;
@@ -144,8 +150,6 @@ private:
     std::size_t count_ = 0;
     std::vector<Entry> shapes_;
     std::vector<Slot> slots_;
-    std::vector<glm::vec3> aabbMin_;
-    std::vector<glm::vec3> aabbMax_;
     std::vector<std::uint32_t> freeSlots_;
     /// World-to-box rotations of the rotated boxes.
     std::vector<glm::mat3> rotated_;

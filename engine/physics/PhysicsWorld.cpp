@@ -10,35 +10,36 @@ std::uint32_t PhysicsWorld::add(BoxCollider& collider) {
         id = freeSlots_.back();
         freeSlots_.pop_back();
     } else {
-        id = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
+        id = static_cast<std::uint32_t>(colliders_.size());
+        colliders_.push_back(nullptr);
+        movedFlags_.push_back(false);
     }
-    slots_[id] = Slot{&collider, false};
+    colliders_[id] = &collider;
+    movedFlags_[id] = false;
     index_.insert(id, collider.worldBox());
     return id;
 }
 
 void PhysicsWorld::remove(std::uint32_t id) {
-    if (id >= slots_.size() || !slots_[id].collider) return;
+    if (id >= colliders_.size() || !colliders_[id]) return;
     // A queued move of this slot is skipped: its flag is clear (or belongs to the next user).
-    slots_[id] = Slot{};
+    colliders_[id] = nullptr;
+    movedFlags_[id] = false;
     index_.remove(id);
     freeSlots_.push_back(id);
 }
 
 void PhysicsWorld::markMoved(std::uint32_t id) {
-    Slot& s = slots_[id];
-    if (s.moved) return;
-    s.moved = true;
+    if (movedFlags_[id]) return;
+    movedFlags_[id] = true;
     moved_.push_back(id);
 }
 
 void PhysicsWorld::applyMoves() {
     for (const std::uint32_t id : moved_) {
-        Slot& s = slots_[id];
-        if (!s.moved || !s.collider) continue;
-        s.moved = false;
-        index_.update(id, s.collider->worldBox());
+        if (!movedFlags_[id] || !colliders_[id]) continue;
+        movedFlags_[id] = false;
+        index_.update(id, colliders_[id]->worldBox());
     }
     moved_.clear();
 }
@@ -54,7 +55,7 @@ bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     applyMoves();
     const auto found = index_.raycast(origin, direction, maxDistance);
     if (!found) return false;
-    hit.collider = slots_[found->id].collider;
+    hit.collider = colliders_[found->id];
     hit.point = found->point;
     hit.normal = found->normal;
     hit.distance = found->distance;

@@ -38,17 +38,14 @@ public:
 
 private:
     friend class BoxCollider;
-    struct Slot {
-        BoxCollider* collider = nullptr;
-        bool moved = false;
-    };
-
     std::uint32_t add(BoxCollider& collider);
     void remove(std::uint32_t id);
     void markMoved(std::uint32_t id);
     void applyMoves();
 
-    std::vector<Slot> slots_;
+    /// The collider of each id (null when free), and whether it waits in moved_.
+    std::vector<BoxCollider*> colliders_;
+    std::vector<bool> movedFlags_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> moved_;
     BoxIndex index_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/EnableableComponent.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
@@ -16,6 +17,7 @@ class Renderer;
 /// material kind are drawn together in one instanced draw; colours may differ.
 class MeshRenderer : public EnableableComponent, private TransformObserver {
     GM_COMPONENT(MeshRenderer)
+    GM_POOLED(MeshRenderer)
 
 public:
     MeshRenderer() { setStartless(); }
@@ -50,21 +52,22 @@ private:
     void transformChanged(Transform& t) override;
     void changed();
 
+    // Ordered so that a board's many renderers waste no padding.
     MeshPtr mesh_;
     MaterialPtr material_;
-    bool ownsMaterial_ = false;
-    bool shown_ = false; ///< between onEnable and onDisable
 
     // Kept by the Renderer while registered (shown with a mesh and a material).
     Renderer* renderer_ = nullptr;
     InstanceBatch* batch_ = nullptr;
-    uint32_t slot_ = 0;
-    int64_t dirtyIndex_ = -1;
     const Material* seenMaterial_ = nullptr;
     uint64_t seenMaterialVersion_ = 0;
     GridTexture* grid_ = nullptr; ///< the grid whose cell it fills, if any
+    uint32_t slot_ = 0;
+    int32_t dirtyIndex_ = -1;
     int32_t gridCell_ = -1;
     uint8_t gridLayer_ = 0;
+    bool ownsMaterial_ = false;
+    bool shown_ = false; ///< between onEnable and onDisable
 };
 
 } // namespace engine

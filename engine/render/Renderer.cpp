@@ -154,7 +154,7 @@ void Renderer::removeRenderer(MeshRenderer& r) {
 
 void Renderer::markDirty(MeshRenderer& r) {
     if (r.renderer_ != this || r.dirtyIndex_ >= 0) return;
-    r.dirtyIndex_ = static_cast<int64_t>(dirty_.size());
+    r.dirtyIndex_ = static_cast<int32_t>(dirty_.size());
     dirty_.push_back(&r);
 }
 

@@ -148,6 +148,61 @@ TEST(Transform, WorldPlacementFollowsParentsAndReparentingKeepsWorldOrLocal) {
     EXPECT_EQ(log.count(engine::LogLevel::Error), 1);
 }
 
+TEST(Transform, CachedParentsFollowEveryAncestorAndAFirstChildStartsFromTheParentsPlace) {
+    HeadlessRunner run;
+    GameObject* a = GameObject::create("a");
+    GameObject* b = GameObject::create("b", &a->transform());
+    GameObject* c = GameObject::create("c", &b->transform());
+    b->transform().setLocalPosition({0, 0, 1});
+    c->transform().setLocalPosition({1, 0, 0});
+    EXPECT_TRUE(near(c->transform().position(), {1, 0, 1}));
+    // The grandparent moves and turns after the middle one's matrix was read.
+    a->transform().setLocalPosition({0, 3, 0});
+    a->transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    EXPECT_TRUE(near(c->transform().position(), {1, 3, -1}));
+    EXPECT_TRUE(near(b->transform().position(), {1, 3, 0}));
+
+    // A leaf read (and so clean) becomes a parent: its first child sits at its place.
+    GameObject* d = GameObject::create("d", &c->transform());
+    d->transform().setLocalPosition({0, 1, 0});
+    EXPECT_TRUE(near(d->transform().position(), {1, 4, -1}));
+    c->transform().setLocalPosition({0, 0, 0});
+    EXPECT_TRUE(near(d->transform().position(), {1, 4, 0}));
+    EXPECT_EQ(glm::vec3(d->transform().localToWorld()[3]), d->transform().position());
+}
+
+TEST(Components, ManyOnOneObjectKeepTheirOrderThroughRemovalsAndAdditions) {
+    HeadlessRunner run;
+    struct Numbered : engine::Component {
+        GM_COMPONENT(Numbered)
+    public:
+        explicit Numbered(int n) : number(n) {}
+        int number;
+    };
+    GameObject* o = GameObject::create("o");
+    std::vector<Numbered*> made;
+    for (int i = 1; i <= 5; ++i) made.push_back(o->addComponent<Numbered>(i));
+    auto numbers = [&] {
+        std::vector<int> out;
+        for (Numbered* n : o->getComponents<Numbered>()) out.push_back(n->number);
+        return out;
+    };
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 2, 3, 4, 5}));
+    engine::destroy(made[1]);
+    engine::destroy(made[3]);
+    EXPECT_EQ(numbers(), (std::vector<int>{1, 3, 5})) << "queued ones are left out at once";
+    run.step();
+    EXPECT_EQ(o->components().size(), 3u);
+    o->addComponent<Numbered>(6);
+    engine::destroy(made[0]);
+    run.step();
+    EXPECT_EQ(numbers(), (std::vector<int>{3, 5, 6}));
+    Ref<Numbered> last = o->getComponents<Numbered>().back();
+    engine::destroy(o);
+    run.step();
+    EXPECT_FALSE(last) << "the object takes its components along";
+}
+
 TEST(Transform, ChildLookupByNameAndPathIncludesHiddenChildren) {
     HeadlessRunner run;
     GameObject* root = GameObject::create("Canvas");

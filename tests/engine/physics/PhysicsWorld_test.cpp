@@ -119,6 +119,32 @@ TEST_F(PhysicsWorldTest, CentreSizeAndTransformPlaceTheBox) {
     EXPECT_EQ(under(20.0f, -2.0f), "t");
 }
 
+TEST_F(PhysicsWorldTest, CollidersOfOneSizeChangeApartAndCopiesKeepTheirBox) {
+    // Tiles of a board all have one box; changing one must leave the others as they are.
+    BoxCollider* a = tile("a", {0.0f, 0.0f, 0.0f});
+    BoxCollider* b = tile("b", {5.0f, 0.0f, 0.0f});
+    a->setSize({3.0f, 0.2f, 1.0f});
+    EXPECT_EQ(b->size(), glm::vec3(1.0f, 0.2f, 1.0f));
+    EXPECT_EQ(under(1.4f, 0.0f), "a");
+    EXPECT_EQ(under(6.4f, 0.0f), "");
+    b->setCenter({0.0f, 0.0f, 2.0f});
+    EXPECT_EQ(a->center(), glm::vec3(0.0f));
+    EXPECT_EQ(under(5.0f, 2.0f), "b");
+
+    GameObject* copy = engine::instantiate(*b->gameObject(), glm::vec3(-5.0f, 0.0f, 0.0f), glm::quat(1, 0, 0, 0));
+    auto* cc = copy->getComponent<BoxCollider>();
+    ASSERT_NE(cc, nullptr);
+    EXPECT_EQ(cc->size(), b->size());
+    EXPECT_EQ(cc->center(), b->center());
+    EXPECT_EQ(under(-5.0f, 2.0f), "b");
+    cc->setSize({1.0f, 0.2f, 6.0f});
+    EXPECT_EQ(b->size(), glm::vec3(1.0f, 0.2f, 1.0f)) << "the original keeps its box";
+    engine::destroy(a->gameObject());
+    run.step();
+    EXPECT_EQ(b->size(), glm::vec3(1.0f, 0.2f, 1.0f));
+    EXPECT_EQ(under(-5.0f, 4.5f), "b");
+}
+
 TEST_F(PhysicsWorldTest, HiddenDisabledAndDestroyedCollidersAreNeverHit) {
     GameObject* group = GameObject::create("group");
     BoxCollider* top = tile("top", {0.0f, 1.0f, 0.0f}, &group->transform());
