@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "game/board/TilesLeft.h"
@@ -99,7 +100,13 @@ UiNode button() {
                                .fontSize(22)
                                .textColor({0.25f, 0.22f, 0.26f, 1})
                                .bold()
-                               .stretch()}),
+                               .wrap(false)
+                               .stretch({3, 0, 3, 0})
+                               .with([](engine::GameObject& o) {
+                                   // A big board's counts run to six digits: they shrink to
+                                   // one line in the pill.
+                                   o.getComponent<engine::Text>()->setBestFit(true, 11);
+                               })}),
         })
         .with([](engine::GameObject& obj) {
             // The number fills the button above the progress bar.

@@ -238,7 +238,9 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     UiFactory::rect(gemIcon)->place({0, 0.5f}, {34, 0}, {40, 50});
     engine::Text* count = UiFactory::label(&leftPill->transform(), "count", "", 32, {0.25f, 0.22f, 0.26f, 1});
     count->setBold(true);
-    UiFactory::rect(count)->stretch({50, 0, 14, 0});
+    count->setWrap(false);
+    count->setBestFit(true, 16);
+    UiFactory::rect(count)->stretch({60, 0, 12, 0});
     count->gameObject()->addComponent<TilesLeft>();
 
     // The click-sound picker, under the HUD.
