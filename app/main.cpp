@@ -11,6 +11,7 @@
 #include "game/shell/DesktopHost.h"
 #include "game/shell/ShellObjects.h"
 #include "game/board/PreviewPainter.h"
+#include "game/levels/BoardProgress.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/core/SceneManager.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
         }
     });
     int rc = app.run();
+    game::BoardProgress::install(nullptr); // writes the painting's tail and joins its writer
     engine::Prefs::shutdown();
     return rc;
 }

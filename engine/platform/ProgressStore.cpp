@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+
+#include <pthread.h>
+#include <sched.h>
 #include <system_error>
 #include <utility>
 
@@ -18,6 +21,10 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
 constexpr auto kRetryPause = std::chrono::milliseconds(250);
+// How often the writer looks for a hand-over while the painting goes on (well inside a frame,
+// so the next frame finds the last one written), and how long after the last one it stops.
+constexpr auto kLookEvery = std::chrono::milliseconds(4);
+constexpr auto kPaintingPause = std::chrono::seconds(2);
 
 // One row per record; at most one live record per board. Set-aside records stay, marked.
 constexpr const char* kSchema =
@@ -133,12 +140,14 @@ bool ProgressStore::open(const std::string& where, std::string& why) {
 ProgressStore::Ticket ProgressStore::commit(std::string_view board, std::string_view fingerprint,
                                             const std::vector<Step>& steps, int current, bool finished) {
     Ticket ticket = 0;
-    bool notes = false;
+    bool notes = false, wake = false;
     {
         std::unique_lock lock(mutex_);
         // The previous hand-over, while the writer is still on it, is waited for: so no more
         // than it and the running frame's work are ever unacknowledged. Not while the writer
         // waits for someone else's lock, nor after a failed write: then the work queues up.
+        // (Frames faster than the writer looks in wake it: then it has not looked in yet.)
+        if (!queued_.empty() && !writing_ && !failing_) wake_.notify_one();
         done_.wait(lock, [&] {
             return (queued_.empty() && !writing_) || failing_ || blockedByOther_.load(std::memory_order_acquire);
         });
@@ -153,8 +162,9 @@ ProgressStore::Ticket ProgressStore::commit(std::string_view board, std::string_
         handedOver_.store(ticket, std::memory_order_release);
         queuedUpTo_ = ticket;
         notes = !notes_.empty();
+        wake = idle_;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one(); // else it looks in within kLookEvery
     if (notes) tellNotes();
     return ticket;
 }
@@ -175,6 +185,12 @@ void ProgressStore::merge(Work& into, Work&& newer) {
 }
 
 void ProgressStore::run() {
+#ifdef __linux__
+    // A batch thread's wake-up never preempts the thread running on the CPU it wakes on, so
+    // the writer does not push a frame off its core in the middle of that frame.
+    sched_param policy{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &policy);
+#endif
     std::unique_lock lock(mutex_);
     bool lastTry = false;
     for (;;) {
@@ -183,10 +199,17 @@ void ProgressStore::run() {
             if (failing_) return std::chrono::steady_clock::now() >= retryAt_;
             return !queued_.empty() || syncWanted_;
         };
-        if (failing_ && !stop_)
+        if (failing_ && !stop_) {
             wake_.wait_until(lock, retryAt_, ready);
-        else
+        } else if (std::chrono::steady_clock::now() < paintingUntil_) {
+            // While the painting goes on, the writer looks for work every few milliseconds:
+            // a frame then hands over without a system call to wake it.
+            wake_.wait_for(lock, kLookEvery, ready);
+        } else {
+            idle_ = true;
             wake_.wait(lock, ready);
+            idle_ = false;
+        }
         retryNow_ = false;
 
         if (!queued_.empty() || !failed_.empty()) {
@@ -214,6 +237,7 @@ void ProgressStore::run() {
             merge(batch, std::move(queued_));
             queued_.clear();
             const Ticket upTo = std::max(queuedUpTo_, failedUpTo_);
+            paintingUntil_ = std::chrono::steady_clock::now() + kPaintingPause;
             writing_ = true;
             ++attempts_;
             lock.unlock();

@@ -26,8 +26,10 @@ namespace engine {
 /// value, a finished flag and the steps in the order they were taken.
 ///
 /// Writing happens on a writer thread of the store's own, so that a frame never waits for the
-/// disk. The frame hands its steps over with commit() (a swap under a mutex); the writer puts
-/// each hand-over in one transaction of a write-ahead log, without a sync per transaction.
+/// disk. The frame hands its steps over with commit() (an append under a mutex); the writer
+/// puts each hand-over in one transaction of a write-ahead log, without a sync per
+/// transaction. While the painting goes on the writer looks for a hand-over every 4 ms (so a
+/// frame makes no system call to wake it); after 2 s without one it sleeps until woken.
 ///
 /// "Acknowledged" means: the transaction holding a hand-over has returned from COMMIT, so it
 /// is in the log file in the system's hands, and a process killed at any instant after that
@@ -162,6 +164,8 @@ private:
     std::chrono::steady_clock::time_point retryAt_{};
     bool retryNow_ = false;
     int attempts_ = 0;           // writes tried, for flush()
+    bool idle_ = false; // the writer sleeps until woken (no painting for a while)
+    std::chrono::steady_clock::time_point paintingUntil_{};
     bool syncWanted_ = false;
     bool stop_ = false;
     int unsynced_ = 0;
