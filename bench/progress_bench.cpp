@@ -16,7 +16,8 @@
 //    the board's writer idle (0), writing a frame's transaction every millisecond (1: sixteen
 //    times the game's rate), or started while the writer is inside a transaction that it
 //    holds for 300 µs (2); "failed" counts saves that failed.
-//  - BM_OpenLevel30/<half>: building and starting level 30, fresh (0) or half painted (1).
+//  - BM_OpenLevel30/<half>: building and starting level 30, fresh (0) or half painted (1),
+//    the store opened anew each time (the game opens it once a session: BM_OpenStore).
 //  - BM_KillWhilePainting: a child paints level 1 and is killed at a random instant, or (every
 //    other time) while its writer is inside a transaction; the reopened record must hold every
 //    acknowledged gem and lose at most the last hand-over and the running frame ("bad" must
@@ -267,6 +268,19 @@ void BM_OpenLevel30(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenLevel30)->Arg(0)->Arg(1)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+void BM_OpenStore(benchmark::State& state) {
+    const fs::path file = scratch("store.db");
+    { ProgressStore make(file); }
+    for (auto _ : state) {
+        auto store = std::make_unique<ProgressStore>(file);
+        benchmark::DoNotOptimize(store.get());
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenStore)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 void BM_KillWhilePainting(benchmark::State& state) {
     registerOnce();
