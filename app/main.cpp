@@ -13,6 +13,7 @@
 #include "game/shell/ShellObjects.h"
 #include "game/audio/SoundBank.h"
 #include "game/board/PreviewPainter.h"
+#include "game/levels/BoardProgress.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/core/SceneManager.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
         }
     });
     int rc = app.run();
+    game::BoardProgress::install(nullptr); // writes the painting's tail and joins its writer
     engine::Prefs::shutdown();
     return rc;
 }

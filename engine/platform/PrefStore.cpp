@@ -1,6 +1,7 @@
 #include "engine/platform/PrefStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/SqliteBusyWait.h"
 
 #include <sqlite3.h>
 
@@ -249,7 +250,7 @@ PrefStore::Attempt PrefStore::attemptOpen() {
     int rc = sqlite3_open_v2(path_.string().c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) return fail({classify(rc), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)});
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    SqliteBusyWait::install(db, kBusyTimeoutMs); // short retries: the board's writer holds it for ~0.1 ms
 
     // Read before anything is written, so a damaged file or one of another layout is set aside
     // exactly as found.

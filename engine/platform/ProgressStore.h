@@ -1,10 +1,20 @@
 #pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 struct sqlite3;
 
@@ -15,11 +25,31 @@ namespace engine {
 /// connection and its own table). A record is a fingerprint of what it belongs to, a current
 /// value, a finished flag and the steps in the order they were taken.
 ///
-/// Writes are one small transaction per commit() call, in a write-ahead log without a sync per
-/// commit: a commit that returned survives the process being killed at any instant; the log
-/// is synced to the disk at sync() points, which the caller places outside busy frames.
-/// Nothing here throws, and a file that cannot be used leaves the store working in memory for
-/// the session with one log line. Main thread only.
+/// Writing happens on a writer thread of the store's own, so that a frame never waits for the
+/// disk. The frame hands its steps over with commit() (an append under a mutex); the writer
+/// puts each hand-over in one transaction of a write-ahead log, without a sync per
+/// transaction. While the painting goes on the writer looks for a hand-over every 4 ms (so a
+/// frame makes no system call to wake it); after 2 s without one it sleeps until woken.
+///
+/// "Acknowledged" means: the transaction holding a hand-over has returned from COMMIT, so it
+/// is in the log file in the system's hands, and a process killed at any instant after that
+/// (SIGKILL, a crash) keeps it; acknowledged() says up to which hand-over that is. A power cut
+/// keeps what the last sync() wrote through, and may lose later transactions, never part of
+/// one. The frame that hands over waits for the previous hand-over while the writer is still
+/// writing it (it takes ~0.1 ms; frames come 16 ms apart, so in practice it has long been
+/// done), which bounds what a kill can lose: at any instant at most two hand-overs are
+/// unacknowledged, the one being written and the one the running frame is about to hand
+/// over. The one exception: a writer that waits for another connection's lock on the file
+/// (another program holding it) is not waited for; the hand-overs made meanwhile are merged
+/// and written together once the lock comes free, and a kill in that time loses them all.
+///
+/// A transaction that fails (a full disk, a file locked for longer than the busy timeout)
+/// keeps its work pending in memory, retried by the writer every quarter second and merged
+/// with newer hand-overs, with one log line per run of failures. Reads (load, summaries) and
+/// the maintenance calls (setAside, erase, eraseAll) wait for what was handed over to be
+/// written first, then run on the same connection. Nothing here throws, and a file that
+/// cannot be used leaves the store working in memory for the session with one log line.
+/// Every call but acknowledged() and handedOver() is for the main thread.
 class ProgressStore {
 public:
     /// One step of a record.
@@ -36,36 +66,47 @@ public:
         bool finished = false;   ///< The owner said it was finished.
         std::vector<Step> steps; ///< In the order they were taken.
     };
+    /// Hand-overs are numbered from 1 in the order commit() was called.
+    using Ticket = std::uint64_t;
 
     /// Opens or creates the tables in `file`; an empty path or ":memory:" keeps them in memory.
     explicit ProgressStore(std::filesystem::path file);
-    /// Syncs and closes.
+    /// Writes what is still pending, syncs, stops the writer and closes.
     ~ProgressStore();
     ProgressStore(const ProgressStore&) = delete;
     ProgressStore& operator=(const ProgressStore&) = delete;
 
     /// The live record of `board`, or nothing when there is none (or it cannot be read: then
-    /// `problem` says why).
+    /// `problem` says why). Work not yet written is part of it.
     std::optional<Record> load(std::string_view board, std::string* problem = nullptr);
-    /// Appends `steps` to the live record of `board` (making it with `fingerprint` when there
-    /// is none) and sets its current value and finished flag, in one transaction. On failure
-    /// logs one line, keeps the work pending (the next commit writes it too) and returns false.
-    bool commit(std::string_view board, std::string_view fingerprint, const std::vector<Step>& steps, int current,
-                bool finished);
-    /// Steps handed to commit() that are not yet written (after a failed commit).
-    bool hasPending() const { return !pending_.empty(); }
+    /// Hands `steps` over to the writer, to be appended to the live record of `board` (made
+    /// with `fingerprint` when there is none) with its current value and finished flag, in one
+    /// transaction. Returns the hand-over's number; it is acknowledged once acknowledged()
+    /// reaches it. Waits only while the previous hand-over is still being written.
+    Ticket commit(std::string_view board, std::string_view fingerprint, const std::vector<Step>& steps, int current,
+                  bool finished);
+    /// The number of the last hand-over.
+    Ticket handedOver() const { return handedOver_.load(std::memory_order_acquire); }
+    /// Every hand-over up to this number is written (see the class's note). Any thread.
+    Ticket acknowledged() const { return acknowledged_.load(std::memory_order_acquire); }
+    /// Waits until everything handed over is written, or a write of it has failed (then it
+    /// stays pending). Returns true when nothing is pending.
+    bool flush();
+    /// Work handed over that is not written yet (in flight, or after a failed write).
+    bool hasPending() const;
     /// Keeps the live record of `board` in the file but no longer as its live one, with a note
     /// of why; the board starts afresh.
     void setAside(std::string_view board, std::string_view reason);
     /// Removes the live record of `board`.
     void erase(std::string_view board);
-    /// Removes every record, set-aside ones included.
+    /// Removes every record, set-aside ones included, and syncs.
     void eraseAll();
-    /// Writes the log through to the disk (a checkpoint). Takes milliseconds: call it where a
-    /// stall does not show (leaving a board, finishing one, after a pause).
+    /// Asks the writer to write the log through to the disk (a checkpoint, milliseconds of
+    /// work) once what was handed over is written; returns at once. For the places where the
+    /// player would not want to lose anything to a power cut: a pause, a finish, leaving.
     void sync();
-    /// Number of commits since the last sync().
-    int unsynced() const { return unsynced_; }
+    /// Transactions written since the last sync.
+    int unsynced() const;
 
     /// Summary of every live record: board name, steps stored, finished flag. For listings.
     struct Summary {
@@ -81,6 +122,11 @@ public:
     /// True while the tables can be used (in a file or in memory).
     bool isOpen() const { return db_ != nullptr; }
 
+    /// Runs `hook` on the writer thread inside every transaction, just before it is committed,
+    /// with the last hand-over the transaction holds (null: none). For tests that stop or kill
+    /// the process in the middle of a commit.
+    void setBeforeCommit(std::function<void(Ticket)> hook);
+
 private:
     struct Pending {
         std::string fingerprint;
@@ -88,14 +134,47 @@ private:
         int current = 0;
         bool finished = false;
     };
+    using Work = std::map<std::string, Pending, std::less<>>;
+
     bool open(const std::string& where, std::string& why);
-    bool write(const std::string& board, const Pending& work, std::string& why);
+    static void merge(Work& into, Work&& newer);
+    bool write(const Work& work, Ticket upTo, std::string& why);
+    bool writeBoard(const std::string& board, const Pending& work, std::string& why);
     long long liveId(std::string_view board, std::string& why);
+    void checkpoint();
+    void run();
+    void noteBlocked();
+    void tellNotes();
+    void forget(std::string_view board);
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
-    std::map<std::string, Pending, std::less<>> pending_;
+    std::mutex dbMutex_; // one user of the connection at a time: the writer or a main-thread call
+
+    // The hand-over, under mutex_.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_; // the writer's
+    std::condition_variable done_; // the callers': a write or a sync has ended
+    Work queued_;                  // handed over, not yet taken by the writer
+    Work failed_;                  // taken, written without success: older than queued_
+    Ticket queuedUpTo_ = 0;        // the last hand-over in queued_
+    Ticket failedUpTo_ = 0;        // the last hand-over in failed_
+    bool writing_ = false;         // the writer is writing a batch
+    bool failing_ = false;         // the last write failed; the writer retries at retryAt_
+    std::chrono::steady_clock::time_point retryAt_{};
+    bool retryNow_ = false;
+    int attempts_ = 0;           // writes tried, for flush()
+    bool idle_ = false; // the writer sleeps until woken (no painting for a while)
+    std::chrono::steady_clock::time_point paintingUntil_{};
+    bool syncWanted_ = false;
+    bool stop_ = false;
     int unsynced_ = 0;
+    std::vector<std::pair<LogLevel, std::string>> notes_; // the writer's log lines, told on the main thread
+    std::function<void(Ticket)> beforeCommit_;
+    std::atomic<bool> blockedByOther_{false}; // the writer waits for another connection's lock
+    std::atomic<Ticket> handedOver_{0};
+    std::atomic<Ticket> acknowledged_{0};
+    std::thread writer_;
 };
 
 } // namespace engine

@@ -311,25 +311,29 @@ void BoardProgress::lateUpdate() {
     const bool changed = !steps.empty() || finished != storedFinished_ ||
                          (hasRecord_ && tip->presentdiamond != storedCurrent_);
     if (changed) {
+        // Handed over to the store's writer; this frame waits only if the previous frame's
+        // transaction is still being written (see ProgressStore).
         store().commit(board_, fingerprint_, steps, tip->presentdiamond, finished);
         hasRecord_ = true;
         storedCurrent_ = tip->presentdiamond;
         sinceCommit_ = 0.0f;
-        if (finished && !storedFinished_) store().sync();
+        syncAsked_ = false;
+        if (finished && !storedFinished_) {
+            store().sync();
+            syncAsked_ = true;
+        }
         storedFinished_ = finished;
-    } else if (store().hasPending() && sinceCommit_ > 0.25f) {
-        // A commit that failed (a full disk, a locked file) is tried again, not every frame.
-        store().commit(board_, fingerprint_, {}, tip->presentdiamond, finished);
-        sinceCommit_ = 0.0f;
-    } else if (store().unsynced() > 0 && sinceCommit_ > kSyncPause) {
+    } else if (!syncAsked_ && hasRecord_ && sinceCommit_ > kSyncPause) {
+        // A pause in the painting: the writer writes the log through, off this thread.
         store().sync();
+        syncAsked_ = true;
     }
 }
 
 void BoardProgress::onDestroy() {
-    if (!installed()) return;
-    ProgressStore& s = *installed();
-    if (s.unsynced() > 0) s.sync();
+    // Leaving the board: its last frame has handed everything over; the writer writes it and
+    // then the log through. Quitting joins the writer (ProgressStore's destructor).
+    if (installed() && hasRecord_ && !syncAsked_) installed()->sync();
 }
 
 } // namespace game

@@ -12,8 +12,9 @@
 namespace game {
 
 /// Keeps a board's painting: watches the pen tip's placed gems (`pineddiamondList`) and
-/// stores each new one (its tile, its number, the current number after it) at the end of the
-/// frame that placed it, one transaction per frame; when the board opens it puts back what was
+/// hands each new one (its tile, its number, the current number after it) to the store at the
+/// end of the frame that placed it, one transaction per frame, written by the store's writer
+/// thread (so a kill loses at most this frame's and the previous frame's gems); when the board opens it puts back what was
 /// stored, quietly (no sparkle, no sound): every gem in its tile, the sliders, the finished
 /// buttons, the open counts, the current number with its held gem. A finished board opens
 /// finished, with "Paint again". A record that does not fit the picture, or cannot be read, is
@@ -52,7 +53,7 @@ public:
 
     /// The board's name in the store (its scene's name).
     const std::string& board() const { return board_; }
-    /// Placements stored so far (acknowledged by the store or pending in it).
+    /// Placements handed to the store so far (acknowledged by it or still being written).
     int recorded() const { return recorded_; }
     /// Starts the board again from the start: erases its record and reloads its scene.
     void paintAgain();
@@ -79,6 +80,7 @@ private:
     bool storedFinished_ = false;
     bool hasRecord_ = false;
     float sinceCommit_ = 0.0f;
+    bool syncAsked_ = false; // a sync was asked for since the last commit
 };
 
 } // namespace game

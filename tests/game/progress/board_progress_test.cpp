@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -161,11 +164,14 @@ TEST_F(BoardProgressTest, OneTransactionPerPaintingFrameAndNoRecordBeforeTheFirs
 
     for (int i = 0; i < 3; ++i) ASSERT_GE(progress_test::placeOne(random), 0);
     board.run.step(1);
+    ASSERT_TRUE(BoardProgress::store().flush());
     EXPECT_EQ(BoardProgress::store().unsynced(), 1);
+    EXPECT_EQ(BoardProgress::store().acknowledged(), 1u);
     auto record = BoardProgress::store().load(kBoard);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->steps.size(), 3u);
     board.run.step(5);
+    ASSERT_TRUE(BoardProgress::store().flush());
     EXPECT_EQ(BoardProgress::store().unsynced(), 1) << "frames without a gem write nothing";
 }
 
@@ -247,10 +253,10 @@ TEST_F(BoardProgressTest, ARecordThatDoesNotFitOrIsDamagedIsSetAsideAndTheBoardS
 // Erase-all takes every board's progress, set-aside records too.
 TEST_F(BoardProgressTest, EraseAllTakesEveryRecord) {
     ProgressStore store(file);
-    ASSERT_TRUE(store.commit("level1", "fp", {{0, 1, 1}}, 1, false));
-    ASSERT_TRUE(store.commit("level2", "fp", {{0, 1, 1}, {1, 1, 1}}, 1, false));
+    store.commit("level1", "fp", {{0, 1, 1}}, 1, false);
+    store.commit("level2", "fp", {{0, 1, 1}, {1, 1, 1}}, 1, false);
     store.setAside("level2", "test");
-    ASSERT_TRUE(store.commit("level2", "fp", {{2, 1, 1}}, 1, false));
+    store.commit("level2", "fp", {{2, 1, 1}}, 1, false);
     store.eraseAll();
     EXPECT_FALSE(store.load("level1"));
     EXPECT_FALSE(store.load("level2"));
@@ -285,7 +291,8 @@ TEST_F(BoardProgressTest, RecordsShareThePreferenceFileWithThePreferences) {
         prefs.setInt("level", 4);
         ASSERT_TRUE(prefs.save());
         ProgressStore store(file);
-        ASSERT_TRUE(store.commit("level1", "fp", {{5, 2, 2}}, 2, false));
+        store.commit("level1", "fp", {{5, 2, 2}}, 2, false);
+        ASSERT_TRUE(store.flush());
         prefs.deleteAll();
         ASSERT_TRUE(prefs.save());
     }
@@ -297,74 +304,182 @@ TEST_F(BoardProgressTest, RecordsShareThePreferenceFileWithThePreferences) {
     EXPECT_EQ(prefs.getInt("level", 1), 1);
 }
 
-// --- A painting process killed at random instants ---
+// --- The writer thread ---
 
-// The child: opens the board from the file and paints, a few gems a frame, reporting after each
-// frame the tiles the store has acknowledged. It never ends by itself.
-int paintUntilKilled(const fs::path& file, int fd, unsigned seed) {
-    engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
-    BoardProgress::install(std::make_unique<ProgressStore>(file));
-    engine::HeadlessRunner run;
-    if (!run.loadScene(kBoard)) return 3;
-    run.step(1);
-    raycastingtoboard* tip = raycastingtoboard::inScene();
-    if (!tip) return 4;
-    std::mt19937 random(seed);
-    size_t reported = tip->pineddiamondList.size();
-    for (;;) {
-        const int gems = std::uniform_int_distribution<int>(1, 3)(random);
-        for (int i = 0; i < gems; ++i) progress_test::placeOne(random);
-        run.step(1);
-        if (BoardProgress::store().hasPending()) return 5;
-        for (; reported < tip->pineddiamondList.size(); ++reported) {
-            const int tile = tip->pineddiamondList[reported]->transform().parent()->siblingIndex();
-            if (write(fd, &tile, sizeof tile) != static_cast<ssize_t>(sizeof tile)) return 6;
-        }
-        if (tip->count == tip->large) pause(); // a finished board: wait to be killed
+/// Holds the store's writer inside its transactions until released.
+class HeldWriter {
+public:
+    explicit HeldWriter(ProgressStore& store) : store_(store) {
+        store.setBeforeCommit([this](ProgressStore::Ticket upTo) {
+            std::unique_lock lock(mutex_);
+            inside_ = upTo;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return released_; });
+        });
     }
+    ~HeldWriter() {
+        release();
+        store_.flush();
+        store_.setBeforeCommit(nullptr);
+    }
+    /// Waits until the writer is inside the transaction of hand-over `ticket` (or a later one).
+    void waitInside(ProgressStore::Ticket ticket) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return inside_ >= ticket; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    ProgressStore& store_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    ProgressStore::Ticket inside_ = 0;
+    bool released_ = false;
+};
+
+// A hand-over returns while the writer is still on the disk; the one after it waits for that
+// commit, so no more than the one being written and the running frame's are unacknowledged.
+TEST_F(BoardProgressTest, AFrameWaitsOnlyForThePreviousFramesCommitStillBeingWritten) {
+    ProgressStore store(file);
+    {
+        HeldWriter held(store);
+        EXPECT_EQ(store.commit(kBoard, "fp", {{0, 1, 1}}, 1, false), 1u);
+        held.waitInside(1);
+        EXPECT_EQ(store.acknowledged(), 0u);
+        std::atomic<bool> secondReturned{false};
+        std::thread frame([&] {
+            store.commit(kBoard, "fp", {{1, 1, 1}, {2, 1, 1}}, 1, false);
+            secondReturned = true;
+        });
+        // The second frame cannot be handed over while the first is still being written.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(secondReturned);
+        EXPECT_EQ(store.handedOver(), 1u);
+        held.release();
+        frame.join();
+        EXPECT_EQ(store.handedOver(), 2u);
+    }
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(store.acknowledged(), 2u);
+    auto record = store.load(kBoard);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->steps, (std::vector<ProgressStore::Step>{{0, 1, 1}, {1, 1, 1}, {2, 1, 1}}));
 }
 
+// Another program holding the file's lock does not hold the frames up: their hand-overs queue
+// and go in together once it lets go. (Had a frame waited, the writer would have given up on
+// the lock first and said so in the log.)
+TEST_F(BoardProgressTest, AnotherConnectionsLockQueuesTheFramesInsteadOfStallingThem) {
+    ProgressStore store(file);
+    engine::LogCapture log;
+    {
+        prefs_test::RawDb other(file);
+        ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), 0) << other.lastError();
+        for (int frame = 0; frame < 5; ++frame) store.commit(kBoard, "fp", {{frame, 1, 1}}, 1, false);
+        EXPECT_EQ(store.acknowledged(), 0u);
+        ASSERT_EQ(other.exec("ROLLBACK"), 0);
+    }
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(store.acknowledged(), 5u);
+    EXPECT_EQ(store.load(kBoard)->steps.size(), 5u);
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+}
+
+// A write that fails keeps its work: the record still shows it, the writer tries again, and
+// once writing works everything is in the file, in order, with one log line for the failures.
+TEST_F(BoardProgressTest, AFailedWriteKeepsItsWorkAndIsTriedAgain) {
+    {
+        ProgressStore make(file); // the tables
+    }
+    {
+        prefs_test::RawDb db(file);
+        ASSERT_EQ(db.exec("CREATE TABLE full_disk (x); INSERT INTO full_disk VALUES (1);"
+                          "CREATE TRIGGER no_room BEFORE INSERT ON board_progress_steps "
+                          "WHEN EXISTS (SELECT 1 FROM full_disk) BEGIN SELECT RAISE(ABORT, 'no room'); END"),
+                  0)
+            << db.lastError();
+    }
+    engine::LogCapture log;
+    {
+        ProgressStore store(file);
+        store.commit(kBoard, "fp", {{0, 1, 1}}, 1, false);
+        EXPECT_FALSE(store.flush());
+        store.commit(kBoard, "fp", {{1, 1, 2}}, 2, false); // not held up by the failing one
+        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(store.hasPending());
+        auto pending = store.load(kBoard);
+        ASSERT_TRUE(pending);
+        EXPECT_EQ(pending->steps.size(), 2u);
+        EXPECT_EQ(pending->current, 2);
+        EXPECT_EQ(log.count(engine::LogLevel::Error, "could not save"), 1);
+
+        prefs_test::RawDb db(file);
+        ASSERT_EQ(db.exec("DELETE FROM full_disk"), 0);
+        store.commit(kBoard, "fp", {{2, 1, 2}}, 2, false);
+        EXPECT_TRUE(store.flush());
+        EXPECT_FALSE(store.hasPending());
+        EXPECT_EQ(store.acknowledged(), 3u);
+    }
+    ProgressStore reopened(file);
+    auto record = reopened.load(kBoard);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->steps, (std::vector<ProgressStore::Step>{{0, 1, 1}, {1, 1, 2}, {2, 1, 2}}));
+}
+
+// Closing writes the tail: everything handed over up to the last frame is in the file.
+TEST_F(BoardProgressTest, ClosingTheStoreWritesEverythingHandedOver) {
+    {
+        ProgressStore store(file);
+        for (int frame = 0; frame < 50; ++frame) store.commit(kBoard, "fp", {{frame, 1, 1}}, 1, frame == 49);
+    }
+    auto record = ProgressStore(file).load(kBoard);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->steps.size(), 50u);
+    EXPECT_TRUE(record->finished);
+}
+
+// A preference save while the writer holds the file's write lock waits for it and succeeds.
+TEST_F(BoardProgressTest, APreferenceSaveWaitsForTheWritersCommitAndSucceeds) {
+    engine::PrefStore prefs(file);
+    ProgressStore store(file);
+    HeldWriter held(store);
+    store.commit(kBoard, "fp", {{0, 1, 1}}, 1, false);
+    held.waitInside(1);
+    prefs.setInt("coins", 120);
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        held.release();
+    });
+    EXPECT_TRUE(prefs.save());
+    letGo.join();
+    EXPECT_EQ(engine::PrefStore(file).getInt("coins", 0), 120);
+}
+
+// --- A painting process killed at random instants ---
+
+// A child paints the board a few gems a frame and is killed: in half the rounds at a random
+// instant, in the other half while its writer is inside a transaction. After each kill the
+// record holds every acknowledged gem, whole hand-overs only, at most the last hand-over and
+// the running frame fewer than were placed, and reopening shows exactly it; the board can be
+// painted to its end.
 TEST_F(BoardProgressTest, KilledAtRandomInstantsWhilePaintingLosesNothingAcknowledged) {
     { Board warm(dir / "warm.db"); } // the scenes are registered before the first child
     std::mt19937 rng(2026);
-    std::vector<int> acknowledged; // every tile acknowledged so far, in order, across children
-    int kills = 0, finishedBoards = 0;
+    std::vector<int> stored; // the record's tiles, carried from child to child
+    int finishedBoards = 0, midCommitKills = 0;
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const unsigned seed = rng();
-        pid_t child = prefs_test::forkChild([&] {
-            close(pipeFds[0]);
-            return paintUntilKilled(file, pipeFds[1], seed);
-        });
-        close(pipeFds[1]);
-        // Wait for the first acknowledgement, then kill at a random instant of the painting.
-        int tile = 0;
-        ASSERT_EQ(read(pipeFds[0], &tile, sizeof tile), static_cast<ssize_t>(sizeof tile)) << "the child painted nothing";
-        acknowledged.push_back(tile);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(rng)));
-        ASSERT_EQ(kill(child, SIGKILL), 0);
-        const int status = prefs_test::waitChild(child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
-        ++kills;
-        while (read(pipeFds[0], &tile, sizeof tile) == static_cast<ssize_t>(sizeof tile)) acknowledged.push_back(tile);
-        close(pipeFds[0]);
-
-        // The store holds every acknowledged gem, in order, and at most the frame in flight.
-        std::vector<int> stored;
-        bool finished = false;
-        {
-            ProgressStore store(file);
-            auto record = store.load(kBoard);
-            ASSERT_TRUE(record);
-            for (const auto& s : record->steps) stored.push_back(s.tile);
-            finished = record->finished;
-        }
-        ASSERT_GE(stored.size(), acknowledged.size());
-        ASSERT_LE(stored.size(), acknowledged.size() + 3);
-        ASSERT_TRUE(std::equal(acknowledged.begin(), acknowledged.end(), stored.begin()));
-        acknowledged = stored;
+        const bool midCommit = round % 2 == 1;
+        const long long stopAt = midCommit ? std::uniform_int_distribution<int>(1, 12)(rng) : 0;
+        const int sleepUs = std::uniform_int_distribution<int>(0, 4000)(rng);
+        const progress_test::KillRound kill = progress_test::killWhilePainting(file, kBoard, rng(), stopAt, sleepUs, stored);
+        ASSERT_EQ(kill.error, "");
+        if (kill.killedMidCommit) ++midCommitKills;
+        stored = kill.stored;
 
         // Reopened (on a copy, so the next child goes on from the file itself): exactly those
         // gems, and the board can be painted to its end.
@@ -380,20 +495,20 @@ TEST_F(BoardProgressTest, KilledAtRandomInstantsWhilePaintingLosesNothingAcknowl
             std::vector<int> reopened;
             for (const auto& gem : tip->pineddiamondList) reopened.push_back(gem->transform().parent()->siblingIndex());
             ASSERT_EQ(reopened, stored);
-            ASSERT_EQ(finished, tip->count == tip->large);
+            ASSERT_EQ(kill.finished, tip->count == tip->large);
             std::mt19937 finish(round);
             progress_test::paintToTheEnd(finish);
             board.run.step(1);
             ASSERT_EQ(tip->count, tip->large);
         }
-        if (finished) {
+        if (kill.finished) {
             ++finishedBoards;
             ProgressStore(file).erase(kBoard);
-            acknowledged.clear();
+            stored.clear();
         }
     }
-    EXPECT_EQ(kills, 200);
     EXPECT_GT(finishedBoards, 0) << "the children should paint whole boards too";
+    EXPECT_GT(midCommitKills, 80) << "most odd rounds should kill inside a transaction";
 }
 
 } // namespace
