@@ -344,6 +344,57 @@ void Engine::wakeObject(GameObject& obj) {
     for (int i = 0; i < obj.transform().childCount(); ++i) wakeObject(*obj.transform().child(i)->gameObject());
 }
 
+void Engine::resetPrepare() {
+    prepareStack_.clear();
+    prepareStack_.shrink_to_fit();
+    asyncPrepared_ = false;
+    prepareStarted_ = false;
+}
+
+// The built scene's components get their wake ready, a budget's worth per frame: a board of
+// many thousands of tiles then wakes by flipping flags rather than indexing every tile in
+// the frame it is shown.
+bool Engine::prepareSlice(std::chrono::steady_clock::time_point sliceStart) {
+    const auto spent = [&] { return std::chrono::steady_clock::now() - sliceStart >= buildSliceBudget; };
+    if (!prepareStarted_) {
+        prepareStarted_ = true;
+        for (size_t i = asyncScene_->roots_.size(); i-- > 0;) prepareStack_.push_back(asyncScene_->roots_[i].get());
+    }
+    Scene* saved = std::exchange(building_, asyncScene_.get());
+    int visited = 0;
+    while (!prepareStack_.empty()) {
+        // The clock is read every few hundred objects: reading it costs more than a tile.
+        if (++visited % 256 == 0 && spent()) {
+            building_ = saved;
+            return false;
+        }
+        GameObject* obj = prepareStack_.back();
+        prepareStack_.pop_back();
+        if (!obj->activeSelf() || obj->destroyQueued()) continue;
+        for (auto& c : obj->components_)
+            if (c->enabled() && !c->destroyQueued_) c->prepareWake();
+        Transform& t = obj->transform();
+        for (int i = t.childCount(); i-- > 0;) prepareStack_.push_back(t.child(i)->gameObject());
+    }
+    if (!preparedCalls_.empty()) {
+        // The calls may be long (an index of the whole board): a frame of their own unless
+        // this one has barely begun, and the wake in the next.
+        if (visited > 256 && spent()) {
+            building_ = saved;
+            return false;
+        }
+        auto calls = std::exchange(preparedCalls_, {});
+        for (auto& fn : calls) fn();
+        building_ = saved;
+        asyncPrepared_ = true;
+        return !spent();
+    }
+    building_ = saved;
+    asyncPrepared_ = true;
+    // A long last slice leaves the wake to the next frame.
+    return visited <= 256 || !spent();
+}
+
 void Engine::replaceActiveScene(std::unique_ptr<Scene> next) {
     // The old scene's objects go now (their tasks with them); persistent ones stay.
     clearScene(*active_);
@@ -351,6 +402,7 @@ void Engine::replaceActiveScene(std::unique_ptr<Scene> next) {
     active_ = std::move(next);
     active_->awake_ = true;
     for (size_t i = 0; i < active_->roots_.size(); ++i) wakeObject(*active_->roots_[i]);
+    ++wakeCount_;
     auto listeners = sceneLoaded_;
     for (auto& listener : listeners) {
         auto& fn = listener.second;  // a plain reference: clang 14 cannot capture structured bindings
@@ -364,6 +416,7 @@ void Engine::runSceneSwitch() {
         // A direct load wins over background loads requested before it.
         asyncScene_.reset();
         asyncBuild_ = SceneBuild();
+        resetPrepare();
         for (auto& p : asyncQueue_) p.op->done_ = true;
         asyncQueue_.clear();
         replaceActiveScene(buildSceneNow(name));
@@ -386,8 +439,8 @@ void Engine::runSceneSwitch() {
             building_ = nullptr;
         }
     }
+    const auto sliceStart = std::chrono::steady_clock::now();
     if (!asyncBuilt_) {
-        auto sliceStart = std::chrono::steady_clock::now();
         building_ = asyncScene_.get();
         try {
             int slices = 0;
@@ -404,11 +457,15 @@ void Engine::runSceneSwitch() {
         building_ = nullptr;
         if (!asyncBuilt_) return;
     }
+    if (!asyncPrepared_) {
+        if (!prepareSlice(sliceStart)) return;
+    }
     job.op->progress_ = 0.9f;
     if (!job.op->allowSceneActivation) return;
     AsyncLoadPtr op = job.op;
     asyncQueue_.pop_front();
     asyncBuild_ = SceneBuild();
+    resetPrepare();
     replaceActiveScene(std::move(asyncScene_));
     op->progress_ = 1.0f;
     op->done_ = true;

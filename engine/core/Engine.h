@@ -106,6 +106,12 @@ public:
     Scene* swapBuildingScene(Scene* scene) { return std::exchange(building_, scene); }
     /// Moves a root object from `from` to the creation scene and wakes it there.
     void adoptRoot(Scene& from, GameObject& obj);
+    /// Scenes woken so far (a load or the start); a service that readied a loading scene's
+    /// work reads from it whether that scene has woken.
+    uint64_t wakeCount() const { return wakeCount_; }
+    /// Runs `fn` once the loading scene's components are all prepared (prepareWake), in a
+    /// slice of its own when the frame's budget is spent.
+    void whenPrepared(std::function<void()> fn) { preparedCalls_.push_back(std::move(fn)); }
     /// Longest time a background load may build in one frame.
     std::chrono::microseconds buildSliceBudget{8000};
 
@@ -151,6 +157,9 @@ private:
     std::unique_ptr<Scene> buildSceneNow(const std::string& name);
     void replaceActiveScene(std::unique_ptr<Scene> next);
     void wakeObject(GameObject& obj);
+    /// One slice of preparing the built background scene; true once it is all prepared.
+    bool prepareSlice(std::chrono::steady_clock::time_point sliceStart);
+    void resetPrepare();
     void clearScene(Scene& scene);
     void listUpdate(Behaviour& b);
     void unlistUpdate(Behaviour& b);
@@ -174,6 +183,12 @@ private:
     std::unique_ptr<Scene> asyncScene_;
     SceneBuild asyncBuild_;
     bool asyncBuilt_ = false;
+    /// Preparing the built scene's wake: the objects left to visit, then the calls after it.
+    std::vector<GameObject*> prepareStack_;
+    bool asyncPrepared_ = false;
+    bool prepareStarted_ = false;
+    std::vector<std::function<void()>> preparedCalls_;
+    uint64_t wakeCount_ = 0;
     std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoaded_;
     int nextListenerId_ = 1;
 

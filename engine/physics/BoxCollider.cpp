@@ -105,9 +105,26 @@ void BoxCollider::onDisable() { leave(); }
 
 void BoxCollider::transformChanged(Transform&) { moved(); }
 
-void BoxCollider::join() {
-    if (id_ != kOutside) return;
+void BoxCollider::prepareWake() {
+    if (id_ != kOutside || !gameObject() || !gameObject()->activeInHierarchy()) return;
     Engine* engine = Engine::tryCurrent();
+    if (!engine) return;
+    id_ = engine->service<PhysicsWorld>().stage(*this);
+    transform().addObserver(this);
+}
+
+void BoxCollider::dropped() {
+    transform().removeObserver(this);
+    id_ = kOutside;
+}
+
+void BoxCollider::join() {
+    Engine* engine = Engine::tryCurrent();
+    if (id_ != kOutside) {
+        if (engine)
+            if (auto* world = engine->findService<PhysicsWorld>()) world->joinStaged(id_);
+        return;
+    }
     if (!engine) return;
     id_ = engine->service<PhysicsWorld>().add(*this);
     transform().addObserver(this);

@@ -50,8 +50,13 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
+    /// While its scene loads: waits in the physics world, unseen, until the scene wakes.
+    void prepareWake() override;
 
 private:
+    friend class PhysicsWorld;
+    /// The world let go of it (it was staged and did not wake).
+    void dropped();
     void transformChanged(Transform& t) override;
     void join();
     void leave();

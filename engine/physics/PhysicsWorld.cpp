@@ -1,10 +1,11 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 
 namespace engine {
 
-std::uint32_t PhysicsWorld::add(BoxCollider& collider) {
+std::uint32_t PhysicsWorld::allocId(BoxCollider& collider) {
     std::uint32_t id;
     if (!freeSlots_.empty()) {
         id = freeSlots_.back();
@@ -13,11 +14,81 @@ std::uint32_t PhysicsWorld::add(BoxCollider& collider) {
         id = static_cast<std::uint32_t>(colliders_.size());
         colliders_.push_back(nullptr);
         movedFlags_.push_back(false);
+        stages_.push_back(kLive);
     }
     colliders_[id] = &collider;
     movedFlags_[id] = false;
+    stages_[id] = kLive;
+    return id;
+}
+
+std::uint32_t PhysicsWorld::add(BoxCollider& collider) {
+    const std::uint32_t id = allocId(collider);
     index_.insert(id, collider.worldBox());
     return id;
+}
+
+std::uint32_t PhysicsWorld::stage(BoxCollider& collider) {
+    Engine& engine = Engine::current();
+    if (stagedIds_.empty()) stagedBeforeWake_ = engine.wakeCount();
+    const std::uint32_t id = allocId(collider);
+    stages_[id] = kStaged;
+    stagedIds_.push_back(id);
+    staged_.insert(id, collider.worldBox());
+    if (!stagedBuildQueued_) {
+        stagedBuildQueued_ = true;
+        // The waiting index is laid out while the load still runs, not by the first ray.
+        engine.whenPrepared([this] {
+            stagedBuildQueued_ = false;
+            staged_.build();
+        });
+    }
+    return id;
+}
+
+bool PhysicsWorld::joinStaged(std::uint32_t id) {
+    if (id >= stages_.size() || !colliders_[id] || stages_[id] != kStaged) return false;
+    stages_[id] = kStagedJoined;
+    return true;
+}
+
+void PhysicsWorld::commitStaged() {
+    if (stagedIds_.empty()) return;
+    Engine* engine = Engine::tryCurrent();
+    if (engine && engine->wakeCount() == stagedBeforeWake_) return;
+    std::vector<std::uint32_t> joined;
+    joined.reserve(stagedIds_.size());
+    for (const std::uint32_t id : stagedIds_) {
+        // Ids removed since (and perhaps reused by a live collider) are no longer staged.
+        if (!colliders_[id] || stages_[id] == kLive) continue;
+        if (stages_[id] == kStagedJoined) {
+            stages_[id] = kLive;
+            joined.push_back(id);
+            continue;
+        }
+        // Never woke (its object was hidden or the collider turned off at the wake).
+        BoxCollider* c = colliders_[id];
+        staged_.remove(id);
+        stages_[id] = kLive;
+        remove(id);
+        c->dropped();
+    }
+    stagedIds_.clear();
+    stagedIds_.shrink_to_fit();
+    if (index_.size() == 0) {
+        std::swap(index_, staged_);
+    } else {
+        for (const std::uint32_t id : joined) index_.insert(id, colliders_[id]->worldBox());
+    }
+    staged_.clear();
+}
+
+// Staged colliders that woke are in the world, though the waiting index is taken on later.
+std::size_t PhysicsWorld::colliderCount() const {
+    std::size_t waiting = 0;
+    for (const std::uint32_t id : stagedIds_)
+        if (colliders_[id] && stages_[id] == kStagedJoined) ++waiting;
+    return index_.size() + waiting;
 }
 
 void PhysicsWorld::remove(std::uint32_t id) {
@@ -25,7 +96,9 @@ void PhysicsWorld::remove(std::uint32_t id) {
     // A queued move of this slot is skipped: its flag is clear (or belongs to the next user).
     colliders_[id] = nullptr;
     movedFlags_[id] = false;
-    index_.remove(id);
+    if (stages_[id] == kLive) index_.remove(id);
+    else staged_.remove(id);
+    stages_[id] = kLive;
     freeSlots_.push_back(id);
 }
 
@@ -39,12 +112,13 @@ void PhysicsWorld::applyMoves() {
     for (const std::uint32_t id : moved_) {
         if (!movedFlags_[id] || !colliders_[id]) continue;
         movedFlags_[id] = false;
-        index_.update(id, colliders_[id]->worldBox());
+        (stages_[id] == kLive ? index_ : staged_).update(id, colliders_[id]->worldBox());
     }
     moved_.clear();
 }
 
 void PhysicsWorld::sync() {
+    commitStaged();
     applyMoves();
     index_.build();
 }
@@ -52,6 +126,7 @@ void PhysicsWorld::sync() {
 bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                            RaycastHit& hit) {
     hit = RaycastHit{};
+    commitStaged();
     applyMoves();
     const auto found = index_.raycast(origin, direction, maxDistance);
     if (!found) return false;

@@ -16,9 +16,11 @@ namespace game {
 
 namespace {
 
+constexpr std::string_view kInstanceSuffix = " (Instance)";
+
 std::string withoutInstanceSuffix(std::string name) {
-    static const std::string suffix = " (Instance)";
-    for (size_t at = name.find(suffix); at != std::string::npos; at = name.find(suffix)) name.erase(at, suffix.size());
+    for (size_t at = name.find(kInstanceSuffix); at != std::string::npos; at = name.find(kInstanceSuffix))
+        name.erase(at, kInstanceSuffix.size());
     return name;
 }
 
@@ -38,8 +40,14 @@ void namer::start() {
         for (int t = 0; t < group.childCount(); ++t) {
             engine::GameObject* tile = group.child(t)->gameObject();
             auto* renderer = tile->getComponent<engine::MeshRenderer>();
-            if (renderer && renderer->sharedMaterial())
-                tile->setName(withoutInstanceSuffix(renderer->sharedMaterial()->name()));
+            if (!renderer || !renderer->sharedMaterial()) continue;
+            const std::string& material = renderer->sharedMaterial()->name();
+            // A board's tiles mostly carry their name already: no copy is made for them.
+            if (material.find(kInstanceSuffix) == std::string::npos) {
+                if (material != tile->name()) tile->setName(material);
+            } else {
+                tile->setName(withoutInstanceSuffix(material));
+            }
         }
     }
 
@@ -60,10 +68,13 @@ void namer::feeder() {
     }
     raycastingtoboard* tip = raycastingtoboard::inScene();
     engine::Transform* counted = transform().child(0);
-    // The counted group's tiles by name, in one pass over a board however large.
-    std::unordered_map<std::string_view, int> tilesNamed;
+    // The counted group's tiles by name, in one pass over a board however large. Names are
+    // shared texts, so tiles are tallied by the text's address and the few texts then by value.
+    std::unordered_map<const std::string*, int> byText;
     if (counted)
-        for (int t = 0; t < counted->childCount(); ++t) ++tilesNamed[counted->child(t)->gameObject()->name()];
+        for (int t = 0; t < counted->childCount(); ++t) ++byText[&counted->child(t)->gameObject()->name()];
+    std::unordered_map<std::string_view, int> tilesNamed;
+    for (const auto& [text, n] : byText) tilesNamed[*text] += n;
     for (int pass = 0; pass < largenumber; ++pass) {
         const std::string number = std::to_string(presentnumber);
         if (auto found = tilesNamed.find(number); found != tilesNamed.end() && found->second > 0) {

@@ -332,3 +332,80 @@ TEST(BoxColliderWorldBox, FollowsScaleMirrorAndFlatAxes) {
 }
 
 } // namespace
+
+namespace {
+
+/// Hides its object when it wakes, before the object's collider would join.
+struct HideOnAwake : engine::Behaviour {
+    GM_COMPONENT(HideOnAwake)
+protected:
+    void awake() override { gameObject()->setActive(false); }
+};
+
+// A background-loaded board: tiles over the old scene's, one hidden by its own awake, one
+// under a hidden holder, and one moved after the build.
+engine::SceneBuild buildLoadingBoard(engine::Scene&) {
+    GameObject* board = GameObject::create("board");
+    for (int i = 0; i < 600; ++i) {
+        GameObject* o = GameObject::create("new", &board->transform());
+        o->transform().setLocalPosition({static_cast<float>(i % 30), 1.0f, static_cast<float>(i / 30)});
+        o->addComponent<BoxCollider>()->setSize({1.0f, 0.2f, 1.0f});
+        if (i % 100 == 0) co_yield i / 600.0f;
+    }
+    GameObject* shy = GameObject::create("shy", &board->transform());
+    shy->transform().setLocalPosition({40.0f, 1.0f, 0.0f});
+    shy->addComponent<HideOnAwake>();
+    shy->addComponent<BoxCollider>();
+    GameObject* holder = GameObject::create("templates");
+    holder->setActive(false);
+    GameObject* hidden = GameObject::create("template", &holder->transform());
+    hidden->transform().setLocalPosition({50.0f, 1.0f, 0.0f});
+    hidden->addComponent<BoxCollider>();
+    co_yield 1.0f;
+}
+
+} // namespace
+
+// Colliders of a scene loading in the background are readied before it wakes: never hit
+// while the old scene is shown, hit once it wakes, and only those that woke.
+TEST_F(PhysicsWorldTest, ABackgroundLoadsCollidersAreHitOnlyOnceTheirSceneWakes) {
+    engine::SceneManager::registerScene("loading board", buildLoadingBoard);
+    engine::SceneManager::registerSimpleScene("blank", [](engine::Scene&) {});
+    engine::HeadlessRunner& runner = run;
+    for (const bool keepOld : {false, true}) {
+        SCOPED_TRACE(keepOld ? "a collider survives the load" : "the old scene's collider goes");
+        ASSERT_TRUE(runner.loadScene("blank"));
+        runner.engine().buildSliceBudget = std::chrono::microseconds(0);
+        tile("old", {0.0f, 3.0f, 0.0f});
+        tile("kept", {60.0f, 0.0f, 0.0f});
+        if (keepOld) engine::dontDestroyOnLoad(engine::find("kept"));
+        auto load = engine::SceneManager::loadSceneAsync("loading board");
+        ASSERT_TRUE(load);
+        load->allowSceneActivation = false;
+        runner.step(20);
+        ASSERT_FALSE(load->isDone());
+        engine::PhysicsWorld& world = runner.engine().service<engine::PhysicsWorld>();
+        EXPECT_EQ(world.colliderCount(), 2u) << "the loading scene's colliders wait unseen";
+        EXPECT_EQ(under(5.0f, 5.0f), "");
+        EXPECT_EQ(under(0.0f, 0.0f), "old");
+        EXPECT_EQ(under(40.0f, 0.0f), "");
+
+        load->allowSceneActivation = true;
+        ASSERT_TRUE(runner.runUntil([&] { return load->isDone(); }, 20));
+        EXPECT_EQ(world.colliderCount(), keepOld ? 601u : 600u);
+        EXPECT_EQ(under(0.0f, 0.0f), "new");
+        EXPECT_EQ(under(29.0f, 19.0f), "new");
+        EXPECT_EQ(under(60.0f, 0.0f), keepOld ? "kept" : "");
+        EXPECT_EQ(under(40.0f, 0.0f), "") << "hidden by its own awake";
+        EXPECT_EQ(under(50.0f, 0.0f), "") << "under a hidden holder";
+
+        // The dropped collider joins like any other when shown; a woken one moves and hides.
+        engine::find("board")->transform().find("shy")->gameObject()->setActive(true);
+        EXPECT_EQ(under(40.0f, 0.0f), "shy");
+        GameObject* first = engine::find("board")->transform().child(0)->gameObject();
+        first->transform().setLocalPosition({70.0f, 1.0f, 0.0f});
+        EXPECT_EQ(under(70.0f, 0.0f), "new");
+        first->setActive(false);
+        EXPECT_EQ(under(70.0f, 0.0f), "");
+    }
+}
