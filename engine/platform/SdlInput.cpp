@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM};
 volatile std::sig_atomic_t pendingStop = 0;
-struct sigaction formerActions[2];
+struct sigaction formerActions[std::size(kStopSignals)];
 
 extern "C" void onStopSignal(int sig) {
     if (pendingStop != 0) {
