@@ -40,13 +40,33 @@ inline std::string scratchDir(const std::string& name);
 
 
 
+/// The game program (GM_APP_PATH) under a name of its own, a link in the scratch folder: a
+/// game ended by its name (pkill or killall gem-mosaic, when a player closes theirs) leaves
+/// the test runs alone. GM_APP_PATH itself when the link cannot be made.
+inline std::string programUnderTest() {
+    static const std::string path = [] {
+        namespace fs = std::filesystem;
+        const fs::path link = fs::path(scratchDir("bin")) / "gm-under-test";
+        std::error_code ec;
+        if (fs::read_symlink(link, ec) == fs::path(GM_APP_PATH)) return link.string();
+        // Made beside it and renamed over it: tests running at once all see a whole link.
+        fs::path made = link;
+        made += "." + std::to_string(::getpid());
+        fs::remove(made, ec);
+        fs::create_symlink(GM_APP_PATH, made, ec);
+        if (!ec) fs::rename(made, link, ec);
+        return ec ? std::string(GM_APP_PATH) : link.string();
+    }();
+    return path;
+}
+
 /// A game program started by startApp and not yet waited for.
 struct AppChild {
     pid_t pid = -1;
     std::string logPath; ///< where its stdout and stderr go
 };
 
-/// Starts the game program (GM_APP_PATH) with arguments. `env` changes the inherited
+/// Starts the game program (programUnderTest()) with arguments. `env` changes the inherited
 /// environment: a value sets the variable, nullopt removes it.
 inline AppChild startApp(const std::vector<std::string>& args,
                          const std::map<std::string, std::optional<std::string>>& env = {}) {
@@ -66,7 +86,7 @@ inline AppChild startApp(const std::vector<std::string>& args,
     for (auto& s : envText) envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> argText{GM_APP_PATH};
+    std::vector<std::string> argText{programUnderTest()};
     argText.insert(argText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : argText) argv.push_back(s.data());
