@@ -271,6 +271,8 @@ int App::run() {
         }
         if (!options_.dumpScenePath.empty() && options_.dumpAtFrame == 0 && !SceneDump::write(options_.dumpScenePath))
             exitCode = 1;
+        // A run stopped from outside ends as a stopped program does, after the same orderly quit.
+        if (input.stopSignal() != 0 && exitCode == 0) exitCode = 128 + input.stopSignal();
         engine.removeHook(&shot);
         engine.removeHook(&input);
         if (script) engine.removeHook(script.get());

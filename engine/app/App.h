@@ -32,7 +32,8 @@ public:
     void setTitle(std::string title) { title_ = std::move(title); }
 
     /// Runs the game; returns the process exit code: 0 after a normal quit, 1 when the
-    /// window, the GL context or the screenshot fails, 2 for a bad scene name or script.
+    /// window, the GL context or the screenshot fails, 2 for a bad scene name or script,
+    /// 128 + the signal's number when SIGINT or SIGTERM stopped it (after an orderly quit).
     int run();
 
 private:

@@ -16,14 +16,24 @@ class Window;
 /// finger as a touch,
 /// keys that went down (Escape and the phone's back key are the back key), the wheel, text
 /// input, files dropped on the window, and a quit request when the window closes.
+///
+/// While it exists it also takes the stop signals (SIGINT, SIGTERM) from SDL: one asks for the
+/// same orderly quit as closing the window (saves kept, dump written), and the signal is
+/// remembered so that the program can end with the status of a stopped program instead of
+/// that of a finished one. A second stop signal ends the program at once.
 class SdlInput : public FrameHook {
 public:
     SdlInput(Engine& engine, const Window& window);
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
 
     /// Drains SDL's event queue.
     void onInput() override;
     /// Feeds one event.
     void handle(const SDL_Event& event);
+    /// The stop signal that ended the run (SIGINT, SIGTERM), or 0 when none came.
+    int stopSignal() const { return stopSignal_; }
 
 private:
     glm::vec2 toEngine(float x, float y) const;
@@ -33,6 +43,7 @@ private:
     bool mouseHeld_ = false;
     bool touchHeld_ = false;
     SDL_FingerID finger_ = 0;
+    int stopSignal_ = 0;
 };
 
 } // namespace engine

@@ -40,10 +40,36 @@ inline std::string scratchDir(const std::string& name);
 
 
 
-/// Runs the game program (GM_APP_PATH) with arguments. `env` changes the inherited
+/// The game program (GM_APP_PATH) under a name of its own, a link in the scratch folder: a
+/// game ended by its name (pkill or killall gem-mosaic, when a player closes theirs) leaves
+/// the test runs alone. GM_APP_PATH itself when the link cannot be made.
+inline std::string programUnderTest() {
+    static const std::string path = [] {
+        namespace fs = std::filesystem;
+        const fs::path link = fs::path(scratchDir("bin")) / "gm-under-test";
+        std::error_code ec;
+        if (fs::read_symlink(link, ec) == fs::path(GM_APP_PATH)) return link.string();
+        // Made beside it and renamed over it: tests running at once all see a whole link.
+        fs::path made = link;
+        made += "." + std::to_string(::getpid());
+        fs::remove(made, ec);
+        fs::create_symlink(GM_APP_PATH, made, ec);
+        if (!ec) fs::rename(made, link, ec);
+        return ec ? std::string(GM_APP_PATH) : link.string();
+    }();
+    return path;
+}
+
+/// A game program started by startApp and not yet waited for.
+struct AppChild {
+    pid_t pid = -1;
+    std::string logPath; ///< where its stdout and stderr go
+};
+
+/// Starts the game program (programUnderTest()) with arguments. `env` changes the inherited
 /// environment: a value sets the variable, nullopt removes it.
-inline AppRun runApp(const std::vector<std::string>& args,
-                     const std::map<std::string, std::optional<std::string>>& env = {}, int timeoutSeconds = 120) {
+inline AppChild startApp(const std::vector<std::string>& args,
+                         const std::map<std::string, std::optional<std::string>>& env = {}) {
     std::map<std::string, std::string> vars;
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
@@ -60,17 +86,18 @@ inline AppRun runApp(const std::vector<std::string>& args,
     for (auto& s : envText) envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> argText{GM_APP_PATH};
+    std::vector<std::string> argText{programUnderTest()};
     argText.insert(argText.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& s : argText) argv.push_back(s.data());
     argv.push_back(nullptr);
 
-    std::string logPath = scratchDir("runs") + "/run-" + std::to_string(::getpid()) + "-" +
-                          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".log";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    AppChild child;
+    child.logPath = scratchDir("runs") + "/run-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".log";
+    child.pid = ::fork();
+    if (child.pid == 0) {
+        int log = ::open(child.logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (log >= 0) {
             ::dup2(log, 1);
             ::dup2(log, 2);
@@ -78,27 +105,38 @@ inline AppRun runApp(const std::vector<std::string>& args,
         ::execve(argv[0], argv.data(), envp.data());
         std::_Exit(127);
     }
+    return child;
+}
+
+/// Waits for a started program to end (killing it after `timeoutSeconds`) and reads its output.
+inline AppRun waitApp(const AppChild& child, int timeoutSeconds = 120) {
     AppRun run;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;
-    bool finished = pid > 0;
+    bool finished = child.pid > 0;
     while (finished) {
-        pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
+        pid_t done = ::waitpid(child.pid, &status, WNOHANG);
+        if (done == child.pid) break;
         if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
+            ::kill(child.pid, SIGKILL);
+            ::waitpid(child.pid, &status, 0);
             finished = false;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (finished && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    std::ifstream in(logPath);
+    std::ifstream in(child.logPath);
     std::stringstream text;
     text << in.rdbuf();
     run.output = text.str();
     return run;
+}
+
+/// Runs the game program to its end (see startApp and waitApp).
+inline AppRun runApp(const std::vector<std::string>& args,
+                     const std::map<std::string, std::optional<std::string>>& env = {}, int timeoutSeconds = 120) {
+    return waitApp(startApp(args, env), timeoutSeconds);
 }
 
 inline std::string scratchDir(const std::string& name) {

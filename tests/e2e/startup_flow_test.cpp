@@ -4,10 +4,12 @@
 // left in the scratch folder.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 
 #include "AppProcess.h"
 #include "engine/platform/PrefStore.h"
@@ -39,12 +41,37 @@ std::optional<Rect> shownRect(const std::string& dump, const std::string& suffix
     return std::nullopt;
 }
 
+/// A loopback port that refuses every connection while this lives: bound, never listening.
+class RefusingPort {
+public:
+    RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~RefusingPort() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
+
 class StartupFlow : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         dir_ = fs::path(e2e::scratchDir(std::string("startup-flow-") + GetParam()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        ASSERT_NE(refusing_.port(), 0);
     }
     /// Runs the game from a fresh data folder named `run` with the script, a dump and a
     /// screenshot after `frames` frames.
@@ -59,10 +86,17 @@ protected:
                             "--screenshot", (dir_ / (GetParam() + std::string("-") + run + ".png")).string(), "--frames",
                             std::to_string(frames + 1)},
                            {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", data.string()}, {"LANG", lang},
-                            {"LANGUAGE", std::nullopt}, {"LC_ALL", std::nullopt}},
+                            {"LANGUAGE", std::nullopt}, {"LC_ALL", std::nullopt},
+                            // The switch request goes through a proxy that refuses at once: the
+                            // scripted frames then never wait on the machine's name lookup,
+                            // which takes anything up to the request's time-out.
+                            {"all_proxy", "http://127.0.0.1:" + std::to_string(refusing_.port())},
+                            {"https_proxy", std::nullopt}, {"HTTPS_PROXY", std::nullopt},
+                            {"no_proxy", std::nullopt}, {"NO_PROXY", std::nullopt}},
                            90);
     }
     fs::path dir_;
+    RefusingPort refusing_;
 };
 
 TEST_P(StartupFlow, ConsentAgreedByClickThenTheSponsorCardThenTheMainMenu) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <glm/vec2.hpp>
 #include <set>
@@ -97,6 +98,34 @@ TEST(WindowedApp, ClosingTheWindowQuitsCleanly) {
     AppRun run = e2e::runApp({"--scene", "RenderDemo", "--input-script", dir + "/input.txt"},
                              {{"SDL_VIDEODRIVER", "offscreen"}}, 60);
     EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST(WindowedApp, AStopSignalQuitsInOrderAndTheExitStatusSaysSo) {
+    // A run stopped from outside (a kill, Ctrl+C) must not end like one that ran its frames:
+    // a test would read the half-done run's files as the finished run's.
+    const std::pair<int, const char*> cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+    for (const auto& [sig, name] : cases) {
+        std::string dir = e2e::scratchDir(std::string("stopped-") + name);
+        std::string stats = dir + "/frames.txt", dump = dir + "/scene.txt";
+        std::filesystem::remove(stats);
+        std::filesystem::remove(dump);
+        e2e::AppChild child = e2e::startApp({"--scene", "RenderDemo", "--frames", "100000", "--frame-stats", stats,
+                                             "--dump-scene", dump},
+                                            {{"SDL_VIDEODRIVER", "offscreen"}});
+        // Signal it once its frame loop runs (a line per frame, the heading first).
+        auto lines = [&] {
+            std::ifstream in(stats);
+            return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+        };
+        for (int i = 0; i < 3000 && lines() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(::kill(child.pid, sig), 0);
+        AppRun run = e2e::waitApp(child, 60);
+        EXPECT_EQ(run.exitCode, 128 + sig) << name << "\n" << run.output;
+        EXPECT_NE(run.output.find(std::string("stopped by ") + name + " at frame "), std::string::npos)
+            << run.output;
+        EXPECT_NE(e2e::readFile(dump).find("RenderDemo:"), std::string::npos) << name << ": the dump of the quit";
+        EXPECT_LT(lines(), 100000) << name;
+    }
 }
 
 TEST(WindowedApp, BackKeyReachesTheGame) {

@@ -27,7 +27,10 @@ public:
         engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
         engine::Renderer::current().setScreenSize(window, window);
         run.input().setScreenSize(glm::vec2(window));
-        loaded = run.loadScene(scene);
+        // Built before the first frame, as the program does, so that frame N here is frame N of
+        // the program's replay (the runner's loadScene would switch at the end of frame 1).
+        loaded = engine::SceneManager::loadScene(scene);
+        if (loaded) run.engine().switchScenesNow();
         step(3);
     }
 
