@@ -67,7 +67,9 @@ struct AppChild {
 };
 
 /// Starts the game program (programUnderTest()) with arguments. `env` changes the inherited
-/// environment: a value sets the variable, nullopt removes it.
+/// environment: a value sets the variable, nullopt removes it. A run whose `env` names neither
+/// GEM_MOSAIC_DATA_DIR nor XDG_DATA_HOME saves into an empty scratch folder of its own, never
+/// into the player's real save.
 inline AppChild startApp(const std::vector<std::string>& args,
                          const std::map<std::string, std::optional<std::string>>& env = {}) {
     std::map<std::string, std::string> vars;
@@ -75,6 +77,14 @@ inline AppChild startApp(const std::vector<std::string>& args,
         std::string kv = *e;
         auto eq = kv.find('=');
         if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    if (!env.count("GEM_MOSAIC_DATA_DIR") && !env.count("XDG_DATA_HOME")) {
+        static int runs = 0;
+        const std::filesystem::path data = std::filesystem::path(scratchDir("data")) /
+                                           ("run-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+        vars["GEM_MOSAIC_DATA_DIR"] = data.string();
     }
     for (const auto& [k, v] : env) {
         if (v) vars[k] = *v;
