@@ -154,6 +154,7 @@ private:
     void clearScene(Scene& scene);
     void listUpdate(Behaviour& b);
     void unlistUpdate(Behaviour& b);
+    friend class Behaviour;
 
     static Engine* current_;
 
