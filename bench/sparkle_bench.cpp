@@ -7,7 +7,9 @@
 // Each gem carries the game's sparkle (6 particles a second-long burst, looping). In the
 // wave gem i starts 0.1 s after gem i - 1; once the whole wave is under way gem i bursts at
 // i × 0.1 s past each whole second, which is what the measured board is set to.
-// Args: gems, effects (0 none, 1 the wave). Counters: live particles, KiB uploaded in the last frame.
+// Effects 2 is a board being painted: every gem sparkled once when it was placed and its burst
+// has long faded, which should cost as little as no effects.
+// Args: gems, effects (0 none, 1 the wave, 2 faded bursts). Counters: live particles, KiB uploaded in the last frame.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -88,7 +90,7 @@ void BM_SparkleWave(benchmark::State& state) {
         return;
     }
     const int count = static_cast<int>(state.range(0));
-    const bool wave = state.range(1) != 0;
+    const int64_t effects = state.range(1);
     HeadlessRunner run;
     std::string error;
     auto backend = GlesBackend::create(error);
@@ -101,12 +103,14 @@ void BM_SparkleWave(benchmark::State& state) {
     renderer.setScreenSize(w->size(), w->drawableSize());
     std::vector<ParticleSystem*> sparkles = buildBoard(count);
     run.step(2);
-    if (wave)
+    if (effects == 1)
         for (size_t i = 0; i < sparkles.size(); ++i) {
             sparkles[i]->setStartDelay(std::fmod(static_cast<float>(i) * 0.1f, 1.0f));
             sparkles[i]->setLoop(true);
             sparkles[i]->play();
         }
+    if (effects == 2)
+        for (ParticleSystem* ps : sparkles) ps->play();
     // A second and a half: every gem has burst and the wave is in its steady state.
     run.step(90);
     glFinish();
@@ -125,7 +129,7 @@ void BM_SparkleWave(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SparkleWave)
-    ->ArgsProduct({{2240, 65536}, {0, 1}})
+    ->ArgsProduct({{2240, 65536}, {0, 1, 2}})
     ->ArgNames({"gems", "effects"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

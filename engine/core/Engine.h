@@ -163,6 +163,7 @@ private:
     void clearScene(Scene& scene);
     void listUpdate(Behaviour& b);
     void unlistUpdate(Behaviour& b);
+    friend class Behaviour;
 
     static Engine* current_;
 

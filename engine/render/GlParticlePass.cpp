@@ -50,7 +50,15 @@ void GlParticlePass::upload(const std::vector<ParticleInstance>& particles, uint
     if (version == version_) return;
     version_ = version;
     count_ = particles.size();
-    if (count_ == 0) return;
+    if (count_ == 0) {
+        // Quiet: a buffer grown for a big burst is given back (the driver keeps it in memory).
+        if (capacity_ > 256) {
+            glBindBuffer(GL_ARRAY_BUFFER, instances_);
+            glBufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_DYNAMIC_DRAW);
+            capacity_ = 0;
+        }
+        return;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     size_t bytes = count_ * sizeof(ParticleInstance);
     if (count_ > capacity_) {

@@ -36,21 +36,44 @@ void ParticleSystem::awake() {
     if (playOnAwake_) play();
 }
 
-void ParticleSystem::onEnable() { Renderer::current().addParticleSystem(*this); }
+void ParticleSystem::onEnable() {
+    shown_ = true;
+    // Played while hidden (play on awake): it draws; idle: it waits for play() off the runs.
+    if (emitting_ || !particles_.empty()) wake();
+    else sleepUpdates();
+}
 
 void ParticleSystem::onDisable() {
+    shown_ = false;
     emitting_ = false;
-    particles_.clear();
+    std::vector<Particle>().swap(particles_);
     if (Renderer* r = Renderer::tryCurrent()) r->removeParticleSystem(*this);
 }
 
-void ParticleSystem::update() { advance(now()); }
+void ParticleSystem::update() {
+    double t = now();
+    advance(t);
+    if (!emitting_ && static_cast<float>(t) >= quietAt_) goQuiet();
+}
+
+void ParticleSystem::wake() {
+    if (!shown_) return;
+    Renderer::current().addParticleSystem(*this);
+    wakeUpdates();
+}
+
+void ParticleSystem::goQuiet() {
+    sleepUpdates();
+    if (!particles_.empty()) std::vector<Particle>().swap(particles_);
+    if (Renderer* r = Renderer::tryCurrent()) r->removeParticleSystem(*this);
+}
 
 void ParticleSystem::play() {
     if (emitting_) return;
     emitting_ = true;
     double t = now();
     nextBurst_ = t + startDelay_;
+    wake();
     advance(t);
 }
 
@@ -103,6 +126,7 @@ void ParticleSystem::emit(double at) {
         p.size = settings_.size * scale * Random::range(0.7f, 1.1f);
         p.seed = Random::value();
         p.color = settings_.color;
+        quietAt_ = std::max(quietAt_, p.emitTime + p.lifetime);
         particles_.push_back(p);
     }
     if (Renderer* r = Renderer::tryCurrent()) r->particlesChanged();

@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/vec3.hpp>
+#include <cstddef>
 #include <glm/vec4.hpp>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace engine {
 /// start from a sphere of `radius` around the object; they fly outward, twinkle and fade
 /// over their lifetime. The object's largest scale axis scales size, speed and radius.
 /// Particles stay where they were emitted when the object moves.
+/// Once it has stopped emitting and its last particle has faded it goes quiet: it leaves
+/// the engine's update runs and the renderer's particle list and frees its particles' memory,
+/// so a board of finished sparkles costs nothing per frame; play() brings it back.
 class ParticleSystem : public Behaviour {
     GM_COMPONENT(ParticleSystem)
 
@@ -80,7 +84,13 @@ protected:
     void update() override;
 
 private:
+    friend class Renderer;
+
     void emit(double at);
+    /// Back on the update runs and the renderer's list (while shown).
+    void wake();
+    /// Off them, its particles' memory released.
+    void goQuiet();
 
     Settings settings_;
     float startDelay_ = 0;
@@ -88,7 +98,10 @@ private:
     bool playOnAwake_ = true;
 
     bool emitting_ = false;
+    bool shown_ = false;      ///< onEnable ran and onDisable has not
+    float quietAt_ = 0;       ///< game time the last particle out fades
     double nextBurst_ = 0;
+    std::ptrdiff_t drawSlot_ = -1; ///< place in the renderer's particle list, -1 when not listed
     std::vector<Particle> particles_;
 };
 

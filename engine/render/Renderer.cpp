@@ -41,6 +41,8 @@ Renderer::~Renderer() {
             r->transform().removeObserver(r);
         }
     for (GridTexture* g : grids_) g->renderer_ = nullptr;
+    for (ParticleSystem* p : particleSystems_)
+        if (p) p->drawSlot_ = -1;
     if (Engine* e = Engine::tryCurrent()) e->removeHook(this);
 }
 
@@ -171,8 +173,9 @@ void Renderer::addLight(Light& l) {
 void Renderer::removeLight(Light& l) { std::erase(lights_, &l); }
 
 void Renderer::addParticleSystem(ParticleSystem& p) {
-    if (std::find(particleSystems_.begin(), particleSystems_.end(), &p) == particleSystems_.end())
-        particleSystems_.push_back(&p);
+    if (p.drawSlot_ >= 0) return;
+    p.drawSlot_ = static_cast<std::ptrdiff_t>(particleSystems_.size());
+    particleSystems_.push_back(&p);
     particlesDirty_ = true;
 }
 
@@ -212,7 +215,10 @@ void Renderer::rejoin(GridTexture* except) {
 }
 
 void Renderer::removeParticleSystem(ParticleSystem& p) {
-    std::erase(particleSystems_, &p);
+    if (p.drawSlot_ < 0) return;
+    particleSystems_[static_cast<size_t>(p.drawSlot_)] = nullptr;
+    p.drawSlot_ = -1;
+    ++particleHoles_;
     particlesDirty_ = true;
 }
 
@@ -274,6 +280,12 @@ void Renderer::refreshParticles(float now) {
     particlesDirty_ = false;
     particles_.clear();
     particlesExpire_ = 0;
+    if (particleHoles_ > 0) {
+        // Systems that went quiet left holes: close them, keeping the order.
+        std::erase(particleSystems_, nullptr);
+        for (size_t i = 0; i < particleSystems_.size(); ++i) particleSystems_[i]->drawSlot_ = static_cast<std::ptrdiff_t>(i);
+        particleHoles_ = 0;
+    }
     for (ParticleSystem* ps : particleSystems_) {
         for (const auto& p : ps->particles()) {
             if (now >= p.emitTime + p.lifetime) continue;
@@ -282,6 +294,8 @@ void Renderer::refreshParticles(float now) {
             particlesExpire_ = std::max(particlesExpire_, p.emitTime + p.lifetime);
         }
     }
+    // Nothing live: the room the last busy moment needed goes back.
+    if (particles_.empty()) std::vector<ParticleInstance>().swap(particles_);
     ++particlesVersion_;
 }
 

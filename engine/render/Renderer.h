@@ -133,7 +133,8 @@ private:
 
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
-    std::vector<ParticleSystem*> particleSystems_;
+    std::vector<ParticleSystem*> particleSystems_; ///< null where one left (holes)
+    size_t particleHoles_ = 0;
     std::vector<ParticleInstance> particles_;
     uint64_t particlesVersion_ = 1;
     bool particlesDirty_ = false;

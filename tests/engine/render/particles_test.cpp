@@ -10,6 +10,20 @@ using namespace engine;
 
 namespace {
 
+// The game's sparkle, counting the frames it is updated.
+class CountedSparkle : public ParticleSystem {
+    GM_COMPONENT(CountedSparkle)
+
+public:
+    int updates = 0;
+
+protected:
+    void update() override {
+        ++updates;
+        ParticleSystem::update();
+    }
+};
+
 class Particles : public ::testing::Test {
 protected:
     Particles() : backend(rendertest::record()) {
@@ -108,6 +122,47 @@ TEST_F(Particles, HidingTheObjectClearsItsParticles) {
     run.step();
     EXPECT_EQ(backend.frames.back().particles, 0u);
     EXPECT_FALSE(ps->isPlaying());
+}
+
+TEST_F(Particles, AFinishedBurstCostsNothingUntilItPlaysAgain) {
+    GameObject* o = GameObject::create("gem sparkle");
+    o->setActive(false);
+    auto* s = o->addComponent<CountedSparkle>();
+    s->setPlayOnAwake(false);
+    s->settings().burstCount = 6;
+    s->settings().lifetime = 0.5f;
+    o->setActive(true);
+    run.runFor(0.5f);
+    EXPECT_EQ(s->updates, 0) << "never played: not updated";
+
+    for (int round = 0; round < 2; ++round) {
+        s->play();
+        run.step();
+        EXPECT_EQ(s->particleCount(), 6);
+        EXPECT_EQ(backend.frames.back().particles, 6u);
+        run.runFor(0.6f);
+        EXPECT_FALSE(s->isPlaying());
+        EXPECT_EQ(backend.frames.back().particles, 0u);
+        EXPECT_EQ(s->particles().capacity(), 0u) << "the faded particles' memory is given back";
+        int updates = s->updates;
+        run.runFor(1.0f);
+        EXPECT_EQ(s->updates, updates) << "round " << round << ": updated after the burst faded";
+        // Hidden and shown while quiet, it stays quiet and plays again.
+        o->setActive(false);
+        o->setActive(true);
+        run.runFor(0.2f);
+        EXPECT_EQ(s->updates, updates);
+    }
+
+    // The win wave: quiet gems loop again from their delays.
+    s->setLoop(true);
+    s->setStartDelay(0.25f);
+    s->play();
+    run.runFor(0.3f);
+    EXPECT_EQ(s->particleCount(), 6);
+    run.runFor(1.0f);
+    EXPECT_EQ(s->particleCount(), 6) << "the next cycle's burst";
+    EXPECT_TRUE(s->isEmitting());
 }
 
 TEST_F(Particles, PlayOnAwakeStartsByItself) {
