@@ -87,6 +87,11 @@ struct GlStart {
 };
 
 GlStart startGl(const WindowConfig& config) {
+    // SDL keeps per-thread data (its error text) for threads it did not start; this thread
+    // ends at the hand-over, so that data goes with it on every way out.
+    struct SdlThreadData {
+        ~SdlThreadData() { SDL_TLSCleanup(); }
+    } sdlThreadData;
     GlStart s;
     s.window = Window::open(config, s.error);
     s.atWindow = msSinceStart();
