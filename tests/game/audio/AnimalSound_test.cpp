@@ -68,17 +68,6 @@ protected:
             if (s.name == name) return s.source.get();
         return nullptr;
     }
-    /// Stops every player but the music, so the next press shows what it played.
-    void silence() {
-        for (game::Sound& s : AudioManager::instance->sounds)
-            if (s.name != "bgmusic") s.source->stop();
-    }
-    std::string playing() {
-        std::string out;
-        for (game::Sound& s : AudioManager::instance->sounds)
-            if (s.name != "bgmusic" && s.source->isPlaying()) out += (out.empty() ? "" : " ") + s.name;
-        return out;
-    }
     std::string stored(std::string_view key) { return engine::Prefs::getString(key, "(none)"); }
 };
 

@@ -95,16 +95,6 @@ protected:
         run.input().feedText(text);
         run.step();
     }
-    void silence() {
-        for (game::Sound& s : AudioManager::instance->sounds)
-            if (s.name != "bgmusic") s.source->stop();
-    }
-    std::string playing() {
-        std::string out;
-        for (game::Sound& s : AudioManager::instance->sounds)
-            if (s.name != "bgmusic" && s.source->isPlaying()) out += (out.empty() ? "" : " ") + s.name;
-        return out;
-    }
     /// The loudest sample of the mix, only the music playing, after the mixer's short
     /// de-click ramp of a gain change (1024 samples, 23 ms).
     float musicPeak() {

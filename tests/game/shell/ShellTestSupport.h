@@ -20,6 +20,7 @@
 #include "engine/platform/RecordingHost.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
+#include "game/audio/AudioManager.h"
 #include "game/shell/DDO.h"
 #include "game/shell/EscapeManager.h"
 #include "game/shell/ShellObjects.h"
@@ -87,6 +88,18 @@ protected:
     void tap(const engine::Component* widget) {
         ASSERT_NE(widget, nullptr);
         tap(engine::UiFactory::rect(widget)->screenCenter());
+    }
+    /// Stops every player but the music, so the next press shows what it played.
+    void silence() {
+        for (game::Sound& s : game::AudioManager::instance->sounds)
+            if (s.name != "bgmusic") s.source->stop();
+    }
+    /// The names of the players that play now, the music left out, in the table's order.
+    std::string playing() {
+        std::string out;
+        for (game::Sound& s : game::AudioManager::instance->sounds)
+            if (s.name != "bgmusic" && s.source->isPlaying()) out += (out.empty() ? "" : " ") + s.name;
+        return out;
     }
     /// One frame with the Escape key down.
     void pressBack() {
