@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 #include <limits>
 
+#include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 
@@ -54,6 +55,10 @@ void GridTexture::layOut() {
 }
 
 void GridTexture::onEnable() { Renderer::current().addGrid(*this); }
+
+void GridTexture::prepareWake() {
+    if (!renderer_ && gameObject() && gameObject()->activeInHierarchy()) Renderer::current().stageGrid(*this);
+}
 
 void GridTexture::onDisable() {
     if (renderer_) renderer_->removeGrid(*this);

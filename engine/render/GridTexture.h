@@ -95,6 +95,8 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
+    /// During a background load: readied to take the scene's renderers before it wakes.
+    void prepareWake() override;
 
 private:
     friend class Renderer;
@@ -119,6 +121,7 @@ private:
     size_t memberCount_ = 0;
     uint64_t id_ = 0;
     Renderer* renderer_ = nullptr; ///< while registered
+    bool staged_ = false;          ///< readied for a loading scene's wake, not drawn yet
 };
 
 } // namespace engine

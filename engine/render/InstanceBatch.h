@@ -12,6 +12,7 @@ namespace engine {
 
 class GridTexture;
 class MeshRenderer;
+class Renderer;
 
 /// Per-instance data of an instanced draw: the world matrix and the colour.
 struct InstanceData {
@@ -25,7 +26,8 @@ struct InstanceData {
 class InstanceBatch {
 public:
     /// `grid`: the batch holds that grid's members only (drawn where its cells are big).
-    InstanceBatch(MeshPtr mesh, MaterialKind kind, GridTexture* grid = nullptr);
+    /// `renderer`: the service whose renderers it holds.
+    InstanceBatch(MeshPtr mesh, MaterialKind kind, GridTexture* grid = nullptr, Renderer* renderer = nullptr);
 
     /// The mesh every instance draws.
     const MeshPtr& mesh() const { return mesh_; }
@@ -35,6 +37,8 @@ public:
     uint64_t id() const { return id_; }
     /// The grid whose members the batch holds, or null.
     GridTexture* grid() const { return grid_; }
+    /// The Renderer whose renderers it holds (null for a batch of the back end's own).
+    Renderer* renderer() const { return renderer_; }
     /// The grid's id when the batch was made (0 without a grid): the batch's key stays
     /// readable after the grid itself is gone.
     uint64_t gridId() const { return gridId_; }
@@ -79,6 +83,7 @@ private:
     MaterialKind kind_;
     uint64_t id_;
     GridTexture* grid_;
+    Renderer* renderer_;
     uint64_t gridId_ = 0;
     std::vector<InstanceData> instances_;
     std::vector<MeshRenderer*> owners_;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/InstanceBatch.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ MeshRenderer::MeshRenderer(const MeshRenderer& other)
 }
 
 MeshRenderer::~MeshRenderer() {
-    if (renderer_) renderer_->removeRenderer(*this);
+    if (batch_) batch_->renderer()->removeRenderer(*this);
 }
 
 void MeshRenderer::setMesh(MeshPtr mesh) {
@@ -38,8 +39,7 @@ const MaterialPtr& MeshRenderer::material() {
         copy->setName(material_->name() + " (Instance)");
         material_ = std::move(copy);
         ownsMaterial_ = true;
-        // Same colour and kind: the drawn instance stays as it is.
-        seenMaterial_ = material_.get();
+        // Same colour, kind and version: the drawn instance stays as it is.
     }
     return material_;
 }
@@ -52,18 +52,22 @@ void MeshRenderer::onEnable() {
 
 void MeshRenderer::onDisable() {
     shown_ = false;
-    if (renderer_) renderer_->removeRenderer(*this);
+    if (batch_) batch_->renderer()->removeRenderer(*this);
+}
+
+void MeshRenderer::prepareWake() {
+    if (batch_ || !gameObject() || !gameObject()->activeInHierarchy()) return;
+    Renderer::current().stageRenderer(*this);
 }
 
 void MeshRenderer::transformChanged(Transform&) {
-    if (renderer_) renderer_->markDirty(*this);
+    if (batch_) batch_->renderer()->markDirty(*this);
 }
 
 void MeshRenderer::changed() {
-    if (!shown_) return;
+    if (!shown_ && !staged_) return;
     // A new mesh or kind may mean another batch: register afresh.
-    if (renderer_) renderer_->removeRenderer(*this);
-    Renderer::current().addRenderer(*this);
+    Renderer::current().reregister(*this);
 }
 
 } // namespace engine

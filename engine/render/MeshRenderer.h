@@ -46,28 +46,31 @@ public:
 protected:
     void onEnable() override;
     void onDisable() override;
+    /// During a background load: joins the renderer's batch and grid unseen, so that the
+    /// scene's wake only marks it shown.
+    void prepareWake() override;
 
 private:
     friend class Renderer;
     void transformChanged(Transform& t) override;
     void changed();
 
-    // Ordered so that a board's many renderers waste no padding.
+    // Ordered so that a board's many renderers waste no padding: 96 bytes.
     MeshPtr mesh_;
     MaterialPtr material_;
 
-    // Kept by the Renderer while registered (shown with a mesh and a material).
-    Renderer* renderer_ = nullptr;
+    // Kept by the Renderer while registered (shown, or readied for a loading scene's wake,
+    // with a mesh and a material); the batch knows its renderer and its grid.
     InstanceBatch* batch_ = nullptr;
-    const Material* seenMaterial_ = nullptr;
-    uint64_t seenMaterialVersion_ = 0;
-    GridTexture* grid_ = nullptr; ///< the grid whose cell it fills, if any
+    uint32_t seenMaterialVersion_ = 0; ///< low bits of the material's version last drawn
     uint32_t slot_ = 0;
     int32_t dirtyIndex_ = -1;
-    int32_t gridCell_ = -1;
-    uint8_t gridLayer_ = 0;
-    bool ownsMaterial_ = false;
-    bool shown_ = false; ///< between onEnable and onDisable
+    static constexpr uint32_t kNoCell = (1u << 27) - 1;
+    uint32_t gridCell_ : 27 = kNoCell; ///< the cell it fills in its batch's grid, if any
+    uint32_t gridLayer_ : 1 = 0;
+    uint32_t ownsMaterial_ : 1 = 0;
+    uint32_t shown_ : 1 = 0;  ///< between onEnable and onDisable
+    uint32_t staged_ : 1 = 0; ///< readied before its scene woke, not drawn until it is shown
 };
 
 } // namespace engine

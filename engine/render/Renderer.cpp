@@ -33,14 +33,17 @@ Renderer::~Renderer() {
     for (auto& b : batches_)
         for (size_t i = 0; i < b->size(); ++i) {
             MeshRenderer* r = b->owner(static_cast<uint32_t>(i));
-            r->renderer_ = nullptr;
             r->batch_ = nullptr;
             r->dirtyIndex_ = -1;
-            r->grid_ = nullptr;
-            r->gridCell_ = -1;
+            r->gridCell_ = MeshRenderer::kNoCell;
+            r->staged_ = 0;
             r->transform().removeObserver(r);
         }
     for (GridTexture* g : grids_) g->renderer_ = nullptr;
+    for (GridTexture* g : stagedGrids_) {
+        g->renderer_ = nullptr;
+        g->staged_ = false;
+    }
     for (ParticleSystem* p : particleSystems_)
         if (p) p->drawSlot_ = -1;
     if (Engine* e = Engine::tryCurrent()) e->removeHook(this);
@@ -70,22 +73,26 @@ InstanceBatch& Renderer::batchFor(const MeshRenderer& r, GridTexture* grid) {
     auto key = batchKey(*r.mesh_, r.material_->kind(), grid ? grid->id() : 0);
     auto it = batchByKey_.find(key);
     if (it != batchByKey_.end()) return *it->second;
-    batches_.push_back(std::make_unique<InstanceBatch>(r.mesh_, r.material_->kind(), grid));
+    batches_.push_back(std::make_unique<InstanceBatch>(r.mesh_, r.material_->kind(), grid, this));
     InstanceBatch* b = batches_.back().get();
     batchByKey_.emplace(key, b);
     return *b;
 }
 
-GridTexture* Renderer::gridCellOf(const MeshRenderer& r, const InstanceData& d, int& cell) const {
+GridTexture* Renderer::gridOf(const MeshRenderer& r) { return r.batch_ ? r.batch_->grid() : nullptr; }
+
+GridTexture* Renderer::gridCellOf(const MeshRenderer& r, const InstanceData& d, int& cell, bool staged) const {
     cell = -1;
-    if (!gridTextures_ || grids_.empty()) return nullptr;
+    // Readied renderers fill readied grids only, shown ones shown grids.
+    const std::vector<GridTexture*>& grids = staged ? stagedGrids_ : grids_;
+    if (!gridTextures_ || grids.empty()) return nullptr;
     SplatShape shape = r.mesh_->splat();
     if (shape != SplatShape::Tile && shape != SplatShape::Gem) return nullptr;
     const GridTexture::Layer layer = layerOf(shape);
-    for (GridTexture* g : grids_) {
+    for (GridTexture* g : grids) {
         if (!g->gameObject() || !r.transform().isChildOf(g->transform())) continue;
         int c = g->cellAt(glm::vec3(d.world[3]));
-        if (c < 0) continue;
+        if (c < 0 || static_cast<uint32_t>(c) >= MeshRenderer::kNoCell) continue;
         MeshRenderer* there = g->member(layer, c);
         if (there && there != &r) continue;
         cell = c;
@@ -96,9 +103,8 @@ GridTexture* Renderer::gridCellOf(const MeshRenderer& r, const InstanceData& d, 
 
 void Renderer::joinGrid(MeshRenderer& r, GridTexture& g, int cell, const InstanceData& d) {
     const GridTexture::Layer layer = layerOf(r.mesh_->splat());
-    r.grid_ = &g;
-    r.gridCell_ = cell;
-    r.gridLayer_ = static_cast<uint8_t>(layer);
+    r.gridCell_ = static_cast<uint32_t>(cell) & MeshRenderer::kNoCell;
+    r.gridLayer_ = static_cast<uint32_t>(layer) & 1u;
     g.setMember(layer, cell, &r, d.color);
     GridTexture::LayerShape& shape = g.shapes_[static_cast<int>(layer)];
     if (shape.known) return;
@@ -121,41 +127,74 @@ void Renderer::joinGrid(MeshRenderer& r, GridTexture& g, int cell, const Instanc
 }
 
 void Renderer::leaveGrid(MeshRenderer& r) {
-    if (!r.grid_) return;
+    GridTexture* g = gridOf(r);
+    if (!g || r.gridCell_ == MeshRenderer::kNoCell) return;
     auto layer = static_cast<GridTexture::Layer>(r.gridLayer_);
-    if (r.grid_->member(layer, r.gridCell_) == &r) r.grid_->setMember(layer, r.gridCell_, nullptr, glm::vec4(0.0f));
-    r.grid_ = nullptr;
-    r.gridCell_ = -1;
+    const int cell = static_cast<int>(r.gridCell_);
+    if (g->member(layer, cell) == &r) g->setMember(layer, cell, nullptr, glm::vec4(0.0f));
+    r.gridCell_ = MeshRenderer::kNoCell;
+}
+
+bool Renderer::registerRenderer(MeshRenderer& r, bool staged) {
+    InstanceData data = instanceOf(r);
+    int cell = -1;
+    GridTexture* grid = gridCellOf(r, data, cell, staged);
+    // Only a grid's members wait unseen: any other batch is drawn as it stands.
+    if (staged && !grid) return false;
+    InstanceBatch& batch = batchFor(r, grid);
+    r.batch_ = &batch;
+    r.slot_ = batch.add(&r, data);
+    r.seenMaterialVersion_ = static_cast<uint32_t>(r.material_->version());
+    r.transform().addObserver(&r);
+    if (grid) joinGrid(r, *grid, cell, data);
+    if (staged) {
+        r.staged_ = 1;
+        ++stagedRenderers_;
+    }
+    return true;
 }
 
 void Renderer::addRenderer(MeshRenderer& r) {
-    if (r.renderer_ || !r.mesh_ || !r.material_ || !r.gameObject()) return;
-    InstanceData data = instanceOf(r);
-    int cell = -1;
-    GridTexture* grid = gridCellOf(r, data, cell);
-    InstanceBatch& batch = batchFor(r, grid);
-    r.renderer_ = this;
-    r.batch_ = &batch;
-    r.slot_ = batch.add(&r, data);
-    r.seenMaterial_ = r.material_.get();
-    r.seenMaterialVersion_ = r.material_->version();
-    r.transform().addObserver(&r);
-    if (grid) joinGrid(r, *grid, cell, data);
+    if (r.batch_) {
+        // Readied for this wake: it is drawn from now on.
+        if (r.staged_ && r.batch_->renderer() == this) {
+            r.staged_ = 0;
+            --stagedRenderers_;
+        }
+        return;
+    }
+    if (!r.mesh_ || !r.material_ || !r.gameObject()) return;
+    registerRenderer(r, false);
+}
+
+void Renderer::stageRenderer(MeshRenderer& r) {
+    if (r.batch_ || !r.mesh_ || !r.material_ || !r.gameObject() || stagedGrids_.empty()) return;
+    registerRenderer(r, true);
+}
+
+void Renderer::reregister(MeshRenderer& r) {
+    const bool staged = r.staged_;
+    removeRenderer(r);
+    if (!r.mesh_ || !r.material_ || !r.gameObject()) return;
+    registerRenderer(r, staged);
 }
 
 void Renderer::removeRenderer(MeshRenderer& r) {
-    if (r.renderer_ != this) return;
+    if (!r.batch_ || r.batch_->renderer() != this) return;
     leaveGrid(r);
     r.transform().removeObserver(&r);
     if (MeshRenderer* moved = r.batch_->remove(r.slot_)) moved->slot_ = r.slot_;
     if (r.dirtyIndex_ >= 0) dirty_[static_cast<size_t>(r.dirtyIndex_)] = nullptr;
     r.dirtyIndex_ = -1;
-    r.renderer_ = nullptr;
     r.batch_ = nullptr;
+    if (r.staged_) {
+        r.staged_ = 0;
+        --stagedRenderers_;
+    }
 }
 
 void Renderer::markDirty(MeshRenderer& r) {
-    if (r.renderer_ != this || r.dirtyIndex_ >= 0) return;
+    if (!r.batch_ || r.batch_->renderer() != this || r.dirtyIndex_ >= 0) return;
     r.dirtyIndex_ = static_cast<int32_t>(dirty_.size());
     dirty_.push_back(&r);
 }
@@ -186,17 +225,53 @@ void Renderer::setGridTextures(bool on) {
 }
 
 void Renderer::addGrid(GridTexture& g) {
+    if (g.renderer_ == this && g.staged_) {
+        // Readied with its scene's renderers in it: shown as it stands.
+        g.staged_ = false;
+        std::erase(stagedGrids_, &g);
+        grids_.push_back(&g);
+        return;
+    }
     if (g.renderer_ == this) return;
     g.renderer_ = this;
     grids_.push_back(&g);
     rejoin(nullptr);
 }
 
+void Renderer::stageGrid(GridTexture& g) {
+    if (g.renderer_) return;
+    if (!staging_) {
+        staging_ = true;
+        Engine* e = Engine::tryCurrent();
+        stagedBeforeWake_ = e ? e->wakeCount() : 0;
+    }
+    g.renderer_ = this;
+    g.staged_ = true;
+    stagedGrids_.push_back(&g);
+}
+
 void Renderer::removeGrid(GridTexture& g) {
     if (g.renderer_ != this) return;
     std::erase(grids_, &g);
+    std::erase(stagedGrids_, &g);
     g.renderer_ = nullptr;
+    g.staged_ = false;
     rejoin(&g);
+}
+
+void Renderer::commitStaged() {
+    if (!staging_) return;
+    Engine* e = Engine::tryCurrent();
+    if (e && e->wakeCount() == stagedBeforeWake_) return;
+    staging_ = false;
+    // Grids that did not wake give their renderers up (the readied ones are dropped below).
+    for (GridTexture* g : std::vector<GridTexture*>(stagedGrids_)) removeGrid(*g);
+    if (stagedRenderers_ == 0) return;
+    std::vector<MeshRenderer*> dropped;
+    for (auto& b : batches_)
+        for (uint32_t i = 0; i < b->size(); ++i)
+            if (b->owner(i)->staged_) dropped.push_back(b->owner(i));
+    for (MeshRenderer* r : dropped) removeRenderer(*r);
 }
 
 void Renderer::rejoin(GridTexture* except) {
@@ -208,10 +283,7 @@ void Renderer::rejoin(GridTexture* except) {
             continue;
         for (uint32_t i = 0; i < b->size(); ++i) moving.push_back(b->owner(i));
     }
-    for (MeshRenderer* r : moving) {
-        removeRenderer(*r);
-        addRenderer(*r);
-    }
+    for (MeshRenderer* r : moving) reregister(*r);
 }
 
 void Renderer::removeParticleSystem(ParticleSystem& p) {
@@ -230,10 +302,11 @@ void Renderer::refreshDirty() {
         if (!r) continue;
         r->dirtyIndex_ = -1;
         InstanceData data = instanceOf(*r);
-        if (!grids_.empty() || r->grid_) {
+        GridTexture* was = gridOf(*r);
+        if (!grids_.empty() || !stagedGrids_.empty() || was) {
             int cell = -1;
-            GridTexture* grid = gridCellOf(*r, data, cell);
-            if (grid != r->grid_ || cell != r->gridCell_) {
+            GridTexture* grid = gridCellOf(*r, data, cell, r->staged_);
+            if (grid != was || (grid && static_cast<uint32_t>(cell) != r->gridCell_)) {
                 moved.push_back(r);
                 continue;
             }
@@ -242,10 +315,7 @@ void Renderer::refreshDirty() {
     }
     dirty_.clear();
     // Moved onto, off or between grid cells: into another batch.
-    for (MeshRenderer* r : moved) {
-        removeRenderer(*r);
-        addRenderer(*r);
-    }
+    for (MeshRenderer* r : moved) reregister(*r);
 }
 
 void Renderer::refreshMaterials() {
@@ -256,23 +326,22 @@ void Renderer::refreshMaterials() {
     for (auto& b : batches_) {
         for (uint32_t i = 0; i < b->size(); ++i) {
             MeshRenderer* r = b->owner(i);
+            // A renderer given another material registers afresh: its version is enough.
             const Material* m = r->material_.get();
-            if (m == r->seenMaterial_ && m->version() == r->seenMaterialVersion_) continue;
-            r->seenMaterial_ = m;
-            r->seenMaterialVersion_ = m->version();
+            const auto version = static_cast<uint32_t>(m->version());
+            if (version == r->seenMaterialVersion_) continue;
+            r->seenMaterialVersion_ = version;
             if (m->kind() != b->kind()) {
                 rebatch.push_back(r);
             } else {
                 InstanceData data = instanceOf(*r);
                 b->set(i, data);
-                if (r->grid_) r->grid_->setColour(static_cast<GridTexture::Layer>(r->gridLayer_), r->gridCell_, data.color);
+                if (GridTexture* g = b->grid())
+                    g->setColour(static_cast<GridTexture::Layer>(r->gridLayer_), static_cast<int>(r->gridCell_), data.color);
             }
         }
     }
-    for (MeshRenderer* r : rebatch) {
-        removeRenderer(*r);
-        addRenderer(*r);
-    }
+    for (MeshRenderer* r : rebatch) reregister(*r);
 }
 
 void Renderer::refreshParticles(float now) {
@@ -386,6 +455,7 @@ bool Renderer::collectNearCells(GridTexture& g, CameraPass& pass) {
 }
 
 const RenderFrame& Renderer::prepareFrame() {
+    commitStaged();
     refreshDirty();
     refreshMaterials();
     // Batches nobody uses any more go (their GPU copies are dropped by the back end).
@@ -459,6 +529,8 @@ const RenderFrame& Renderer::prepareFrame() {
 }
 
 void Renderer::onDraw() {
+    // Headless too: what a woken scene left readied and hidden goes.
+    commitStaged();
     if (!backend_) return;
     prepareFrame();
     stats_ = RenderStats{};

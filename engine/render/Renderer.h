@@ -84,6 +84,14 @@ public:
     void addRenderer(MeshRenderer& r);
     /// A hidden or removed renderer leaves its batch.
     void removeRenderer(MeshRenderer& r);
+    /// A renderer of a scene that loads in the background, before the scene wakes: one that
+    /// fills a cell of a grid readied alike joins its batch and cell unseen, and its wake
+    /// (addRenderer) then only marks it shown. Readied renderers that have not woken once a
+    /// scene woke are dropped. Others are left to their wake.
+    void stageRenderer(MeshRenderer& r);
+    /// Registers a renderer afresh (its mesh, material or place changed), readied or shown
+    /// as it was.
+    void reregister(MeshRenderer& r);
     /// The renderer's transform moved: its instance is refreshed before the next draw.
     void markDirty(MeshRenderer& r);
     /// Enabled cameras draw; lights light; particle systems' particles are drawn.
@@ -99,10 +107,22 @@ public:
     void addGrid(GridTexture& g);
     /// The grid's renderers draw on their own again.
     void removeGrid(GridTexture& g);
+    /// A grid of a scene that loads in the background, before the scene wakes: it takes that
+    /// scene's readied renderers and is drawn once shown (addGrid). Dropped, its renderers
+    /// with it, if it has not woken once a scene woke.
+    void stageGrid(GridTexture& g);
+    /// Renderers readied and not woken yet.
+    size_t stagedRenderers() const { return stagedRenderers_; }
 
 private:
     InstanceBatch& batchFor(const MeshRenderer& r, GridTexture* grid);
-    GridTexture* gridCellOf(const MeshRenderer& r, const InstanceData& d, int& cell) const;
+    GridTexture* gridCellOf(const MeshRenderer& r, const InstanceData& d, int& cell, bool staged) const;
+    static GridTexture* gridOf(const MeshRenderer& r);
+    /// Joins the renderer's batch (readied when `staged`); false when a readied one fills no
+    /// readied grid's cell.
+    bool registerRenderer(MeshRenderer& r, bool staged);
+    /// Once a scene woke: readied grids and renderers that did not wake are dropped.
+    void commitStaged();
     void leaveGrid(MeshRenderer& r);
     void joinGrid(MeshRenderer& r, GridTexture& g, int cell, const InstanceData& d);
     void rejoin(GridTexture* except);
@@ -125,6 +145,10 @@ private:
     bool gridTextures_ = true;
     float meshCellPixels_ = 12.0f;
     std::vector<GridTexture*> grids_;
+    std::vector<GridTexture*> stagedGrids_;
+    size_t stagedRenderers_ = 0;
+    bool staging_ = false;
+    uint64_t stagedBeforeWake_ = 0;
 
     std::vector<std::unique_ptr<InstanceBatch>> batches_;
     std::map<std::tuple<uint64_t, int, uint64_t>, InstanceBatch*> batchByKey_;

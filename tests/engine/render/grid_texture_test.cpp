@@ -2,7 +2,9 @@
 
 #include "RecordingBackend.h"
 #include "engine/app/HeadlessRunner.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GridTexture.h"
@@ -219,4 +221,99 @@ TEST_F(GridTextures, TheCellsInViewCoverEveryCellOnScreen) {
             EXPECT_LE(cells, onScreen * 2 + 2 * (kCols + kRows)) << "the range hugs the view";
         }
     }
+}
+
+namespace {
+
+struct HideWhenAwoken : Behaviour {
+    GM_COMPONENT(HideWhenAwoken)
+protected:
+    void awake() override { gameObject()->setActive(false); }
+};
+
+constexpr int kLoadCols = 20, kLoadRows = 10;
+
+// A board built in slices by a background load, seen from above: tile (0, 0) hides itself as
+// it wakes and tile (1, 0) sits under a hidden holder.
+SceneBuild buildLoadingGrid(Scene&) {
+    GameObject* cam = GameObject::create("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>()->setFarClipPlane(2000);
+    cam->transform().setPosition({10, 900, -5});
+    cam->transform().setLocalEulerAngles({90, 0, 0});
+    MaterialPtr mat = Material::create("1", {0.2f, 0.6f, 0.8f, 1});
+    GameObject* board = GameObject::create("colors");
+    board->addComponent<GridTexture>(kLoadCols, kLoadRows, glm::vec3(0), glm::vec3(1, 0, 0), glm::vec3(0, 0, -1));
+    GameObject* holder = GameObject::create("templates", &board->transform());
+    holder->setActive(false);
+    for (int cell = 0; cell < kLoadCols * kLoadRows; ++cell) {
+        GameObject* t = GameObject::create(cell == 0 ? "shy" : "1", &(cell == 1 ? holder : board)->transform());
+        t->transform().setPosition({static_cast<float>(cell % kLoadCols), 0, -static_cast<float>(cell / kLoadCols)});
+        if (cell == 0) t->addComponent<HideWhenAwoken>(); // before its renderer wakes
+        t->addComponent<MeshRenderer>(Mesh::tile(), mat);
+        if (cell % 50 == 0) co_yield static_cast<float>(cell) / (kLoadCols * kLoadRows);
+    }
+    co_yield 1.0f;
+}
+
+} // namespace
+
+// A board loading in the background joins its grid unseen before its scene wakes, so that the
+// wake only marks its renderers shown; what did not wake is dropped and joins when shown.
+TEST(GridTextureLoad, ABackgroundLoadedBoardIsReadiedUnseenAndShownWhenItWakes) {
+    HeadlessRunner run;
+    rendertest::record();
+    Renderer& renderer = Renderer::current();
+    SceneManager::registerScene("loading grid", buildLoadingGrid);
+    SceneManager::registerSimpleScene("blank", [](Scene&) {
+        GameObject* cam = GameObject::create("Main Camera");
+        cam->setTag("MainCamera");
+        cam->addComponent<Camera>();
+    });
+    ASSERT_TRUE(run.loadScene("blank"));
+    run.engine().buildSliceBudget = std::chrono::microseconds(0);
+    auto load = SceneManager::loadSceneAsync("loading grid");
+    ASSERT_TRUE(load);
+    load->allowSceneActivation = false;
+    run.step(30);
+    ASSERT_FALSE(load->isDone());
+    EXPECT_EQ(renderer.stagedRenderers(), static_cast<size_t>(kLoadCols * kLoadRows - 1))
+        << "every tile that may wake is readied, not the hidden holder's";
+    const RenderFrame& before = renderer.prepareFrame();
+    ASSERT_EQ(before.cameras.size(), 1u);
+    EXPECT_TRUE(before.cameras[0].grids.empty()) << "nothing of the loading board is drawn";
+    EXPECT_TRUE(before.cameras[0].items.empty());
+
+    load->allowSceneActivation = true;
+    ASSERT_TRUE(run.runUntil([&] { return load->isDone(); }, 30));
+    run.step();
+    EXPECT_EQ(renderer.stagedRenderers(), 0u);
+    GridTexture* grid = find("colors")->getComponent<GridTexture>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->memberCount(), static_cast<size_t>(kLoadCols * kLoadRows - 2));
+    EXPECT_EQ(grid->member(Layer::Tile, 0), nullptr) << "hidden by its own awake";
+    EXPECT_EQ(grid->texels(Layer::Tile)[0], 0u);
+    EXPECT_EQ(grid->member(Layer::Tile, 1), nullptr) << "under the hidden holder";
+    const RenderFrame& after = renderer.prepareFrame();
+    ASSERT_EQ(after.cameras.size(), 1u);
+    ASSERT_EQ(after.cameras[0].grids.size(), 1u);
+    EXPECT_EQ(after.cameras[0].grids[0], grid);
+
+    // Dropped ones join when shown; a woken one moved off the cells draws on its own.
+    GameObject* shy = find("colors")->transform().find("shy")->gameObject();
+    shy->setActive(true);
+    find("colors")->transform().find("templates")->gameObject()->setActive(true);
+    run.step();
+    EXPECT_EQ(grid->member(Layer::Tile, 0), shy->getComponent<MeshRenderer>());
+    EXPECT_NE(grid->member(Layer::Tile, 1), nullptr);
+    MeshRenderer* moved = grid->member(Layer::Tile, 5);
+    ASSERT_NE(moved, nullptr);
+    moved->transform().setPosition({5.5f, 0, 0});
+    run.step();
+    EXPECT_EQ(grid->member(Layer::Tile, 5), nullptr);
+    size_t outside = 0;
+    for (const auto& b : renderer.batches())
+        if (!b->grid()) outside += b->size();
+    EXPECT_EQ(outside, 1u);
+    EXPECT_EQ(grid->memberCount(), static_cast<size_t>(kLoadCols * kLoadRows - 1));
 }
