@@ -196,8 +196,9 @@ void main() {
 
 std::string GlShaderSources::gridFragment() {
     return std::string(kHeader) + kLighting + R"(
-uniform sampler2D u_tiles;
-uniform sampler2D u_gems;
+uniform highp usampler2D u_tiles; // palette indices
+uniform highp usampler2D u_gems;
+uniform sampler2D u_palette;       // 256 entries a row
 uniform vec2 u_cells;
 uniform vec3 u_colStep;
 uniform vec3 u_rowStep;
@@ -218,8 +219,10 @@ vec3 shadeAs(int kind, vec3 base, vec3 n, vec3 v, float seed) {
 
 void main() {
     ivec2 cell = clamp(ivec2(floor(v_grid)), ivec2(0), ivec2(u_cells) - 1);
-    vec4 tile = texelFetch(u_tiles, cell, 0);
-    vec4 gem = texelFetch(u_gems, cell, 0);
+    uint tileEntry = texelFetch(u_tiles, cell, 0).r;
+    uint gemEntry = texelFetch(u_gems, cell, 0).r;
+    vec4 tile = texelFetch(u_palette, ivec2(int(tileEntry & 255u), int(tileEntry >> 8u)), 0);
+    vec4 gem = texelFetch(u_palette, ivec2(int(gemEntry & 255u), int(gemEntry >> 8u)), 0);
     if (tile.a == 0.0 && gem.a == 0.0) discard;
     vec2 f = fract(v_grid) - 0.5;
     vec3 v = normalize(u_cameraPos - v_worldPos);

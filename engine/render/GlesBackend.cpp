@@ -15,6 +15,8 @@ namespace {
 
 constexpr uint64_t kReleaseAfterFrames = 120;
 constexpr GLsizei kInstanceStride = sizeof(InstanceData);
+/// Width of a grid's palette texture (GridTexture::palette() in rows of this many entries).
+constexpr GLsizei kPaletteWidth = 256;
 
 void instanceAttributes(GLuint divisor) {
     for (GLuint k = 0; k < 4; ++k) {
@@ -88,7 +90,10 @@ GlesBackend::~GlesBackend() {
         glDeleteBuffers(2, buffers);
         glDeleteVertexArrays(1, &m.naiveVao);
     }
-    for (auto& [id, g] : grids_) glDeleteTextures(2, g.textures);
+    for (auto& [id, g] : grids_) {
+        glDeleteTextures(2, g.textures);
+        glDeleteTextures(1, &g.palette);
+    }
     if (subsetBuffer_) glDeleteBuffers(1, &subsetBuffer_);
     if (subsetVao_) glDeleteVertexArrays(1, &subsetVao_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -221,31 +226,56 @@ GlesBackend::GridGpu& GlesBackend::gridGpu(GridTexture& grid, RenderStats& stats
     GridGpu& g = grids_[grid.id()];
     g.lastUsed = frame_;
     const bool fresh = !g.textures[0];
-    if (fresh) glGenTextures(2, g.textures);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (fresh) {
+        glGenTextures(2, g.textures);
+        glGenTextures(1, &g.palette);
+    }
+    auto nearestClamped = [] {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    };
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
     for (int k = 0; k < GridTexture::kLayers; ++k) {
         auto layer = static_cast<GridTexture::Layer>(k);
         glBindTexture(GL_TEXTURE_2D, g.textures[k]);
-        const auto& texels = grid.texels(layer);
+        const auto& cells = grid.cells(layer);
         if (fresh) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, grid.columns(), grid.rows(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         texels.data());
-            stats.bytesUploaded += texels.size() * 4;
+            nearestClamped();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R16UI, grid.columns(), grid.rows(), 0, GL_RED_INTEGER, GL_UNSIGNED_SHORT,
+                         cells.data());
+            stats.bytesUploaded += cells.size() * sizeof(uint16_t);
         } else if (!grid.dirty(layer).empty()) {
             // Only the rectangle of cells that changed (a placed gem is one texel).
             const GridTexture::DirtyRect& d = grid.dirty(layer);
             glPixelStorei(GL_UNPACK_ROW_LENGTH, grid.columns());
-            glTexSubImage2D(GL_TEXTURE_2D, 0, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0, GL_RGBA, GL_UNSIGNED_BYTE,
-                            texels.data() + static_cast<size_t>(d.y0) * static_cast<size_t>(grid.columns()) +
+            glTexSubImage2D(GL_TEXTURE_2D, 0, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0, GL_RED_INTEGER, GL_UNSIGNED_SHORT,
+                            cells.data() + static_cast<size_t>(d.y0) * static_cast<size_t>(grid.columns()) +
                                 static_cast<size_t>(d.x0));
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            stats.bytesUploaded += static_cast<size_t>(d.x1 - d.x0) * static_cast<size_t>(d.y1 - d.y0) * 4;
+            stats.bytesUploaded +=
+                static_cast<size_t>(d.x1 - d.x0) * static_cast<size_t>(d.y1 - d.y0) * sizeof(uint16_t);
         }
         grid.clearDirty(layer);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (fresh || grid.paletteDirty()) {
+        // A few entries (one per material), rows of kPaletteWidth: a colour change is this.
+        const std::vector<uint32_t>& palette = grid.palette();
+        const auto rows = static_cast<GLsizei>((palette.size() + kPaletteWidth - 1) / kPaletteWidth);
+        std::vector<uint32_t> padded(static_cast<size_t>(rows) * kPaletteWidth, 0u);
+        std::copy(palette.begin(), palette.end(), padded.begin());
+        glBindTexture(GL_TEXTURE_2D, g.palette);
+        if (rows != g.paletteRows) {
+            nearestClamped();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPaletteWidth, rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+            g.paletteRows = rows;
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPaletteWidth, rows, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+        }
+        stats.bytesUploaded += padded.size() * sizeof(uint32_t);
+        grid.clearPaletteDirty();
     }
     return g;
 }
@@ -274,6 +304,9 @@ void GlesBackend::drawGrid(GridTexture& grid, const CameraPass& pass, const Rend
     glUniform1i(p.uniform("u_gemKind"), static_cast<int>(gem.known ? gem.kind : MaterialKind::Gem));
     glUniform1i(p.uniform("u_tiles"), 0);
     glUniform1i(p.uniform("u_gems"), 1);
+    glUniform1i(p.uniform("u_palette"), 2);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, g.palette);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.textures[1]);
     glActiveTexture(GL_TEXTURE0);
@@ -357,6 +390,7 @@ void GlesBackend::releaseUnused() {
     for (auto it = grids_.begin(); it != grids_.end();) {
         if (frame_ - it->second.lastUsed > kReleaseAfterFrames) {
             glDeleteTextures(2, it->second.textures);
+            glDeleteTextures(1, &it->second.palette);
             it = grids_.erase(it);
         } else {
             ++it;

@@ -49,7 +49,9 @@ private:
         uint64_t lastUsed = 0;
     };
     struct GridGpu {
-        GLuint textures[2] = {0, 0};
+        GLuint textures[2] = {0, 0}; ///< palette indices of each layer's cells
+        GLuint palette = 0;
+        GLsizei paletteRows = 0;
         uint64_t lastUsed = 0;
     };
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -46,12 +47,17 @@ void GridTexture::layOut() {
     normal_ = glm::length(n) > 0 ? glm::normalize(n) : glm::vec3(0, 1, 0);
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     for (int k = 0; k < kLayers; ++k) {
-        texels_[k].assign(cells, 0);
+        cells_[k].assign(cells, 0);
         members_[k].assign(cells, nullptr);
         dirty_[k] = {0, 0, columns_, rows_};
         shapes_[k] = {};
     }
     memberCount_ = 0;
+    palette_.assign(1, 0);
+    entries_.assign(1, Entry{});
+    freeEntries_.clear();
+    entryOf_.clear();
+    paletteDirty_ = true;
 }
 
 void GridTexture::onEnable() { Renderer::current().addGrid(*this); }
@@ -147,24 +153,71 @@ void GridTexture::markDirty(int layer, int cell) {
     }
 }
 
-void GridTexture::setMember(Layer layer, int cell, MeshRenderer* r, glm::vec4 colour) {
+void GridTexture::setMember(Layer layer, int cell, MeshRenderer* r, uint16_t entry) {
     int k = static_cast<int>(layer);
     auto& slot = members_[k][static_cast<size_t>(cell)];
     if (slot && !r) --memberCount_;
     if (!slot && r) ++memberCount_;
     slot = r;
-    uint32_t texel = r ? packColour(colour) : 0;
-    if (texels_[k][static_cast<size_t>(cell)] == texel) return;
-    texels_[k][static_cast<size_t>(cell)] = texel;
+    if (!r) entry = 0;
+    if (cells_[k][static_cast<size_t>(cell)] == entry) return;
+    cells_[k][static_cast<size_t>(cell)] = entry;
     markDirty(k, cell);
 }
 
-void GridTexture::setColour(Layer layer, int cell, glm::vec4 colour) {
-    int k = static_cast<int>(layer);
-    uint32_t texel = packColour(colour);
-    if (texels_[k][static_cast<size_t>(cell)] == texel) return;
-    texels_[k][static_cast<size_t>(cell)] = texel;
-    markDirty(k, cell);
+uint16_t GridTexture::acquireEntry(const Material& m) {
+    auto it = entryOf_.find(&m);
+    if (it != entryOf_.end()) {
+        ++entries_[it->second].users;
+        return it->second;
+    }
+    uint16_t e = 0;
+    if (!freeEntries_.empty()) {
+        e = freeEntries_.back();
+        freeEntries_.pop_back();
+    } else {
+        if (entries_.size() > std::numeric_limits<uint16_t>::max()) return 0;
+        e = static_cast<uint16_t>(entries_.size());
+        entries_.emplace_back();
+        palette_.push_back(0);
+    }
+    entries_[e] = {&m, m.version(), m.kind(), 1};
+    palette_[e] = packColour(m.color());
+    entryOf_.emplace(&m, e);
+    paletteDirty_ = true;
+    return e;
+}
+
+void GridTexture::releaseEntry(uint16_t entry) {
+    if (entry == 0 || entry >= entries_.size() || entries_[entry].users == 0) return;
+    Entry& e = entries_[entry];
+    if (--e.users > 0) return;
+    entryOf_.erase(e.material);
+    e = Entry{};
+    freeEntries_.push_back(entry);
+}
+
+} // namespace engine
+
+namespace engine {
+
+void GridTexture::refreshPalette(std::vector<MeshRenderer*>& rebatch) {
+    for (size_t i = 1; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (e.users == 0 || e.material->version() == e.version) continue;
+        e.version = e.material->version();
+        const uint32_t colour = packColour(e.material->color());
+        if (palette_[i] != colour) {
+            palette_[i] = colour;
+            paletteDirty_ = true;
+        }
+        if (e.material->kind() == e.kind) continue;
+        // Rare: the members of that material move to the batch of their new kind.
+        e.kind = e.material->kind();
+        for (int k = 0; k < kLayers; ++k)
+            for (MeshRenderer* r : members_[k])
+                if (r && r->sharedMaterial().get() == e.material) rebatch.push_back(r);
+    }
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -19,8 +20,9 @@ class Renderer;
 /// whose mesh looks like a tile or a gem when tiny (Mesh::splat()) become the grid's members
 /// (one per cell and look): where their cells are
 /// small on screen they are drawn as one textured quad that imitates them, and as full meshes,
-/// culled to the view, only where cells are big. A member's colour is written to its cell's
-/// texel when it joins, changes colour or leaves, and only the changed texels are uploaded.
+/// culled to the view, only where cells are big. A cell's texel names an entry of the grid's
+/// palette, one per material its members use: a member joining or leaving changes its texel,
+/// a material's colour change one palette entry, and only what changed is uploaded.
 /// The grid's placement is in world space and fixed (tiles do not move).
 class GridTexture : public Component {
     GM_COMPONENT(GridTexture)
@@ -53,8 +55,13 @@ public:
     /// World position of a cell's centre.
     glm::vec3 cellCentre(int column, int row) const;
 
-    /// RGBA8 texels, one per cell, row 0 first; alpha 0 where the layer holds nothing.
-    const std::vector<uint32_t>& texels(Layer layer) const { return texels_[static_cast<int>(layer)]; }
+    /// Palette indices, one per cell, row 0 first; 0 where the layer holds nothing.
+    const std::vector<uint16_t>& cells(Layer layer) const { return cells_[static_cast<int>(layer)]; }
+    /// Packed RGBA8 colours by palette index; entry 0 is empty (alpha 0), used ones keep a
+    /// non-zero alpha.
+    const std::vector<uint32_t>& palette() const { return palette_; }
+    /// A cell's colour in a layer as drawn (packed RGBA8, 0 where the layer holds nothing).
+    uint32_t texel(Layer layer, int cell) const { return palette_[cells_[static_cast<int>(layer)][static_cast<size_t>(cell)]]; }
     /// The renderer drawn in a cell's layer, or null.
     MeshRenderer* member(Layer layer, int cell) const { return members_[static_cast<int>(layer)][static_cast<size_t>(cell)]; }
     /// Members in all layers.
@@ -79,6 +86,9 @@ public:
     const DirtyRect& dirty(Layer layer) const { return dirty_[static_cast<int>(layer)]; }
     /// The back end calls this once it has uploaded the changed texels.
     void clearDirty(Layer layer) { dirty_[static_cast<int>(layer)] = {}; }
+    /// Palette entries changed since the back end last uploaded the palette.
+    bool paletteDirty() const { return paletteDirty_; }
+    void clearPaletteDirty() { paletteDirty_ = false; }
     /// Unique for the life of the process (GPU caches key on it).
     uint64_t id() const { return id_; }
 
@@ -104,9 +114,25 @@ private:
     /// Where the rays through the screen's corners meet the raised plane; false when one
     /// misses it (parallel, or behind the camera).
     bool cornersOnPlane(const Camera& cam, glm::vec2 screen, float lift, glm::vec3 (&hits)[4]) const;
-    void setMember(Layer layer, int cell, MeshRenderer* r, glm::vec4 colour);
-    void setColour(Layer layer, int cell, glm::vec4 colour);
+    /// Puts `r` (null: nobody) into the cell, its texel naming `entry`.
+    void setMember(Layer layer, int cell, MeshRenderer* r, uint16_t entry);
+    /// The palette entry of a material, made on first use; 0 when the palette is full.
+    /// Each acquire is matched by a release.
+    uint16_t acquireEntry(const Material& m);
+    void releaseEntry(uint16_t entry);
+    /// Brings the palette up to the materials' colours; members whose material changed its
+    /// kind are added to `rebatch` (they belong in another batch).
+    void refreshPalette(std::vector<MeshRenderer*>& rebatch);
     void markDirty(int layer, int cell);
+
+    /// A palette entry in use: its material (alive while a member uses it), the material's
+    /// version and kind as last seen, and the members that use it.
+    struct Entry {
+        const Material* material = nullptr;
+        uint64_t version = 0;
+        MaterialKind kind = MaterialKind::Standard;
+        uint32_t users = 0;
+    };
 
     int columns_ = 0;
     int rows_ = 0;
@@ -114,8 +140,13 @@ private:
     glm::vec3 columnStep_{1, 0, 0};
     glm::vec3 rowStep_{0, 0, 1};
     glm::vec3 normal_{0, 1, 0};
-    std::vector<uint32_t> texels_[kLayers];
+    std::vector<uint16_t> cells_[kLayers];
     std::vector<MeshRenderer*> members_[kLayers];
+    std::vector<uint32_t> palette_{0};
+    std::vector<Entry> entries_{Entry{}};
+    std::vector<uint16_t> freeEntries_;
+    std::unordered_map<const Material*, uint16_t> entryOf_;
+    bool paletteDirty_ = true;
     DirtyRect dirty_[kLayers];
     LayerShape shapes_[kLayers];
     size_t memberCount_ = 0;

@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <utility>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/InstanceBatch.h"
@@ -37,9 +39,11 @@ const MaterialPtr& MeshRenderer::material() {
     if (material_ && !ownsMaterial_) {
         auto copy = std::make_shared<Material>(*material_);
         copy->setName(material_->name() + " (Instance)");
-        material_ = std::move(copy);
+        // The shared one stays alive until the renderer has moved to its copy.
+        MaterialPtr shared = std::exchange(material_, std::move(copy));
         ownsMaterial_ = true;
-        // Same colour, kind and version: the drawn instance stays as it is.
+        // A grid's palette has an entry per material: a grid member moves to the copy's.
+        if (batch_ && batch_->grid()) batch_->renderer()->reregister(*this);
     }
     return material_;
 }

@@ -101,11 +101,11 @@ GridTexture* Renderer::gridCellOf(const MeshRenderer& r, const InstanceData& d, 
     return nullptr;
 }
 
-void Renderer::joinGrid(MeshRenderer& r, GridTexture& g, int cell, const InstanceData& d) {
+void Renderer::joinGrid(MeshRenderer& r, GridTexture& g, int cell, const InstanceData& d, uint16_t entry) {
     const GridTexture::Layer layer = layerOf(r.mesh_->splat());
     r.gridCell_ = static_cast<uint32_t>(cell) & MeshRenderer::kNoCell;
     r.gridLayer_ = static_cast<uint32_t>(layer) & 1u;
-    g.setMember(layer, cell, &r, d.color);
+    g.setMember(layer, cell, &r, entry);
     GridTexture::LayerShape& shape = g.shapes_[static_cast<int>(layer)];
     if (shape.known) return;
     // The first member tells how high the layer stands and how much of a cell it fills.
@@ -131,7 +131,10 @@ void Renderer::leaveGrid(MeshRenderer& r) {
     if (!g || r.gridCell_ == MeshRenderer::kNoCell) return;
     auto layer = static_cast<GridTexture::Layer>(r.gridLayer_);
     const int cell = static_cast<int>(r.gridCell_);
-    if (g->member(layer, cell) == &r) g->setMember(layer, cell, nullptr, glm::vec4(0.0f));
+    if (g->member(layer, cell) == &r) {
+        g->releaseEntry(g->cells(layer)[static_cast<size_t>(cell)]);
+        g->setMember(layer, cell, nullptr, 0);
+    }
     r.gridCell_ = MeshRenderer::kNoCell;
 }
 
@@ -139,6 +142,9 @@ bool Renderer::registerRenderer(MeshRenderer& r, bool staged) {
     InstanceData data = instanceOf(r);
     int cell = -1;
     GridTexture* grid = gridCellOf(r, data, cell, staged);
+    // A full palette (65,535 materials on one grid) leaves the renderer to draw on its own.
+    const uint16_t entry = grid ? grid->acquireEntry(*r.material_) : 0;
+    if (!entry) grid = nullptr;
     // Only a grid's members wait unseen: any other batch is drawn as it stands.
     if (staged && !grid) return false;
     InstanceBatch& batch = batchFor(r, grid);
@@ -146,7 +152,7 @@ bool Renderer::registerRenderer(MeshRenderer& r, bool staged) {
     r.slot_ = batch.add(&r, data);
     r.seenMaterialVersion_ = static_cast<uint32_t>(r.material_->version());
     r.transform().addObserver(&r);
-    if (grid) joinGrid(r, *grid, cell, data);
+    if (grid) joinGrid(r, *grid, cell, data, entry);
     if (staged) {
         r.staged_ = 1;
         ++stagedRenderers_;
@@ -323,7 +329,11 @@ void Renderer::refreshMaterials() {
     if (global == seenMaterialVersion_) return;
     seenMaterialVersion_ = global;
     std::vector<MeshRenderer*> rebatch;
+    // A grid's members take their colour from its palette: one entry per material.
+    for (GridTexture* g : grids_) g->refreshPalette(rebatch);
+    for (GridTexture* g : stagedGrids_) g->refreshPalette(rebatch);
     for (auto& b : batches_) {
+        if (b->grid()) continue;
         for (uint32_t i = 0; i < b->size(); ++i) {
             MeshRenderer* r = b->owner(i);
             // A renderer given another material registers afresh: its version is enough.
@@ -334,10 +344,7 @@ void Renderer::refreshMaterials() {
             if (m->kind() != b->kind()) {
                 rebatch.push_back(r);
             } else {
-                InstanceData data = instanceOf(*r);
-                b->set(i, data);
-                if (GridTexture* g = b->grid())
-                    g->setColour(static_cast<GridTexture::Layer>(r->gridLayer_), static_cast<int>(r->gridCell_), data.color);
+                b->set(i, instanceOf(*r));
             }
         }
     }

@@ -124,7 +124,7 @@ private:
     /// Once a scene woke: readied grids and renderers that did not wake are dropped.
     void commitStaged();
     void leaveGrid(MeshRenderer& r);
-    void joinGrid(MeshRenderer& r, GridTexture& g, int cell, const InstanceData& d);
+    void joinGrid(MeshRenderer& r, GridTexture& g, int cell, const InstanceData& d, uint16_t entry);
     void rejoin(GridTexture* except);
     /// Adds the meshes of the grid's cells that are in view and big on screen to the pass;
     /// true when some cells are drawn from the texture.

@@ -158,7 +158,8 @@ TEST_F(Gles, ABoardTextureLooksLikeTheMeshesItStandsFor) {
     renderer().setMeshCellPixels(1000);
     auto textured = draw();
     EXPECT_EQ(renderer().stats().drawCalls, 1) << "the whole board is one quad";
-    EXPECT_EQ(renderer().stats().bytesUploaded, 2u * side * side * 4) << "uploaded once, whole";
+    EXPECT_EQ(renderer().stats().bytesUploaded, 2u * side * side * sizeof(uint16_t) + 256u * 4)
+        << "uploaded once, whole: both layers' palette indices and one row of palette";
     auto mean = [&](const std::vector<uint8_t>& img, int ch) {
         double sum = 0;
         int n = 0;
@@ -168,14 +169,20 @@ TEST_F(Gles, ABoardTextureLooksLikeTheMeshesItStandsFor) {
     };
     for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(mean(textured, ch), mean(meshes, ch), 40.0) << ch;
 
-    // A gem placed on a bare tile changes one texel: four bytes go up, not the board.
+    // A gem placed on a bare tile changes one texel: its two bytes go up, not the board.
     GameObject* bare = holder->transform().child(0)->gameObject();
     GameObject* g = GameObject::create("gem", &bare->transform());
     g->transform().setLocalScale(glm::vec3(0.8f));
     g->addComponent<MeshRenderer>(Mesh::gem(), gem);
     draw();
-    EXPECT_EQ(renderer().stats().bytesUploaded, 4u);
-    EXPECT_NE(grid->texels(GridTexture::Layer::Gem)[0], 0u);
+    EXPECT_EQ(renderer().stats().bytesUploaded, 2u);
+    EXPECT_NE(grid->texel(GridTexture::Layer::Gem, 0), 0u);
+
+    // A colour change of the tiles' material is one palette row, however many tiles use it.
+    tile->setColor({0.9f, 0.2f, 0.3f, 1});
+    auto recoloured = draw();
+    EXPECT_EQ(renderer().stats().bytesUploaded, 256u * 4);
+    EXPECT_GT(mean(recoloured, 0), mean(textured, 0) + 20) << "the board shows the new colour";
 }
 
 TEST_F(Gles, UiIsBlendedClippedAndMasked) {

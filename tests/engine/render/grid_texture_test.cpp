@@ -80,15 +80,15 @@ protected:
 TEST_F(GridTextures, TilesAndPlacedGemsFillTheirCellsTexels) {
     run.step();
     EXPECT_EQ(grid->memberCount(), static_cast<size_t>(kCols * kRows));
-    EXPECT_EQ(grid->texels(Layer::Tile)[5 * kCols + 7], packed(tileMat->color()));
-    EXPECT_EQ(grid->texels(Layer::Gem)[5 * kCols + 7], 0u);
+    EXPECT_EQ(grid->texel(Layer::Tile, 5 * kCols + 7), packed(tileMat->color()));
+    EXPECT_EQ(grid->texel(Layer::Gem, 5 * kCols + 7), 0u);
     grid->clearDirty(Layer::Tile);
     grid->clearDirty(Layer::Gem);
 
     // A gem placed on a tile changes that one texel, and only it is to be uploaded.
     GameObject* gem = placeGem(7, 5);
     run.step();
-    EXPECT_EQ(grid->texels(Layer::Gem)[5 * kCols + 7], packed(gemMat->color()));
+    EXPECT_EQ(grid->texel(Layer::Gem, 5 * kCols + 7), packed(gemMat->color()));
     const auto& d = grid->dirty(Layer::Gem);
     EXPECT_EQ(d.x0, 7);
     EXPECT_EQ(d.y0, 5);
@@ -99,11 +99,11 @@ TEST_F(GridTextures, TilesAndPlacedGemsFillTheirCellsTexels) {
     // A colour change of the tiles' material reaches the texels.
     tileMat->setColor({0.9f, 0.9f, 0.1f, 1});
     run.step();
-    EXPECT_EQ(grid->texels(Layer::Tile)[0], packed(tileMat->color()));
+    EXPECT_EQ(grid->texel(Layer::Tile, 0), packed(tileMat->color()));
 
     destroy(gem);
     run.step();
-    EXPECT_EQ(grid->texels(Layer::Gem)[5 * kCols + 7], 0u);
+    EXPECT_EQ(grid->texel(Layer::Gem, 5 * kCols + 7), 0u);
     EXPECT_EQ(grid->memberCount(), static_cast<size_t>(kCols * kRows));
 }
 
@@ -117,7 +117,7 @@ TEST_F(GridTextures, OnlyRenderersUnderTheGridOnACellCentreJoin) {
     off->transform().setLocalPosition({3.5f, 0, -2});
     off->addComponent<MeshRenderer>(Mesh::gem(), gemMat);
     run.step();
-    EXPECT_EQ(grid->texels(Layer::Gem)[2 * kCols + 3], 0u);
+    EXPECT_EQ(grid->texel(Layer::Gem, 2 * kCols + 3), 0u);
     size_t outside = 0;
     for (const auto& b : Renderer::current().batches())
         if (!b->grid()) outside += b->size();
@@ -292,7 +292,7 @@ TEST(GridTextureLoad, ABackgroundLoadedBoardIsReadiedUnseenAndShownWhenItWakes) 
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->memberCount(), static_cast<size_t>(kLoadCols * kLoadRows - 2));
     EXPECT_EQ(grid->member(Layer::Tile, 0), nullptr) << "hidden by its own awake";
-    EXPECT_EQ(grid->texels(Layer::Tile)[0], 0u);
+    EXPECT_EQ(grid->texel(Layer::Tile, 0), 0u);
     EXPECT_EQ(grid->member(Layer::Tile, 1), nullptr) << "under the hidden holder";
     const RenderFrame& after = renderer.prepareFrame();
     ASSERT_EQ(after.cameras.size(), 1u);
