@@ -26,10 +26,14 @@ InstanceBatch::InstanceBatch(MeshPtr mesh, MaterialKind kind, GridTexture* grid,
       gridId_(grid ? grid->id() : 0) {}
 
 uint32_t InstanceBatch::add(MeshRenderer* owner, const InstanceData& data) {
+    // A grid's members are drawn from their transforms when near: no copy is kept, and the
+    // grid's cells list them.
+    if (grid_) {
+        ++gridMembers_;
+        return 0;
+    }
     auto slot = static_cast<uint32_t>(owners_.size());
     owners_.push_back(owner);
-    // A grid's members are drawn from their transforms when near: no copy is kept.
-    if (grid_) return slot;
     instances_.push_back(data);
     markDirty(slot);
     grow(data);
@@ -44,13 +48,12 @@ void InstanceBatch::set(uint32_t slot, const InstanceData& data) {
 }
 
 MeshRenderer* InstanceBatch::remove(uint32_t slot) {
+    if (grid_) {
+        if (gridMembers_ > 0) --gridMembers_;
+        return nullptr;
+    }
     auto last = static_cast<uint32_t>(owners_.size() - 1);
     MeshRenderer* moved = nullptr;
-    if (grid_) {
-        owners_[slot] = owners_[last];
-        owners_.pop_back();
-        return slot != last ? owners_[slot] : nullptr;
-    }
     if (slot != last) {
         instances_[slot] = instances_[last];
         owners_[slot] = owners_[last];

@@ -44,15 +44,16 @@ public:
     uint64_t gridId() const { return gridId_; }
 
     /// Number of instances.
-    size_t size() const { return owners_.size(); }
-    bool empty() const { return owners_.empty(); }
+    size_t size() const { return grid_ ? gridMembers_ : owners_.size(); }
+    bool empty() const { return size() == 0; }
     /// The packed instance data, as uploaded (empty for a grid's batch: its members are
     /// drawn from their transforms).
     const std::vector<InstanceData>& instances() const { return instances_; }
-    /// The renderer whose instance sits in the slot.
+    /// The renderer whose instance sits in the slot. Not for a grid's batch: its members are
+    /// counted only, and found in the grid's cells (GridTexture::member).
     MeshRenderer* owner(uint32_t slot) const { return owners_[slot]; }
 
-    /// Appends an instance; returns its slot.
+    /// Appends an instance; returns its slot (0 in a grid's batch).
     uint32_t add(MeshRenderer* owner, const InstanceData& data);
     /// Replaces the data of a slot.
     void set(uint32_t slot, const InstanceData& data);
@@ -87,6 +88,7 @@ private:
     uint64_t gridId_ = 0;
     std::vector<InstanceData> instances_;
     std::vector<MeshRenderer*> owners_;
+    size_t gridMembers_ = 0;
     uint32_t dirtyBegin_ = 0;
     uint32_t dirtyEnd_ = 0;
     mutable bool boundsStale_ = false;

@@ -30,15 +30,15 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
     // Components still registered forget us (they may outlive the service in odd orders).
-    for (auto& b : batches_)
-        for (size_t i = 0; i < b->size(); ++i) {
-            MeshRenderer* r = b->owner(static_cast<uint32_t>(i));
-            r->batch_ = nullptr;
-            r->dirtyIndex_ = -1;
-            r->gridCell_ = MeshRenderer::kNoCell;
-            r->staged_ = 0;
-            r->transform().removeObserver(r);
-        }
+    std::vector<MeshRenderer*> owners;
+    for (auto& b : batches_) ownersOf(*b, owners);
+    for (MeshRenderer* r : owners) {
+        r->batch_ = nullptr;
+        r->dirtyIndex_ = -1;
+        r->gridCell_ = MeshRenderer::kNoCell;
+        r->staged_ = 0;
+        r->transform().removeObserver(r);
+    }
     for (GridTexture* g : grids_) g->renderer_ = nullptr;
     for (GridTexture* g : stagedGrids_) {
         g->renderer_ = nullptr;
@@ -80,6 +80,18 @@ InstanceBatch& Renderer::batchFor(const MeshRenderer& r, GridTexture* grid) {
 }
 
 GridTexture* Renderer::gridOf(const MeshRenderer& r) { return r.batch_ ? r.batch_->grid() : nullptr; }
+
+void Renderer::ownersOf(const InstanceBatch& b, std::vector<MeshRenderer*>& out) {
+    GridTexture* g = b.grid();
+    if (!g) {
+        for (uint32_t i = 0; i < b.size(); ++i) out.push_back(b.owner(i));
+        return;
+    }
+    if (b.empty()) return; // its grid may be gone
+    for (int k = 0; k < GridTexture::kLayers; ++k)
+        for (MeshRenderer* r : g->members_[k])
+            if (r && r->batch_ == &b) out.push_back(r);
+}
 
 GridTexture* Renderer::gridCellOf(const MeshRenderer& r, const InstanceData& d, int& cell, bool staged) const {
     cell = -1;
@@ -275,9 +287,9 @@ void Renderer::commitStaged() {
     if (stagedRenderers_ == 0) return;
     std::vector<MeshRenderer*> dropped;
     for (auto& b : batches_)
-        for (uint32_t i = 0; i < b->size(); ++i)
-            if (b->owner(i)->staged_) dropped.push_back(b->owner(i));
-    for (MeshRenderer* r : dropped) removeRenderer(*r);
+        if (b->grid()) ownersOf(*b, dropped);
+    for (MeshRenderer* r : dropped)
+        if (r->staged_) removeRenderer(*r);
 }
 
 void Renderer::rejoin(GridTexture* except) {
@@ -287,7 +299,7 @@ void Renderer::rejoin(GridTexture* except) {
     for (auto& b : batches_) {
         if (except ? b->grid() != except : (b->mesh()->splat() != SplatShape::Tile && b->mesh()->splat() != SplatShape::Gem))
             continue;
-        for (uint32_t i = 0; i < b->size(); ++i) moving.push_back(b->owner(i));
+        ownersOf(*b, moving);
     }
     for (MeshRenderer* r : moving) reregister(*r);
 }

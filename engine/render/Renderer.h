@@ -118,6 +118,8 @@ private:
     InstanceBatch& batchFor(const MeshRenderer& r, GridTexture* grid);
     GridTexture* gridCellOf(const MeshRenderer& r, const InstanceData& d, int& cell, bool staged) const;
     static GridTexture* gridOf(const MeshRenderer& r);
+    /// Appends the batch's renderers (a grid's batch: found in its grid's cells).
+    static void ownersOf(const InstanceBatch& b, std::vector<MeshRenderer*>& out);
     /// Joins the renderer's batch (readied when `staged`); false when a readied one fills no
     /// readied grid's cell.
     bool registerRenderer(MeshRenderer& r, bool staged);
