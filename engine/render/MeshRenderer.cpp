@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -9,45 +10,83 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)), material_(std::move(material)) {
+template <class T>
+const std::shared_ptr<T> MeshRenderer::Held<T>::none;
+
+template <class T>
+std::unordered_map<const T*, std::unique_ptr<MeshRenderer::Held<T>>>& MeshRenderer::Held<T>::table() {
+    // Never destroyed: a renderer that goes during the program's exit still finds it.
+    static auto* entries = new std::unordered_map<const T*, std::unique_ptr<Held>>();
+    return *entries;
+}
+
+template <class T>
+MeshRenderer::Held<T>* MeshRenderer::Held<T>::acquire(const std::shared_ptr<T>& p) {
+    if (!p) return nullptr;
+    auto [it, added] = table().try_emplace(p.get());
+    if (added) {
+        it->second = std::make_unique<Held>();
+        it->second->ptr = p;
+    }
+    ++it->second->users;
+    return it->second.get();
+}
+
+template <class T>
+void MeshRenderer::Held<T>::release(Held* h) {
+    if (!h || --h->users > 0) return;
+    // The entry's pointer may be the last one: the mesh or material goes with it.
+    table().erase(h->ptr.get());
+}
+
+template struct MeshRenderer::Held<MeshPtr::element_type>;
+template struct MeshRenderer::Held<MaterialPtr::element_type>;
+
+MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material)
+    : mesh_(Held<MeshPtr::element_type>::acquire(mesh)), material_(Held<MaterialPtr::element_type>::acquire(material)) {
     setStartless();
 }
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : EnableableComponent(other), TransformObserver(), mesh_(other.mesh_), material_(other.material_) {
+    : EnableableComponent(other), TransformObserver(), mesh_(Held<MeshPtr::element_type>::acquire(other.mesh_)),
+      material_(Held<MaterialPtr::element_type>::acquire(other.material_)) {
     setStartless();
 }
 
 MeshRenderer::~MeshRenderer() {
     if (batch_) batch_->renderer()->removeRenderer(*this);
+    Held<MeshPtr::element_type>::release(mesh_);
+    Held<MaterialPtr::element_type>::release(material_);
 }
 
 void MeshRenderer::setMesh(MeshPtr mesh) {
-    if (mesh == mesh_) return;
-    mesh_ = std::move(mesh);
+    if (mesh == this->mesh()) return;
+    Held<MeshPtr::element_type>* old = std::exchange(mesh_, Held<MeshPtr::element_type>::acquire(mesh));
     changed();
+    Held<MeshPtr::element_type>::release(old);
 }
 
 void MeshRenderer::setSharedMaterial(MaterialPtr material) {
     ownsMaterial_ = false;
-    if (material == material_) return;
-    material_ = std::move(material);
+    if (material == sharedMaterial()) return;
+    // The old one is let go once the renderer has moved off it.
+    Held<MaterialPtr::element_type>* old = std::exchange(material_, Held<MaterialPtr::element_type>::acquire(material));
     changed();
+    Held<MaterialPtr::element_type>::release(old);
 }
 
 const MaterialPtr& MeshRenderer::material() {
     if (material_ && !ownsMaterial_) {
-        auto copy = std::make_shared<Material>(*material_);
-        copy->setName(material_->name() + " (Instance)");
-        // The shared one stays alive until the renderer has moved to its copy.
-        MaterialPtr shared = std::exchange(material_, std::move(copy));
+        auto copy = std::make_shared<Material>(*material_->ptr);
+        copy->setName(material_->ptr->name() + " (Instance)");
+        Held<MaterialPtr::element_type>* shared = std::exchange(material_, Held<MaterialPtr::element_type>::acquire(copy));
         ownsMaterial_ = true;
         // A grid's palette has an entry per material: a grid member moves to the copy's.
         if (batch_ && batch_->grid()) batch_->renderer()->reregister(*this);
+        Held<MaterialPtr::element_type>::release(shared);
     }
-    return material_;
+    return sharedMaterial();
 }
-
 
 void MeshRenderer::onEnable() {
     shown_ = true;

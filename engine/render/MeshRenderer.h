@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/core/BlockPool.h"
 #include "engine/core/EnableableComponent.h"
@@ -28,11 +30,11 @@ public:
     ~MeshRenderer() override;
 
     /// The mesh drawn (null draws nothing).
-    const MeshPtr& mesh() const { return mesh_; }
+    const MeshPtr& mesh() const { return mesh_ ? mesh_->ptr : Held<MeshPtr::element_type>::none; }
     void setMesh(MeshPtr mesh);
 
     /// The material as assigned, possibly shared with other renderers.
-    const MaterialPtr& sharedMaterial() const { return material_; }
+    const MaterialPtr& sharedMaterial() const { return material_ ? material_->ptr : Held<MaterialPtr::element_type>::none; }
     void setSharedMaterial(MaterialPtr material);
     /// This renderer's own material: on first use a copy of the shared one, named after it
     /// with " (Instance)" appended; changing it changes this renderer only. Null when no
@@ -52,12 +54,31 @@ protected:
 
 private:
     friend class Renderer;
+    /// The one shared pointer to a mesh or material that renderers use, with their count: a
+    /// renderer keeps a pointer to it (8 bytes), not a shared pointer of its own (16), and a
+    /// board of many thousands of renderers of a few meshes and materials saves the rest.
+    /// Main thread only, like every component.
+    template <class T>
+    struct Held {
+        std::shared_ptr<T> ptr;
+        uint32_t users = 0;
+        static const std::shared_ptr<T> none;
+        /// The entry of `p` with one more user (null for null).
+        static Held* acquire(const std::shared_ptr<T>& p);
+        static Held* acquire(Held* h) {
+            if (h) ++h->users;
+            return h;
+        }
+        /// One user fewer; the entry (and its pointer) goes with the last.
+        static void release(Held* h);
+        static std::unordered_map<const T*, std::unique_ptr<Held>>& table();
+    };
     void transformChanged(Transform& t) override;
     void changed();
 
-    // Ordered so that a board's many renderers waste no padding: 96 bytes.
-    MeshPtr mesh_;
-    MaterialPtr material_;
+    // Ordered so that a board's many renderers waste no padding: 80 bytes.
+    Held<MeshPtr::element_type>* mesh_ = nullptr;
+    Held<MaterialPtr::element_type>* material_ = nullptr;
 
     // Kept by the Renderer while registered (shown, or readied for a loading scene's wake,
     // with a mesh and a material); the batch knows its renderer and its grid.

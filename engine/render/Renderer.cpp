@@ -66,14 +66,14 @@ void Renderer::setScreenSize(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
 // Registration -------------------------------------------------------------------------------
 
 InstanceData Renderer::instanceOf(const MeshRenderer& r) {
-    return {r.transform().localToWorld(), r.material_ ? r.material_->color() : glm::vec4(1.0f)};
+    return {r.transform().localToWorld(), r.sharedMaterial() ? r.sharedMaterial()->color() : glm::vec4(1.0f)};
 }
 
 InstanceBatch& Renderer::batchFor(const MeshRenderer& r, GridTexture* grid) {
-    auto key = batchKey(*r.mesh_, r.material_->kind(), grid ? grid->id() : 0);
+    auto key = batchKey(*r.mesh(), r.sharedMaterial()->kind(), grid ? grid->id() : 0);
     auto it = batchByKey_.find(key);
     if (it != batchByKey_.end()) return *it->second;
-    batches_.push_back(std::make_unique<InstanceBatch>(r.mesh_, r.material_->kind(), grid, this));
+    batches_.push_back(std::make_unique<InstanceBatch>(r.mesh(), r.sharedMaterial()->kind(), grid, this));
     InstanceBatch* b = batches_.back().get();
     batchByKey_.emplace(key, b);
     return *b;
@@ -98,7 +98,7 @@ GridTexture* Renderer::gridCellOf(const MeshRenderer& r, const InstanceData& d, 
     // Readied renderers fill readied grids only, shown ones shown grids.
     const std::vector<GridTexture*>& grids = staged ? stagedGrids_ : grids_;
     if (!gridTextures_ || grids.empty()) return nullptr;
-    SplatShape shape = r.mesh_->splat();
+    SplatShape shape = r.mesh()->splat();
     if (shape != SplatShape::Tile && shape != SplatShape::Gem) return nullptr;
     const GridTexture::Layer layer = layerOf(shape);
     for (GridTexture* g : grids) {
@@ -114,7 +114,7 @@ GridTexture* Renderer::gridCellOf(const MeshRenderer& r, const InstanceData& d, 
 }
 
 void Renderer::joinGrid(MeshRenderer& r, GridTexture& g, int cell, const InstanceData& d, uint16_t entry) {
-    const GridTexture::Layer layer = layerOf(r.mesh_->splat());
+    const GridTexture::Layer layer = layerOf(r.mesh()->splat());
     r.gridCell_ = static_cast<uint32_t>(cell) & MeshRenderer::kNoCell;
     r.gridLayer_ = static_cast<uint32_t>(layer) & 1u;
     g.setMember(layer, cell, &r, entry);
@@ -122,11 +122,11 @@ void Renderer::joinGrid(MeshRenderer& r, GridTexture& g, int cell, const Instanc
     if (shape.known) return;
     // The first member tells how high the layer stands and how much of a cell it fills.
     shape.known = true;
-    shape.kind = r.material_->kind();
+    shape.kind = r.sharedMaterial()->kind();
     glm::vec3 centre = g.cellCentre(cell % g.columns(), cell / g.columns());
     glm::vec3 colDir = glm::normalize(g.columnStep());
     float top = -1e30f, lo = 1e30f, hi = -1e30f;
-    glm::vec3 bmin = r.mesh_->boundsMin(), bmax = r.mesh_->boundsMax();
+    glm::vec3 bmin = r.mesh()->boundsMin(), bmax = r.mesh()->boundsMax();
     for (int k = 0; k < 8; ++k) {
         glm::vec3 corner((k & 1) ? bmax.x : bmin.x, (k & 2) ? bmax.y : bmin.y, (k & 4) ? bmax.z : bmin.z);
         glm::vec3 w = glm::vec3(d.world * glm::vec4(corner, 1.0f)) - centre;
@@ -155,14 +155,14 @@ bool Renderer::registerRenderer(MeshRenderer& r, bool staged) {
     int cell = -1;
     GridTexture* grid = gridCellOf(r, data, cell, staged);
     // A full palette (65,535 materials on one grid) leaves the renderer to draw on its own.
-    const uint16_t entry = grid ? grid->acquireEntry(*r.material_) : 0;
+    const uint16_t entry = grid ? grid->acquireEntry(*r.sharedMaterial()) : 0;
     if (!entry) grid = nullptr;
     // Only a grid's members wait unseen: any other batch is drawn as it stands.
     if (staged && !grid) return false;
     InstanceBatch& batch = batchFor(r, grid);
     r.batch_ = &batch;
     r.slot_ = batch.add(&r, data);
-    r.seenMaterialVersion_ = static_cast<uint32_t>(r.material_->version());
+    r.seenMaterialVersion_ = static_cast<uint32_t>(r.sharedMaterial()->version());
     r.transform().addObserver(&r);
     if (grid) joinGrid(r, *grid, cell, data, entry);
     if (staged) {
@@ -181,19 +181,19 @@ void Renderer::addRenderer(MeshRenderer& r) {
         }
         return;
     }
-    if (!r.mesh_ || !r.material_ || !r.gameObject()) return;
+    if (!r.mesh() || !r.sharedMaterial() || !r.gameObject()) return;
     registerRenderer(r, false);
 }
 
 void Renderer::stageRenderer(MeshRenderer& r) {
-    if (r.batch_ || !r.mesh_ || !r.material_ || !r.gameObject() || stagedGrids_.empty()) return;
+    if (r.batch_ || !r.mesh() || !r.sharedMaterial() || !r.gameObject() || stagedGrids_.empty()) return;
     registerRenderer(r, true);
 }
 
 void Renderer::reregister(MeshRenderer& r) {
     const bool staged = r.staged_;
     removeRenderer(r);
-    if (!r.mesh_ || !r.material_ || !r.gameObject()) return;
+    if (!r.mesh() || !r.sharedMaterial() || !r.gameObject()) return;
     registerRenderer(r, staged);
 }
 
@@ -349,7 +349,7 @@ void Renderer::refreshMaterials() {
         for (uint32_t i = 0; i < b->size(); ++i) {
             MeshRenderer* r = b->owner(i);
             // A renderer given another material registers afresh: its version is enough.
-            const Material* m = r->material_.get();
+            const Material* m = r->sharedMaterial().get();
             const auto version = static_cast<uint32_t>(m->version());
             if (version == r->seenMaterialVersion_) continue;
             r->seenMaterialVersion_ = version;

@@ -172,6 +172,30 @@ TEST_F(Batching, OwnMaterialIsACopyForThisRendererOnly) {
     expectBatchesMatchScene();
 }
 
+// Renderers share one counted pointer per mesh and material: what they are given stays alive
+// while one of them draws it, and not a moment longer.
+TEST_F(Batching, AMaterialLivesAsLongAsARendererUsesIt) {
+    auto own = Material::create("own", {0.9f, 0.1f, 0.1f, 1});
+    std::weak_ptr<Material> watch = own;
+    MeshRenderer* a = addTile(0, false);
+    MeshRenderer* b = addTile(1, false);
+    a->setSharedMaterial(own);
+    b->setSharedMaterial(own);
+    GameObject* copy = instantiate(*b->gameObject(), glm::vec3(5, 0, 5), glm::quat(1, 0, 0, 0));
+    own.reset();
+    EXPECT_EQ(copy->getComponent<MeshRenderer>()->sharedMaterial(), watch.lock());
+    a->setSharedMaterial(tileMats[0]);
+    destroy(b->gameObject());
+    run.step();
+    ASSERT_FALSE(watch.expired()) << "the copy still draws with it";
+    expectBatchesMatchScene();
+    destroy(copy);
+    run.step();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(a->sharedMaterial(), tileMats[0]);
+    EXPECT_EQ(a->mesh(), Mesh::tile());
+}
+
 TEST_F(Batching, CopiesOfATemplateDrawWithIt) {
     GameObject* tmpl = addTile(0, true)->gameObject();
     for (int i = 0; i < 5; ++i) instantiate(*tmpl, glm::vec3(i, 0, 9), glm::quat(1, 0, 0, 0));
