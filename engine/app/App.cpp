@@ -127,6 +127,8 @@ void App::preload(std::function<void()> work) { preloads_.push_back(std::async(s
 int App::run() {
     Log::setVerbose(options_.verbose);
     const double atRun = msSinceStart();
+    // The driver's libraries load while the window's thread connects to the display.
+    std::jthread driver = Window::preloadDriver();
 
     std::string scene = options_.scene;
     if (scene.empty()) {
@@ -242,7 +244,9 @@ int App::run() {
         const double atReady = msSinceStart();
         auto ms = [](double a, double b) { return std::to_string(static_cast<int>(b - a + 0.5)); };
         Log::info("start-up (ms): before the app " + ms(0, atRun) + ", options " + ms(atRun, atWindow) +
-                  "; on the window's thread: window " + ms(atWindow, started.atWindow) + ", shaders " +
+                  "; on the window's thread: window " + ms(atWindow, started.atWindow) + " (display " +
+                  ms(0, window->openTimes().video) + ", window and driver " + ms(0, window->openTimes().window) +
+                  ", context " + ms(0, window->openTimes().context) + "), shaders " +
                   ms(started.atWindow, started.atShaders) + ", warm draw " + ms(started.atShaders, started.atWarm) +
                   " (" + std::to_string(warmedEarly) + " of " + std::to_string(GlesBackend::kWarmSteps) + " kinds)" +
                   "; meanwhile here: services " + ms(atWindow, atScene) + ", scene " + ms(atScene, atBuilt) +

@@ -1,8 +1,10 @@
 #include "engine/platform/Window.h"
 
 #include <GLES3/gl3.h>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <strings.h>
 
@@ -44,11 +46,32 @@ int esMajorVersion(const std::string& version) {
 
 } // namespace
 
+std::jthread Window::preloadDriver() {
+    return std::jthread([] {
+        // A driver chosen by hand, or another vendor's, is left to the GL library to find.
+        if (envSet("LIBGL_DRIVERS_PATH") || envSet("__GLX_VENDOR_LIBRARY_NAME") || envSet("__EGL_VENDOR_LIBRARY_FILENAMES") ||
+            std::filesystem::exists("/proc/driver/nvidia"))
+            return;
+        // Mesa's drivers are one file under several names, in "dri" beside the GL libraries;
+        // opened as Mesa's loader opens it, so that its own open finds it loaded.
+        void* gl = dlsym(RTLD_DEFAULT, "glGetString");
+        Dl_info info{};
+        if (!gl || !dladdr(gl, &info) || !info.dli_fname) return;
+        std::error_code ec;
+        std::filesystem::path driver = std::filesystem::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
+        if (!std::filesystem::exists(driver, ec)) return;
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL); // kept open, as the GL library keeps it
+    });
+}
+
 std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& error) {
     if (!displayLikely()) {
         error = std::string("no display found (DISPLAY and WAYLAND_DISPLAY are not set); ") + kOffscreenHint;
         return nullptr;
     }
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    const auto atStart = Clock::now();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: cannot start SDL video (") + SDL_GetError() + "); " + kOffscreenHint;
         return nullptr;
@@ -74,6 +97,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
 
     std::unique_ptr<Window> w(new Window());
     w->offscreen_ = offscreen;
+    const auto atVideo = Clock::now();
     int width = config.width > 0 ? config.width : 540;
     int height = config.height > 0 ? config.height : 960;
     w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -82,6 +106,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
         error = std::string("cannot open an OpenGL ES 3.0 window: ") + SDL_GetError();
         return nullptr;
     }
+    const auto atWindow = Clock::now();
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
@@ -95,6 +120,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     w->glDescription_ = version + " (" + glString(GL_RENDERER) + ")";
     if (config.vsync) w->vsync_ = SDL_GL_SetSwapInterval(1) == 0 && !offscreen;
     else SDL_GL_SetSwapInterval(0);
+    w->openTimes_ = {ms(atStart, atVideo), ms(atVideo, atWindow), ms(atWindow, Clock::now())};
     return w;
 }
 

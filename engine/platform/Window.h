@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -25,6 +26,11 @@ public:
     /// 3.0 context. May run on a thread of its own while the main thread does other work, as
     /// long as no other SDL video call runs meanwhile (the main thread takes the context after).
     static std::unique_ptr<Window> open(const WindowConfig& config, std::string& error);
+    /// Starts loading the GL driver's libraries (Mesa's, with the compiler they carry) on a
+    /// thread of its own, so that they load while open() connects to the display instead of
+    /// after it; open() then finds them loaded. Does nothing on a system without them. The
+    /// thread is joined when the returned one is destroyed.
+    static std::jthread preloadDriver();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -45,6 +51,14 @@ public:
     bool offscreen() const { return offscreen_; }
     /// The GL driver's own description ("OpenGL ES 3.2 Mesa ... llvmpipe").
     const std::string& glDescription() const { return glDescription_; }
+    /// What open() spent, in milliseconds: SDL's video start (the display connection), the
+    /// window with the GL library and driver it loads, the context.
+    struct OpenTimes {
+        double video = 0;
+        double window = 0;
+        double context = 0;
+    };
+    const OpenTimes& openTimes() const { return openTimes_; }
     SDL_Window* handle() const { return window_; }
     uint32_t id() const { return SDL_GetWindowID(window_); }
 
@@ -56,6 +70,7 @@ private:
     bool vsync_ = false;
     bool offscreen_ = false;
     std::string glDescription_;
+    OpenTimes openTimes_;
 };
 
 } // namespace engine
