@@ -83,6 +83,8 @@ Http::~Http() {
     if (multi_) curl_->multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
+void Http::preloadLibrary() { CurlLibrary::get(); }
+
 HttpRequest Http::get(std::string_view url, const HttpOptions& options) {
     return Engine::current().service<Http>().start(url, options);
 }
