@@ -379,7 +379,7 @@ void GlesBackend::finish() { glFinish(); }
 bool GlesBackend::warmNext(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     // Software drivers compile a shader for each state it is drawn with, on its first draw.
     // Each step draws tiny instances of one kind of drawing through a camera that clears
-    // nothing, into a single pixel; in the order screens need them: the interface's plain,
+    // nothing; in the order screens need them: the interface's plain,
     // textured and masked quads (every screen), then the mesh shadings of boards, the point
     // sprites of far tiles, board textures and particles.
     if (warmed_ >= kWarmSteps) return false;
@@ -392,7 +392,10 @@ bool GlesBackend::warmNext(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     pass.view = glm::mat4(1.0f);
     pass.projection = glm::mat4(1.0f);
     std::vector<std::unique_ptr<InstanceBatch>> batches;
-    const InstanceData tiny{glm::scale(glm::mat4(1.0f), glm::vec3(0.001f)), glm::vec4(1.0f)};
+    // Outside the view: the driver compiles what a draw needs before it clips, and nothing of
+    // a step shows in the frame it is drawn into (the frame on its way to the screen).
+    const glm::vec3 aside(5.0f, 5.0f, 0.0f);
+    const InstanceData tiny{glm::scale(glm::translate(glm::mat4(1.0f), aside), glm::vec3(0.001f)), glm::vec4(1.0f)};
     auto meshes = [&](MaterialKind kind, bool splat) {
         for (const MeshPtr& mesh : {Mesh::tile(), Mesh::gem()}) {
             batches.push_back(std::make_unique<InstanceBatch>(mesh, kind));
@@ -402,7 +405,7 @@ bool GlesBackend::warmNext(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     };
     UiDrawList ui;
     Texture mask(1, 1, Texture::Format::Alpha8), picture(1, 1, Texture::Format::Rgba8);
-    GridTexture grid(1, 1, glm::vec3(0.0f), glm::vec3(0.001f, 0, 0), glm::vec3(0, 0, 0.001f));
+    GridTexture grid(1, 1, aside, glm::vec3(0.001f, 0, 0), glm::vec3(0, 0, 0.001f));
     // No particles but in their own step (the last real frame's ones are not drawn here);
     // versions no real frame has, so that the next real frame uploads its own afresh.
     std::vector<ParticleInstance> particles;
@@ -428,7 +431,7 @@ bool GlesBackend::warmNext(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     case 4: meshes(MaterialKind::Unlit, false); break;
     case 5: pass.grids.push_back(&grid); break;
     default:
-        particles.push_back({glm::vec4(0, 0, 0, 0.001f), glm::vec4(0, 0, 0, 1), glm::vec4(1), glm::vec4(0)});
+        particles.push_back({glm::vec4(aside, 0.001f), glm::vec4(0, 0, 0, 1), glm::vec4(1), glm::vec4(0)});
         frame.particlesVersion = ~uint64_t(0);
         break;
     }
