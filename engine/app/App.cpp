@@ -127,8 +127,6 @@ void App::preload(std::function<void()> work) { preloads_.push_back(std::async(s
 int App::run() {
     Log::setVerbose(options_.verbose);
     const double atRun = msSinceStart();
-    // The driver's libraries load while the window's thread connects to the display.
-    std::jthread driver = Window::preloadDriver();
 
     std::string scene = options_.scene;
     if (scene.empty()) {

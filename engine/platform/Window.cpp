@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <strings.h>
 
@@ -45,24 +44,6 @@ int esMajorVersion(const std::string& version) {
 }
 
 } // namespace
-
-std::jthread Window::preloadDriver() {
-    return std::jthread([] {
-        // A driver chosen by hand, or another vendor's, is left to the GL library to find.
-        if (envSet("LIBGL_DRIVERS_PATH") || envSet("__GLX_VENDOR_LIBRARY_NAME") || envSet("__EGL_VENDOR_LIBRARY_FILENAMES") ||
-            std::filesystem::exists("/proc/driver/nvidia"))
-            return;
-        // Mesa's drivers are one file under several names, in "dri" beside the GL libraries;
-        // opened as Mesa's loader opens it, so that its own open finds it loaded.
-        void* gl = dlsym(RTLD_DEFAULT, "glGetString");
-        Dl_info info{};
-        if (!gl || !dladdr(gl, &info) || !info.dli_fname) return;
-        std::error_code ec;
-        std::filesystem::path driver = std::filesystem::path(info.dli_fname).parent_path() / "dri" / "swrast_dri.so";
-        if (!std::filesystem::exists(driver, ec)) return;
-        dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL); // kept open, as the GL library keeps it
-    });
-}
 
 std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& error) {
     if (!displayLikely()) {

@@ -3,7 +3,6 @@
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace engine {
 
@@ -26,11 +25,6 @@ public:
     /// 3.0 context. May run on a thread of its own while the main thread does other work, as
     /// long as no other SDL video call runs meanwhile (the main thread takes the context after).
     static std::unique_ptr<Window> open(const WindowConfig& config, std::string& error);
-    /// Starts loading the GL driver's libraries (Mesa's, with the compiler they carry) on a
-    /// thread of its own, so that they load while open() connects to the display instead of
-    /// after it; open() then finds them loaded. Does nothing on a system without them. The
-    /// thread is joined when the returned one is destroyed.
-    static std::jthread preloadDriver();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
