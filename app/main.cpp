@@ -6,7 +6,6 @@
 #include "engine/app/App.h"
 #include "engine/app/AppOptions.h"
 #include "engine/platform/AssetPaths.h"
-#include "engine/platform/Http.h"
 #include "engine/platform/Prefs.h"
 #include "engine/text/Font.h"
 #include "game/shell/Constant.h"
@@ -64,8 +63,6 @@ int main(int argc, char** argv) {
     // While the window opens: the sound bank is synthesised and the game font found and read.
     app.preload([] { game::SoundBank::shared(); });
     app.preload([] { engine::Font::systemDefault(); });
-    // The web request library (the start-up switch request) loads once the first frame is shown.
-    app.preloadAfterFirstFrame([] { engine::Http::preloadLibrary(); });
     app.setTitle(std::string(game::Constant::PRODUCT_NAME));
     // The persistent instances (bridge, ads, recording, back key, sound table) exist before the
     // first scene and outlive every scene.

@@ -284,10 +284,6 @@ int App::run() {
                 Log::info("first frame shown " +
                           std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kProcessStart).count()) +
                           " ms after start");
-            if (engine.frameCount() == 1) {
-                for (auto& work : laterPreloads_) preloads_.push_back(std::async(std::launch::async, std::move(work)));
-                laterPreloads_.clear();
-            }
             if (gles->warmed() < GlesBackend::kWarmSteps) {
                 auto warmStart = Clock::now();
                 gles->warmNext(window->size(), window->drawableSize());
@@ -307,9 +303,6 @@ int App::run() {
         engine.removeHook(&input);
         if (script) engine.removeHook(script.get());
     }
-    for (auto& p : preloads_)
-        if (p.valid()) p.wait();
-    preloads_.clear();
     return exitCode;
 }
 

@@ -28,10 +28,6 @@ public:
     /// the main thread reads later (synthesised sounds, fonts), so that it overlaps the
     /// window's opening. It must not touch objects, scenes or services.
     void preload(std::function<void()> work);
-    /// Starts `work` on a thread of its own once the first frame is shown; run() waits for it
-    /// before it returns. For libraries and data the first frames do not need, made ready off
-    /// the main thread before their first use (the same rules as preload()).
-    void preloadAfterFirstFrame(std::function<void()> work) { laterPreloads_.push_back(std::move(work)); }
     /// The window's title (the game's product name).
     void setTitle(std::string title) { title_ = std::move(title); }
 
@@ -44,7 +40,6 @@ private:
     AppOptions options_;
     std::function<void(Engine&)> startup_;
     std::vector<std::future<void>> preloads_;
-    std::vector<std::function<void()>> laterPreloads_;
     std::string title_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <future>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -83,7 +84,10 @@ Http::~Http() {
     if (multi_) curl_->multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-void Http::preloadLibrary() { CurlLibrary::get(); }
+void Http::preloadLibrary() {
+    // Waited for when the program ends, if it is still loading then.
+    static const std::future<void> loading = std::async(std::launch::async, [] { CurlLibrary::get(); });
+}
 
 HttpRequest Http::get(std::string_view url, const HttpOptions& options) {
     return Engine::current().service<Http>().start(url, options);

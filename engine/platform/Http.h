@@ -33,7 +33,8 @@ public:
     Http(const Http&) = delete;
     Http& operator=(const Http&) = delete;
 
-    /// Opens the web request library now (any thread), so that the first request does not wait for it.
+    /// Starts opening the web request library on a thread of its own (once), so that the
+    /// first request finds it open instead of opening it in the middle of a frame.
     static void preloadLibrary();
     /// Starts a GET of `url` on the current engine's service (see start()).
     static HttpRequest get(std::string_view url, const HttpOptions& options = {});
