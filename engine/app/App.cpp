@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include <SDL2/SDL.h>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <malloc.h>
@@ -76,7 +77,8 @@ double msSinceStart() {
 }
 
 /// What the window's thread hands back: the window with its context let go, and the
-/// renderer's back end with every shader compiled and drawn once; or the reason it failed.
+/// renderer's back end with every shader compiled and as many kinds of drawing warmed as
+/// there was time for; or the reason it failed.
 struct GlStart {
     std::unique_ptr<Window> window;
     std::unique_ptr<GlesBackend> backend;
@@ -86,7 +88,9 @@ struct GlStart {
     double atWarm = 0;
 };
 
-GlStart startGl(const WindowConfig& config) {
+/// `handOver` turns true once the main thread wants the context: the warm-up stops after the
+/// step it is in, and the main thread makes what its first frame needs of the rest.
+GlStart startGl(const WindowConfig& config, const std::atomic<bool>& handOver) {
     // SDL keeps per-thread data (its error text) for threads it did not start; this thread
     // ends at the hand-over, so that data goes with it on every way out.
     struct SdlThreadData {
@@ -101,8 +105,10 @@ GlStart startGl(const WindowConfig& config) {
     if (!s.backend) {
         s.error = "the renderer cannot start: " + s.error;
     } else {
-        // Every shader is compiled before the first frame, not in the middle of one.
-        s.backend->warmUp(s.window->size(), s.window->drawableSize());
+        // The driver's first draws compile its shaders: made here while the main thread is
+        // still busy, never in the middle of a frame.
+        while (!handOver.load() && s.backend->warmNext(s.window->size(), s.window->drawableSize())) {
+        }
     }
     s.atWarm = msSinceStart();
     s.window->releaseContext();
@@ -158,7 +164,8 @@ int App::run() {
     // The window, the GL context and every shader start on a thread of their own while this
     // thread installs the services and builds the first scene; it takes the context after.
     const double atWindow = msSinceStart();
-    std::future<GlStart> gl = std::async(std::launch::async, startGl, config);
+    std::atomic<bool> handOver{false};
+    std::future<GlStart> gl = std::async(std::launch::async, startGl, config, std::cref(handOver));
     std::unique_ptr<Window> window;
 
     int exitCode = 0;
@@ -181,6 +188,7 @@ int App::run() {
         UiSystem::current().layoutNow();
         const double atLaidOut = msSinceStart();
 
+        handOver = true;
         GlStart started = gl.get();
         // What the window's thread freed (the compilers' scratch) goes back to the system
         // instead of staying in that thread's heap.
@@ -223,6 +231,7 @@ int App::run() {
         ScreenshotHook shot(engine, *window, options_.screenshotPath, static_cast<uint64_t>(options_.frames));
         engine.addHook(&shot);
 
+        const int warmedEarly = gles->warmed();
         // The scene is drawn once into a single pixel, out of sight: its meshes and textures go
         // to the GPU and whatever it draws with is compiled, without filling a whole frame
         // that nobody sees.
@@ -233,8 +242,11 @@ int App::run() {
         const double atReady = msSinceStart();
         auto ms = [](double a, double b) { return std::to_string(static_cast<int>(b - a + 0.5)); };
         Log::info("start-up (ms): before the app " + ms(0, atRun) + ", options " + ms(atRun, atWindow) +
-                  "; on the window's thread: window " + ms(atWindow, started.atWindow) + ", shaders " +
+                  "; on the window's thread: window " + ms(atWindow, started.atWindow) + " (display " +
+                  ms(0, window->openTimes().video) + ", window and driver " + ms(0, window->openTimes().window) +
+                  ", context " + ms(0, window->openTimes().context) + "), shaders " +
                   ms(started.atWindow, started.atShaders) + ", warm draw " + ms(started.atShaders, started.atWarm) +
+                  " (" + std::to_string(warmedEarly) + " of " + std::to_string(GlesBackend::kWarmSteps) + " kinds)" +
                   "; meanwhile here: services " + ms(atWindow, atScene) + ", scene " + ms(atScene, atBuilt) +
                   ", layout " + ms(atBuilt, atLaidOut) + ", then waited " + ms(atLaidOut, atJoined) +
                   "; first upload " + ms(atJoined, atReady));
@@ -247,6 +259,9 @@ int App::run() {
         using Clock = std::chrono::steady_clock;
         using Ms = std::chrono::duration<double, std::milli>;
         auto last = Clock::now();
+        // Kinds of drawing the start-up had no time for are warmed one a frame, after the
+        // frame is shown; that time goes into the next frame's figures.
+        double warmMs = 0;
         while (!engine.quitRequested()) {
             renderer.setScreenSize(window->size(), window->drawableSize());
             auto start = Clock::now();
@@ -256,8 +271,9 @@ int App::run() {
             auto stepped = Clock::now();
             if (waitForGpu && renderer.backend()) renderer.backend()->finish();
             auto drawn = Clock::now();
-            frameStats.record(engine.frameCount(), Ms(stepped - start).count(), Ms(drawn - stepped).count(),
+            frameStats.record(engine.frameCount(), Ms(stepped - start).count() + warmMs, Ms(drawn - stepped).count(),
                               renderer.stats().drawCalls, renderer.stats().triangles);
+            warmMs = 0;
             if (shot.failed()) exitCode = 1;
             if (options_.dumpAtFrame > 0 && engine.frameCount() == static_cast<uint64_t>(options_.dumpAtFrame) &&
                 !SceneDump::write(options_.dumpScenePath))
@@ -268,6 +284,11 @@ int App::run() {
                 Log::info("first frame shown " +
                           std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kProcessStart).count()) +
                           " ms after start");
+            if (gles->warmed() < GlesBackend::kWarmSteps) {
+                auto warmStart = Clock::now();
+                gles->warmNext(window->size(), window->drawableSize());
+                warmMs = Ms(Clock::now() - warmStart).count();
+            }
             if (!fixed && !window->vsync()) {
                 // No vsync (offscreen, or the driver refused): hold the pace near 60 frames a second.
                 auto due = start + std::chrono::microseconds(16667);

@@ -16,9 +16,35 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     : name_(std::move(name)),
       sampleRate_(std::max(1, sampleRate)),
       channels_(std::clamp(channels, 1, 2)),
-      samples_(std::move(samples)),
       serial_(nextSerial++) {
-    samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
+    samples.resize(samples.size() - samples.size() % static_cast<std::size_t>(channels_));
+    frames_ = samples.size() / static_cast<std::size_t>(channels_);
+    samples_ = std::make_shared<const std::vector<std::int16_t>>(std::move(samples));
+}
+
+std::shared_ptr<const AudioClip> AudioClip::remakeable(Make make) {
+    std::shared_ptr<const AudioClip> made = make();
+    auto clip = std::make_shared<AudioClip>(made->name_, made->sampleRate_, made->channels_, std::vector<std::int16_t>{});
+    clip->frames_ = made->frames_;
+    clip->samples_ = made->samples();
+    clip->make_ = std::move(make);
+    return clip;
+}
+
+std::shared_ptr<const std::vector<std::int16_t>> AudioClip::samples() const {
+    std::lock_guard lock(mutex_);
+    if (!samples_) samples_ = make_()->samples();
+    return samples_;
+}
+
+void AudioClip::letGoOfSamples() const {
+    std::lock_guard lock(mutex_);
+    if (make_) samples_.reset();
+}
+
+bool AudioClip::holdsSamples() const {
+    std::lock_guard lock(mutex_);
+    return samples_ != nullptr;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::fromFloat(std::string name, int sampleRate, int channels,
@@ -48,7 +74,7 @@ std::shared_ptr<const AudioClip> AudioClip::fromFloat(std::string name, int samp
 
 float AudioClip::peak() const {
     int best = 0;
-    for (std::int16_t s : samples_) best = std::max(best, std::abs(static_cast<int>(s)));
+    for (std::int16_t s : *samples()) best = std::max(best, std::abs(static_cast<int>(s)));
     return static_cast<float>(best) / 32767.0f;
 }
 

@@ -88,15 +88,17 @@ struct OpenAlBackend::Impl {
         ALuint id = 0;
         alGenBuffers(1, &id);
         if (alGetError() != AL_NO_ERROR) return 0;
-        const auto& pcm = clip->samples();
+        const auto pcm = clip->samples();
         ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-        alBufferData(id, format, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)),
+        alBufferData(id, format, pcm->data(), static_cast<ALsizei>(pcm->size() * sizeof(std::int16_t)),
                      clip->sampleRate());
         if (alGetError() != AL_NO_ERROR) {
             alDeleteBuffers(1, &id);
             return 0;
         }
         buffers[clip->serial()] = Buffer{id, clip};
+        // OpenAL keeps its own copy: ours goes when the clip can make it again.
+        clip->letGoOfSamples();
         return id;
     }
 

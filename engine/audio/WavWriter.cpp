@@ -63,7 +63,8 @@ bool WavWriter::write(const std::string& path, const std::vector<float>& samples
 }
 
 bool WavWriter::write(const std::string& path, const AudioClip& clip, std::string* error) {
-    return writePcm(path, clip.samples().data(), clip.samples().size(), clip.channels(), clip.sampleRate(), error);
+    const auto pcm = clip.samples();
+    return writePcm(path, pcm->data(), pcm->size(), clip.channels(), clip.sampleRate(), error);
 }
 
 } // namespace engine

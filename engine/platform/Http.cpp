@@ -1,23 +1,18 @@
 #include "engine/platform/Http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <charconv>
+#include <future>
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/CurlLibrary.h"
 #include "engine/platform/HttpRequestState.h"
 #include "engine/platform/Url.h"
 
 namespace engine {
 
 namespace {
-
-void initCurlOnce() {
-    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)ready;
-}
 
 std::string trimmedLine(const char* data, size_t size) {
     std::string line(data, size);
@@ -74,9 +69,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 
 } // namespace
 
-Http::Http() {
-    initCurlOnce();
-    multi_ = curl_multi_init();
+Http::Http() : curl_(CurlLibrary::get()) {
+    if (curl_) multi_ = curl_->multi_init();
     if (Engine* e = Engine::tryCurrent()) {
         e->addHook(this);
         hooked_ = true;
@@ -87,7 +81,12 @@ Http::~Http() {
     if (hooked_)
         if (Engine* e = Engine::tryCurrent()) e->removeHook(this);
     while (!active_.empty()) cancel(*active_.back());
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) curl_->multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void Http::preloadLibrary() {
+    // Waited for when the program ends, if it is still loading then.
+    static const std::future<void> loading = std::async(std::launch::async, [] { CurlLibrary::get(); });
 }
 
 HttpRequest Http::get(std::string_view url, const HttpOptions& options) {
@@ -109,27 +108,28 @@ HttpRequest Http::start(std::string_view url, const HttpOptions& options) {
     if (s->response.url.empty()) return fail("no address");
     if (!Url::isWeb(s->response.url))
         return fail("refused address " + s->response.url + ": only http and https are fetched");
+    if (!curl_) return fail(CurlLibrary::error());
     if (!multi_) return fail("the web request library did not start");
-    CURL* easy = curl_easy_init();
+    CURL* easy = curl_->easy_init();
     if (!easy) return fail("the web request library did not start");
     s->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, s->response.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, options.maxRedirects)));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(s->timeoutMs));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s->maxBody));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, s->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, s.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, s.get());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, s.get());
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
+    curl_->easy_setopt(easy, CURLOPT_URL, s->response.url.c_str());
+    curl_->easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_->easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(std::max(0, options.maxRedirects)));
+    curl_->easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(s->timeoutMs));
+    curl_->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s->maxBody));
+    curl_->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_->easy_setopt(easy, CURLOPT_ERRORBUFFER, s->errorBuffer);
+    curl_->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
+    curl_->easy_setopt(easy, CURLOPT_WRITEDATA, s.get());
+    curl_->easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_->easy_setopt(easy, CURLOPT_HEADERDATA, s.get());
+    curl_->easy_setopt(easy, CURLOPT_PRIVATE, s.get());
+    if (curl_->multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        curl_->easy_cleanup(easy);
         s->easy = nullptr;
         return fail("the web request could not be started");
     }
@@ -146,12 +146,12 @@ void Http::poll() {
         if (active_[i].use_count() == 1) cancel(*active_[i]);
     if (active_.empty()) return;
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl_->multi_perform(multi, &running);
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* msg = curl_->multi_info_read(multi, &queued)) {
         if (msg->msg != CURLMSG_DONE) continue;
         HttpRequestState* s = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &s);
+        curl_->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &s);
         if (s) finish(*s, static_cast<int>(msg->data.result));
     }
 }
@@ -160,7 +160,7 @@ void Http::finish(HttpRequestState& s, int curlCode) {
     auto* easy = static_cast<CURL*>(s.easy);
     HttpResponse& r = s.response;
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = status;
     auto code = static_cast<CURLcode>(curlCode);
     if (s.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
@@ -172,14 +172,14 @@ void Http::finish(HttpRequestState& s, int curlCode) {
         if (s.errorBuffer[0]) r.error += std::string(" (") + s.errorBuffer + ")";
     } else if (code != CURLE_OK) {
         r.networkError = true;
-        r.error = s.errorBuffer[0] ? std::string(s.errorBuffer) : std::string(curl_easy_strerror(code));
+        r.error = s.errorBuffer[0] ? std::string(s.errorBuffer) : std::string(curl_->easy_strerror(code));
     } else if (status >= 400) {
         r.error = s.statusLine.empty() ? "HTTP " + std::to_string(status) : s.statusLine;
     }
     if (r.networkError) r.body.clear();
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.startedAt).count();
-    curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
-    curl_easy_cleanup(easy);
+    curl_->multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+    curl_->easy_cleanup(easy);
     s.easy = nullptr;
     s.owner = nullptr;
     s.done = true;
@@ -192,8 +192,8 @@ void Http::cancel(HttpRequestState& s) {
     std::shared_ptr<HttpRequestState> hold = keep != active_.end() ? *keep : nullptr;
     auto* easy = static_cast<CURL*>(s.easy);
     if (easy) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
-        curl_easy_cleanup(easy);
+        curl_->multi_remove_handle(static_cast<CURLM*>(multi_), easy);
+        curl_->easy_cleanup(easy);
         s.easy = nullptr;
     }
     s.response.networkError = true;

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class CurlLibrary;
+
 /// Limits of one web request.
 struct HttpOptions {
     /// The whole request (connecting, redirects and a slow body included) ends by this.
@@ -19,9 +21,10 @@ struct HttpOptions {
     int maxRedirects = 3;
 };
 
-/// HTTP GET on libcurl's multi interface, without threads of our own: every transfer moves
-/// on when poll() runs. Made as an engine service (Engine::current().service<Http>()) it
-/// polls at the start of every frame by itself; made on its own it is polled by hand.
+/// HTTP GET on libcurl's multi interface (the library is opened when the first Http is made),
+/// without threads of our own: every transfer moves on when poll() runs. Made as an engine
+/// service (Engine::current().service<Http>()) it polls at the start of every frame by itself;
+/// made on its own it is polled by hand.
 /// Only http and https are spoken, for the address and for every redirect. Main thread only.
 class Http final : public FrameHook {
 public:
@@ -30,6 +33,9 @@ public:
     Http(const Http&) = delete;
     Http& operator=(const Http&) = delete;
 
+    /// Starts opening the web request library on a thread of its own (once), so that the
+    /// first request finds it open instead of opening it in the middle of a frame.
+    static void preloadLibrary();
     /// Starts a GET of `url` on the current engine's service (see start()).
     static HttpRequest get(std::string_view url, const HttpOptions& options = {});
 
@@ -48,6 +54,7 @@ private:
     void finish(HttpRequestState& s, int curlCode);
     void cancel(HttpRequestState& s);
 
+    const CurlLibrary* curl_ = nullptr; ///< null when libcurl cannot be opened: requests fail with why
     void* multi_ = nullptr;
     std::vector<std::shared_ptr<HttpRequestState>> active_;
     bool hooked_ = false;

@@ -1,6 +1,7 @@
 #include "engine/platform/Window.h"
 
 #include <GLES3/gl3.h>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -49,6 +50,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
         error = std::string("no display found (DISPLAY and WAYLAND_DISPLAY are not set); ") + kOffscreenHint;
         return nullptr;
     }
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    const auto atStart = Clock::now();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: cannot start SDL video (") + SDL_GetError() + "); " + kOffscreenHint;
         return nullptr;
@@ -74,6 +78,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
 
     std::unique_ptr<Window> w(new Window());
     w->offscreen_ = offscreen;
+    const auto atVideo = Clock::now();
     int width = config.width > 0 ? config.width : 540;
     int height = config.height > 0 ? config.height : 960;
     w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -82,6 +87,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
         error = std::string("cannot open an OpenGL ES 3.0 window: ") + SDL_GetError();
         return nullptr;
     }
+    const auto atWindow = Clock::now();
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
@@ -95,6 +101,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     w->glDescription_ = version + " (" + glString(GL_RENDERER) + ")";
     if (config.vsync) w->vsync_ = SDL_GL_SetSwapInterval(1) == 0 && !offscreen;
     else SDL_GL_SetSwapInterval(0);
+    w->openTimes_ = {ms(atStart, atVideo), ms(atVideo, atWindow), ms(atWindow, Clock::now())};
     return w;
 }
 

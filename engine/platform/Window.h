@@ -45,6 +45,14 @@ public:
     bool offscreen() const { return offscreen_; }
     /// The GL driver's own description ("OpenGL ES 3.2 Mesa ... llvmpipe").
     const std::string& glDescription() const { return glDescription_; }
+    /// What open() spent, in milliseconds: SDL's video start (the display connection), the
+    /// window with the GL library and driver it loads, the context.
+    struct OpenTimes {
+        double video = 0;
+        double window = 0;
+        double context = 0;
+    };
+    const OpenTimes& openTimes() const { return openTimes_; }
     SDL_Window* handle() const { return window_; }
     uint32_t id() const { return SDL_GetWindowID(window_); }
 
@@ -56,6 +64,7 @@ private:
     bool vsync_ = false;
     bool offscreen_ = false;
     std::string glDescription_;
+    OpenTimes openTimes_;
 };
 
 } // namespace engine

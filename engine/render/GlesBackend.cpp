@@ -410,11 +410,14 @@ void GlesBackend::releaseUnused() {
 
 void GlesBackend::finish() { glFinish(); }
 
-void GlesBackend::warmUp(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
-    // A frame with a tiny instance of each shading model as meshes and as point sprites, a
-    // board texture, particles and the interface's plain, textured and masked quads, seen
-    // through a camera that clears nothing. Software drivers compile a shader for each such
-    // use on its first draw; this is that first draw.
+bool GlesBackend::warmNext(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
+    // Software drivers compile a shader for each state it is drawn with, on its first draw.
+    // Each step draws tiny instances of one kind of drawing through a camera that clears
+    // nothing; in the order screens need them: the interface's plain,
+    // textured and masked quads (every screen), then the mesh shadings of boards, the point
+    // sprites of far tiles, board textures and particles.
+    if (warmed_ >= kWarmSteps) return false;
+    const int step = warmed_++;
     RenderFrame frame;
     frame.windowSize = windowSize;
     frame.drawableSize = drawableSize;
@@ -423,31 +426,56 @@ void GlesBackend::warmUp(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     pass.view = glm::mat4(1.0f);
     pass.projection = glm::mat4(1.0f);
     std::vector<std::unique_ptr<InstanceBatch>> batches;
-    InstanceData tiny{glm::scale(glm::mat4(1.0f), glm::vec3(0.001f)), glm::vec4(1.0f)};
-    for (MaterialKind kind : {MaterialKind::Standard, MaterialKind::Gem, MaterialKind::Unlit}) {
+    // Outside the view: the driver compiles what a draw needs before it clips, and nothing of
+    // a step shows in the frame it is drawn into (the frame on its way to the screen).
+    const glm::vec3 aside(5.0f, 5.0f, 0.0f);
+    const InstanceData tiny{glm::scale(glm::translate(glm::mat4(1.0f), aside), glm::vec3(0.001f)), glm::vec4(1.0f)};
+    auto meshes = [&](MaterialKind kind, bool splat) {
         for (const MeshPtr& mesh : {Mesh::tile(), Mesh::gem()}) {
             batches.push_back(std::make_unique<InstanceBatch>(mesh, kind));
             batches.back()->add(nullptr, tiny);
-            pass.items.push_back({batches.back().get(), false, -1});
-            pass.items.push_back({batches.back().get(), true, -1});
+            pass.items.push_back({batches.back().get(), splat, -1});
         }
-    }
-    pass.subsets.push_back({tiny});
-    pass.items.push_back({batches.front().get(), false, 0});
-    GridTexture grid(1, 1, glm::vec3(0.0f), glm::vec3(0.001f, 0, 0), glm::vec3(0, 0, 0.001f));
-    pass.grids.push_back(&grid);
-    std::vector<ParticleInstance> particles{{glm::vec4(0, 0, 0, 0.001f), glm::vec4(0, 0, 0, 1), glm::vec4(1), glm::vec4(0)}};
-    frame.particles = &particles;
-    frame.particlesVersion = ~uint64_t(0); // never a real frame's version: the next one uploads afresh
+    };
     UiDrawList ui;
     Texture mask(1, 1, Texture::Format::Alpha8), picture(1, 1, Texture::Format::Rgba8);
-    ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f));
-    ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), &mask);
-    ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), &picture);
-    frame.ui = &ui;
+    GridTexture grid(1, 1, aside, glm::vec3(0.001f, 0, 0), glm::vec3(0, 0, 0.001f));
+    // No particles but in their own step (the last real frame's ones are not drawn here);
+    // versions no real frame has, so that the next real frame uploads its own afresh.
+    std::vector<ParticleInstance> particles;
+    frame.particles = &particles;
+    frame.particlesVersion = ~uint64_t(0) - 1;
+    switch (step) {
+    case 0:
+        ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f));
+        ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), &mask);
+        ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), &picture);
+        frame.ui = &ui;
+        break;
+    case 1:
+        meshes(MaterialKind::Standard, false);
+        // The instances in view of a close-up, streamed through their own buffer.
+        pass.subsets.push_back({tiny});
+        pass.items.push_back({batches.front().get(), false, 0});
+        break;
+    case 2: meshes(MaterialKind::Gem, false); break;
+    case 3:
+        for (MaterialKind kind : {MaterialKind::Standard, MaterialKind::Gem, MaterialKind::Unlit}) meshes(kind, true);
+        break;
+    case 4: meshes(MaterialKind::Unlit, false); break;
+    case 5: pass.grids.push_back(&grid); break;
+    default:
+        particles.push_back({glm::vec4(aside, 0.001f), glm::vec4(0, 0, 0, 1), glm::vec4(1), glm::vec4(0)});
+        frame.particlesVersion = ~uint64_t(0);
+        break;
+    }
+    const bool wasOutOfSight = outOfSight_;
+    outOfSight_ = true;
     RenderStats stats;
     render(frame, stats);
+    outOfSight_ = wasOutOfSight;
     glFinish();
+    return true;
 }
 
 void GlesBackend::render(const RenderFrame& frame, RenderStats& stats) {

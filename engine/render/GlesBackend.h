@@ -25,7 +25,10 @@ public:
 
     void render(const RenderFrame& frame, RenderStats& stats) override;
     void finish() override;
-    void warmUp(glm::ivec2 windowSize, glm::ivec2 drawableSize) override;
+    bool warmNext(glm::ivec2 windowSize, glm::ivec2 drawableSize) override;
+    /// How many kinds of drawing warmNext() has done so far, and how many there are.
+    int warmed() const { return warmed_; }
+    static constexpr int kWarmSteps = 7;
     /// While on, frames are drawn into a single pixel: everything they draw with is uploaded
     /// and compiled, and almost nothing is filled (a frame made ready out of sight).
     void setOutOfSight(bool on) { outOfSight_ = on; }
@@ -56,6 +59,7 @@ private:
     };
 
     bool outOfSight_ = false;
+    int warmed_ = 0;
 
     GlesBackend() = default;
     bool init(std::string& error);

@@ -13,9 +13,15 @@ public:
     virtual void render(const RenderFrame& frame, RenderStats& stats) = 0;
     /// Waits until everything drawn so far is done (offscreen runs pace their frames so).
     virtual void finish() {}
-    /// Draws one of every kind of thing it can draw, out of sight, so that the driver has
-    /// compiled every shader before the first frame is shown. The next frame clears it.
-    virtual void warmUp(glm::ivec2 /*windowSize*/, glm::ivec2 /*drawableSize*/) {}
+    /// Draws the next kind of thing it can draw (interface, each mesh shading, point sprites,
+    /// board textures, particles) once, out of sight, so that the driver compiles what that
+    /// drawing needs now and not in the middle of a frame; false when every kind is done.
+    virtual bool warmNext(glm::ivec2 /*windowSize*/, glm::ivec2 /*drawableSize*/) { return false; }
+    /// Every kind not done yet, at once.
+    void warmUp(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
+        while (warmNext(windowSize, drawableSize)) {
+        }
+    }
 };
 
 } // namespace engine

@@ -8,6 +8,11 @@
 #include <optional>
 #include <unordered_map>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -74,6 +79,29 @@ std::optional<FontMatch> matchFont(std::string_view family) {
     return match;
 }
 
+/// A regular file mapped read-only, or nothing when it is not one, is empty, is over
+/// `maxBytes` or cannot be mapped (the caller reads it instead, which says why).
+struct Mapping {
+    void* data = nullptr;
+    size_t size = 0;
+};
+
+Mapping mapRegularFile(const std::string& path, std::uintmax_t maxBytes) {
+    struct stat info {};
+    // Looked at before opening, and opened without waiting, so a FIFO or device is never waited on.
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return {};
+    Mapping m;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        static_cast<std::uintmax_t>(info.st_size) <= maxBytes) {
+        void* p = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) m = {p, static_cast<size_t>(info.st_size)};
+    }
+    ::close(fd);
+    return m;
+}
+
 uint64_t glyphKey(char32_t cp, int pixelSize, bool bold) {
     return (static_cast<uint64_t>(cp) << 32) | (static_cast<uint64_t>(pixelSize) << 1) | (bold ? 1u : 0u);
 }
@@ -81,8 +109,11 @@ uint64_t glyphKey(char32_t cp, int pixelSize, bool bold) {
 } // namespace
 
 struct Font::Impl {
-    /// The font file's bytes, which FreeType reads from for as long as the face lives.
+    /// The font file's bytes, which FreeType reads from for as long as the face lives: the
+    /// file mapped read-only (only the tables and glyphs FreeType touches take memory), or
+    /// bytes handed in.
     std::string bytes;
+    Mapping mapping;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     int currentSize = 0;
@@ -93,6 +124,19 @@ struct Font::Impl {
     ~Impl() {
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
+        if (mapping.data) ::munmap(mapping.data, mapping.size);
+    }
+
+    /// Opens face `faceIndex` from `data`; false with FreeType's error code in `err`.
+    bool open(const void* data, size_t size, int faceIndex, FT_Error& err) {
+        err = FT_Init_FreeType(&library);
+        if (err != 0) {
+            library = nullptr;
+            return false;
+        }
+        err = FT_New_Memory_Face(library, static_cast<const FT_Byte*>(data), static_cast<FT_Long>(size), faceIndex, &face);
+        if (err != 0) face = nullptr;
+        return err == 0;
     }
 
     bool setSize(int pixelSize) {
@@ -121,6 +165,22 @@ Font::Font() : impl_(std::make_unique<Impl>()), id_(g_nextFontId++) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::loadFile(const std::string& path, int faceIndex) {
+    if (Mapping m = mapRegularFile(path, kMaxFileBytes); m.data) {
+        std::shared_ptr<Font> font(new Font());
+        Impl& impl = *font->impl_;
+        impl.mapping = m;
+        FT_Error err = 0;
+        if (impl.open(m.data, m.size, faceIndex, err)) {
+            font->path_ = path;
+            font->family_ = impl.face->family_name ? impl.face->family_name : "";
+            return font;
+        }
+        if (!impl.library) {
+            Log::error("Text: FreeType failed to start (error " + std::to_string(err) + "); text will not be drawn");
+            return font;
+        }
+        // Not a face FreeType reads: told below as for bytes handed in.
+    }
     std::string bytes, error;
     // Read here rather than by FreeType, which would wait forever on a FIFO.
     if (AssetPaths::readFile(path, bytes, error, kMaxFileBytes) != AssetPaths::FileStatus::Ok) {

@@ -35,17 +35,22 @@ std::vector<std::shared_ptr<const engine::AudioClip>> SoundBank::synthesise() {
     const int rate = kSampleRate;
     std::vector<std::shared_ptr<const engine::AudioClip>> bank;
     bank.reserve(7 + ClickSets::names().size() * ClickSets::kVariants);
-    bank.push_back(finish(MusicLoop::render(kMusicRate), "bgmusic", kMusicPeak));
-    bank.push_back(finish(InterfaceSounds::gemClick(rate), "click", kClickPeak, kEffectLoudness));
-    bank.push_back(finish(InterfaceSounds::button(rate), "click2", kEffectPeak, kEffectLoudness));
-    bank.push_back(finish(InterfaceSounds::close(rate), "close", kEffectPeak, kEffectLoudness));
-    bank.push_back(finish(InterfaceSounds::fanfare(rate), "win", kEffectPeak, kEffectLoudness));
-    bank.push_back(finish(InterfaceSounds::chime(rate), "win1", kEffectPeak, kEffectLoudness));
-    bank.push_back(finish(InterfaceSounds::coin(rate), "dian", kEffectPeak, kEffectLoudness));
+    // Each sound keeps how it is made: once the audio device holds its copy, ours goes, and it
+    // is synthesised again only if another device asks for it.
+    auto add = [&bank](engine::AudioClip::Make make) { bank.push_back(engine::AudioClip::remakeable(std::move(make))); };
+    add([] { return finish(MusicLoop::render(kMusicRate), "bgmusic", kMusicPeak); });
+    add([rate] { return finish(InterfaceSounds::gemClick(rate), "click", kClickPeak, kEffectLoudness); });
+    add([rate] { return finish(InterfaceSounds::button(rate), "click2", kEffectPeak, kEffectLoudness); });
+    add([rate] { return finish(InterfaceSounds::close(rate), "close", kEffectPeak, kEffectLoudness); });
+    add([rate] { return finish(InterfaceSounds::fanfare(rate), "win", kEffectPeak, kEffectLoudness); });
+    add([rate] { return finish(InterfaceSounds::chime(rate), "win1", kEffectPeak, kEffectLoudness); });
+    add([rate] { return finish(InterfaceSounds::coin(rate), "dian", kEffectPeak, kEffectLoudness); });
     for (std::string_view set : ClickSets::names())
         for (int n = 1; n <= ClickSets::kVariants; ++n)
-            bank.push_back(finish(ClickSets::render(set, n, rate), std::string(set) + "_" + std::to_string(n), kEffectPeak,
-                                  kEffectLoudness));
+            add([set, n, rate] {
+                return finish(ClickSets::render(set, n, rate), std::string(set) + "_" + std::to_string(n), kEffectPeak,
+                              kEffectLoudness);
+            });
     return bank;
 }
 

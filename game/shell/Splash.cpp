@@ -39,10 +39,12 @@ void Splash::start() {
     ShellObjects::create();
     switch (Channel::startup()) {
     case Channel::Startup::AfterConsent:
+        engine::Http::preloadLibrary(); // for the switch request, off this thread
         if (engine::Prefs::getString(PrefKeys::IS_AGREE_YINGSI, PrefKeys::off) == PrefKeys::off) startTask(DelayShowDialog(1));
         else startTask(GetServerIsAd(0));
         break;
     case Channel::Startup::HostAndSwitches:
+        engine::Http::preloadLibrary();
         startTask(GetServerIsAd(0));
         break;
     case Channel::Startup::StraightToMenu:

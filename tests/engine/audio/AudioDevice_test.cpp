@@ -116,6 +116,32 @@ TEST_F(LoopbackDevice, VoicesCarryOverWhenTheOutputIsReplaced) {
     EXPECT_NEAR(device.position(v), 1.5 * 4096 / kRate, 0.003);
 }
 
+TEST_F(LoopbackDevice, ARemakeableClipLetsGoOfItsSamplesOnceUploadedAndIsMadeAgainForANewOutput) {
+    int made = 0;
+    auto remade = AudioClip::remakeable([&made] {
+        ++made;
+        return squareClip("sq", 0.5f, 1.0);
+    });
+    auto plain = squareClip("plain", 0.5f, 1.0);
+    ASSERT_EQ(made, 1);
+    VoiceId v = voiceWith(remade);
+    VoiceId p = voiceWith(plain);
+    device.play(v);
+    EXPECT_NEAR(levelOver(2048), 0.5f, 0.002f);
+    EXPECT_FALSE(remade->holdsSamples()); // the device has its own copy
+    EXPECT_TRUE(plain->holdsSamples());   // nothing could make it again
+    EXPECT_EQ(made, 1);
+
+    // A new output uploads again: the samples are made once more and sound the same.
+    ASSERT_TRUE(device.openLoopback(kRate, 1));
+    device.play(v);
+    EXPECT_NEAR(levelOver(2048), 0.5f, 0.002f);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(remade->frames(), plain->frames());
+    EXPECT_EQ(*remade->samples(), *plain->samples());
+    device.destroyVoice(p);
+}
+
 TEST_F(LoopbackDevice, StereoLoopbackMixesTheSameClip) {
     ASSERT_TRUE(device.openLoopback(kRate, 2));
     VoiceId v = voiceWith(squareClip("sq", 0.5f, 1.0));

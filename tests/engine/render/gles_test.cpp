@@ -185,6 +185,23 @@ TEST_F(Gles, ABoardTextureLooksLikeTheMeshesItStandsFor) {
     EXPECT_GT(mean(recoloured, 0), mean(textured, 0) + 20) << "the board shows the new colour";
 }
 
+TEST_F(Gles, WarmingBetweenFramesShowsNothingAndChangesNoLaterFrame) {
+    board(3, Material::create("1", {0.9f, 0.1f, 0.1f, 1}), nullptr); // gems sparkle with time
+    renderer().uiDrawList().clear();
+    renderer().uiDrawList().addRect({10, 10}, {40, 30}, {0, 1, 0, 1});
+    const std::vector<uint8_t> frame = draw();
+    RenderBackend& backend = *renderer().backend();
+    int steps = 0;
+    while (backend.warmNext({kW, kH}, window->drawableSize())) {
+        ++steps;
+        // Drawn into the frame that is on its way to the screen: none of it may show.
+        EXPECT_EQ(Screenshot::capture(window->drawableSize().x, window->drawableSize().y), frame) << "after step " << steps;
+    }
+    EXPECT_EQ(steps, GlesBackend::kWarmSteps);
+    EXPECT_FALSE(backend.warmNext({kW, kH}, window->drawableSize()));
+    EXPECT_EQ(draw(), frame);
+}
+
 TEST_F(Gles, UiIsBlendedClippedAndMasked) {
     UiDrawList& ui = renderer().uiDrawList();
     ui.clear();

@@ -17,8 +17,9 @@ using game::SoundBank;
 namespace {
 
 std::vector<float> samplesOf(const engine::AudioClip& clip) {
-    std::vector<float> out(clip.samples().size());
-    std::transform(clip.samples().begin(), clip.samples().end(), out.begin(), [](int16_t s) { return s / 32767.0f; });
+    const auto pcm = clip.samples();
+    std::vector<float> out(pcm->size());
+    std::transform(pcm->begin(), pcm->end(), out.begin(), [](int16_t s) { return s / 32767.0f; });
     return out;
 }
 
