@@ -2,10 +2,16 @@
 
 #include <string>
 
+#include "engine/core/AsyncLoad.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/tasks/Task.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/SceneSearch.h"
+#include "game/levels/SceneLoader.h"
 #include "game/scenes/LevelTiles.h"
 #include "game/scenes/MyPictures.h"
 #include "game/scenes/TileProgress.h"
@@ -22,6 +28,40 @@ void takeLook(engine::Button* button, const engine::Image* look) {
     if (auto* img = button->gameObject()->getComponent<engine::Image>()) img->setLook(*look);
 }
 
+/// Loads a picture's board in the background behind the level select's progress bar, filling
+/// the bar as the board is built. A player's picture may be as big as 512 x 512 tiles: the load
+/// takes a full share of every frame (the level tiles' one slice a frame would take many
+/// seconds there), and no frame waits for the whole board.
+engine::Task loadBehind(std::string scene, engine::Ref<engine::GameObject> progressBar) {
+    engine::AsyncLoadPtr op = engine::SceneManager::loadSceneAsync(scene);
+    if (!op) co_return;
+    engine::Ref<engine::Text> label;
+    engine::Ref<engine::Animator> bar;
+    if (progressBar) {
+        if (GameObject* t = SceneSearch::FindChildObject(*progressBar, "progress_text")) label = t->getComponent<engine::Text>();
+        if (GameObject* b = SceneSearch::FindChildObject(*progressBar, "Bar")) bar = b->getComponent<engine::Animator>();
+    }
+    while (!op->isDone()) {
+        const float p = op->progress();
+        if (label) label->setText(SceneLoader::percentText(p));
+        if (bar) bar->play(SceneLoader::kBarState, 0, p);
+        co_await engine::nextFrame();
+    }
+}
+
+/// Opens a picture's board from its tile. Without the level select's progress bar (a level
+/// select of another make) the board loads at once.
+void open(const std::string& scene, engine::Button* tile) {
+    GameObject* canvas = engine::find("Canvas");
+    GameObject* bar = canvas ? SceneSearch::FindChildObject(*canvas, "ProgressBar") : nullptr;
+    if (!bar || !tile) {
+        engine::SceneManager::loadScene(scene);
+        return;
+    }
+    bar->setActive(true);
+    tile->startTask(loadBehind(scene, bar));
+}
+
 } // namespace
 
 std::vector<engine::UiNode> MineTab::tiles() {
@@ -32,9 +72,10 @@ std::vector<engine::UiNode> MineTab::tiles() {
                                   .shadow({0.3f, 0.12f, 0.4f, 0.28f}, {0, -6}, 14).stretch()
                                   .with([scene](GameObject& o) {
                                       auto* b = o.addComponent<engine::Button>();
-                                      b->onClick.addListener([scene] {
+                                      engine::Ref<engine::Button> self = b;
+                                      b->onClick.addListener([scene, self] {
                                           if (AudioManager::instance) AudioManager::instance->Play("click2");
-                                          engine::SceneManager::loadScene(scene);
+                                          open(scene, self.get());
                                       });
                                   });
         card.children({

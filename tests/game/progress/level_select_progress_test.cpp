@@ -91,7 +91,12 @@ TEST(LevelSelectProgress, TilesShowHowFarEachBoardIsPaintedAndMineListsOwnPictur
         ASSERT_NE(mine, nullptr);
         EXPECT_EQ(mine->state(), TileProgress::State::InProgress);
         mine->transform().find("levelItem")->gameObject()->getComponent<engine::Button>()->click();
-        run.step(3);
+        // Like a level's tile, it loads behind the progress bar, in the background.
+        engine::GameObject* bar = engine::find("ProgressBar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->activeInHierarchy());
+        EXPECT_EQ(engine::SceneManager::activeScene().name(), "Level");
+        for (int i = 0; i < 600 && engine::SceneManager::activeScene().name() != "Mine1"; ++i) run.step(1);
         EXPECT_EQ(engine::SceneManager::activeScene().name(), "Mine1");
     }
     BoardProgress::install(nullptr);
