@@ -16,7 +16,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
+#include FT_OUTLINE_H
 
 #include "engine/core/Log.h"
 #include "engine/platform/AssetPaths.h"
@@ -155,8 +155,24 @@ struct Font::Impl {
         if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0 &&
             FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
             return false;
-        if (bold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Embolden(face->glyph);
+        if (bold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) embolden(face->glyph);
         return true;
+    }
+
+    /// Synthetic bold: strokes widened by a 24th of the em, as FreeType's own emboldening does,
+    /// but grown upwards by only half that, so the small gaps of a line (the dot over an "i" or
+    /// "j", the bars of an "e") stay open at the HUD's small sizes instead of closing up.
+    void embolden(FT_GlyphSlot slot) {
+        const FT_Pos x = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
+        const FT_Pos y = x / 2;
+        if (FT_Outline_EmboldenXY(&slot->outline, x, y) != 0) return;
+        slot->metrics.width += x;
+        slot->metrics.height += y;
+        slot->metrics.horiAdvance += x;
+        slot->metrics.vertAdvance += y;
+        slot->metrics.horiBearingY += y;
+        if (slot->advance.x) slot->advance.x += x;
+        if (slot->advance.y) slot->advance.y += y;
     }
 };
 

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -28,6 +31,28 @@ TEST(Font, AMissingFamilyFallsBackWithOneWarning) {
     EXPECT_TRUE(font->valid());
     EXPECT_EQ(log.count(LogLevel::Warning), 1);
     EXPECT_EQ(log.count(LogLevel::Warning, "\"No Such Family Gm\" is not installed"), 1);
+}
+
+TEST(Font, BoldKeepsTheDotOfAnISeparateFromItsStemAtHudSizes) {
+    // The HUD's level badge best-fits "Mine1" down to small bold sizes, where a heavier bold
+    // closed the gap under the dot and the word read "MIne1". Below the dot, some row must be
+    // lighter than the stem by this much.
+    const FontPtr font = Font::systemDefault();
+    ASSERT_TRUE(font->valid());
+    const struct { int size; float lightestGap; } cases[] = {{14, 0.8f}, {16, 0.5f}, {18, 0.5f}, {20, 0.5f}, {24, 0.5f}};
+    for (const auto& c : cases) {
+        GlyphBitmap i;
+        ASSERT_TRUE(font->rasterize('i', c.size, true, i)) << c.size;
+        ASSERT_GT(i.height, 4) << c.size;
+        std::vector<int> rows(static_cast<size_t>(i.height), 0);
+        for (int y = 0; y < i.height; ++y)
+            for (int x = 0; x < i.width; ++x) rows[static_cast<size_t>(y)] += i.pixels[static_cast<size_t>(y * i.width + x)];
+        const auto upper = rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2);
+        const auto dot = std::max_element(rows.begin(), upper);
+        const int gap = *std::min_element(dot + 1, upper + 1);
+        EXPECT_LT(static_cast<float>(gap), c.lightestGap * static_cast<float>(rows.back()))
+            << "the dot runs into the stem at " << c.size << " px";
+    }
 }
 
 TEST(Font, BoldIsWiderAndRasterisesHeavier) {
