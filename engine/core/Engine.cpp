@@ -103,21 +103,31 @@ const Engine::NamedObjects* Engine::objectsNamed(std::string_view name) const {
     return it == byName_.end() ? nullptr : &it->second.entries;
 }
 
+uint64_t Engine::NamedEntry::serial() const {
+    if (word_ & 1) return static_cast<uint64_t>(word_ >> 1);
+    return reinterpret_cast<const GameObject*>(word_)->serial_;
+}
+
+namespace {
+bool serialBefore(const Engine::NamedEntry& e, uint64_t s) { return e.serial() < s; }
+} // namespace
+
 uint64_t Engine::nameIndexAdd(GameObject& obj) {
-    uint64_t serial = obj.serial_ ? obj.serial_ : nextSerial_++;
+    if (!obj.serial_) obj.serial_ = nextSerial_++;
+    const uint64_t serial = obj.serial_;
     auto it = byName_.find(obj.name());
     if (it == byName_.end()) it = byName_.emplace(obj.name(), NameGroup{}).first;
     NamedObjects& e = it->second.entries;
     // New objects have the highest serial; a renamed one keeps its own and goes in its place.
-    if (e.empty() || e.back().first < serial) {
-        e.emplace_back(serial, &obj);
+    if (e.empty() || e.back().serial() < serial) {
+        e.emplace_back(&obj);
     } else {
-        auto at = std::lower_bound(e.begin(), e.end(), serial, [](const auto& p, uint64_t s) { return p.first < s; });
-        if (at != e.end() && at->first == serial) {
-            if (!at->second) --it->second.holes;
-            at->second = &obj;
+        auto at = std::lower_bound(e.begin(), e.end(), serial, serialBefore);
+        if (at != e.end() && at->serial() == serial) {
+            if (!at->object()) --it->second.holes;
+            *at = NamedEntry(&obj);
         } else {
-            e.insert(at, {serial, &obj});
+            e.insert(at, NamedEntry(&obj));
         }
     }
     return serial;
@@ -127,13 +137,12 @@ void Engine::nameIndexRemove(GameObject& obj) {
     auto it = byName_.find(obj.name());
     if (it == byName_.end()) return;
     NameGroup& g = it->second;
-    auto at = std::lower_bound(g.entries.begin(), g.entries.end(), obj.serial_,
-                               [](const auto& p, uint64_t s) { return p.first < s; });
-    if (at == g.entries.end() || at->first != obj.serial_ || at->second != &obj) return;
-    at->second = nullptr;
+    auto at = std::lower_bound(g.entries.begin(), g.entries.end(), obj.serial_, serialBefore);
+    if (at == g.entries.end() || at->object() != &obj) return;
+    at->clear();
     // Holes are swept once they are half the group: removing a whole board stays linear.
     if (++g.holes * 2 < g.entries.size()) return;
-    std::erase_if(g.entries, [](const auto& p) { return p.second == nullptr; });
+    std::erase_if(g.entries, [](const NamedEntry& e) { return e.object() == nullptr; });
     g.holes = 0;
     if (g.entries.empty()) byName_.erase(it);
 }

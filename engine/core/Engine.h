@@ -116,9 +116,22 @@ public:
     std::chrono::microseconds buildSliceBudget{8000};
 
     // Lookups by name -------------------------------------------------------------------
-    /// The objects named `name` by creation serial, in creation order (any scene, shown or
-    /// not); entries of objects gone since are null.
-    using NamedObjects = std::vector<std::pair<uint64_t, GameObject*>>;
+    /// One object of a name group, or (once it went) its creation serial alone: one word.
+    class NamedEntry {
+    public:
+        explicit NamedEntry(GameObject* obj) : word_(reinterpret_cast<std::uintptr_t>(obj)) {}
+        /// The object, or null when it has gone.
+        GameObject* object() const { return word_ & 1 ? nullptr : reinterpret_cast<GameObject*>(word_); }
+        uint64_t serial() const;
+        /// Forgets the object, keeping its place in the order.
+        void clear() { word_ = (static_cast<std::uintptr_t>(serial()) << 1) | 1; }
+
+    private:
+        std::uintptr_t word_;
+    };
+    /// The objects named `name`, in creation order (any scene, shown or not); entries of
+    /// objects gone since hold no object.
+    using NamedObjects = std::vector<NamedEntry>;
     const NamedObjects* objectsNamed(std::string_view name) const;
     /// Destroys at the end of the frame (what engine::destroy does).
     void queueDestroy(GameObject& obj);
@@ -204,7 +217,7 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     struct NameGroup {
-        NamedObjects entries; ///< sorted by serial; removed objects leave a null until compacted
+        NamedObjects entries; ///< sorted by serial; removed objects leave their serial until compacted
         size_t holes = 0;
     };
     std::unordered_map<std::string, NameGroup, NameHash, std::equal_to<>> byName_;
