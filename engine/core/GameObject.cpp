@@ -23,7 +23,7 @@ const std::string* untagged() {
 }
 } // namespace
 
-GameObject::GameObject(std::string name) : name_(intern(std::move(name))), tag_(untagged()), transform_(*this) {
+GameObject::GameObject(std::string name) : name_(intern(std::move(name))), tag_(untagged()) {
     if (Engine* e = Engine::tryCurrent()) serial_ = e->nameIndexAdd(*this);
 }
 

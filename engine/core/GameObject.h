@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -116,5 +117,20 @@ private:
     ComponentList components_;
     Scene* scene_ = nullptr;
 };
+
+// A transform is a member of its object, so the object is found from the transform's own
+// address: no pointer back is kept. (GameObject is not standard-layout, so offsetof is only
+// conditionally supported; GCC and Clang lay single inheritance out as it needs.)
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#endif
+inline GameObject* Transform::gameObject() const {
+    constexpr std::size_t at = offsetof(GameObject, transform_);
+    return reinterpret_cast<GameObject*>(reinterpret_cast<std::uintptr_t>(this) - at);
+}
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace engine
