@@ -268,28 +268,52 @@ void BoxIndex::unplace(std::uint32_t slot, const glm::ivec3& lo, const glm::ivec
 }
 
 void BoxIndex::addToCell(std::uint32_t cellId, std::uint32_t slot) {
-    Cell& cell = cells_[cellId];
-    std::uint32_t& room = capacity_[cellId];
-    if (cell.count == room) {
-        // Move the list to the end of the pool with twice the room; a rebuild compacts.
-        const std::uint32_t capacity = std::max<std::uint32_t>(4, room * 2);
-        const auto offset = static_cast<std::uint32_t>(pool_.size());
-        pool_.resize(pool_.size() + capacity);
-        std::copy_n(pool_.begin() + cell.offset, cell.count, pool_.begin() + offset);
-        poolWaste_ += room;
-        cell.offset = offset;
-        room = capacity;
-    }
-    pool_[cell.offset + cell.count++] = slot;
+    std::uint32_t& word = cells_[cellId];
     ++entries_;
+    if (word == kEmptyCell) {
+        word = slot;
+        return;
+    }
+    if (!(word & kListBit)) {
+        // A second box: the cell gets a list with room for four.
+        const auto at = static_cast<std::uint32_t>(pool_.size());
+        pool_.insert(pool_.end(), {2u, 4u, word, slot, 0u, 0u});
+        word = at | kListBit;
+        return;
+    }
+    std::uint32_t at = word & ~kListBit;
+    const std::uint32_t count = pool_[at];
+    const std::uint32_t room = pool_[at + 1];
+    if (count == room) {
+        // Move the list to the end of the pool with twice the room; a rebuild compacts.
+        const auto moved = static_cast<std::uint32_t>(pool_.size());
+        pool_.resize(pool_.size() + 2 + room * 2);
+        std::copy_n(pool_.begin() + at, 2 + count, pool_.begin() + moved);
+        poolWaste_ += 2 + room;
+        at = moved;
+        pool_[at + 1] = room * 2;
+        word = at | kListBit;
+    }
+    pool_[at + 2 + count] = slot;
+    pool_[at] = count + 1;
 }
 
 void BoxIndex::removeFromCell(std::uint32_t cellId, std::uint32_t slot) {
-    Cell& cell = cells_[cellId];
-    std::uint32_t* items = pool_.data() + cell.offset;
-    for (std::uint32_t i = 0; i < cell.count; ++i) {
+    std::uint32_t& word = cells_[cellId];
+    if (word == kEmptyCell) return;
+    if (!(word & kListBit)) {
+        if (word == slot) {
+            word = kEmptyCell;
+            --entries_;
+        }
+        return;
+    }
+    const std::uint32_t at = word & ~kListBit;
+    std::uint32_t* items = pool_.data() + at + 2;
+    std::uint32_t& count = pool_[at];
+    for (std::uint32_t i = 0; i < count; ++i) {
         if (items[i] == slot) {
-            items[i] = items[--cell.count];
+            items[i] = items[--count];
             --entries_;
             return;
         }
@@ -376,7 +400,6 @@ void BoxIndex::rebuild() {
     rebuildPending_ = false;
     growBounds_ = false;
     cells_.clear();
-    capacity_.clear();
     pool_.clear();
     oversize_.clear();
     poolWaste_ = 0;
@@ -457,11 +480,9 @@ void BoxIndex::rebuild() {
     invCellSize_ = 1.0f / cell;
     gridMin_ = lo - phase - margin;
     gridMax_ = gridMin_ + glm::vec3(dims) * cell;
-    cells_.assign(cellProduct(dims), Cell{});
-    capacity_.assign(cells_.size(), 0);
-
-    // Two passes: count the entries of every cell, then fill all cells into one pool.
-    std::size_t total = 0;
+    // Two passes: count the boxes of every cell, then give the cells of more than one box
+    // their lists in one pool, and list every box.
+    std::vector<std::uint32_t> counts(cellProduct(dims), 0);
     for (const std::uint32_t slot : live) {
         Slot& s = slots_[slot];
         glm::ivec3 cl;
@@ -476,13 +497,21 @@ void BoxIndex::rebuild() {
         s.where = Where::Grid;
         for (int z = cl.z; z <= ch.z; ++z)
             for (int y = cl.y; y <= ch.y; ++y)
-                for (int x = cl.x; x <= ch.x; ++x) ++capacity_[cellIndex(x, y, z)];
+                for (int x = cl.x; x <= ch.x; ++x) ++counts[cellIndex(x, y, z)];
     }
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-        cells_[i].offset = static_cast<std::uint32_t>(total);
-        total += capacity_[i];
+    cells_.assign(counts.size(), kEmptyCell);
+    std::size_t pooled = 0;
+    for (const std::uint32_t n : counts)
+        if (n > 1) pooled += 2 + n;
+    pool_.reserve(pooled);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        if (counts[i] < 2) continue;
+        cells_[i] = static_cast<std::uint32_t>(pool_.size()) | kListBit;
+        pool_.push_back(0);
+        pool_.push_back(counts[i]);
+        pool_.resize(pool_.size() + counts[i]);
     }
-    pool_.resize(total);
+    counts = {};
     for (const std::uint32_t slot : live) {
         if (slots_[slot].where != Where::Grid) continue;
         glm::ivec3 cl;
@@ -490,12 +519,8 @@ void BoxIndex::rebuild() {
         cellRange(slot, cl, ch);
         for (int z = cl.z; z <= ch.z; ++z)
             for (int y = cl.y; y <= ch.y; ++y)
-                for (int x = cl.x; x <= ch.x; ++x) {
-                    Cell& c = cells_[cellIndex(x, y, z)];
-                    pool_[c.offset + c.count++] = slot;
-                }
+                for (int x = cl.x; x <= ch.x; ++x) addToCell(cellIndex(x, y, z), slot);
     }
-    entries_ = total;
 }
 
 // ---- ray casts -------------------------------------------------------------------------
@@ -613,9 +638,14 @@ void BoxIndex::walk(const RayState& ray, Best& best) const {
         tNext[a] = boundary(a);
     }
     while (true) {
-        const Cell& c = cells_[cellIndex(cell.x, cell.y, cell.z)];
-        const std::uint32_t* items = pool_.data() + c.offset;
-        for (std::uint32_t i = 0; i < c.count; ++i) testBox<Moving>(shapes_[items[i]], ray, best);
+        const std::uint32_t word = cells_[cellIndex(cell.x, cell.y, cell.z)];
+        if (word == kEmptyCell) {
+        } else if (!(word & kListBit)) {
+            testBox<Moving>(shapes_[word], ray, best);
+        } else {
+            const std::uint32_t* list = pool_.data() + (word & ~kListBit);
+            for (std::uint32_t i = 0; i < list[0]; ++i) testBox<Moving>(shapes_[list[2 + i]], ray, best);
+        }
         int a;
         if constexpr (Moving == 1 || Moving == 2 || Moving == 4) {
             a = Moving == 1 ? 0 : (Moving == 2 ? 1 : 2);

@@ -94,11 +94,6 @@ private:
         bool valid = false;
         std::uint32_t oversizeIndex = 0;
     };
-    /// A cell's boxes (slots) are pool_[offset, offset + count); its room is in capacity_.
-    struct Cell {
-        std::uint32_t offset = 0;
-        std::uint32_t count = 0;
-    };
     struct Best {
         float t;
         const Entry* entry;
@@ -108,6 +103,10 @@ private:
     struct RayState;
     static constexpr std::uint32_t kAligned = 0xffffffffu;
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+    /// A cell is one word: empty, the slot of its one box, or (with kListBit) the place in
+    /// pool_ of its list: count, room, then the slots. A board's cells hold one tile each.
+    static constexpr std::uint32_t kEmptyCell = 0xffffffffu;
+    static constexpr std::uint32_t kListBit = 0x80000000u;
 
     std::uint32_t findSlot(Id id) const;
     void bindSlot(Id id, std::uint32_t slot);
@@ -161,8 +160,7 @@ private:
     glm::vec3 cellSize_{1.0f};
     glm::vec3 invCellSize_{1.0f};
     glm::ivec3 dims_{0};
-    std::vector<Cell> cells_;
-    std::vector<std::uint32_t> capacity_;
+    std::vector<std::uint32_t> cells_;
     std::vector<std::uint32_t> pool_;
     std::size_t poolWaste_ = 0;
     std::size_t entries_ = 0;
