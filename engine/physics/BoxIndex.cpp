@@ -1,6 +1,7 @@
 #include "engine/physics/BoxIndex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -130,10 +131,8 @@ bool BoxIndex::remove(Id id) {
     unplace(slot);
     unbindSlot(id);
     Entry& e = shapes_[slot];
-    if (e.rotation != kAligned) {
-        freeRotated_.push_back(e.rotation);
-        e.rotation = kAligned;
-    }
+    if (e.form != kNoForm) releaseForm(e.form);
+    e.form = kNoForm;
     slots_[slot] = Slot{};
     freeSlots_.push_back(slot);
     return true;
@@ -152,7 +151,7 @@ std::uint32_t BoxIndex::allocSlot() {
         return slot;
     }
     const auto slot = static_cast<std::uint32_t>(shapes_.size());
-    shapes_.push_back(Entry{glm::vec3(0.0f), glm::vec3(0.0f), 0, kAligned});
+    shapes_.push_back(Entry{glm::vec3(0.0f), 0, kNoForm});
     slots_.emplace_back();
     return slot;
 }
@@ -161,29 +160,68 @@ void BoxIndex::store(std::uint32_t slot, Id id, const OrientedBox& box) {
     Entry& e = shapes_[slot];
     e.id = id;
     e.center = box.center;
-    e.half = box.halfExtents;
+    const std::uint32_t old = e.form;
     slots_[slot].valid = box.valid();
-    if (!slots_[slot].valid) return;
-    const glm::mat3 r = glm::mat3_cast(glm::normalize(box.rotation));
-    glm::vec3 worldHalf;
-    if (alignedHalfExtents(r, box.halfExtents, worldHalf)) {
-        if (e.rotation != kAligned) {
-            freeRotated_.push_back(e.rotation);
-            e.rotation = kAligned;
-        }
-        e.half = worldHalf;
+    if (!slots_[slot].valid) {
+        e.form = kNoForm;
     } else {
-        if (e.rotation == kAligned) {
+        const glm::mat3 r = glm::mat3_cast(glm::normalize(box.rotation));
+        glm::vec3 worldHalf;
+        if (alignedHalfExtents(r, box.halfExtents, worldHalf)) {
+            e.form = alignedForm(worldHalf);
+        } else if (old != kNoForm && forms_[old].rotation != kAligned) {
+            // A rotated box keeps its own form.
+            forms_[old].half = box.halfExtents;
+            rotated_[forms_[old].rotation] = glm::transpose(r);
+            return;
+        } else {
+            std::uint32_t rotation;
             if (!freeRotated_.empty()) {
-                e.rotation = freeRotated_.back();
+                rotation = freeRotated_.back();
                 freeRotated_.pop_back();
             } else {
-                e.rotation = static_cast<std::uint32_t>(rotated_.size());
+                rotation = static_cast<std::uint32_t>(rotated_.size());
                 rotated_.emplace_back(1.0f);
             }
+            rotated_[rotation] = glm::transpose(r);
+            e.form = newForm(box.halfExtents, rotation);
         }
-        rotated_[e.rotation] = glm::transpose(r);
     }
+    if (old != kNoForm) releaseForm(old);
+}
+
+namespace {
+std::array<std::uint32_t, 3> halfKey(const glm::vec3& h) {
+    return {std::bit_cast<std::uint32_t>(h.x), std::bit_cast<std::uint32_t>(h.y), std::bit_cast<std::uint32_t>(h.z)};
+}
+} // namespace
+
+std::uint32_t BoxIndex::alignedForm(const glm::vec3& half) {
+    const auto [it, made] = alignedForms_.try_emplace(halfKey(half), 0u);
+    if (made) it->second = newForm(half, kAligned);
+    else ++forms_[it->second].users;
+    return it->second;
+}
+
+std::uint32_t BoxIndex::newForm(const glm::vec3& half, std::uint32_t rotation) {
+    std::uint32_t f;
+    if (!freeForms_.empty()) {
+        f = freeForms_.back();
+        freeForms_.pop_back();
+    } else {
+        f = static_cast<std::uint32_t>(forms_.size());
+        forms_.emplace_back();
+    }
+    forms_[f] = Form{half, rotation, 1};
+    return f;
+}
+
+void BoxIndex::releaseForm(std::uint32_t f) {
+    Form& form = forms_[f];
+    if (--form.users > 0) return;
+    if (form.rotation != kAligned) freeRotated_.push_back(form.rotation);
+    else alignedForms_.erase(halfKey(form.half));
+    freeForms_.push_back(f);
 }
 
 void BoxIndex::bounds(std::uint32_t slot, glm::vec3& lo, glm::vec3& hi) const {
@@ -192,12 +230,13 @@ void BoxIndex::bounds(std::uint32_t slot, glm::vec3& lo, glm::vec3& hi) const {
         return;
     }
     const Entry& e = shapes_[slot];
-    glm::vec3 worldHalf = e.half;
-    if (e.rotation != kAligned) {
+    const Form& f = form(e);
+    glm::vec3 worldHalf = f.half;
+    if (f.rotation != kAligned) {
         // The transpose of the stored world-to-box rotation is exactly the one store() had.
-        const glm::mat3 r = glm::transpose(rotated_[e.rotation]);
+        const glm::mat3 r = glm::transpose(rotated_[f.rotation]);
         const glm::mat3 a{glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2])};
-        worldHalf = a * e.half;
+        worldHalf = a * f.half;
     }
     lo = e.center - worldHalf;
     hi = e.center + worldHalf;
@@ -557,11 +596,12 @@ GM_PHYSICS_INLINE void BoxIndex::offer(const Entry& e, float t, int axis,
 }
 
 void BoxIndex::testRotated(const Entry& e, const RayState& ray, Best& best) const {
-    const glm::mat3& toLocal = rotated_[e.rotation];
+    const Form& f = form(e);
+    const glm::mat3& toLocal = rotated_[f.rotation];
     const glm::vec3 d = toLocal * ray.dir;
     float t = 0.0f;
     int axis = -1;
-    if (raySlabs(toLocal * (ray.origin - e.center), d, e.half, best.t, t, axis))
+    if (raySlabs(toLocal * (ray.origin - e.center), d, f.half, best.t, t, axis))
         offer(e, t, axis, d, best);
 }
 
@@ -572,7 +612,8 @@ void BoxIndex::testRotated(const Entry& e, const RayState& ray, Best& best) cons
 // exactly what raySlabs does.
 template <int Moving>
 GM_PHYSICS_INLINE void BoxIndex::testBox(const Entry& e, const RayState& ray, Best& best) const {
-    if (e.rotation != kAligned) {
+    const Form& f = form(e);
+    if (f.rotation != kAligned) {
         testRotated(e, ray, best);
         return;
     }
@@ -583,12 +624,12 @@ GM_PHYSICS_INLINE void BoxIndex::testBox(const Entry& e, const RayState& ray, Be
     bool inSlabs = true;
     auto slab = [&](int a) {
         if ((Moving >> a) & 1) {
-            const float sh = ray.sign[a] * e.half[a];
+            const float sh = ray.sign[a] * f.half[a];
             t0[a] = (rel[a] - sh) * ray.inv[a];
             tNear = std::max(tNear, t0[a]);
             tFar = std::min(tFar, (rel[a] + sh) * ray.inv[a]);
         } else {
-            inSlabs = inSlabs & (std::abs(rel[a]) <= e.half[a]);
+            inSlabs = inSlabs & (std::abs(rel[a]) <= f.half[a]);
         }
     };
     slab(0);
@@ -696,12 +737,12 @@ std::optional<BoxHit> BoxIndex::raycast(glm::vec3 origin, glm::vec3 direction,
         hit.normal = -dir;
     } else {
         const float side = best.localDir[best.axis] > 0.0f ? -1.0f : 1.0f;
-        if (e.rotation == kAligned) {
+        if (form(e).rotation == kAligned) {
             hit.normal = glm::vec3(0.0f);
             hit.normal[best.axis] = side;
         } else {
             // Row `axis` of the world-to-box matrix is that box axis in world space.
-            const glm::mat3& toLocal = rotated_[e.rotation];
+            const glm::mat3& toLocal = rotated_[form(e).rotation];
             hit.normal = side * glm::vec3(toLocal[0][best.axis], toLocal[1][best.axis],
                                           toLocal[2][best.axis]);
         }

@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstddef>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -81,11 +83,18 @@ private:
     /// A box as the ray test reads it; cells list the slots of theirs.
     struct Entry {
         glm::vec3 center;
+        Id id;
+        /// Its extents and turn in forms_ (kNoForm for an invalid box).
+        std::uint32_t form;
+    };
+    /// Extents and turn, shared by the unrotated boxes of one size (a board's tiles have one);
+    /// a rotated box has one of its own.
+    struct Form {
         /// Half extents along the world axes for unrotated boxes, else along the box's own.
         glm::vec3 half;
-        Id id;
         /// Index into rotated_, or kAligned for boxes whose faces follow the world axes.
         std::uint32_t rotation;
+        std::uint32_t users;
     };
     /// Where a box is kept. Its bounds and cells are worked out from its entry when needed
     /// (the grid changes only in a rebuild), so a board's box costs no more than its entry.
@@ -103,10 +112,16 @@ private:
     struct RayState;
     static constexpr std::uint32_t kAligned = 0xffffffffu;
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+    static constexpr std::uint32_t kNoForm = 0xffffffffu;
     /// A cell is one word: empty, the slot of its one box, or (with kListBit) the place in
     /// pool_ of its list: count, room, then the slots. A board's cells hold one tile each.
     static constexpr std::uint32_t kEmptyCell = 0xffffffffu;
     static constexpr std::uint32_t kListBit = 0x80000000u;
+
+    const Form& form(const Entry& e) const { return forms_[e.form]; }
+    std::uint32_t alignedForm(const glm::vec3& half);
+    std::uint32_t newForm(const glm::vec3& half, std::uint32_t rotation);
+    void releaseForm(std::uint32_t form);
 
     std::uint32_t findSlot(Id id) const;
     void bindSlot(Id id, std::uint32_t slot);
@@ -150,6 +165,9 @@ private:
     std::vector<Entry> shapes_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
+    std::vector<Form> forms_;
+    std::vector<std::uint32_t> freeForms_;
+    std::map<std::array<std::uint32_t, 3>, std::uint32_t> alignedForms_;
     /// World-to-box rotations of the rotated boxes.
     std::vector<glm::mat3> rotated_;
     std::vector<std::uint32_t> freeRotated_;

@@ -285,6 +285,43 @@ TEST(BoxIndex, MovesRemovalsAndInsertsStayExact) {
     EXPECT_FALSE(index.remove(999999));
 }
 
+TEST(BoxIndex, BoxesOfOneSizeResizeAndTurnApart) {
+    // A board of equal tiles; some grow, turn, turn back square or go, one at a time: the
+    // others keep their size, and a freed size or turn is taken by the next box that needs one.
+    RandomScene scene(5);
+    BoxIndex index;
+    Reference ref;
+    BoxIndex::Id next = 0;
+    for (int z = 0; z < 24; ++z)
+        for (int x = 0; x < 24; ++x, ++next) {
+            OrientedBox b;
+            b.center = {float(x), 0.0f, float(z)};
+            b.halfExtents = {0.45f, 0.1f, 0.45f};
+            index.insert(next, b);
+            ref.set(next, b);
+        }
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 60; ++i) {
+            auto [id, box] = ref.boxes[std::size_t(scene.pick(int(ref.boxes.size())))];
+            switch (scene.pick(4)) {
+            case 0: box.halfExtents *= scene.uniform(0.5f, 1.6f); break;
+            case 1: box.rotation = glm::angleAxis(scene.uniform(0.1f, 1.4f), scene.unit()); break;
+            case 2: box.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f); break;
+            default:
+                EXPECT_TRUE(index.remove(id));
+                ref.erase(id);
+                box.center.y += 0.5f;
+                id = next++;
+                break;
+            }
+            index.insert(id, box);
+            ref.set(id, box);
+        }
+        expectAllRaysMatch(index, ref, scene, 14.0f, 300);
+    }
+}
+
 TEST(BoxIndex, AnyIdsFromSmallToHugeAreKeptApartAndFound) {
     // Dense small ids next to scattered huge ones: each is found, moved and removed as itself.
     RandomScene scene(9);
