@@ -392,9 +392,16 @@ bool Engine::prepareSlice(std::chrono::steady_clock::time_point sliceStart) {
             building_ = saved;
             return false;
         }
+        // Work in steps (a board's ray index) goes on in the next slices until it is done.
+        const auto deadline = sliceStart + buildSliceBudget;
         auto calls = std::exchange(preparedCalls_, {});
-        for (auto& fn : calls) fn();
+        decltype(calls) left;
+        for (auto& fn : calls)
+            if ((!left.empty() && spent()) || !fn(deadline)) left.push_back(std::move(fn));
+        for (auto& fn : preparedCalls_) left.push_back(std::move(fn)); // asked for by the calls
+        preparedCalls_ = std::move(left);
         building_ = saved;
+        if (!preparedCalls_.empty()) return false;
         asyncPrepared_ = true;
         return !spent();
     }

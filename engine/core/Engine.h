@@ -111,7 +111,18 @@ public:
     uint64_t wakeCount() const { return wakeCount_; }
     /// Runs `fn` once the loading scene's components are all prepared (prepareWake), in a
     /// slice of its own when the frame's budget is spent.
-    void whenPrepared(std::function<void()> fn) { preparedCalls_.push_back(std::move(fn)); }
+    void whenPrepared(std::function<void()> fn) {
+        preparedCalls_.push_back([fn = std::move(fn)](std::chrono::steady_clock::time_point) {
+            fn();
+            return true;
+        });
+    }
+    /// As whenPrepared, for work done in steps over several frames: `step` runs once the
+    /// loading scene's components are all prepared, then once a slice until it returns true;
+    /// it is given the end of the slice's budget. The scene wakes after the last step.
+    void whenPreparedSteps(std::function<bool(std::chrono::steady_clock::time_point deadline)> step) {
+        preparedCalls_.push_back(std::move(step));
+    }
     /// Longest time a background load may build in one frame.
     std::chrono::microseconds buildSliceBudget{8000};
 
@@ -201,7 +212,7 @@ private:
     std::vector<GameObject*> prepareStack_;
     bool asyncPrepared_ = false;
     bool prepareStarted_ = false;
-    std::vector<std::function<void()>> preparedCalls_;
+    std::vector<std::function<bool(std::chrono::steady_clock::time_point)>> preparedCalls_;
     uint64_t wakeCount_ = 0;
     std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoaded_;
     int nextListenerId_ = 1;

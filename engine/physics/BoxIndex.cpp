@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -97,6 +98,7 @@ void BoxIndex::unbindSlot(Id id) {
 // ---- changes ---------------------------------------------------------------------------
 
 void BoxIndex::insert(Id id, const OrientedBox& box) {
+    finishBuild();
     if (update(id, box)) return;
     const std::uint32_t slot = allocSlot();
     bindSlot(id, slot);
@@ -105,6 +107,7 @@ void BoxIndex::insert(Id id, const OrientedBox& box) {
 }
 
 bool BoxIndex::update(Id id, const OrientedBox& box) {
+    finishBuild();
     const std::uint32_t slot = findSlot(id);
     if (slot == kNoSlot) return false;
     Slot& s = slots_[slot];
@@ -126,6 +129,7 @@ bool BoxIndex::update(Id id, const OrientedBox& box) {
 }
 
 bool BoxIndex::remove(Id id) {
+    finishBuild();
     const std::uint32_t slot = findSlot(id);
     if (slot == kNoSlot) return false;
     unplace(slot);
@@ -433,74 +437,170 @@ bool BoxIndex::findLattice(const std::vector<std::uint32_t>& live, int axis,
     return fitting * 10 >= live.size() * 9;
 }
 
-void BoxIndex::rebuild() {
-    ++rebuilds_;
-    const bool grow = growBounds_;
-    rebuildPending_ = false;
-    growBounds_ = false;
-    cells_.clear();
-    pool_.clear();
-    oversize_.clear();
-    poolWaste_ = 0;
-    entries_ = 0;
-    dims_ = glm::ivec3(0);
+void BoxIndex::rebuild() { build(std::chrono::steady_clock::time_point::max()); }
 
-    std::vector<std::uint32_t> live;
-    live.reserve(count_);
-    for (std::uint32_t s = 0; s < slots_.size(); ++s) {
-        const Where w = slots_[s].where;
-        if (w == Where::Pending || w == Where::Grid || w == Where::Oversize) live.push_back(s);
-    }
-    builtCount_ = count_;
-    if (live.empty()) return;
-
-    glm::vec3 lo(std::numeric_limits<float>::max());
-    glm::vec3 hi(-std::numeric_limits<float>::max());
-    for (const std::uint32_t s : live) {
-        glm::vec3 boxLo;
-        glm::vec3 boxHi;
-        bounds(s, boxLo, boxHi);
-        lo = glm::min(lo, boxLo);
-        hi = glm::max(hi, boxHi);
-    }
-    const glm::vec3 span = hi - lo;
-
-    std::vector<float> scratch(live.size());
-    for (std::size_t i = 0; i < live.size(); ++i) {
-        glm::vec3 boxLo;
-        glm::vec3 boxHi;
-        bounds(live[i], boxLo, boxHi);
-        const glm::vec3 e = boxHi - boxLo;
-        scratch[i] = std::max({e.x, e.y, e.z});
-    }
-    float base = median(scratch);
-    if (!(base > 0.0f)) base = std::max({span.x, span.y, span.z}) / std::cbrt(float(live.size()));
-    if (!(base > 0.0f) || !std::isfinite(base)) base = 1.0f;
-    glm::vec3 cell(base);
-    glm::vec3 phase(0.0f);
-    glm::bvec3 lattice(false);
-    for (int a = 0; a < 3; ++a) {
-        float pitch = 0.0f;
-        float wall = 0.0f;
-        if (findLattice(live, a, scratch, pitch, wall)) {
-            lattice[a] = true;
-            cell[a] = pitch;
-            // The grid starts at the last wall at or below the lowest box.
-            const float above = wall - lo[a];
-            phase[a] = std::ceil(above / pitch) * pitch - above;
+// A rebuild runs in steps: each loop over the boxes stops between items once the deadline has
+// passed and goes on from there at the next call. Changes to the index finish a rebuild that
+// has begun (see finishBuild), so the boxes a step lists do not change under it.
+bool BoxIndex::build(std::chrono::steady_clock::time_point deadline) {
+    if (!rebuildPending_) return true;
+    BuildJob& j = job_;
+    std::size_t sinceClock = 0;
+    const auto late = [&] {
+        if (++sinceClock < 2048) return false;
+        sinceClock = 0;
+        return std::chrono::steady_clock::now() >= deadline;
+    };
+    const auto finish = [&] {
+        rebuildPending_ = false;
+        j = BuildJob{};
+        return true;
+    };
+    switch (j.phase) {
+    case 0:
+        ++rebuilds_;
+        j.grow = growBounds_;
+        growBounds_ = false;
+        cells_.clear();
+        pool_.clear();
+        oversize_.clear();
+        poolWaste_ = 0;
+        entries_ = 0;
+        dims_ = glm::ivec3(0);
+        j.live.reserve(count_);
+        j.lo = glm::vec3(std::numeric_limits<float>::max());
+        j.hi = glm::vec3(-std::numeric_limits<float>::max());
+        j.phase = 1;
+        [[fallthrough]];
+    case 1:
+        for (; j.cursor < slots_.size(); ++j.cursor) {
+            if (late()) return false;
+            const Where w = slots_[j.cursor].where;
+            if (w == Where::Pending || w == Where::Grid || w == Where::Oversize) {
+                const auto slot = static_cast<std::uint32_t>(j.cursor);
+                j.live.push_back(slot);
+                glm::vec3 boxLo;
+                glm::vec3 boxHi;
+                bounds(slot, boxLo, boxHi);
+                j.lo = glm::min(j.lo, boxLo);
+                j.hi = glm::max(j.hi, boxHi);
+            }
         }
+        builtCount_ = count_;
+        if (j.live.empty()) return finish();
+        j.scratch.resize(j.live.size());
+        j.cursor = 0;
+        j.phase = 2;
+        [[fallthrough]];
+    case 2:
+        for (; j.cursor < j.live.size(); ++j.cursor) {
+            if (late()) return false;
+            glm::vec3 boxLo;
+            glm::vec3 boxHi;
+            bounds(j.live[j.cursor], boxLo, boxHi);
+            const glm::vec3 e = boxHi - boxLo;
+            j.scratch[j.cursor] = std::max({e.x, e.y, e.z});
+        }
+        {
+            const glm::vec3 span = j.hi - j.lo;
+            float base = median(j.scratch);
+            if (!(base > 0.0f)) base = std::max({span.x, span.y, span.z}) / std::cbrt(float(j.live.size()));
+            if (!(base > 0.0f) || !std::isfinite(base)) base = 1.0f;
+            j.cell = glm::vec3(base);
+        }
+        j.cursor = 0;
+        j.phase = 3;
+        [[fallthrough]];
+    case 3:
+        // One axis a step: the search for a lattice reads every box a few times.
+        while (j.cursor < 3) {
+            const int a = static_cast<int>(j.cursor++);
+            float pitch = 0.0f;
+            float wall = 0.0f;
+            if (findLattice(j.live, a, j.scratch, pitch, wall)) {
+                j.lattice[a] = true;
+                j.cell[a] = pitch;
+                // The grid starts at the last wall at or below the lowest box.
+                const float above = wall - j.lo[a];
+                j.offset[a] = std::ceil(above / pitch) * pitch - above;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+        }
+        j.scratch = {};
+        layOut(j);
+        j.cursor = 0;
+        j.phase = 4;
+        [[fallthrough]];
+    case 4:
+        // Count the boxes of every cell.
+        for (; j.cursor < j.live.size(); ++j.cursor) {
+            if (late()) return false;
+            const std::uint32_t slot = j.live[j.cursor];
+            Slot& s = slots_[slot];
+            glm::ivec3 cl;
+            glm::ivec3 ch;
+            cellRange(slot, cl, ch);
+            if (cellProduct(ch - cl + 1) > kOversizeCells) {
+                s.where = Where::Oversize;
+                s.oversizeIndex = static_cast<std::uint32_t>(oversize_.size());
+                oversize_.push_back(slot);
+                continue;
+            }
+            s.where = Where::Grid;
+            for (int z = cl.z; z <= ch.z; ++z)
+                for (int y = cl.y; y <= ch.y; ++y)
+                    for (int x = cl.x; x <= ch.x; ++x) ++j.counts[cellIndex(x, y, z)];
+        }
+        {
+            // The cells of more than one box get their lists in one pool.
+            cells_.assign(j.counts.size(), kEmptyCell);
+            std::size_t pooled = 0;
+            for (const std::uint32_t n : j.counts)
+                if (n > 1) pooled += 2 + n;
+            pool_.reserve(pooled);
+            for (std::size_t i = 0; i < j.counts.size(); ++i) {
+                if (j.counts[i] < 2) continue;
+                cells_[i] = static_cast<std::uint32_t>(pool_.size()) | kListBit;
+                pool_.push_back(0);
+                pool_.push_back(j.counts[i]);
+                pool_.resize(pool_.size() + j.counts[i]);
+            }
+            j.counts = {};
+        }
+        j.cursor = 0;
+        j.phase = 5;
+        [[fallthrough]];
+    case 5:
+        for (; j.cursor < j.live.size(); ++j.cursor) {
+            if (late()) return false;
+            const std::uint32_t slot = j.live[j.cursor];
+            if (slots_[slot].where != Where::Grid) continue;
+            glm::ivec3 cl;
+            glm::ivec3 ch;
+            cellRange(slot, cl, ch);
+            for (int z = cl.z; z <= ch.z; ++z)
+                for (int y = cl.y; y <= ch.y; ++y)
+                    for (int x = cl.x; x <= ch.x; ++x) addToCell(cellIndex(x, y, z), slot);
+        }
+        return finish();
+    default:
+        return finish();
     }
+}
 
+void BoxIndex::layOut(BuildJob& j) {
     // Tight bounds keep a flat board one cell thick. After a box left the bounds, grow them
     // with slack so that a drifting box does not rebuild every frame; whole steps keep
     // lattice walls in the gaps.
-    const glm::vec3 step = cell;
+    const glm::vec3 span = j.hi - j.lo;
+    const glm::vec3 step = j.cell;
+    glm::vec3 cell = j.cell;
     glm::vec3 margin(0.0f);
-    if (grow) margin = glm::ceil(glm::max(span * 0.25f, step * 4.0f) / step) * step;
-    const glm::vec3 size = span + phase + 2.0f * margin;
+    if (j.grow) margin = glm::ceil(glm::max(span * 0.25f, step * 4.0f) / step) * step;
+    const glm::vec3 size = span + j.offset + 2.0f * margin;
 
     // Cap the cell count near twice the box count; lattice cells grow by whole steps.
-    const std::uint64_t cap = std::max<std::uint64_t>(64, 2 * live.size());
+    const std::uint64_t cap = std::max<std::uint64_t>(64, 2 * j.live.size());
     auto layout = [&]() {
         const glm::vec3 n = glm::ceil(size / cell);
         return glm::ivec3(glm::clamp(n, glm::vec3(1.0f), glm::vec3(float(cap))));
@@ -510,56 +610,20 @@ void BoxIndex::rebuild() {
         const float f = std::max(1.1f, std::cbrt(float(cellProduct(dims)) / float(cap)));
         for (int a = 0; a < 3; ++a) {
             if (dims[a] == 1) continue;
-            cell[a] = lattice[a] ? step[a] * std::ceil(cell[a] * f / step[a]) : cell[a] * f;
+            cell[a] = j.lattice[a] ? step[a] * std::ceil(cell[a] * f / step[a]) : cell[a] * f;
         }
         dims = layout();
     }
     dims_ = dims;
     cellSize_ = cell;
     invCellSize_ = 1.0f / cell;
-    gridMin_ = lo - phase - margin;
+    gridMin_ = j.lo - j.offset - margin;
     gridMax_ = gridMin_ + glm::vec3(dims) * cell;
-    // Two passes: count the boxes of every cell, then give the cells of more than one box
-    // their lists in one pool, and list every box.
-    std::vector<std::uint32_t> counts(cellProduct(dims), 0);
-    for (const std::uint32_t slot : live) {
-        Slot& s = slots_[slot];
-        glm::ivec3 cl;
-        glm::ivec3 ch;
-        cellRange(slot, cl, ch);
-        if (cellProduct(ch - cl + 1) > kOversizeCells) {
-            s.where = Where::Oversize;
-            s.oversizeIndex = static_cast<std::uint32_t>(oversize_.size());
-            oversize_.push_back(slot);
-            continue;
-        }
-        s.where = Where::Grid;
-        for (int z = cl.z; z <= ch.z; ++z)
-            for (int y = cl.y; y <= ch.y; ++y)
-                for (int x = cl.x; x <= ch.x; ++x) ++counts[cellIndex(x, y, z)];
-    }
-    cells_.assign(counts.size(), kEmptyCell);
-    std::size_t pooled = 0;
-    for (const std::uint32_t n : counts)
-        if (n > 1) pooled += 2 + n;
-    pool_.reserve(pooled);
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        if (counts[i] < 2) continue;
-        cells_[i] = static_cast<std::uint32_t>(pool_.size()) | kListBit;
-        pool_.push_back(0);
-        pool_.push_back(counts[i]);
-        pool_.resize(pool_.size() + counts[i]);
-    }
-    counts = {};
-    for (const std::uint32_t slot : live) {
-        if (slots_[slot].where != Where::Grid) continue;
-        glm::ivec3 cl;
-        glm::ivec3 ch;
-        cellRange(slot, cl, ch);
-        for (int z = cl.z; z <= ch.z; ++z)
-            for (int y = cl.y; y <= ch.y; ++y)
-                for (int x = cl.x; x <= ch.x; ++x) addToCell(cellIndex(x, y, z), slot);
-    }
+    j.counts.assign(cellProduct(dims), 0);
+}
+
+void BoxIndex::finishBuild() {
+    if (job_.phase > 0) rebuild();
 }
 
 // ---- ray casts -------------------------------------------------------------------------

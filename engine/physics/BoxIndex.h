@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <cstdint>
@@ -75,6 +76,10 @@ public:
 
     /// Runs a pending rebuild now (a loading screen can call it so the first ray stays cheap).
     void build();
+    /// Runs a pending rebuild in steps: works until `deadline` (at least a little each call)
+    /// and goes on at the next call; true once no rebuild is pending. A change, a ray cast or
+    /// build() while one is under way finishes it first.
+    bool build(std::chrono::steady_clock::time_point deadline);
     Stats stats() const;
 
 private:
@@ -141,8 +146,26 @@ private:
     void removeFromCell(std::uint32_t cell, std::uint32_t slot);
     void cellRange(std::uint32_t slot, glm::ivec3& lo, glm::ivec3& hi) const;
     bool insideGrid(std::uint32_t slot) const;
+    /// A rebuild under way: its step, where in the step's loop, and what the steps before found.
+    struct BuildJob {
+        int phase = 0;
+        std::size_t cursor = 0;
+        bool grow = false;
+        std::vector<std::uint32_t> live;
+        std::vector<float> scratch;
+        std::vector<std::uint32_t> counts;
+        glm::vec3 lo{0.0f};
+        glm::vec3 hi{0.0f};
+        glm::vec3 cell{1.0f};
+        glm::vec3 offset{0.0f};
+        glm::bvec3 lattice{false};
+    };
     void scheduleRebuild(bool grow);
+    /// Runs the whole pending rebuild (the rest of one under way).
     void rebuild();
+    void finishBuild();
+    /// The grid's cells from the boxes' bounds and cell sizes the job found.
+    void layOut(BuildJob& j);
     /// Whether the boxes sit on a regular lattice with gaps along the axis; its step and the
     /// place of one cell wall in a gap.
     bool findLattice(const std::vector<std::uint32_t>& live, int axis,
@@ -185,6 +208,7 @@ private:
     std::size_t builtCount_ = 0;
     std::size_t rebuilds_ = 0;
     bool rebuildPending_ = false;
+    BuildJob job_;
     bool growBounds_ = false;
 };
 
