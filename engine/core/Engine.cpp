@@ -363,6 +363,31 @@ void Engine::resetPrepare() {
 // The built scene's components get their wake ready, a budget's worth per frame: a board of
 // many thousands of tiles then wakes by flipping flags rather than indexing every tile in
 // the frame it is shown.
+// A direct load readies its scene's wake as a background load does, all at once: a big
+// board's colliders then wait in one index laid out in one go rather than joining one by one
+// and leaving the index to the first ray.
+void Engine::prepareNow(Scene& scene) {
+    Scene* saved = std::exchange(building_, &scene);
+    std::vector<GameObject*> stack;
+    for (size_t i = scene.roots_.size(); i-- > 0;) stack.push_back(scene.roots_[i].get());
+    while (!stack.empty()) {
+        GameObject* obj = stack.back();
+        stack.pop_back();
+        if (!obj->activeSelf() || obj->destroyQueued()) continue;
+        for (auto& c : obj->components_)
+            if (c->enabled() && !c->destroyQueued_) c->prepareWake();
+        Transform& t = obj->transform();
+        for (int i = t.childCount(); i-- > 0;) stack.push_back(t.child(i)->gameObject());
+    }
+    while (!preparedCalls_.empty()) {
+        auto calls = std::exchange(preparedCalls_, {});
+        for (auto& fn : calls)
+            while (!fn(std::chrono::steady_clock::time_point::max())) {
+            }
+    }
+    building_ = saved;
+}
+
 bool Engine::prepareSlice(std::chrono::steady_clock::time_point sliceStart) {
     const auto spent = [&] { return std::chrono::steady_clock::now() - sliceStart >= buildSliceBudget; };
     if (!prepareStarted_) {
@@ -435,7 +460,9 @@ void Engine::runSceneSwitch() {
         resetPrepare();
         for (auto& p : asyncQueue_) p.op->done_ = true;
         asyncQueue_.clear();
-        replaceActiveScene(buildSceneNow(name));
+        std::unique_ptr<Scene> next = buildSceneNow(name);
+        prepareNow(*next);
+        replaceActiveScene(std::move(next));
         return;
     }
     if (asyncQueue_.empty()) return;

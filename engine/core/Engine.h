@@ -184,6 +184,8 @@ private:
     /// One slice of preparing the built background scene; true once it is all prepared.
     bool prepareSlice(std::chrono::steady_clock::time_point sliceStart);
     void resetPrepare();
+    /// Prepares a scene built at once (a direct load) for its wake, all in one go.
+    void prepareNow(Scene& scene);
     void clearScene(Scene& scene);
     void listUpdate(Behaviour& b);
     void unlistUpdate(Behaviour& b);
