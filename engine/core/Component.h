@@ -71,10 +71,11 @@ protected:
     virtual void start() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
-    /// Engine components only: runs during a background load, after the scene is built and
-    /// before it wakes, on enabled components of objects active in the hierarchy. A component
-    /// may get work of its wake ready here (a collider waits in the physics world, unseen, until
-    /// it is enabled); nothing of the scene is shown or hit before it wakes.
+    /// Engine components only: runs during a scene load (in the background or direct), after
+    /// the scene is built and before it wakes, on enabled components of objects active in the
+    /// hierarchy. A component may get work of its wake ready here (a collider waits in the
+    /// physics world, unseen, until it is enabled); nothing of the scene is shown or hit before
+    /// it wakes.
     virtual void prepareWake() {}
     /// Declared (in the constructors) by components whose start() does nothing: waking one
     /// then queues no start, which a board of many thousands of tiles feels.

@@ -103,21 +103,31 @@ const Engine::NamedObjects* Engine::objectsNamed(std::string_view name) const {
     return it == byName_.end() ? nullptr : &it->second.entries;
 }
 
+uint64_t Engine::NamedEntry::serial() const {
+    if (word_ & 1) return static_cast<uint64_t>(word_ >> 1);
+    return reinterpret_cast<const GameObject*>(word_)->serial_;
+}
+
+namespace {
+bool serialBefore(const Engine::NamedEntry& e, uint64_t s) { return e.serial() < s; }
+} // namespace
+
 uint64_t Engine::nameIndexAdd(GameObject& obj) {
-    uint64_t serial = obj.serial_ ? obj.serial_ : nextSerial_++;
+    if (!obj.serial_) obj.serial_ = nextSerial_++;
+    const uint64_t serial = obj.serial_;
     auto it = byName_.find(obj.name());
     if (it == byName_.end()) it = byName_.emplace(obj.name(), NameGroup{}).first;
     NamedObjects& e = it->second.entries;
     // New objects have the highest serial; a renamed one keeps its own and goes in its place.
-    if (e.empty() || e.back().first < serial) {
-        e.emplace_back(serial, &obj);
+    if (e.empty() || e.back().serial() < serial) {
+        e.emplace_back(&obj);
     } else {
-        auto at = std::lower_bound(e.begin(), e.end(), serial, [](const auto& p, uint64_t s) { return p.first < s; });
-        if (at != e.end() && at->first == serial) {
-            if (!at->second) --it->second.holes;
-            at->second = &obj;
+        auto at = std::lower_bound(e.begin(), e.end(), serial, serialBefore);
+        if (at != e.end() && at->serial() == serial) {
+            if (!at->object()) --it->second.holes;
+            *at = NamedEntry(&obj);
         } else {
-            e.insert(at, {serial, &obj});
+            e.insert(at, NamedEntry(&obj));
         }
     }
     return serial;
@@ -127,13 +137,12 @@ void Engine::nameIndexRemove(GameObject& obj) {
     auto it = byName_.find(obj.name());
     if (it == byName_.end()) return;
     NameGroup& g = it->second;
-    auto at = std::lower_bound(g.entries.begin(), g.entries.end(), obj.serial_,
-                               [](const auto& p, uint64_t s) { return p.first < s; });
-    if (at == g.entries.end() || at->first != obj.serial_ || at->second != &obj) return;
-    at->second = nullptr;
+    auto at = std::lower_bound(g.entries.begin(), g.entries.end(), obj.serial_, serialBefore);
+    if (at == g.entries.end() || at->object() != &obj) return;
+    at->clear();
     // Holes are swept once they are half the group: removing a whole board stays linear.
     if (++g.holes * 2 < g.entries.size()) return;
-    std::erase_if(g.entries, [](const auto& p) { return p.second == nullptr; });
+    std::erase_if(g.entries, [](const NamedEntry& e) { return e.object() == nullptr; });
     g.holes = 0;
     if (g.entries.empty()) byName_.erase(it);
 }
@@ -354,6 +363,31 @@ void Engine::resetPrepare() {
 // The built scene's components get their wake ready, a budget's worth per frame: a board of
 // many thousands of tiles then wakes by flipping flags rather than indexing every tile in
 // the frame it is shown.
+// A direct load readies its scene's wake as a background load does, all at once: a big
+// board's colliders then wait in one index laid out in one go rather than joining one by one
+// and leaving the index to the first ray.
+void Engine::prepareNow(Scene& scene) {
+    Scene* saved = std::exchange(building_, &scene);
+    std::vector<GameObject*> stack;
+    for (size_t i = scene.roots_.size(); i-- > 0;) stack.push_back(scene.roots_[i].get());
+    while (!stack.empty()) {
+        GameObject* obj = stack.back();
+        stack.pop_back();
+        if (!obj->activeSelf() || obj->destroyQueued()) continue;
+        for (auto& c : obj->components_)
+            if (c->enabled() && !c->destroyQueued_) c->prepareWake();
+        Transform& t = obj->transform();
+        for (int i = t.childCount(); i-- > 0;) stack.push_back(t.child(i)->gameObject());
+    }
+    while (!preparedCalls_.empty()) {
+        auto calls = std::exchange(preparedCalls_, {});
+        for (auto& fn : calls)
+            while (!fn(std::chrono::steady_clock::time_point::max())) {
+            }
+    }
+    building_ = saved;
+}
+
 bool Engine::prepareSlice(std::chrono::steady_clock::time_point sliceStart) {
     const auto spent = [&] { return std::chrono::steady_clock::now() - sliceStart >= buildSliceBudget; };
     if (!prepareStarted_) {
@@ -383,9 +417,16 @@ bool Engine::prepareSlice(std::chrono::steady_clock::time_point sliceStart) {
             building_ = saved;
             return false;
         }
+        // Work in steps (a board's ray index) goes on in the next slices until it is done.
+        const auto deadline = sliceStart + buildSliceBudget;
         auto calls = std::exchange(preparedCalls_, {});
-        for (auto& fn : calls) fn();
+        decltype(calls) left;
+        for (auto& fn : calls)
+            if ((!left.empty() && spent()) || !fn(deadline)) left.push_back(std::move(fn));
+        for (auto& fn : preparedCalls_) left.push_back(std::move(fn)); // asked for by the calls
+        preparedCalls_ = std::move(left);
         building_ = saved;
+        if (!preparedCalls_.empty()) return false;
         asyncPrepared_ = true;
         return !spent();
     }
@@ -419,7 +460,9 @@ void Engine::runSceneSwitch() {
         resetPrepare();
         for (auto& p : asyncQueue_) p.op->done_ = true;
         asyncQueue_.clear();
-        replaceActiveScene(buildSceneNow(name));
+        std::unique_ptr<Scene> next = buildSceneNow(name);
+        prepareNow(*next);
+        replaceActiveScene(std::move(next));
         return;
     }
     if (asyncQueue_.empty()) return;

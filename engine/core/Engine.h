@@ -111,14 +111,38 @@ public:
     uint64_t wakeCount() const { return wakeCount_; }
     /// Runs `fn` once the loading scene's components are all prepared (prepareWake), in a
     /// slice of its own when the frame's budget is spent.
-    void whenPrepared(std::function<void()> fn) { preparedCalls_.push_back(std::move(fn)); }
+    void whenPrepared(std::function<void()> fn) {
+        preparedCalls_.push_back([fn = std::move(fn)](std::chrono::steady_clock::time_point) {
+            fn();
+            return true;
+        });
+    }
+    /// As whenPrepared, for work done in steps over several frames: `step` runs once the
+    /// loading scene's components are all prepared, then once a slice until it returns true;
+    /// it is given the end of the slice's budget. The scene wakes after the last step.
+    void whenPreparedSteps(std::function<bool(std::chrono::steady_clock::time_point deadline)> step) {
+        preparedCalls_.push_back(std::move(step));
+    }
     /// Longest time a background load may build in one frame.
     std::chrono::microseconds buildSliceBudget{8000};
 
     // Lookups by name -------------------------------------------------------------------
-    /// The objects named `name` by creation serial, in creation order (any scene, shown or
-    /// not); entries of objects gone since are null.
-    using NamedObjects = std::vector<std::pair<uint64_t, GameObject*>>;
+    /// One object of a name group, or (once it went) its creation serial alone: one word.
+    class NamedEntry {
+    public:
+        explicit NamedEntry(GameObject* obj) : word_(reinterpret_cast<std::uintptr_t>(obj)) {}
+        /// The object, or null when it has gone.
+        GameObject* object() const { return word_ & 1 ? nullptr : reinterpret_cast<GameObject*>(word_); }
+        uint64_t serial() const;
+        /// Forgets the object, keeping its place in the order.
+        void clear() { word_ = (static_cast<std::uintptr_t>(serial()) << 1) | 1; }
+
+    private:
+        std::uintptr_t word_;
+    };
+    /// The objects named `name`, in creation order (any scene, shown or not); entries of
+    /// objects gone since hold no object.
+    using NamedObjects = std::vector<NamedEntry>;
     const NamedObjects* objectsNamed(std::string_view name) const;
     /// Destroys at the end of the frame (what engine::destroy does).
     void queueDestroy(GameObject& obj);
@@ -160,6 +184,8 @@ private:
     /// One slice of preparing the built background scene; true once it is all prepared.
     bool prepareSlice(std::chrono::steady_clock::time_point sliceStart);
     void resetPrepare();
+    /// Prepares a scene built at once (a direct load) for its wake, all in one go.
+    void prepareNow(Scene& scene);
     void clearScene(Scene& scene);
     void listUpdate(Behaviour& b);
     void unlistUpdate(Behaviour& b);
@@ -188,7 +214,7 @@ private:
     std::vector<GameObject*> prepareStack_;
     bool asyncPrepared_ = false;
     bool prepareStarted_ = false;
-    std::vector<std::function<void()>> preparedCalls_;
+    std::vector<std::function<bool(std::chrono::steady_clock::time_point)>> preparedCalls_;
     uint64_t wakeCount_ = 0;
     std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoaded_;
     int nextListenerId_ = 1;
@@ -204,7 +230,7 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     struct NameGroup {
-        NamedObjects entries; ///< sorted by serial; removed objects leave a null until compacted
+        NamedObjects entries; ///< sorted by serial; removed objects leave their serial until compacted
         size_t holes = 0;
     };
     std::unordered_map<std::string, NameGroup, NameHash, std::equal_to<>> byName_;

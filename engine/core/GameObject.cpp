@@ -1,9 +1,12 @@
 #include "engine/core/GameObject.h"
 
+#include <atomic>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -17,13 +20,53 @@ const std::string* GameObject::intern(std::string text) {
 }
 
 namespace {
-const std::string* untagged() {
-    static const std::string* tag = GameObject::intern("Untagged");
-    return tag;
+
+// Tags by number: read without a lock (the table only grows, in chunks that never move).
+constexpr std::uint32_t kTagChunk = 256;
+constexpr std::uint32_t kTagChunks = 256;
+struct TagTable {
+    std::mutex lock;
+    std::unordered_map<std::string, std::uint32_t> numbers;
+    std::atomic<const std::string*>* chunks[kTagChunks] = {};
+    std::uint32_t count = 0;
+};
+
+TagTable& tags() {
+    static TagTable* table = [] {
+        auto* t = new TagTable(); // never destroyed: objects may go after statics do
+        t->chunks[0] = new std::atomic<const std::string*>[kTagChunk]();
+        t->chunks[0][0].store(new std::string("Untagged"), std::memory_order_release);
+        t->numbers.emplace("Untagged", 0);
+        t->count = 1;
+        return t;
+    }();
+    return *table;
 }
+
 } // namespace
 
-GameObject::GameObject(std::string name) : name_(intern(std::move(name))), tag_(untagged()), transform_(*this) {
+std::uint32_t GameObject::tagNumber(std::string tag) {
+    TagTable& t = tags();
+    std::lock_guard<std::mutex> hold(t.lock);
+    if (auto it = t.numbers.find(tag); it != t.numbers.end()) return it->second;
+    if (t.count == kTagChunk * kTagChunks) {
+        Log::error("GameObject: too many distinct tags; \"" + tag + "\" reads as \"Untagged\"");
+        return 0;
+    }
+    const std::uint32_t n = t.count++;
+    if (!t.chunks[n / kTagChunk]) t.chunks[n / kTagChunk] = new std::atomic<const std::string*>[kTagChunk]();
+    const std::string* text = new std::string(tag);
+    t.chunks[n / kTagChunk][n % kTagChunk].store(text, std::memory_order_release);
+    t.numbers.emplace(std::move(tag), n);
+    return n;
+}
+
+const std::string& GameObject::tagText(std::uint32_t number) {
+    TagTable& t = tags();
+    return *t.chunks[number / kTagChunk][number % kTagChunk].load(std::memory_order_acquire);
+}
+
+GameObject::GameObject(std::string name) : name_(intern(std::move(name))) {
     if (Engine* e = Engine::tryCurrent()) serial_ = e->nameIndexAdd(*this);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,11 +32,11 @@ public:
 
     const std::string& name() const { return *name_; }
     void setName(std::string name);
-    const std::string& tag() const { return *tag_; }
-    void setTag(std::string tag) { tag_ = intern(std::move(tag)); }
-    bool compareTag(std::string_view tag) const { return *tag_ == tag; }
-    /// The one shared copy of a name or tag: objects keep a pointer to it, so that a board of
-    /// tiles named by their colour number holds each name once.
+    const std::string& tag() const { return tagText(tag_); }
+    void setTag(std::string tag) { tag_ = tagNumber(std::move(tag)) & kTagMask; }
+    bool compareTag(std::string_view tag) const { return tagText(tag_) == tag; }
+    /// The one shared copy of a name: objects keep a pointer to it, so that a board of tiles
+    /// named by their colour number holds each name once.
     static const std::string* intern(std::string text);
 
     Transform& transform() { return transform_; }
@@ -106,15 +107,35 @@ private:
     void propagateActivity(bool becameActive);
     bool live() const; ///< in a scene whose objects have woken
 
+    /// The number of a tag in the table of tags (0 is "Untagged"), made on first use.
+    static std::uint32_t tagNumber(std::string tag);
+    static const std::string& tagText(std::uint32_t number);
+    static constexpr std::uint32_t kTagMask = (1u << 22) - 1;
+
     const std::string* name_;
-    const std::string* tag_;
-    // One word for the creation order (for lookups by name) and the two flags.
-    uint64_t serial_ : 62 = 0;
+    // One word for the creation order (for lookups by name), the tag's number and the two flags.
+    uint64_t serial_ : 40 = 0;
+    uint64_t tag_ : 22 = 0;
     uint64_t activeSelf_ : 1 = 1;
     uint64_t destroyQueued_ : 1 = 0;
     Transform transform_;
     ComponentList components_;
     Scene* scene_ = nullptr;
 };
+
+// A transform is a member of its object, so the object is found from the transform's own
+// address: no pointer back is kept. (GameObject is not standard-layout, so offsetof is only
+// conditionally supported; GCC and Clang lay single inheritance out as it needs.)
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#endif
+inline GameObject* Transform::gameObject() const {
+    constexpr std::size_t at = offsetof(GameObject, transform_);
+    return reinterpret_cast<GameObject*>(reinterpret_cast<std::uintptr_t>(this) - at);
+}
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace engine

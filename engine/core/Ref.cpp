@@ -7,8 +7,25 @@ thread_local CloneContext* activeContext = nullptr;
 } // namespace
 
 Object::~Object() {
-    life_->alive = false;
-    LifeToken::release(life_);
+    if (life_ == kLiving || life_ == kDead) return;
+    auto* token = reinterpret_cast<LifeToken*>(life_);
+    token->alive = false;
+    LifeToken::release(token);
+}
+
+LifeRef Object::lifeToken() const {
+    if (life_ == kLiving || life_ == kDead) {
+        LifeToken* token = LifeToken::make();
+        token->alive = life_ == kLiving;
+        life_ = reinterpret_cast<std::uintptr_t>(token);
+        return LifeRef(token); // make() counted the object's own hold
+    }
+    return LifeRef(reinterpret_cast<LifeToken*>(life_));
+}
+
+void Object::kill() {
+    if (life_ == kLiving) life_ = kDead;
+    else if (life_ != kDead) reinterpret_cast<LifeToken*>(life_)->alive = false;
 }
 
 CloneContext::CloneContext() : previous_(activeContext) { activeContext = this; }

@@ -15,7 +15,6 @@ namespace {
 uint64_t nextVersion = 1;
 } // namespace
 
-Transform::Transform(GameObject& owner) : owner_(&owner) {}
 
 Transform::~Transform() = default;
 
@@ -144,20 +143,20 @@ int Transform::siblingIndex() const {
     if (parent_) {
         const auto& kids = parent_->branch_->children;
         for (size_t i = 0; i < kids.size(); ++i)
-            if (kids[i].get() == owner_) return static_cast<int>(i);
+            if (kids[i].get() == gameObject()) return static_cast<int>(i);
         return -1;
     }
-    Scene* s = owner_->scene();
+    Scene* s = gameObject()->scene();
     if (!s) return -1;
     for (int i = 0; i < s->rootCount(); ++i)
-        if (s->root(i) == owner_) return i;
+        if (s->root(i) == gameObject()) return i;
     return -1;
 }
 
 void Transform::setSiblingIndex(int index) {
     int from = siblingIndex();
     if (from < 0) return;
-    auto* list = parent_ ? parent_->childList() : (owner_->scene() ? &owner_->scene()->roots_ : nullptr);
+    auto* list = parent_ ? parent_->childList() : (gameObject()->scene() ? &gameObject()->scene()->roots_ : nullptr);
     if (!list) return;
     int last = static_cast<int>(list->size()) - 1;
     index = std::clamp(index, 0, last);
@@ -183,9 +182,9 @@ Transform* Transform::root() {
 
 std::unique_ptr<GameObject> Transform::detach() {
     std::unique_ptr<GameObject> out;
-    auto* list = parent_ ? parent_->childList() : (owner_->scene() ? &owner_->scene()->roots_ : nullptr);
+    auto* list = parent_ ? parent_->childList() : (gameObject()->scene() ? &gameObject()->scene()->roots_ : nullptr);
     if (list) {
-        auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == owner_; });
+        auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == gameObject(); });
         if (it != list->end()) {
             out = std::move(*it);
             list->erase(it);
@@ -198,7 +197,7 @@ std::unique_ptr<GameObject> Transform::detach() {
 void Transform::attachChild(std::unique_ptr<GameObject> child, int index) {
     Transform& ct = child->transform();
     ct.parent_ = this;
-    child->setScene(owner_->scene());
+    child->setScene(gameObject()->scene());
     auto& kids = branch().children;
     if (index < 0 || index >= childCount()) kids.push_back(std::move(child));
     else kids.insert(kids.begin() + index, std::move(child));
@@ -208,20 +207,20 @@ void Transform::attachChild(std::unique_ptr<GameObject> child, int index) {
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent && (parent == this || parent->isChildOf(*this))) {
-        Log::error("setParent: " + owner_->name() + " cannot become a child of its own descendant");
+        Log::error("setParent: " + gameObject()->name() + " cannot become a child of its own descendant");
         return;
     }
     glm::mat4 world = localToWorld();
-    bool wasActive = owner_->activeInHierarchy();
-    bool wasLive = owner_->live();
-    Scene* scene = owner_->scene();
+    bool wasActive = gameObject()->activeInHierarchy();
+    bool wasLive = gameObject()->live();
+    Scene* scene = gameObject()->scene();
     std::unique_ptr<GameObject> owned = detach();
     if (!owned) return;
     if (parent) {
         parent->attachChild(std::move(owned));
     } else {
         if (!scene) scene = &Engine::current().creationScene();
-        owner_->setScene(scene);
+        gameObject()->setScene(scene);
         scene->roots_.push_back(std::move(owned));
     }
     if (worldPositionStays) {
@@ -232,9 +231,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         localRotation_ = glm::normalize(localRotation_);
     }
     markChanged();
-    bool nowActive = owner_->activeInHierarchy();
-    if (owner_->live() && nowActive && (!wasActive || !wasLive)) owner_->propagateActivity(true);
-    else if (wasLive && wasActive && !nowActive) owner_->propagateActivity(false);
+    bool nowActive = gameObject()->activeInHierarchy();
+    if (gameObject()->live() && nowActive && (!wasActive || !wasLive)) gameObject()->propagateActivity(true);
+    else if (wasLive && wasActive && !nowActive) gameObject()->propagateActivity(false);
 }
 
 void Transform::notifyObservers() {

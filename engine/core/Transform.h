@@ -27,12 +27,14 @@ public:
 /// each read, so that it costs no matrix and no heap block of its own.
 class Transform {
 public:
-    explicit Transform(GameObject& owner);
+    /// Only a GameObject makes one: the transform is part of its object.
+    Transform() = default;
     ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    GameObject* gameObject() const { return owner_; }
+    /// The object it is part of.
+    GameObject* gameObject() const;
 
     glm::vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(glm::vec3 p);
@@ -108,18 +110,20 @@ private:
     Branch& branch();
     std::vector<std::unique_ptr<GameObject>>* childList() const { return branch_ ? &branch_->children : nullptr; }
 
-    GameObject* owner_;
     Transform* parent_ = nullptr;
     std::unique_ptr<Branch> branch_;
-    uint64_t version_ = 1;
+    uint64_t version_ : 63 = 1;
+    /// Changed since the world matrix was last read (the branch's cache is stale while set).
+    mutable uint64_t worldDirty_ : 1 = 1;
     /// Watchers: the first two in place (a tile has a renderer and a collider), more in the branch.
     TransformObserver* observers_[2] = {nullptr, nullptr};
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    /// Changed since the world matrix was last read (the branch's cache is stale while set).
-    mutable bool worldDirty_ = true;
     void notifyObservers();
 };
 
 } // namespace engine
+
+// The object a transform is part of is defined with the object.
+#include "engine/core/GameObject.h"

@@ -89,7 +89,8 @@ GameObject* find(std::string_view name) {
     Engine& e = Engine::current();
     const auto* named = e.objectsNamed(first);
     if (!named) return nullptr;
-    for (const auto& [serial, obj] : *named) {
+    for (const Engine::NamedEntry& entry : *named) {
+        GameObject* obj = entry.object();
         if (!obj) continue;
         Scene* s = obj->scene();
         if (!s || (s != &e.activeScene() && s != &e.persistentScene())) continue;

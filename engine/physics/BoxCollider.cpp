@@ -4,7 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <map>
+#include <atomic>
 #include <mutex>
+#include <vector>
 #include <utility>
 
 #include <glm/geometric.hpp>
@@ -13,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -30,7 +33,7 @@ glm::vec3 perpendicular(glm::vec3 v) {
 struct BoxCollider::Shape {
     glm::vec3 center;
     glm::vec3 size;
-    mutable std::uint32_t users = 0;
+    std::uint32_t users = 0;
 };
 
 namespace {
@@ -42,27 +45,70 @@ ShapeKey shapeKey(glm::vec3 c, glm::vec3 z) {
             std::bit_cast<std::uint32_t>(z.x), std::bit_cast<std::uint32_t>(z.y), std::bit_cast<std::uint32_t>(z.z)};
 }
 
-std::mutex shapeLock;
+constexpr std::uint32_t kShapeChunk = 256;
+constexpr std::uint32_t kShapeChunks = 16384;
 
 } // namespace
 
-// The shared shapes, by the bits of their centre and size; a shape goes when its last
-// collider lets go of it. Never destroyed: colliders may outlive statics.
-std::map<std::array<std::uint32_t, 6>, BoxCollider::Shape>& BoxCollider::shapes() {
-    static auto* pool = new std::map<ShapeKey, Shape>();
-    return *pool;
+// The shared shapes by number, in chunks that never move, so that reading one takes no lock;
+// a number is reused once its last collider lets go of it. Never destroyed: colliders may
+// outlive statics.
+struct ShapeTable {
+    std::mutex lock;
+    std::map<ShapeKey, std::uint32_t> numbers;
+    std::vector<std::uint32_t> free;
+    std::uint32_t count = 0;
+    std::atomic<void*> chunks[kShapeChunks] = {};
+};
+
+namespace {
+ShapeTable& shapeTable() {
+    static auto* table = new ShapeTable();
+    return *table;
+}
+} // namespace
+
+const BoxCollider::Shape& BoxCollider::shape(std::uint32_t number) {
+    auto* chunk = static_cast<Shape*>(shapeTable().chunks[number / kShapeChunk].load(std::memory_order_acquire));
+    return chunk[number % kShapeChunk];
 }
 
-const BoxCollider::Shape* BoxCollider::acquireShape(glm::vec3 center, glm::vec3 size) {
-    std::lock_guard<std::mutex> hold(shapeLock);
-    auto [it, made] = shapes().try_emplace(shapeKey(center, size), Shape{center, size, 0});
-    ++it->second.users;
-    return &it->second;
+std::uint32_t BoxCollider::acquireShape(glm::vec3 center, glm::vec3 size) {
+    ShapeTable& t = shapeTable();
+    std::lock_guard<std::mutex> hold(t.lock);
+    const ShapeKey key = shapeKey(center, size);
+    if (auto it = t.numbers.find(key); it != t.numbers.end()) {
+        ++const_cast<Shape&>(shape(it->second)).users;
+        return it->second;
+    }
+    std::uint32_t n;
+    if (!t.free.empty()) {
+        n = t.free.back();
+        t.free.pop_back();
+    } else if (t.count < kShapeChunk * kShapeChunks) {
+        n = t.count++;
+        if (!t.chunks[n / kShapeChunk].load(std::memory_order_relaxed))
+            t.chunks[n / kShapeChunk].store(new Shape[kShapeChunk], std::memory_order_release);
+    } else {
+        // More distinct boxes at once than the table holds: this one shares a box already made.
+        Log::error("BoxCollider: too many distinct collider shapes; another box's shape stands in");
+        const std::uint32_t stand = t.numbers.begin()->second;
+        ++const_cast<Shape&>(shape(stand)).users;
+        return stand;
+    }
+    Shape& s = const_cast<Shape&>(shape(n));
+    s = Shape{center, size, 1};
+    t.numbers.emplace(key, n);
+    return n;
 }
 
-void BoxCollider::releaseShape(const Shape* shape) {
-    std::lock_guard<std::mutex> hold(shapeLock);
-    if (--shape->users == 0) shapes().erase(shapeKey(shape->center, shape->size));
+void BoxCollider::releaseShape(std::uint32_t number) {
+    ShapeTable& t = shapeTable();
+    std::lock_guard<std::mutex> hold(t.lock);
+    Shape& s = const_cast<Shape&>(shape(number));
+    if (--s.users > 0) return;
+    t.numbers.erase(shapeKey(s.center, s.size));
+    t.free.push_back(number);
 }
 
 BoxCollider::BoxCollider() : shape_(acquireShape(glm::vec3(0.0f), glm::vec3(1.0f))) {
@@ -71,7 +117,7 @@ BoxCollider::BoxCollider() : shape_(acquireShape(glm::vec3(0.0f), glm::vec3(1.0f
 
 BoxCollider::BoxCollider(const BoxCollider& other)
     : EnableableComponent(other), TransformObserver(other),
-      shape_(acquireShape(other.shape_->center, other.shape_->size)) {
+      shape_(acquireShape(shape(other.shape_).center, shape(other.shape_).size)) {
     setStartless();
 }
 
@@ -80,19 +126,19 @@ BoxCollider::~BoxCollider() {
     releaseShape(shape_);
 }
 
-glm::vec3 BoxCollider::center() const { return shape_->center; }
+glm::vec3 BoxCollider::center() const { return shape(shape_).center; }
 
-glm::vec3 BoxCollider::size() const { return shape_->size; }
+glm::vec3 BoxCollider::size() const { return shape(shape_).size; }
 
 void BoxCollider::setCenter(glm::vec3 center) {
-    const Shape* next = acquireShape(center, shape_->size);
+    const std::uint32_t next = acquireShape(center, shape(shape_).size);
     releaseShape(shape_);
     shape_ = next;
     moved();
 }
 
 void BoxCollider::setSize(glm::vec3 size) {
-    const Shape* next = acquireShape(shape_->center, size);
+    const std::uint32_t next = acquireShape(shape(shape_).center, size);
     releaseShape(shape_);
     shape_ = next;
     moved();
@@ -147,7 +193,8 @@ void BoxCollider::moved() {
 }
 
 OrientedBox BoxCollider::worldBox() const {
-    return worldBox(transform().localToWorld(), shape_->center, shape_->size);
+    const Shape& s = shape(shape_);
+    return worldBox(transform().localToWorld(), s.center, s.size);
 }
 
 OrientedBox BoxCollider::worldBox(const glm::mat4& localToWorld, glm::vec3 center,

@@ -1,7 +1,5 @@
 #pragma once
-#include <array>
 #include <cstdint>
-#include <map>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -62,14 +60,15 @@ private:
     void leave();
     void moved();
 
-    /// Centre and size, one shared copy per distinct box (a board's tiles all have one).
+    /// Centre and size, one shared copy per distinct box (a board's tiles all have one), by
+    /// its number in a table of shapes.
     struct Shape;
-    static std::map<std::array<std::uint32_t, 6>, Shape>& shapes();
-    static const Shape* acquireShape(glm::vec3 center, glm::vec3 size);
-    static void releaseShape(const Shape* shape);
+    static const Shape& shape(std::uint32_t number);
+    static std::uint32_t acquireShape(glm::vec3 center, glm::vec3 size);
+    static void releaseShape(std::uint32_t number);
     static constexpr std::uint32_t kOutside = 0xffffffffu;
 
-    const Shape* shape_;
+    std::uint32_t shape_;
     /// Its id in the engine's physics world, kOutside while not in it.
     std::uint32_t id_ = kOutside;
 };

@@ -1,6 +1,8 @@
 #include "engine/physics/BoxIndex.h"
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -96,6 +98,7 @@ void BoxIndex::unbindSlot(Id id) {
 // ---- changes ---------------------------------------------------------------------------
 
 void BoxIndex::insert(Id id, const OrientedBox& box) {
+    finishBuild();
     if (update(id, box)) return;
     const std::uint32_t slot = allocSlot();
     bindSlot(id, slot);
@@ -104,6 +107,7 @@ void BoxIndex::insert(Id id, const OrientedBox& box) {
 }
 
 bool BoxIndex::update(Id id, const OrientedBox& box) {
+    finishBuild();
     const std::uint32_t slot = findSlot(id);
     if (slot == kNoSlot) return false;
     Slot& s = slots_[slot];
@@ -125,15 +129,14 @@ bool BoxIndex::update(Id id, const OrientedBox& box) {
 }
 
 bool BoxIndex::remove(Id id) {
+    finishBuild();
     const std::uint32_t slot = findSlot(id);
     if (slot == kNoSlot) return false;
     unplace(slot);
     unbindSlot(id);
     Entry& e = shapes_[slot];
-    if (e.rotation != kAligned) {
-        freeRotated_.push_back(e.rotation);
-        e.rotation = kAligned;
-    }
+    if (e.form != kNoForm) releaseForm(e.form);
+    e.form = kNoForm;
     slots_[slot] = Slot{};
     freeSlots_.push_back(slot);
     return true;
@@ -152,7 +155,7 @@ std::uint32_t BoxIndex::allocSlot() {
         return slot;
     }
     const auto slot = static_cast<std::uint32_t>(shapes_.size());
-    shapes_.push_back(Entry{glm::vec3(0.0f), glm::vec3(0.0f), 0, kAligned});
+    shapes_.push_back(Entry{glm::vec3(0.0f), 0, kNoForm});
     slots_.emplace_back();
     return slot;
 }
@@ -161,29 +164,68 @@ void BoxIndex::store(std::uint32_t slot, Id id, const OrientedBox& box) {
     Entry& e = shapes_[slot];
     e.id = id;
     e.center = box.center;
-    e.half = box.halfExtents;
+    const std::uint32_t old = e.form;
     slots_[slot].valid = box.valid();
-    if (!slots_[slot].valid) return;
-    const glm::mat3 r = glm::mat3_cast(glm::normalize(box.rotation));
-    glm::vec3 worldHalf;
-    if (alignedHalfExtents(r, box.halfExtents, worldHalf)) {
-        if (e.rotation != kAligned) {
-            freeRotated_.push_back(e.rotation);
-            e.rotation = kAligned;
-        }
-        e.half = worldHalf;
+    if (!slots_[slot].valid) {
+        e.form = kNoForm;
     } else {
-        if (e.rotation == kAligned) {
+        const glm::mat3 r = glm::mat3_cast(glm::normalize(box.rotation));
+        glm::vec3 worldHalf;
+        if (alignedHalfExtents(r, box.halfExtents, worldHalf)) {
+            e.form = alignedForm(worldHalf);
+        } else if (old != kNoForm && forms_[old].rotation != kAligned) {
+            // A rotated box keeps its own form.
+            forms_[old].half = box.halfExtents;
+            rotated_[forms_[old].rotation] = glm::transpose(r);
+            return;
+        } else {
+            std::uint32_t rotation;
             if (!freeRotated_.empty()) {
-                e.rotation = freeRotated_.back();
+                rotation = freeRotated_.back();
                 freeRotated_.pop_back();
             } else {
-                e.rotation = static_cast<std::uint32_t>(rotated_.size());
+                rotation = static_cast<std::uint32_t>(rotated_.size());
                 rotated_.emplace_back(1.0f);
             }
+            rotated_[rotation] = glm::transpose(r);
+            e.form = newForm(box.halfExtents, rotation);
         }
-        rotated_[e.rotation] = glm::transpose(r);
     }
+    if (old != kNoForm) releaseForm(old);
+}
+
+namespace {
+std::array<std::uint32_t, 3> halfKey(const glm::vec3& h) {
+    return {std::bit_cast<std::uint32_t>(h.x), std::bit_cast<std::uint32_t>(h.y), std::bit_cast<std::uint32_t>(h.z)};
+}
+} // namespace
+
+std::uint32_t BoxIndex::alignedForm(const glm::vec3& half) {
+    const auto [it, made] = alignedForms_.try_emplace(halfKey(half), 0u);
+    if (made) it->second = newForm(half, kAligned);
+    else ++forms_[it->second].users;
+    return it->second;
+}
+
+std::uint32_t BoxIndex::newForm(const glm::vec3& half, std::uint32_t rotation) {
+    std::uint32_t f;
+    if (!freeForms_.empty()) {
+        f = freeForms_.back();
+        freeForms_.pop_back();
+    } else {
+        f = static_cast<std::uint32_t>(forms_.size());
+        forms_.emplace_back();
+    }
+    forms_[f] = Form{half, rotation, 1};
+    return f;
+}
+
+void BoxIndex::releaseForm(std::uint32_t f) {
+    Form& form = forms_[f];
+    if (--form.users > 0) return;
+    if (form.rotation != kAligned) freeRotated_.push_back(form.rotation);
+    else alignedForms_.erase(halfKey(form.half));
+    freeForms_.push_back(f);
 }
 
 void BoxIndex::bounds(std::uint32_t slot, glm::vec3& lo, glm::vec3& hi) const {
@@ -192,12 +234,13 @@ void BoxIndex::bounds(std::uint32_t slot, glm::vec3& lo, glm::vec3& hi) const {
         return;
     }
     const Entry& e = shapes_[slot];
-    glm::vec3 worldHalf = e.half;
-    if (e.rotation != kAligned) {
+    const Form& f = form(e);
+    glm::vec3 worldHalf = f.half;
+    if (f.rotation != kAligned) {
         // The transpose of the stored world-to-box rotation is exactly the one store() had.
-        const glm::mat3 r = glm::transpose(rotated_[e.rotation]);
+        const glm::mat3 r = glm::transpose(rotated_[f.rotation]);
         const glm::mat3 a{glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2])};
-        worldHalf = a * e.half;
+        worldHalf = a * f.half;
     }
     lo = e.center - worldHalf;
     hi = e.center + worldHalf;
@@ -268,28 +311,52 @@ void BoxIndex::unplace(std::uint32_t slot, const glm::ivec3& lo, const glm::ivec
 }
 
 void BoxIndex::addToCell(std::uint32_t cellId, std::uint32_t slot) {
-    Cell& cell = cells_[cellId];
-    std::uint32_t& room = capacity_[cellId];
-    if (cell.count == room) {
-        // Move the list to the end of the pool with twice the room; a rebuild compacts.
-        const std::uint32_t capacity = std::max<std::uint32_t>(4, room * 2);
-        const auto offset = static_cast<std::uint32_t>(pool_.size());
-        pool_.resize(pool_.size() + capacity);
-        std::copy_n(pool_.begin() + cell.offset, cell.count, pool_.begin() + offset);
-        poolWaste_ += room;
-        cell.offset = offset;
-        room = capacity;
-    }
-    pool_[cell.offset + cell.count++] = slot;
+    std::uint32_t& word = cells_[cellId];
     ++entries_;
+    if (word == kEmptyCell) {
+        word = slot;
+        return;
+    }
+    if (!(word & kListBit)) {
+        // A second box: the cell gets a list with room for four.
+        const auto at = static_cast<std::uint32_t>(pool_.size());
+        pool_.insert(pool_.end(), {2u, 4u, word, slot, 0u, 0u});
+        word = at | kListBit;
+        return;
+    }
+    std::uint32_t at = word & ~kListBit;
+    const std::uint32_t count = pool_[at];
+    const std::uint32_t room = pool_[at + 1];
+    if (count == room) {
+        // Move the list to the end of the pool with twice the room; a rebuild compacts.
+        const auto moved = static_cast<std::uint32_t>(pool_.size());
+        pool_.resize(pool_.size() + 2 + room * 2);
+        std::copy_n(pool_.begin() + at, 2 + count, pool_.begin() + moved);
+        poolWaste_ += 2 + room;
+        at = moved;
+        pool_[at + 1] = room * 2;
+        word = at | kListBit;
+    }
+    pool_[at + 2 + count] = slot;
+    pool_[at] = count + 1;
 }
 
 void BoxIndex::removeFromCell(std::uint32_t cellId, std::uint32_t slot) {
-    Cell& cell = cells_[cellId];
-    std::uint32_t* items = pool_.data() + cell.offset;
-    for (std::uint32_t i = 0; i < cell.count; ++i) {
+    std::uint32_t& word = cells_[cellId];
+    if (word == kEmptyCell) return;
+    if (!(word & kListBit)) {
+        if (word == slot) {
+            word = kEmptyCell;
+            --entries_;
+        }
+        return;
+    }
+    const std::uint32_t at = word & ~kListBit;
+    std::uint32_t* items = pool_.data() + at + 2;
+    std::uint32_t& count = pool_[at];
+    for (std::uint32_t i = 0; i < count; ++i) {
         if (items[i] == slot) {
-            items[i] = items[--cell.count];
+            items[i] = items[--count];
             --entries_;
             return;
         }
@@ -370,75 +437,170 @@ bool BoxIndex::findLattice(const std::vector<std::uint32_t>& live, int axis,
     return fitting * 10 >= live.size() * 9;
 }
 
-void BoxIndex::rebuild() {
-    ++rebuilds_;
-    const bool grow = growBounds_;
-    rebuildPending_ = false;
-    growBounds_ = false;
-    cells_.clear();
-    capacity_.clear();
-    pool_.clear();
-    oversize_.clear();
-    poolWaste_ = 0;
-    entries_ = 0;
-    dims_ = glm::ivec3(0);
+void BoxIndex::rebuild() { build(std::chrono::steady_clock::time_point::max()); }
 
-    std::vector<std::uint32_t> live;
-    live.reserve(count_);
-    for (std::uint32_t s = 0; s < slots_.size(); ++s) {
-        const Where w = slots_[s].where;
-        if (w == Where::Pending || w == Where::Grid || w == Where::Oversize) live.push_back(s);
-    }
-    builtCount_ = count_;
-    if (live.empty()) return;
-
-    glm::vec3 lo(std::numeric_limits<float>::max());
-    glm::vec3 hi(-std::numeric_limits<float>::max());
-    for (const std::uint32_t s : live) {
-        glm::vec3 boxLo;
-        glm::vec3 boxHi;
-        bounds(s, boxLo, boxHi);
-        lo = glm::min(lo, boxLo);
-        hi = glm::max(hi, boxHi);
-    }
-    const glm::vec3 span = hi - lo;
-
-    std::vector<float> scratch(live.size());
-    for (std::size_t i = 0; i < live.size(); ++i) {
-        glm::vec3 boxLo;
-        glm::vec3 boxHi;
-        bounds(live[i], boxLo, boxHi);
-        const glm::vec3 e = boxHi - boxLo;
-        scratch[i] = std::max({e.x, e.y, e.z});
-    }
-    float base = median(scratch);
-    if (!(base > 0.0f)) base = std::max({span.x, span.y, span.z}) / std::cbrt(float(live.size()));
-    if (!(base > 0.0f) || !std::isfinite(base)) base = 1.0f;
-    glm::vec3 cell(base);
-    glm::vec3 phase(0.0f);
-    glm::bvec3 lattice(false);
-    for (int a = 0; a < 3; ++a) {
-        float pitch = 0.0f;
-        float wall = 0.0f;
-        if (findLattice(live, a, scratch, pitch, wall)) {
-            lattice[a] = true;
-            cell[a] = pitch;
-            // The grid starts at the last wall at or below the lowest box.
-            const float above = wall - lo[a];
-            phase[a] = std::ceil(above / pitch) * pitch - above;
+// A rebuild runs in steps: each loop over the boxes stops between items once the deadline has
+// passed and goes on from there at the next call. Changes to the index finish a rebuild that
+// has begun (see finishBuild), so the boxes a step lists do not change under it.
+bool BoxIndex::build(std::chrono::steady_clock::time_point deadline) {
+    if (!rebuildPending_) return true;
+    BuildJob& j = job_;
+    std::size_t sinceClock = 0;
+    const auto late = [&] {
+        if (++sinceClock < 2048) return false;
+        sinceClock = 0;
+        return std::chrono::steady_clock::now() >= deadline;
+    };
+    const auto finish = [&] {
+        rebuildPending_ = false;
+        j = BuildJob{};
+        return true;
+    };
+    switch (j.phase) {
+    case 0:
+        ++rebuilds_;
+        j.grow = growBounds_;
+        growBounds_ = false;
+        cells_.clear();
+        pool_.clear();
+        oversize_.clear();
+        poolWaste_ = 0;
+        entries_ = 0;
+        dims_ = glm::ivec3(0);
+        j.live.reserve(count_);
+        j.lo = glm::vec3(std::numeric_limits<float>::max());
+        j.hi = glm::vec3(-std::numeric_limits<float>::max());
+        j.phase = 1;
+        [[fallthrough]];
+    case 1:
+        for (; j.cursor < slots_.size(); ++j.cursor) {
+            if (late()) return false;
+            const Where w = slots_[j.cursor].where;
+            if (w == Where::Pending || w == Where::Grid || w == Where::Oversize) {
+                const auto slot = static_cast<std::uint32_t>(j.cursor);
+                j.live.push_back(slot);
+                glm::vec3 boxLo;
+                glm::vec3 boxHi;
+                bounds(slot, boxLo, boxHi);
+                j.lo = glm::min(j.lo, boxLo);
+                j.hi = glm::max(j.hi, boxHi);
+            }
         }
+        builtCount_ = count_;
+        if (j.live.empty()) return finish();
+        j.scratch.resize(j.live.size());
+        j.cursor = 0;
+        j.phase = 2;
+        [[fallthrough]];
+    case 2:
+        for (; j.cursor < j.live.size(); ++j.cursor) {
+            if (late()) return false;
+            glm::vec3 boxLo;
+            glm::vec3 boxHi;
+            bounds(j.live[j.cursor], boxLo, boxHi);
+            const glm::vec3 e = boxHi - boxLo;
+            j.scratch[j.cursor] = std::max({e.x, e.y, e.z});
+        }
+        {
+            const glm::vec3 span = j.hi - j.lo;
+            float base = median(j.scratch);
+            if (!(base > 0.0f)) base = std::max({span.x, span.y, span.z}) / std::cbrt(float(j.live.size()));
+            if (!(base > 0.0f) || !std::isfinite(base)) base = 1.0f;
+            j.cell = glm::vec3(base);
+        }
+        j.cursor = 0;
+        j.phase = 3;
+        [[fallthrough]];
+    case 3:
+        // One axis a step: the search for a lattice reads every box a few times.
+        while (j.cursor < 3) {
+            const int a = static_cast<int>(j.cursor++);
+            float pitch = 0.0f;
+            float wall = 0.0f;
+            if (findLattice(j.live, a, j.scratch, pitch, wall)) {
+                j.lattice[a] = true;
+                j.cell[a] = pitch;
+                // The grid starts at the last wall at or below the lowest box.
+                const float above = wall - j.lo[a];
+                j.offset[a] = std::ceil(above / pitch) * pitch - above;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+        }
+        j.scratch = {};
+        layOut(j);
+        j.cursor = 0;
+        j.phase = 4;
+        [[fallthrough]];
+    case 4:
+        // Count the boxes of every cell.
+        for (; j.cursor < j.live.size(); ++j.cursor) {
+            if (late()) return false;
+            const std::uint32_t slot = j.live[j.cursor];
+            Slot& s = slots_[slot];
+            glm::ivec3 cl;
+            glm::ivec3 ch;
+            cellRange(slot, cl, ch);
+            if (cellProduct(ch - cl + 1) > kOversizeCells) {
+                s.where = Where::Oversize;
+                s.oversizeIndex = static_cast<std::uint32_t>(oversize_.size());
+                oversize_.push_back(slot);
+                continue;
+            }
+            s.where = Where::Grid;
+            for (int z = cl.z; z <= ch.z; ++z)
+                for (int y = cl.y; y <= ch.y; ++y)
+                    for (int x = cl.x; x <= ch.x; ++x) ++j.counts[cellIndex(x, y, z)];
+        }
+        {
+            // The cells of more than one box get their lists in one pool.
+            cells_.assign(j.counts.size(), kEmptyCell);
+            std::size_t pooled = 0;
+            for (const std::uint32_t n : j.counts)
+                if (n > 1) pooled += 2 + n;
+            pool_.reserve(pooled);
+            for (std::size_t i = 0; i < j.counts.size(); ++i) {
+                if (j.counts[i] < 2) continue;
+                cells_[i] = static_cast<std::uint32_t>(pool_.size()) | kListBit;
+                pool_.push_back(0);
+                pool_.push_back(j.counts[i]);
+                pool_.resize(pool_.size() + j.counts[i]);
+            }
+            j.counts = {};
+        }
+        j.cursor = 0;
+        j.phase = 5;
+        [[fallthrough]];
+    case 5:
+        for (; j.cursor < j.live.size(); ++j.cursor) {
+            if (late()) return false;
+            const std::uint32_t slot = j.live[j.cursor];
+            if (slots_[slot].where != Where::Grid) continue;
+            glm::ivec3 cl;
+            glm::ivec3 ch;
+            cellRange(slot, cl, ch);
+            for (int z = cl.z; z <= ch.z; ++z)
+                for (int y = cl.y; y <= ch.y; ++y)
+                    for (int x = cl.x; x <= ch.x; ++x) addToCell(cellIndex(x, y, z), slot);
+        }
+        return finish();
+    default:
+        return finish();
     }
+}
 
+void BoxIndex::layOut(BuildJob& j) {
     // Tight bounds keep a flat board one cell thick. After a box left the bounds, grow them
     // with slack so that a drifting box does not rebuild every frame; whole steps keep
     // lattice walls in the gaps.
-    const glm::vec3 step = cell;
+    const glm::vec3 span = j.hi - j.lo;
+    const glm::vec3 step = j.cell;
+    glm::vec3 cell = j.cell;
     glm::vec3 margin(0.0f);
-    if (grow) margin = glm::ceil(glm::max(span * 0.25f, step * 4.0f) / step) * step;
-    const glm::vec3 size = span + phase + 2.0f * margin;
+    if (j.grow) margin = glm::ceil(glm::max(span * 0.25f, step * 4.0f) / step) * step;
+    const glm::vec3 size = span + j.offset + 2.0f * margin;
 
     // Cap the cell count near twice the box count; lattice cells grow by whole steps.
-    const std::uint64_t cap = std::max<std::uint64_t>(64, 2 * live.size());
+    const std::uint64_t cap = std::max<std::uint64_t>(64, 2 * j.live.size());
     auto layout = [&]() {
         const glm::vec3 n = glm::ceil(size / cell);
         return glm::ivec3(glm::clamp(n, glm::vec3(1.0f), glm::vec3(float(cap))));
@@ -448,54 +610,20 @@ void BoxIndex::rebuild() {
         const float f = std::max(1.1f, std::cbrt(float(cellProduct(dims)) / float(cap)));
         for (int a = 0; a < 3; ++a) {
             if (dims[a] == 1) continue;
-            cell[a] = lattice[a] ? step[a] * std::ceil(cell[a] * f / step[a]) : cell[a] * f;
+            cell[a] = j.lattice[a] ? step[a] * std::ceil(cell[a] * f / step[a]) : cell[a] * f;
         }
         dims = layout();
     }
     dims_ = dims;
     cellSize_ = cell;
     invCellSize_ = 1.0f / cell;
-    gridMin_ = lo - phase - margin;
+    gridMin_ = j.lo - j.offset - margin;
     gridMax_ = gridMin_ + glm::vec3(dims) * cell;
-    cells_.assign(cellProduct(dims), Cell{});
-    capacity_.assign(cells_.size(), 0);
+    j.counts.assign(cellProduct(dims), 0);
+}
 
-    // Two passes: count the entries of every cell, then fill all cells into one pool.
-    std::size_t total = 0;
-    for (const std::uint32_t slot : live) {
-        Slot& s = slots_[slot];
-        glm::ivec3 cl;
-        glm::ivec3 ch;
-        cellRange(slot, cl, ch);
-        if (cellProduct(ch - cl + 1) > kOversizeCells) {
-            s.where = Where::Oversize;
-            s.oversizeIndex = static_cast<std::uint32_t>(oversize_.size());
-            oversize_.push_back(slot);
-            continue;
-        }
-        s.where = Where::Grid;
-        for (int z = cl.z; z <= ch.z; ++z)
-            for (int y = cl.y; y <= ch.y; ++y)
-                for (int x = cl.x; x <= ch.x; ++x) ++capacity_[cellIndex(x, y, z)];
-    }
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-        cells_[i].offset = static_cast<std::uint32_t>(total);
-        total += capacity_[i];
-    }
-    pool_.resize(total);
-    for (const std::uint32_t slot : live) {
-        if (slots_[slot].where != Where::Grid) continue;
-        glm::ivec3 cl;
-        glm::ivec3 ch;
-        cellRange(slot, cl, ch);
-        for (int z = cl.z; z <= ch.z; ++z)
-            for (int y = cl.y; y <= ch.y; ++y)
-                for (int x = cl.x; x <= ch.x; ++x) {
-                    Cell& c = cells_[cellIndex(x, y, z)];
-                    pool_[c.offset + c.count++] = slot;
-                }
-    }
-    entries_ = total;
+void BoxIndex::finishBuild() {
+    if (job_.phase > 0) rebuild();
 }
 
 // ---- ray casts -------------------------------------------------------------------------
@@ -532,11 +660,12 @@ GM_PHYSICS_INLINE void BoxIndex::offer(const Entry& e, float t, int axis,
 }
 
 void BoxIndex::testRotated(const Entry& e, const RayState& ray, Best& best) const {
-    const glm::mat3& toLocal = rotated_[e.rotation];
+    const Form& f = form(e);
+    const glm::mat3& toLocal = rotated_[f.rotation];
     const glm::vec3 d = toLocal * ray.dir;
     float t = 0.0f;
     int axis = -1;
-    if (raySlabs(toLocal * (ray.origin - e.center), d, e.half, best.t, t, axis))
+    if (raySlabs(toLocal * (ray.origin - e.center), d, f.half, best.t, t, axis))
         offer(e, t, axis, d, best);
 }
 
@@ -547,7 +676,8 @@ void BoxIndex::testRotated(const Entry& e, const RayState& ray, Best& best) cons
 // exactly what raySlabs does.
 template <int Moving>
 GM_PHYSICS_INLINE void BoxIndex::testBox(const Entry& e, const RayState& ray, Best& best) const {
-    if (e.rotation != kAligned) {
+    const Form& f = form(e);
+    if (f.rotation != kAligned) {
         testRotated(e, ray, best);
         return;
     }
@@ -558,12 +688,12 @@ GM_PHYSICS_INLINE void BoxIndex::testBox(const Entry& e, const RayState& ray, Be
     bool inSlabs = true;
     auto slab = [&](int a) {
         if ((Moving >> a) & 1) {
-            const float sh = ray.sign[a] * e.half[a];
+            const float sh = ray.sign[a] * f.half[a];
             t0[a] = (rel[a] - sh) * ray.inv[a];
             tNear = std::max(tNear, t0[a]);
             tFar = std::min(tFar, (rel[a] + sh) * ray.inv[a]);
         } else {
-            inSlabs = inSlabs & (std::abs(rel[a]) <= e.half[a]);
+            inSlabs = inSlabs & (std::abs(rel[a]) <= f.half[a]);
         }
     };
     slab(0);
@@ -613,9 +743,14 @@ void BoxIndex::walk(const RayState& ray, Best& best) const {
         tNext[a] = boundary(a);
     }
     while (true) {
-        const Cell& c = cells_[cellIndex(cell.x, cell.y, cell.z)];
-        const std::uint32_t* items = pool_.data() + c.offset;
-        for (std::uint32_t i = 0; i < c.count; ++i) testBox<Moving>(shapes_[items[i]], ray, best);
+        const std::uint32_t word = cells_[cellIndex(cell.x, cell.y, cell.z)];
+        if (word == kEmptyCell) {
+        } else if (!(word & kListBit)) {
+            testBox<Moving>(shapes_[word], ray, best);
+        } else {
+            const std::uint32_t* list = pool_.data() + (word & ~kListBit);
+            for (std::uint32_t i = 0; i < list[0]; ++i) testBox<Moving>(shapes_[list[2 + i]], ray, best);
+        }
         int a;
         if constexpr (Moving == 1 || Moving == 2 || Moving == 4) {
             a = Moving == 1 ? 0 : (Moving == 2 ? 1 : 2);
@@ -666,12 +801,12 @@ std::optional<BoxHit> BoxIndex::raycast(glm::vec3 origin, glm::vec3 direction,
         hit.normal = -dir;
     } else {
         const float side = best.localDir[best.axis] > 0.0f ? -1.0f : 1.0f;
-        if (e.rotation == kAligned) {
+        if (form(e).rotation == kAligned) {
             hit.normal = glm::vec3(0.0f);
             hit.normal[best.axis] = side;
         } else {
             // Row `axis` of the world-to-box matrix is that box axis in world space.
-            const glm::mat3& toLocal = rotated_[e.rotation];
+            const glm::mat3& toLocal = rotated_[form(e).rotation];
             hit.normal = side * glm::vec3(toLocal[0][best.axis], toLocal[1][best.axis],
                                           toLocal[2][best.axis]);
         }

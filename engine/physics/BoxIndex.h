@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
+#include <chrono>
 #include <cstddef>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -73,6 +76,10 @@ public:
 
     /// Runs a pending rebuild now (a loading screen can call it so the first ray stays cheap).
     void build();
+    /// Runs a pending rebuild in steps: works until `deadline` (at least a little each call)
+    /// and goes on at the next call; true once no rebuild is pending. A change, a ray cast or
+    /// build() while one is under way finishes it first.
+    bool build(std::chrono::steady_clock::time_point deadline);
     Stats stats() const;
 
 private:
@@ -81,11 +88,18 @@ private:
     /// A box as the ray test reads it; cells list the slots of theirs.
     struct Entry {
         glm::vec3 center;
+        Id id;
+        /// Its extents and turn in forms_ (kNoForm for an invalid box).
+        std::uint32_t form;
+    };
+    /// Extents and turn, shared by the unrotated boxes of one size (a board's tiles have one);
+    /// a rotated box has one of its own.
+    struct Form {
         /// Half extents along the world axes for unrotated boxes, else along the box's own.
         glm::vec3 half;
-        Id id;
         /// Index into rotated_, or kAligned for boxes whose faces follow the world axes.
         std::uint32_t rotation;
+        std::uint32_t users;
     };
     /// Where a box is kept. Its bounds and cells are worked out from its entry when needed
     /// (the grid changes only in a rebuild), so a board's box costs no more than its entry.
@@ -93,11 +107,6 @@ private:
         Where where = Where::Free;
         bool valid = false;
         std::uint32_t oversizeIndex = 0;
-    };
-    /// A cell's boxes (slots) are pool_[offset, offset + count); its room is in capacity_.
-    struct Cell {
-        std::uint32_t offset = 0;
-        std::uint32_t count = 0;
     };
     struct Best {
         float t;
@@ -108,6 +117,16 @@ private:
     struct RayState;
     static constexpr std::uint32_t kAligned = 0xffffffffu;
     static constexpr std::uint32_t kNoSlot = 0xffffffffu;
+    static constexpr std::uint32_t kNoForm = 0xffffffffu;
+    /// A cell is one word: empty, the slot of its one box, or (with kListBit) the place in
+    /// pool_ of its list: count, room, then the slots. A board's cells hold one tile each.
+    static constexpr std::uint32_t kEmptyCell = 0xffffffffu;
+    static constexpr std::uint32_t kListBit = 0x80000000u;
+
+    const Form& form(const Entry& e) const { return forms_[e.form]; }
+    std::uint32_t alignedForm(const glm::vec3& half);
+    std::uint32_t newForm(const glm::vec3& half, std::uint32_t rotation);
+    void releaseForm(std::uint32_t form);
 
     std::uint32_t findSlot(Id id) const;
     void bindSlot(Id id, std::uint32_t slot);
@@ -127,8 +146,26 @@ private:
     void removeFromCell(std::uint32_t cell, std::uint32_t slot);
     void cellRange(std::uint32_t slot, glm::ivec3& lo, glm::ivec3& hi) const;
     bool insideGrid(std::uint32_t slot) const;
+    /// A rebuild under way: its step, where in the step's loop, and what the steps before found.
+    struct BuildJob {
+        int phase = 0;
+        std::size_t cursor = 0;
+        bool grow = false;
+        std::vector<std::uint32_t> live;
+        std::vector<float> scratch;
+        std::vector<std::uint32_t> counts;
+        glm::vec3 lo{0.0f};
+        glm::vec3 hi{0.0f};
+        glm::vec3 cell{1.0f};
+        glm::vec3 offset{0.0f};
+        glm::bvec3 lattice{false};
+    };
     void scheduleRebuild(bool grow);
+    /// Runs the whole pending rebuild (the rest of one under way).
     void rebuild();
+    void finishBuild();
+    /// The grid's cells from the boxes' bounds and cell sizes the job found.
+    void layOut(BuildJob& j);
     /// Whether the boxes sit on a regular lattice with gaps along the axis; its step and the
     /// place of one cell wall in a gap.
     bool findLattice(const std::vector<std::uint32_t>& live, int axis,
@@ -151,6 +188,9 @@ private:
     std::vector<Entry> shapes_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
+    std::vector<Form> forms_;
+    std::vector<std::uint32_t> freeForms_;
+    std::map<std::array<std::uint32_t, 3>, std::uint32_t> alignedForms_;
     /// World-to-box rotations of the rotated boxes.
     std::vector<glm::mat3> rotated_;
     std::vector<std::uint32_t> freeRotated_;
@@ -161,14 +201,14 @@ private:
     glm::vec3 cellSize_{1.0f};
     glm::vec3 invCellSize_{1.0f};
     glm::ivec3 dims_{0};
-    std::vector<Cell> cells_;
-    std::vector<std::uint32_t> capacity_;
+    std::vector<std::uint32_t> cells_;
     std::vector<std::uint32_t> pool_;
     std::size_t poolWaste_ = 0;
     std::size_t entries_ = 0;
     std::size_t builtCount_ = 0;
     std::size_t rebuilds_ = 0;
     bool rebuildPending_ = false;
+    BuildJob job_;
     bool growBounds_ = false;
 };
 

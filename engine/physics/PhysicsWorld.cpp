@@ -37,10 +37,12 @@ std::uint32_t PhysicsWorld::stage(BoxCollider& collider) {
     staged_.insert(id, collider.worldBox());
     if (!stagedBuildQueued_) {
         stagedBuildQueued_ = true;
-        // The waiting index is laid out while the load still runs, not by the first ray.
-        engine.whenPrepared([this] {
+        // The waiting index is laid out while the load still runs, not by the first ray,
+        // in slices of the load's frames.
+        engine.whenPreparedSteps([this](std::chrono::steady_clock::time_point deadline) {
+            if (!staged_.build(deadline)) return false;
             stagedBuildQueued_ = false;
-            staged_.build();
+            return true;
         });
     }
     return id;

@@ -2,19 +2,28 @@
 
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace engine {
 
 namespace {
 
-// Tokens live in blocks of a few thousand; freed ones are reused. A token outlives its
-// object while handles to it remain.
+// Tokens live in blocks of a few thousand; a freed one holds the link to the next free one
+// in its own bytes, so the free list costs nothing. A token outlives its object while
+// handles to it remain.
+union TokenCell {
+    TokenCell() : next(nullptr) {}
+    LifeToken token;
+    TokenCell* next;
+};
+static_assert(sizeof(TokenCell) == sizeof(void*));
+
 struct TokenPool {
     static constexpr size_t kBlock = 4096;
     std::mutex lock;
-    std::vector<std::unique_ptr<LifeToken[]>> blocks;
-    std::vector<LifeToken*> free;
+    std::vector<std::unique_ptr<TokenCell[]>> blocks;
+    TokenCell* free = nullptr;
 };
 
 TokenPool& pool() {
@@ -27,14 +36,17 @@ TokenPool& pool() {
 LifeToken* LifeToken::make() {
     TokenPool& p = pool();
     std::lock_guard<std::mutex> hold(p.lock);
-    if (p.free.empty()) {
-        p.blocks.push_back(std::make_unique<LifeToken[]>(TokenPool::kBlock));
-        LifeToken* block = p.blocks.back().get();
-        p.free.reserve(p.free.size() + TokenPool::kBlock);
-        for (size_t i = TokenPool::kBlock; i-- > 0;) p.free.push_back(block + i);
+    if (!p.free) {
+        p.blocks.push_back(std::make_unique<TokenCell[]>(TokenPool::kBlock));
+        TokenCell* block = p.blocks.back().get();
+        for (size_t i = TokenPool::kBlock; i-- > 0;) {
+            block[i].next = p.free;
+            p.free = &block[i];
+        }
     }
-    LifeToken* t = p.free.back();
-    p.free.pop_back();
+    TokenCell* cell = p.free;
+    p.free = cell->next;
+    auto* t = new (&cell->token) LifeToken();
     t->holders = 1;
     t->alive = true;
     return t;
@@ -44,7 +56,9 @@ void LifeToken::release(LifeToken* t) {
     if (--t->holders > 0) return;
     TokenPool& p = pool();
     std::lock_guard<std::mutex> hold(p.lock);
-    p.free.push_back(t);
+    auto* cell = reinterpret_cast<TokenCell*>(t);
+    cell->next = p.free;
+    p.free = cell;
 }
 
 } // namespace engine

@@ -111,7 +111,21 @@ std::string pictureFingerprint(const Picture& picture) {
 
 BoardGrid boardGrid(const Picture& picture) { return BoardGrid(picture.width(), picture.height()); }
 
-engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
+namespace {
+engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Picture> kept);
+} // namespace
+
+engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) { return buildBoard(picture, nullptr); }
+
+engine::SceneBuild buildBoardScene(engine::Scene&, std::shared_ptr<const Picture> picture) {
+    const Picture& p = *picture;
+    return buildBoard(p, std::move(picture));
+}
+
+namespace {
+
+// `kept`, when given, holds `picture` for the build and for the win card.
+engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Picture> kept) {
     const int n = picture.colourCount();
     // The board fills the pen's range; its art scales with its pitch.
     const BoardGrid grid = boardGrid(picture);
@@ -255,7 +269,8 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     else BoardHud::build(*canvas, *cam, *colors, *tip);
     // The level-complete card keeps the finished picture as an image.
     if (engine::Transform* win = canvas->transform().find("win"))
-        if (auto* dialog = win->gameObject()->getComponent<Dialog_Win>()) dialog->picture = std::make_shared<const Picture>(picture);
+        if (auto* dialog = win->gameObject()->getComponent<Dialog_Win>())
+            dialog->picture = kept ? kept : std::make_shared<const Picture>(picture);
 
     co_yield 0.95f;
     // Last, so that it starts after the board: keeps the painting and puts it back on opening.
@@ -263,6 +278,8 @@ engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) {
     progress->addComponent<BoardProgress>(pictureFingerprint(picture));
     co_yield 1.0f;
 }
+
+} // namespace
 
 
 } // namespace game

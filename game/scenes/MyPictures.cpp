@@ -37,7 +37,9 @@ int numberOf(const std::string& file) {
 
 void registerPicture(const std::string& name, Picture picture) {
     auto shared = std::make_shared<Picture>(std::move(picture));
-    engine::SceneManager::registerScene(name, [shared](engine::Scene& s) { return buildBoardScene(s, *shared); });
+    engine::SceneManager::registerScene(name, [shared](engine::Scene& s) {
+        return buildBoardScene(s, std::shared_ptr<const Picture>(shared));
+    });
 }
 
 /// Writes `text` to a new file `path`; fails rather than replace one that exists.

@@ -46,7 +46,9 @@ std::vector<SceneEntry> makeTable() {
             continue;
         }
         auto picture = std::make_shared<Picture>(std::move(*loaded.picture));
-        table.push_back({entry.name, [picture](engine::Scene& s) { return buildBoardScene(s, *picture); }, {}});
+        table.push_back({entry.name,
+                         [picture](engine::Scene& s) { return buildBoardScene(s, std::shared_ptr<const Picture>(picture)); },
+                         {}});
     }
     table.push_back({"Level", buildLevelScene, {}});
     table.push_back({kRenderDemoScene, simple(buildRenderDemoScene), {}});

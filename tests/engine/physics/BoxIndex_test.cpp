@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -7,6 +8,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "engine/physics/BoxIndex.h"
 
@@ -283,6 +286,82 @@ TEST(BoxIndex, MovesRemovalsAndInsertsStayExact) {
     }
     EXPECT_FALSE(index.update(999999, scene.box(1.0f)));
     EXPECT_FALSE(index.remove(999999));
+}
+
+TEST(BoxIndex, BoxesOfOneSizeResizeAndTurnApart) {
+    // A board of equal tiles; some grow, turn, turn back square or go, one at a time: the
+    // others keep their size, and a freed size or turn is taken by the next box that needs one.
+    RandomScene scene(5);
+    BoxIndex index;
+    Reference ref;
+    BoxIndex::Id next = 0;
+    for (int z = 0; z < 24; ++z)
+        for (int x = 0; x < 24; ++x, ++next) {
+            OrientedBox b;
+            b.center = {float(x), 0.0f, float(z)};
+            b.halfExtents = {0.45f, 0.1f, 0.45f};
+            index.insert(next, b);
+            ref.set(next, b);
+        }
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 60; ++i) {
+            auto [id, box] = ref.boxes[std::size_t(scene.pick(int(ref.boxes.size())))];
+            switch (scene.pick(4)) {
+            case 0: box.halfExtents *= scene.uniform(0.5f, 1.6f); break;
+            case 1: box.rotation = glm::angleAxis(scene.uniform(0.1f, 1.4f), scene.unit()); break;
+            case 2: box.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f); break;
+            default:
+                EXPECT_TRUE(index.remove(id));
+                ref.erase(id);
+                box.center.y += 0.5f;
+                id = next++;
+                break;
+            }
+            index.insert(id, box);
+            ref.set(id, box);
+        }
+        expectAllRaysMatch(index, ref, scene, 14.0f, 300);
+    }
+}
+
+TEST(BoxIndex, ABuildInStepsEndsAsAWholeOneAndAChangeFinishesIt) {
+    // A board built in steps whose deadline has always passed: every call does a little and
+    // the rays then hit as after a whole build. A change made half-way finishes the build first.
+    for (const bool changeHalfWay : {false, true}) {
+        SCOPED_TRACE(changeHalfWay ? "a box comes half-way" : "steps to the end");
+        BoxIndex index;
+        Reference ref;
+        BoxIndex::Id next = 0;
+        for (int z = 0; z < 64; ++z)
+            for (int x = 0; x < 64; ++x, ++next) {
+                const OrientedBox b = OrientedBox::fromMinMax({x * 0.25f, 0.0f, z * 0.25f},
+                                                              {x * 0.25f + 0.22f, 0.05f, z * 0.25f + 0.22f});
+                index.insert(next, b);
+                ref.set(next, b);
+            }
+        const auto past = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+        int steps = 1;
+        while (!index.build(past)) {
+            ++steps;
+            if (changeHalfWay && steps == 3) {
+                const OrientedBox b = OrientedBox::fromMinMax({5.23f, 0.0f, 5.0f}, {5.24f, 0.04f, 5.1f});
+                index.insert(next, b);
+                ref.set(next, b);
+                ++next;
+            }
+            ASSERT_LT(steps, 100);
+        }
+        EXPECT_GT(steps, 2);
+        EXPECT_EQ(index.stats().rebuilds, 1u) << "the box half-way lies in a gap of the grid built";
+        EXPECT_EQ(index.size(), ref.boxes.size());
+        RandomScene scene(3);
+        expectAllRaysMatch(index, ref, scene, 9.0f, 300);
+        for (int i = 0; i < 200; ++i) {
+            const glm::vec3 from(scene.uniform(0.0f, 16.0f), 2.0f, scene.uniform(0.0f, 16.0f));
+            expectSameHit(index, ref, Ray{from, {0.0f, -1.0f, 0.0f}, kInf});
+        }
+    }
 }
 
 TEST(BoxIndex, AnyIdsFromSmallToHugeAreKeptApartAndFound) {

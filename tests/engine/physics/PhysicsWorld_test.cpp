@@ -409,3 +409,42 @@ TEST_F(PhysicsWorldTest, ABackgroundLoadsCollidersAreHitOnlyOnceTheirSceneWakes)
         EXPECT_EQ(under(70.0f, 0.0f), "");
     }
 }
+
+namespace {
+
+/// Tells whether its wake was readied before it woke.
+class WakeProbe : public engine::Component {
+    GM_COMPONENT(WakeProbe)
+public:
+    bool preparedAtAwake = false;
+
+protected:
+    void prepareWake() override { prepared_ = true; }
+    void awake() override { preparedAtAwake = prepared_; }
+
+private:
+    bool prepared_ = false;
+};
+
+} // namespace
+
+// A direct load readies its components' wake as a background load does, all before the wake:
+// the board's colliders wait in one index, and only those that woke are hit.
+TEST_F(PhysicsWorldTest, ADirectLoadReadiesItsWakeAndHitsOnlyWokenColliders) {
+    engine::SceneManager::registerScene("loading board", [](engine::Scene& s) {
+        GameObject::create("probe")->addComponent<WakeProbe>();
+        return buildLoadingBoard(s);
+    });
+    tile("kept", {60.0f, 0.0f, 0.0f});
+    engine::dontDestroyOnLoad(engine::find("kept"));
+    ASSERT_TRUE(run.loadScene("loading board"));
+    EXPECT_TRUE(engine::find("probe")->getComponent<WakeProbe>()->preparedAtAwake);
+    engine::PhysicsWorld& world = run.engine().service<engine::PhysicsWorld>();
+    EXPECT_EQ(world.colliderCount(), 601u);
+    EXPECT_EQ(under(0.0f, 0.0f), "new");
+    EXPECT_EQ(under(29.0f, 19.0f), "new");
+    EXPECT_EQ(under(60.0f, 0.0f), "kept");
+    EXPECT_EQ(under(40.0f, 0.0f), "") << "hidden by its own awake";
+    EXPECT_EQ(under(50.0f, 0.0f), "") << "under a hidden holder";
+    EXPECT_EQ(world.stats().boxes, 601u);
+}
