@@ -31,6 +31,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
+#include "engine/text/Font.h"
 #include "game/scenes/SceneTable.h"
 #include "game/shell/DesktopHost.h"
 #include "game/shell/ShellObjects.h"
@@ -143,6 +144,7 @@ void BM_BoardLoad(benchmark::State& state, std::string target) {
         o.frameStatsPath = stats;
         o.inputScript = script;
         engine::App app(o);
+        app.preload([] { engine::Font::systemDefault(); });
         // The program's own start-up: the host and the persistent shell objects.
         app.setStartup([](engine::Engine&) {
             game::DesktopHost::install();
