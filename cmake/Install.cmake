@@ -64,9 +64,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries the program links come from dpkg-shlibdeps; what it loads at run time
-# without linking is named here: a Mesa EGL/GLES driver and a font with Chinese characters.
+# without linking is named here: a Mesa EGL/GLES driver, a font with Chinese characters and
+# libcurl, which the program opens when it first makes a web request.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl-mesa0 | libegl-vendor, libgl1-mesa-dri, fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl-mesa0 | libegl-vendor, libgl1-mesa-dri, fonts-wqy-microhei | fonts-noto-cjk, libcurl4")
 include(CPack)
 
 if(GM_BUILD_TESTS)
