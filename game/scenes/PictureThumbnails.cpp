@@ -30,8 +30,14 @@ std::map<std::string, engine::SpritePtr, std::less<>>& cache() {
 
 } // namespace
 
+int PictureThumbnails::cellPixels(const Picture& picture) {
+    const int longest = std::max({picture.width(), picture.height(), 1});
+    return std::clamp(kMaxSide / longest, 1, kCellPixels);
+}
+
 engine::SpritePtr PictureThumbnails::draw(const Picture& picture, std::string name) {
-    const int k = kCellPixels;
+    const int k = cellPixels(picture);
+    const bool seams = k > 2; // a seam on cells of one or two pixels would only darken them
     const int w = picture.width() * k, h = picture.height() * k;
     auto texture = std::make_shared<engine::Texture>(w, h, engine::Texture::Format::Rgba8);
     std::uint8_t* px = texture->data();
@@ -51,8 +57,8 @@ engine::SpritePtr PictureThumbnails::draw(const Picture& picture, std::string na
                                            static_cast<size_t>(col * k)) * 4;
                 for (int x = 0; x < k; ++x) {
                     float f = 1.0f;
-                    if (x == k - 1 || y == k - 1) f = 0.78f;
-                    else if (x == 0 && y == 0) f = 1.12f;
+                    if (seams && (x == k - 1 || y == k - 1)) f = 0.78f;
+                    else if (seams && x == 0 && y == 0) f = 1.12f;
                     line[x * 4 + 0] = scaled(face.r, f);
                     line[x * 4 + 1] = scaled(face.g, f);
                     line[x * 4 + 2] = scaled(face.b, f);

@@ -16,6 +16,14 @@ class PictureThumbnails {
 public:
     /// Texture pixels per cell side (one of them the seam).
     static constexpr int kCellPixels = 4;
+    /// The longest side a tile's picture is drawn at: a tile shows it at about 120 pixels, so
+    /// a picture of hundreds of cells a side gets fewer pixels per cell (one, without a seam,
+    /// at 512 x 512) instead of a 2048-pixel texture drawn in one frame.
+    static constexpr int kMaxSide = 512;
+
+    /// Pixels per cell side for `picture`: kCellPixels, or fewer for a picture that would
+    /// otherwise be drawn over kMaxSide pixels long.
+    static int cellPixels(const Picture& picture);
 
     /// The finished picture of a board scene name ("level7", "Vip3", any case), drawn once
     /// and shared; null (the picture's error logged once) when it cannot be read.

@@ -44,7 +44,8 @@ void setImages(engine::Transform& root, const engine::SpritePtr& sprite) {
 } // namespace
 
 engine::SpritePtr TileProgress::draw(const Picture& picture, const std::vector<char>& painted, std::string name) {
-    const int k = PictureThumbnails::kCellPixels;
+    const int k = PictureThumbnails::cellPixels(picture);
+    const bool seams = k > 2;
     const int w = picture.width() * k, h = picture.height() * k;
     auto texture = std::make_shared<engine::Texture>(w, h, engine::Texture::Format::Rgba8);
     std::uint8_t* px = texture->data();
@@ -65,7 +66,7 @@ engine::SpritePtr TileProgress::draw(const Picture& picture, const std::vector<c
             for (int y = 0; y < k; ++y) {
                 std::uint8_t* line = px + (static_cast<size_t>(row * k + y) * static_cast<size_t>(w) + static_cast<size_t>(col * k)) * 4;
                 for (int x = 0; x < k; ++x) {
-                    const float f = (x == k - 1 || y == k - 1) ? 0.78f : 1.0f;
+                    const float f = seams && (x == k - 1 || y == k - 1) ? 0.78f : 1.0f;
                     line[x * 4 + 0] = byte(face.r * f);
                     line[x * 4 + 1] = byte(face.g * f);
                     line[x * 4 + 2] = byte(face.b * f);
