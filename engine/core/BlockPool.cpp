@@ -1,8 +1,11 @@
 #include "engine/core/BlockPool.h"
 
 #include <algorithm>
+#include <cassert>
 #include <map>
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace engine {
 
@@ -18,6 +21,14 @@ constexpr bool kPooling = true;
 #endif
 #else
 constexpr bool kPooling = true;
+#endif
+
+#ifndef NDEBUG
+// The thread that made the first pooled block; every later one must come from it too.
+bool onMainThread() {
+    static const std::thread::id first = std::this_thread::get_id();
+    return std::this_thread::get_id() == first;
+}
 #endif
 
 std::size_t rounded(std::size_t size) { return (std::max<std::size_t>(size, sizeof(void*)) + 7) & ~std::size_t(7); }
@@ -43,7 +54,6 @@ std::size_t BlockPool::bytesInUse() {
     std::lock_guard<std::mutex> hold(poolsLock);
     std::size_t n = 0;
     for (auto& [size, pool] : pools()) {
-        std::lock_guard<std::mutex> holdPool(pool->lock_);
         n += pool->used_ * size;
     }
     return n;
@@ -53,14 +63,13 @@ std::size_t BlockPool::bytesReserved() {
     std::lock_guard<std::mutex> hold(poolsLock);
     std::size_t n = 0;
     for (auto& [size, pool] : pools()) {
-        std::lock_guard<std::mutex> holdPool(pool->lock_);
         n += pool->chunks_.size() * std::max(kChunkBytes, size);
     }
     return n;
 }
 
 void* BlockPool::allocate() {
-    std::lock_guard<std::mutex> hold(lock_);
+    assert(onMainThread());
     ++used_;
     if (free_) {
         FreeBlock* b = free_;
@@ -80,7 +89,7 @@ void* BlockPool::allocate() {
 
 void BlockPool::release(void* block) {
     if (!block) return;
-    std::lock_guard<std::mutex> hold(lock_);
+    assert(onMainThread());
     --used_;
     free_ = new (block) FreeBlock{free_};
 }

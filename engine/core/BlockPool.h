@@ -1,7 +1,6 @@
 #pragma once
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace engine {
@@ -10,7 +9,8 @@ namespace engine {
 /// by the hundred thousand (a board's tiles and gems): no heap block, and so no allocator
 /// header or rounding, per object. Freed blocks are reused by the next objects of that size;
 /// chunks are kept for the life of the program. Under the address sanitizer every block is
-/// an ordinary heap block, so that use after free is still caught.
+/// an ordinary heap block, so that use after free is still caught. Main thread only, like the
+/// objects it serves: a board's teardown frees a million blocks, and a lock would cost each.
 class BlockPool {
 public:
     /// The pool of blocks of `size` bytes (rounded up to 8), shared by every class of that size.
@@ -42,7 +42,6 @@ private:
     static constexpr std::size_t kChunkBytes = 256 * 1024;
 
     std::size_t size_;
-    std::mutex lock_;
     std::vector<std::unique_ptr<std::byte[]>> chunks_;
     std::byte* fresh_ = nullptr; ///< the unused tail of the newest chunk
     std::byte* freshEnd_ = nullptr;

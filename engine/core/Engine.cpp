@@ -37,6 +37,7 @@ Engine::~Engine() {
     clearScene(*active_);
     clearScene(*persistent_);
     runDestroys();
+    freeGraveyard(std::chrono::steady_clock::time_point::max());
     tasks_.clear();
     while (!services_.empty()) services_.pop_back();
     current_ = nullptr;
@@ -87,6 +88,9 @@ void Engine::frame(float dt) {
     for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->onDraw();
     runDestroys();
     runSceneSwitch();
+    // The memory of a torn-down board goes a slice a frame, from the frame after its teardown.
+    if (!graveyard_.empty() && graveyardFrame_ != frameCount_)
+        freeGraveyard(std::chrono::steady_clock::now() + kGraveyardSlice);
     for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->onFrameEnd();
 }
 
@@ -112,39 +116,82 @@ namespace {
 bool serialBefore(const Engine::NamedEntry& e, uint64_t s) { return e.serial() < s; }
 } // namespace
 
+Engine::NameGroup* Engine::nameGroup(const GameObject& obj, bool make) {
+    // Names are interned: the object's name text is the key's identity, so a run of objects
+    // of one name (a board's tiles) finds its group without hashing.
+    const std::string* key = &obj.name();
+    if (key == lastNameKey_) return lastNameGroup_;
+    auto it = byName_.find(obj.name());
+    if (it == byName_.end()) {
+        if (!make) return nullptr;
+        it = byName_.emplace(obj.name(), NameGroup{}).first;
+    }
+    lastNameKey_ = key;
+    lastNameGroup_ = &it->second;
+    return lastNameGroup_;
+}
+
+void Engine::dropNameGroup(const GameObject& obj) {
+    byName_.erase(obj.name());
+    lastNameKey_ = nullptr;
+    lastNameGroup_ = nullptr;
+}
+
 uint64_t Engine::nameIndexAdd(GameObject& obj) {
     if (!obj.serial_) obj.serial_ = nextSerial_++;
     const uint64_t serial = obj.serial_;
-    auto it = byName_.find(obj.name());
-    if (it == byName_.end()) it = byName_.emplace(obj.name(), NameGroup{}).first;
-    NamedObjects& e = it->second.entries;
+    NameGroup& g = *nameGroup(obj, true);
+    NamedObjects& e = g.entries;
     // New objects have the highest serial; a renamed one keeps its own and goes in its place.
     if (e.empty() || e.back().serial() < serial) {
         e.emplace_back(&obj);
     } else {
         auto at = std::lower_bound(e.begin(), e.end(), serial, serialBefore);
         if (at != e.end() && at->serial() == serial) {
-            if (!at->object()) --it->second.holes;
+            if (!at->object()) --g.holes;
             *at = NamedEntry(&obj);
         } else {
             e.insert(at, NamedEntry(&obj));
+            g.lastGone = NameGroup::kNone;
         }
     }
     return serial;
 }
 
 void Engine::nameIndexRemove(GameObject& obj) {
-    auto it = byName_.find(obj.name());
-    if (it == byName_.end()) return;
-    NameGroup& g = it->second;
-    auto at = std::lower_bound(g.entries.begin(), g.entries.end(), obj.serial_, serialBefore);
-    if (at == g.entries.end() || at->object() != &obj) return;
-    at->clear();
+    NameGroup* found = nameGroup(obj, false);
+    if (!found) return;
+    NameGroup& g = *found;
+    NamedObjects& e = g.entries;
+    if (!e.empty() && e.back().object() == &obj) {
+        // The newest goes first when a scene is cleared: no search, and the holes it uncovers go too.
+        e.pop_back();
+        while (!e.empty() && !e.back().object()) {
+            e.pop_back();
+            --g.holes;
+        }
+        if (e.empty()) dropNameGroup(obj);
+        return;
+    }
+    // Objects going newest first behind a newer one of their name that stays (a board's tiles
+    // behind the palette button of their number): each sits just before the last one gone.
+    size_t at;
+    if (g.lastGone != NameGroup::kNone && g.lastGone > 0 && g.lastGone <= e.size() &&
+        e[g.lastGone - 1].object() == &obj) {
+        at = g.lastGone - 1;
+    } else {
+        auto it = std::lower_bound(e.begin(), e.end(), obj.serial_, serialBefore);
+        if (it == e.end() || it->object() != &obj) return;
+        at = static_cast<size_t>(it - e.begin());
+    }
+    e[at].clear();
+    g.lastGone = at;
     // Holes are swept once they are half the group: removing a whole board stays linear.
-    if (++g.holes * 2 < g.entries.size()) return;
-    std::erase_if(g.entries, [](const NamedEntry& e) { return e.object() == nullptr; });
+    if (++g.holes * 2 < e.size()) return;
+    std::erase_if(e, [](const NamedEntry& n) { return n.object() == nullptr; });
     g.holes = 0;
-    if (g.entries.empty()) byName_.erase(it);
+    g.lastGone = NameGroup::kNone;
+    if (e.empty()) dropNameGroup(obj);
 }
 
 // Lifecycle ------------------------------------------------------------------------------
@@ -255,9 +302,11 @@ void Engine::destroyComponentNow(Component& c) {
 }
 
 void Engine::destroyNow(GameObject& obj) {
-    // Children go first, then the object; its memory goes with its parent's child list.
+    // Children go first, then the object; its memory goes with its parent's child list, or
+    // over the next frames for a big subtree (see freeGraveyard).
     struct Walk {
         Engine& e;
+        size_t objects = 0;
         void down(GameObject& o) {
             for (int i = o.transform().childCount() - 1; i >= 0; --i) down(*o.transform().child(i)->gameObject());
             auto& list = o.components_;
@@ -272,11 +321,38 @@ void Engine::destroyNow(GameObject& obj) {
                 list[i]->kill();
             }
             o.kill();
+            e.nameIndexRemove(o);
+            ++objects;
         }
     };
-    Walk{*this}.down(obj);
+    Walk walk{*this};
+    walk.down(obj);
     std::unique_ptr<GameObject> owned = obj.transform().detach();
-    owned.reset();
+    if (!owned || walk.objects < kFreeLaterObjects) return;
+    // Nothing can reach the dead objects any more (callbacks, lookups, indexes and tasks are
+    // done with them); they forget their scene, which may go before they do.
+    std::vector<GameObject*> open{owned.get()};
+    while (!open.empty()) {
+        GameObject* o = open.back();
+        open.pop_back();
+        o->scene_ = nullptr;
+        if (auto* kids = o->transform().childList())
+            for (auto& k : *kids) open.push_back(k.get());
+    }
+    graveyard_.push_back(std::move(owned));
+    graveyardFrame_ = frameCount_;
+}
+
+void Engine::freeGraveyard(std::chrono::steady_clock::time_point deadline) {
+    size_t freed = 0;
+    while (!graveyard_.empty()) {
+        if ((++freed & 255) == 0 && std::chrono::steady_clock::now() >= deadline) return;
+        // Newest first, leaves before their parents: the last child of the last child.
+        Transform* t = &graveyard_.back()->transform();
+        while (t->childCount() > 0) t = t->child(t->childCount() - 1);
+        if (t == &graveyard_.back()->transform()) graveyard_.pop_back();
+        else t->detach().reset();
+    }
 }
 
 void Engine::clearScene(Scene& scene) {
@@ -438,6 +514,7 @@ bool Engine::prepareSlice(std::chrono::steady_clock::time_point sliceStart) {
 
 void Engine::replaceActiveScene(std::unique_ptr<Scene> next) {
     // The old scene's objects go now (their tasks with them); persistent ones stay.
+    for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->onSceneClearing();
     clearScene(*active_);
     runDestroys();
     active_ = std::move(next);

@@ -62,16 +62,18 @@ public:
     /// The service of type T, made on first use and kept until the engine goes.
     template <class T>
     T& service() {
-        for (auto& s : services_)
-            if (s.type == std::type_index(typeid(T))) return *static_cast<T*>(s.ptr.get());
+        if (T* found = findService<T>()) return *found;
         auto owned = std::make_unique<T>();
         T* raw = owned.get();
-        services_.push_back({std::type_index(typeid(T)), ErasedPtr(owned.release(), [](void* p) { delete static_cast<T*>(p); })});
+        services_.push_back({&typeid(T), std::type_index(typeid(T)), ErasedPtr(owned.release(), [](void* p) { delete static_cast<T*>(p); })});
         return *raw;
     }
     /// The service of type T if it was made, else null.
     template <class T>
     T* findService() {
+        // Type objects are compared by address first: a miss by name costs a string compare.
+        for (auto& s : services_)
+            if (s.info == &typeid(T)) return static_cast<T*>(s.ptr.get());
         for (auto& s : services_)
             if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.ptr.get());
         return nullptr;
@@ -168,6 +170,7 @@ private:
     };
     using ErasedPtr = std::unique_ptr<void, void (*)(void*)>;
     struct ServiceSlot {
+        const std::type_info* info;
         std::type_index type;
         ErasedPtr ptr;
     };
@@ -230,10 +233,24 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     struct NameGroup {
+        static constexpr size_t kNone = static_cast<size_t>(-1);
         NamedObjects entries; ///< sorted by serial; removed objects leave their serial until compacted
         size_t holes = 0;
+        size_t lastGone = kNone; ///< the entry removed last, while the entries stay in place
     };
+    /// The group of the object's name (made when `make`), through a one-name cache.
+    NameGroup* nameGroup(const GameObject& obj, bool make);
+    void dropNameGroup(const GameObject& obj);
     std::unordered_map<std::string, NameGroup, NameHash, std::equal_to<>> byName_;
+    /// Destroyed subtrees of at least kFreeLaterObjects objects (a board's tiles): gone for the
+    /// game at once, their memory given back from the next frame on, kGraveyardSlice a frame.
+    static constexpr size_t kFreeLaterObjects = 4096;
+    static constexpr std::chrono::microseconds kGraveyardSlice{2000};
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    uint64_t graveyardFrame_ = 0;
+    void freeGraveyard(std::chrono::steady_clock::time_point deadline);
+    const std::string* lastNameKey_ = nullptr;
+    NameGroup* lastNameGroup_ = nullptr;
     uint64_t nextSerial_ = 1;
 
     std::vector<FrameHook*> hooks_;

@@ -17,6 +17,9 @@ public:
     virtual void onDraw() {}
     /// After deferred destroys and any scene switch.
     virtual void onFrameEnd() {}
+    /// A scene switch is about to destroy the old scene's objects: a service can set aside an
+    /// index that would otherwise be emptied one entry at a time.
+    virtual void onSceneClearing() {}
 };
 
 } // namespace engine

@@ -73,7 +73,9 @@ GameObject::GameObject(std::string name) : name_(intern(std::move(name))) {
 GameObject::~GameObject() {
     // Components first: they may look at the object while they go.
     components_.clear();
-    if (Engine* e = Engine::tryCurrent()) e->nameIndexRemove(*this);
+    // One the engine destroyed left the name index when it died.
+    if (alive())
+        if (Engine* e = Engine::tryCurrent()) e->nameIndexRemove(*this);
 }
 
 void GameObject::setName(std::string name) {

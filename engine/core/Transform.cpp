@@ -18,6 +18,10 @@ uint64_t nextVersion = 1;
 
 Transform::~Transform() = default;
 
+Transform::Branch::~Branch() {
+    while (!children.empty()) children.pop_back();
+}
+
 void Transform::markChanged() {
     version_ = ++nextVersion;
     worldDirty_ = true;
@@ -183,7 +187,11 @@ Transform* Transform::root() {
 std::unique_ptr<GameObject> Transform::detach() {
     std::unique_ptr<GameObject> out;
     auto* list = parent_ ? parent_->childList() : (gameObject()->scene() ? &gameObject()->scene()->roots_ : nullptr);
-    if (list) {
+    if (list && !list->empty() && list->back().get() == gameObject()) {
+        // The last child (a subtree freed newest first): no search.
+        out = std::move(list->back());
+        list->pop_back();
+    } else if (list) {
         auto it = std::find_if(list->begin(), list->end(), [&](const auto& p) { return p.get() == gameObject(); });
         if (it != list->end()) {
             out = std::move(*it);

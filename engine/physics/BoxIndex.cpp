@@ -383,6 +383,20 @@ bool BoxIndex::insideGrid(std::uint32_t slot) const {
     return glm::all(glm::greaterThanEqual(lo, gridMin_)) && glm::all(glm::lessThanEqual(hi, gridMax_));
 }
 
+void BoxIndex::dropGrid() {
+    finishBuild();
+    if (rebuildPending_ && cells_.empty() && oversize_.empty()) return;
+    for (Slot& s : slots_)
+        if (s.where == Where::Grid || s.where == Where::Oversize) s.where = Where::Pending;
+    cells_ = {};
+    pool_ = {};
+    oversize_.clear();
+    poolWaste_ = 0;
+    entries_ = 0;
+    dims_ = glm::ivec3(0);
+    scheduleRebuild(false);
+}
+
 void BoxIndex::scheduleRebuild(bool grow) {
     rebuildPending_ = true;
     growBounds_ = growBounds_ || grow;

@@ -81,6 +81,9 @@ public:
     /// build() while one is under way finishes it first.
     bool build(std::chrono::steady_clock::time_point deadline);
     Stats stats() const;
+    /// Forgets the grid, keeping every box, and schedules a rebuild: boxes removed before it
+    /// runs touch no cells (a scene torn down empties a board's index at the cost of its slots).
+    void dropGrid();
 
 private:
     enum class Where : std::uint8_t { Free, Invalid, Pending, Grid, Oversize };

@@ -54,6 +54,14 @@ bool PhysicsWorld::joinStaged(std::uint32_t id) {
     return true;
 }
 
+PhysicsWorld::PhysicsWorld() {
+    if (Engine* e = Engine::tryCurrent()) e->addHook(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (Engine* e = Engine::tryCurrent()) e->removeHook(this);
+}
+
 void PhysicsWorld::commitStaged() {
     if (stagedIds_.empty()) return;
     Engine* engine = Engine::tryCurrent();

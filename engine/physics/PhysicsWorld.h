@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/FrameHook.h"
 #include "engine/physics/BoxIndex.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -20,9 +21,10 @@ class BoxCollider;
 /// in an index of their own, never hit, and the first ray after the scene woke takes that index
 /// as it is, so waking a big board indexes nothing. Main thread only; get it with
 /// Engine::current().service<PhysicsWorld>().
-class PhysicsWorld {
+class PhysicsWorld : public FrameHook {
 public:
-    PhysicsWorld() = default;
+    PhysicsWorld();
+    ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -38,6 +40,9 @@ public:
     /// step can call it so the first ray of a big board stays cheap).
     void sync();
     BoxIndex::Stats stats() const { return index_.stats(); }
+    /// The old scene's colliders are about to leave: the index drops its grid, so that they
+    /// go without touching its cells, and is rebuilt from what stays at the next ray.
+    void onSceneClearing() override { index_.dropGrid(); }
 
 private:
     friend class BoxCollider;

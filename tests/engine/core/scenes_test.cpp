@@ -146,3 +146,61 @@ TEST_F(Scenes, ALoadCanAskForOneSlicePerFrameWhateverTheBudget) {
     for (size_t i = 0; i + 1 < expected.size(); ++i) EXPECT_FLOAT_EQ(progress[i], expected[i]) << i;
     EXPECT_TRUE(shown->isDone());
 }
+
+namespace {
+
+// Counts its object's onDestroy and its own destruction; reads the object's scene as it goes.
+struct Tally : engine::Behaviour {
+    GM_COMPONENT(Tally)
+public:
+    static inline int destroyed = 0;
+    static inline int freed = 0;
+    static inline std::string seenScene;
+    void onDestroy() override { ++destroyed; }
+    ~Tally() override {
+        ++freed;
+        if (gameObject() && gameObject()->scene()) seenScene = gameObject()->scene()->name();
+    }
+};
+
+void buildBig(engine::Scene&) {
+    GameObject* root = GameObject::create("big board");
+    root->addComponent<Tally>();
+    for (int i = 0; i < 9000; ++i) {
+        GameObject* tile = GameObject::create(i == 4321 ? "needle" : "tile", &root->transform());
+        tile->addComponent<Tally>();
+        if (i % 3 == 0) GameObject::create("gem", &tile->transform())->addComponent<Tally>();
+    }
+}
+
+} // namespace
+
+TEST_F(Scenes, ABigSceneGoesAtOnceForTheGameAndItsMemoryWithin) {
+    SceneManager::registerSimpleScene("big", buildBig);
+    Tally::destroyed = 0;
+    Tally::freed = 0;
+    constexpr int kObjects = 1 + 9000 + 3000;
+    {
+        HeadlessRunner run;
+        ASSERT_TRUE(run.loadScene("big"));
+        engine::Ref<GameObject> needle = engine::find("needle");
+        ASSERT_TRUE(needle);
+        ASSERT_TRUE(run.loadScene("Home"));
+        // Gone for the game in the frame of the switch: callbacks, handles, lookups.
+        EXPECT_EQ(Tally::destroyed, kObjects);
+        EXPECT_FALSE(needle);
+        EXPECT_EQ(engine::find("needle"), nullptr);
+        EXPECT_EQ(engine::find("tile"), nullptr);
+        EXPECT_NE(engine::find("Main Camera"), nullptr);
+        run.step(200);
+        EXPECT_EQ(Tally::freed, kObjects);
+
+        // A board torn down just before the program ends is freed with the engine.
+        Tally::freed = 0;
+        ASSERT_TRUE(run.loadScene("big"));
+        ASSERT_TRUE(run.loadScene("Home"));
+        GameObject* again = GameObject::create("tile");
+        EXPECT_EQ(engine::find("tile"), again);
+    }
+    EXPECT_EQ(Tally::freed, kObjects);
+}

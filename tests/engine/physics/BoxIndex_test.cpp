@@ -288,6 +288,44 @@ TEST(BoxIndex, MovesRemovalsAndInsertsStayExact) {
     EXPECT_FALSE(index.remove(999999));
 }
 
+TEST(BoxIndex, ADroppedGridKeepsEveryBoxAndTheBoxesLeftAfterMassRemoval) {
+    // A scene torn down: the grid goes first, then most boxes (a huge one among them), some
+    // come back; rays see exactly the boxes that stay, before and after the rebuild.
+    RandomScene scene(77);
+    BoxIndex index;
+    Reference ref;
+    BoxIndex::Id next = 0;
+    for (; next < 3000; ++next) {
+        const OrientedBox b = scene.box(30.0f);
+        index.insert(next, b);
+        ref.set(next, b);
+    }
+    const OrientedBox huge = OrientedBox::fromMinMax({-500, -40, -500}, {500, -39, 500});
+    index.insert(next, huge);
+    ref.set(next++, huge);
+    expectAllRaysMatch(index, ref, scene, 30.0f, 100);
+    index.dropGrid();
+    index.dropGrid(); // twice is harmless
+    EXPECT_EQ(index.size(), ref.boxes.size());
+    expectAllRaysMatch(index, ref, scene, 30.0f, 200);
+
+    index.dropGrid();
+    for (BoxIndex::Id id = 0; id < next; ++id) {
+        if (id % 10 == 3) continue;
+        EXPECT_TRUE(index.remove(id));
+        ref.erase(id);
+    }
+    EXPECT_FALSE(index.remove(0));
+    for (int i = 0; i < 50; ++i, ++next) {
+        const OrientedBox b = scene.box(30.0f);
+        index.insert(next, b);
+        ref.set(next, b);
+    }
+    EXPECT_EQ(index.size(), ref.boxes.size());
+    EXPECT_GT(expectAllRaysMatch(index, ref, scene, 30.0f, 400), 0);
+    EXPECT_EQ(index.stats().oversize, 0u);
+}
+
 TEST(BoxIndex, BoxesOfOneSizeResizeAndTurnApart) {
     // A board of equal tiles; some grow, turn, turn back square or go, one at a time: the
     // others keep their size, and a freed size or turn is taken by the next box that needs one.

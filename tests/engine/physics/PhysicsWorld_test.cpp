@@ -309,11 +309,18 @@ TEST_F(PhysicsWorldTest, LeavingASceneTakesItsCollidersAlong) {
     engine::SceneManager::registerSimpleScene("PhysicsOther", [](engine::Scene&) {
         tile("other", {0.0f, -1.0f, 0.0f});
     });
-    tile("first", {0.0f, 0.0f, 0.0f});
+    // The old scene is a board's worth of tiles; one collider is kept across loads.
+    for (int i = 0; i < 5000; ++i) tile("first", {float(i % 100) * 1.1f, 0.0f, float(i / 100) * 1.1f});
+    engine::dontDestroyOnLoad(tile("kept", {-3.0f, 0.0f, 0.0f})->gameObject());
     ASSERT_EQ(under(0.0f, 0.0f), "first");
     ASSERT_TRUE(run.loadScene("PhysicsOther"));
     EXPECT_EQ(under(0.0f, 0.0f), "other");
-    EXPECT_EQ(run.engine().service<engine::PhysicsWorld>().colliderCount(), 1u);
+    EXPECT_EQ(under(5.5f, 2.2f), "");
+    EXPECT_EQ(under(-3.0f, 0.0f), "kept");
+    EXPECT_EQ(run.engine().service<engine::PhysicsWorld>().colliderCount(), 2u);
+    ASSERT_TRUE(run.loadScene("PhysicsOther"));
+    EXPECT_EQ(under(-3.0f, 0.0f), "kept");
+    EXPECT_EQ(under(0.0f, 0.0f), "other");
 }
 
 TEST(BoxColliderWorldBox, FollowsScaleMirrorAndFlatAxes) {
