@@ -117,24 +117,22 @@ bool serialBefore(const Engine::NamedEntry& e, uint64_t s) { return e.serial() <
 } // namespace
 
 Engine::NameGroup* Engine::nameGroup(const GameObject& obj, bool make) {
-    // Names are interned: the object's name text is the key's identity, so a run of objects
-    // of one name (a board's tiles) finds its group without hashing.
+    // Names are interned: the object's name text is the key's identity, so a board's tiles
+    // find their groups by its address, without hashing the text.
     const std::string* key = &obj.name();
-    if (key == lastNameKey_) return lastNameGroup_;
+    if (auto at = groupOfText_.find(key); at != groupOfText_.end()) return at->second;
     auto it = byName_.find(obj.name());
     if (it == byName_.end()) {
         if (!make) return nullptr;
         it = byName_.emplace(obj.name(), NameGroup{}).first;
     }
-    lastNameKey_ = key;
-    lastNameGroup_ = &it->second;
-    return lastNameGroup_;
+    groupOfText_.emplace(key, &it->second);
+    return &it->second;
 }
 
 void Engine::dropNameGroup(const GameObject& obj) {
+    groupOfText_.erase(&obj.name());
     byName_.erase(obj.name());
-    lastNameKey_ = nullptr;
-    lastNameGroup_ = nullptr;
 }
 
 uint64_t Engine::nameIndexAdd(GameObject& obj) {

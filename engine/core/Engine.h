@@ -238,7 +238,7 @@ private:
         size_t holes = 0;
         size_t lastGone = kNone; ///< the entry removed last, while the entries stay in place
     };
-    /// The group of the object's name (made when `make`), through a one-name cache.
+    /// The group of the object's name (made when `make`).
     NameGroup* nameGroup(const GameObject& obj, bool make);
     void dropNameGroup(const GameObject& obj);
     std::unordered_map<std::string, NameGroup, NameHash, std::equal_to<>> byName_;
@@ -249,8 +249,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     uint64_t graveyardFrame_ = 0;
     void freeGraveyard(std::chrono::steady_clock::time_point deadline);
-    const std::string* lastNameKey_ = nullptr;
-    NameGroup* lastNameGroup_ = nullptr;
+    /// The group of each interned name text (one text per name).
+    std::unordered_map<const std::string*, NameGroup*> groupOfText_;
     uint64_t nextSerial_ = 1;
 
     std::vector<FrameHook*> hooks_;
