@@ -350,15 +350,13 @@ void main() {
 std::string GlShaderSources::uiFragment() {
     return std::string(kHeader) + R"(
 // Texture coordinates carry the texture slot (4 per slot in u) and the clip rectangle
-// (4 per rectangle in v) on top of the coordinates within [0, 1].
+// (4 per rectangle in v) on top of the coordinates within [0, 1]. A software renderer runs
+// every branch below for every pixel, so each slot costs a texture read: keep them few.
 uniform sampler2D u_tex1;
 uniform sampler2D u_tex2;
 uniform sampler2D u_tex3;
 uniform sampler2D u_tex4;
-uniform sampler2D u_tex5;
-uniform sampler2D u_tex6;
-uniform sampler2D u_tex7;
-uniform int u_alpha[8];   // per slot: 1 the texture is a coverage mask (glyphs, shapes)
+uniform int u_alpha[5];   // per slot: 1 the texture is a coverage mask (glyphs, shapes)
 uniform vec4 u_clips[16]; // x0, y0, x1, y1 in framebuffer pixels
 in vec2 v_uv;
 in vec4 v_color;
@@ -375,9 +373,6 @@ void main() {
     else if (slot == 2) t = texture(u_tex2, uv);
     else if (slot == 3) t = texture(u_tex3, uv);
     else if (slot == 4) t = texture(u_tex4, uv);
-    else if (slot == 5) t = texture(u_tex5, uv);
-    else if (slot == 6) t = texture(u_tex6, uv);
-    else if (slot == 7) t = texture(u_tex7, uv);
     if (slot > 0 && u_alpha[slot] == 1) o_color = vec4(v_color.rgb, v_color.a * t.r);
     else o_color = v_color * t;
 }

@@ -41,7 +41,9 @@ private:
         uint64_t lastUsed = 0;
     };
 
-    static constexpr int kSlots = 7;  ///< textures per draw (units 1..7; slot 0 is plain colour)
+    /// Textures per draw (units 1..4; slot 0 is plain colour). Every slot is read for every
+    /// pixel on a software renderer: four hold the shape sheet, a glyph page and two pictures.
+    static constexpr int kSlots = 4;
     static constexpr int kClips = 16; ///< clip rectangles per draw
 
     /// One merged draw: a run of indices, its textures and its clip rectangles.

@@ -11,8 +11,7 @@ namespace {
 
 /// A rectangle with rounded corners from a disc mask cut in nine; colours run from `bottom`
 /// to `top`. `texels` is the mask's radius in texels (its edge lies one texel inside).
-void addRounded(UiMesh& mesh, UiRect r, float radius, glm::vec4 top, glm::vec4 bottom, const Texture* mask,
-                float texels) {
+void addRounded(UiMesh& mesh, UiRect r, float radius, glm::vec4 top, glm::vec4 bottom, const ShapeTextures::Disc* mask) {
     if (r.width <= 0 || r.height <= 0) return;
     radius = std::min(radius, std::min(r.width, r.height) * 0.5f);
     auto colorAt = [&](float y) { return glm::mix(bottom, top, std::clamp((y - r.y) / r.height, 0.0f, 1.0f)); };
@@ -23,7 +22,7 @@ void addRounded(UiMesh& mesh, UiRect r, float radius, glm::vec4 top, glm::vec4 b
         return;
     }
     // Grow by the mask's margin so the drawn edge lands on the rectangle.
-    const float e = radius / texels;
+    const float e = radius / mask->radiusTexels;
     const float c = radius + e;
     const float xs[4] = {r.x - e, r.x - e + c, r.x + r.width + e - c, r.x + r.width + e};
     const float ys[4] = {r.y - e, r.y - e + c, r.y + r.height + e - c, r.y + r.height + e};
@@ -34,14 +33,12 @@ void addRounded(UiMesh& mesh, UiRect r, float radius, glm::vec4 top, glm::vec4 b
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] - xs[i] <= 1e-4f) continue;
             glm::vec4 cb = colorAt(ys[j]), ct = colorAt(ys[j + 1]);
-            mesh.addQuad({{xs[i], ys[j]}, {us[i], vs[j]}, cb}, {{xs[i + 1], ys[j]}, {us[i + 1], vs[j]}, cb},
-                         {{xs[i + 1], ys[j + 1]}, {us[i + 1], vs[j + 1]}, ct},
-                         {{xs[i], ys[j + 1]}, {us[i], vs[j + 1]}, ct}, mask);
+            mesh.addQuad({{xs[i], ys[j]}, mask->at(us[i], vs[j]), cb}, {{xs[i + 1], ys[j]}, mask->at(us[i + 1], vs[j]), cb},
+                         {{xs[i + 1], ys[j + 1]}, mask->at(us[i + 1], vs[j + 1]), ct},
+                         {{xs[i], ys[j + 1]}, mask->at(us[i], vs[j + 1]), ct}, mask->texture);
         }
     }
 }
-
-float texelRadius(const Texture& disc) { return (static_cast<float>(disc.width()) - 2.0f) * 0.5f; }
 
 } // namespace
 
@@ -180,25 +177,24 @@ void Image::populateShape(UiMesh& mesh, const UiRect& rect, float rasterScale) c
     if (c.a <= 0.0f) return;
     const float radius = std::min(cornerRadius_, std::min(r.width, r.height) * 0.5f);
     if (shadowColor_.a > 0) {
-        const Texture& soft = ShapeTextures::softDisc();
+        const ShapeTextures::Disc& soft = ShapeTextures::softDisc();
         UiRect s{r.x + shadowOffset_.x - shadowBlur_, r.y + shadowOffset_.y - shadowBlur_, r.width + 2 * shadowBlur_,
                  r.height + 2 * shadowBlur_};
         glm::vec4 sc{shadowColor_.r, shadowColor_.g, shadowColor_.b, shadowColor_.a * c.a};
-        addRounded(mesh, s, radius + shadowBlur_ * 2.0f, sc, sc, &soft, texelRadius(soft));
+        addRounded(mesh, s, radius + shadowBlur_ * 2.0f, sc, sc, &soft);
     }
     if (outlineWidth_ > 0 && outlineColor_.a > 0) {
         float ro = radius + outlineWidth_;
-        const Texture& disc = ShapeTextures::disc(ro * rasterScale);
+        const ShapeTextures::Disc& disc = ShapeTextures::disc(ro * rasterScale);
         UiRect o{r.x - outlineWidth_, r.y - outlineWidth_, r.width + 2 * outlineWidth_, r.height + 2 * outlineWidth_};
         glm::vec4 oc{outlineColor_.r, outlineColor_.g, outlineColor_.b, outlineColor_.a * c.a};
-        addRounded(mesh, o, ro, oc, oc, &disc, texelRadius(disc));
+        addRounded(mesh, o, ro, oc, oc, &disc);
     }
     glm::vec4 top = glm::clamp(c * gradientTop_, 0.0f, 1.0f), bottom = glm::clamp(c * gradientBottom_, 0.0f, 1.0f);
     top.a = c.a * gradientTop_.a;
     bottom.a = c.a * gradientBottom_.a;
-    const Texture& disc = ShapeTextures::disc(radius * rasterScale);
-    addRounded(mesh, r, radius, glm::clamp(top, 0.0f, 1.0f), glm::clamp(bottom, 0.0f, 1.0f), &disc,
-               texelRadius(disc));
+    const ShapeTextures::Disc& disc = ShapeTextures::disc(radius * rasterScale);
+    addRounded(mesh, r, radius, glm::clamp(top, 0.0f, 1.0f), glm::clamp(bottom, 0.0f, 1.0f), &disc);
 }
 
 } // namespace engine
