@@ -54,20 +54,9 @@ float Engine::realtimeSinceStartup() const {
     return std::chrono::duration<float>(std::chrono::steady_clock::now() - startedAt_).count();
 }
 
-bool Engine::guarded(const Component* c, const char* what, const std::function<void()>& fn) {
-    auto report = [&](const std::string& why) {
-        std::string who = c && c->gameObject() ? c->gameObject()->name() + "." + c->typeName() : std::string("engine");
-        Log::error(who + " " + what + " failed" + why);
-    };
-    try {
-        fn();
-        return true;
-    } catch (const std::exception& e) {
-        report(std::string(": ") + e.what());
-    } catch (...) {
-        report(" with an unknown error");
-    }
-    return false;
+void Engine::reportFailure(const Component* c, const char* what, const char* why) {
+    std::string who = c && c->gameObject() ? c->gameObject()->name() + "." + c->typeName() : std::string("engine");
+    Log::error(who + " " + what + " failed" + (why ? std::string(": ") + why : std::string(" with an unknown error")));
 }
 
 void Engine::frame(float dt) {

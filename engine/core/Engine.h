@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -150,7 +151,21 @@ public:
     void queueDestroy(GameObject& obj);
     void queueDestroy(Component& c);
     /// Runs a lifecycle hook or handler; an error ends it with a log line, the game goes on.
-    static bool guarded(const Component* c, const char* what, const std::function<void()>& fn);
+    /// Inlined: a board's teardown runs it twice for each of its half a million components.
+    template <class Fn>
+    static bool guarded(const Component* c, const char* what, Fn&& fn) {
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            reportFailure(c, what, e.what());
+        } catch (...) {
+            reportFailure(c, what, nullptr);
+        }
+        return false;
+    }
+    /// The log line of a hook that failed (`why` null for an unknown error).
+    static void reportFailure(const Component* c, const char* what, const char* why);
 
 private:
     friend class GameObject;
