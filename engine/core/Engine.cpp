@@ -423,9 +423,14 @@ void Engine::resetPrepare() {
     prepareStarted_ = false;
 }
 
-// The built scene's components get their wake ready, a budget's worth per frame: a board of
-// many thousands of tiles then wakes by flipping flags rather than indexing every tile in
-// the frame it is shown.
+void Engine::prepareObject(GameObject& obj, std::vector<GameObject*>& stack) {
+    if (!obj.activeSelf() || obj.destroyQueued()) return;
+    for (auto& c : obj.components_)
+        if (c->enabled() && !c->destroyQueued_) c->prepareWake();
+    Transform& t = obj.transform();
+    for (int i = t.childCount(); i-- > 0;) stack.push_back(t.child(i)->gameObject());
+}
+
 // A direct load readies its scene's wake as a background load does, all at once: a big
 // board's colliders then wait in one index laid out in one go rather than joining one by one
 // and leaving the index to the first ray.
@@ -436,11 +441,7 @@ void Engine::prepareNow(Scene& scene) {
     while (!stack.empty()) {
         GameObject* obj = stack.back();
         stack.pop_back();
-        if (!obj->activeSelf() || obj->destroyQueued()) continue;
-        for (auto& c : obj->components_)
-            if (c->enabled() && !c->destroyQueued_) c->prepareWake();
-        Transform& t = obj->transform();
-        for (int i = t.childCount(); i-- > 0;) stack.push_back(t.child(i)->gameObject());
+        prepareObject(*obj, stack);
     }
     while (!preparedCalls_.empty()) {
         auto calls = std::exchange(preparedCalls_, {});
@@ -451,6 +452,9 @@ void Engine::prepareNow(Scene& scene) {
     building_ = saved;
 }
 
+// The built scene's components get their wake ready, a budget's worth per frame: a board of
+// many thousands of tiles then wakes by flipping flags rather than indexing every tile in
+// the frame it is shown.
 bool Engine::prepareSlice(std::chrono::steady_clock::time_point sliceStart) {
     const auto spent = [&] { return std::chrono::steady_clock::now() - sliceStart >= buildSliceBudget; };
     if (!prepareStarted_) {
@@ -467,11 +471,7 @@ bool Engine::prepareSlice(std::chrono::steady_clock::time_point sliceStart) {
         }
         GameObject* obj = prepareStack_.back();
         prepareStack_.pop_back();
-        if (!obj->activeSelf() || obj->destroyQueued()) continue;
-        for (auto& c : obj->components_)
-            if (c->enabled() && !c->destroyQueued_) c->prepareWake();
-        Transform& t = obj->transform();
-        for (int i = t.childCount(); i-- > 0;) prepareStack_.push_back(t.child(i)->gameObject());
+        prepareObject(*obj, prepareStack_);
     }
     if (!preparedCalls_.empty()) {
         // The calls may be long (an index of the whole board): a frame of their own unless

@@ -204,6 +204,8 @@ private:
     void resetPrepare();
     /// Prepares a scene built at once (a direct load) for its wake, all in one go.
     void prepareNow(Scene& scene);
+    /// Readies one shown object's components for their wake and queues its children.
+    void prepareObject(GameObject& obj, std::vector<GameObject*>& stack);
     void clearScene(Scene& scene);
     void listUpdate(Behaviour& b);
     void unlistUpdate(Behaviour& b);

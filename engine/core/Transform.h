@@ -102,7 +102,8 @@ private:
     /// What only some transforms need: children (owned), the cached world matrix of a
     /// transform with children, and watchers beyond the first two. Made when first needed.
     struct Branch {
-        /// Frees the children newest first, the order the name index drops them in cheaply.
+        /// Frees the children newest first: an object the engine did not destroy (a loading
+        /// scene dropped before it woke) leaves the name index from its end, without a search.
         ~Branch();
         std::vector<std::unique_ptr<GameObject>> children;
         glm::mat4 world{1.0f};

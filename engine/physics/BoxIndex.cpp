@@ -276,9 +276,7 @@ void BoxIndex::place(std::uint32_t slot) {
     glm::ivec3 hi;
     cellRange(slot, lo, hi);
     if (cellProduct(hi - lo + 1) > kOversizeCells) {
-        s.where = Where::Oversize;
-        s.oversizeIndex = static_cast<std::uint32_t>(oversize_.size());
-        oversize_.push_back(slot);
+        keepOversize(slot);
         return;
     }
     s.where = Where::Grid;
@@ -286,6 +284,13 @@ void BoxIndex::place(std::uint32_t slot) {
         for (int y = lo.y; y <= hi.y; ++y)
             for (int x = lo.x; x <= hi.x; ++x) addToCell(cellIndex(x, y, z), slot);
     if (poolWaste_ > 4096 && poolWaste_ > pool_.size() / 2) scheduleRebuild(false);
+}
+
+void BoxIndex::keepOversize(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    s.where = Where::Oversize;
+    s.oversizeIndex = static_cast<std::uint32_t>(oversize_.size());
+    oversize_.push_back(slot);
 }
 
 void BoxIndex::unplace(std::uint32_t slot) {
@@ -388,13 +393,19 @@ void BoxIndex::dropGrid() {
     if (rebuildPending_ && cells_.empty() && oversize_.empty()) return;
     for (Slot& s : slots_)
         if (s.where == Where::Grid || s.where == Where::Oversize) s.where = Where::Pending;
-    cells_ = {};
-    pool_ = {};
+    clearGrid();
+    cells_.shrink_to_fit();
+    pool_.shrink_to_fit();
+    scheduleRebuild(false);
+}
+
+void BoxIndex::clearGrid() {
+    cells_.clear();
+    pool_.clear();
     oversize_.clear();
     poolWaste_ = 0;
     entries_ = 0;
     dims_ = glm::ivec3(0);
-    scheduleRebuild(false);
 }
 
 void BoxIndex::scheduleRebuild(bool grow) {
@@ -475,12 +486,7 @@ bool BoxIndex::build(std::chrono::steady_clock::time_point deadline) {
         ++rebuilds_;
         j.grow = growBounds_;
         growBounds_ = false;
-        cells_.clear();
-        pool_.clear();
-        oversize_.clear();
-        poolWaste_ = 0;
-        entries_ = 0;
-        dims_ = glm::ivec3(0);
+        clearGrid();
         j.live.reserve(count_);
         j.lo = glm::vec3(std::numeric_limits<float>::max());
         j.hi = glm::vec3(-std::numeric_limits<float>::max());
@@ -555,9 +561,7 @@ bool BoxIndex::build(std::chrono::steady_clock::time_point deadline) {
             glm::ivec3 ch;
             cellRange(slot, cl, ch);
             if (cellProduct(ch - cl + 1) > kOversizeCells) {
-                s.where = Where::Oversize;
-                s.oversizeIndex = static_cast<std::uint32_t>(oversize_.size());
-                oversize_.push_back(slot);
+                keepOversize(slot);
                 continue;
             }
             s.where = Where::Grid;

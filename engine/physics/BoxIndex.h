@@ -138,6 +138,10 @@ private:
     std::uint32_t allocSlot();
     void store(std::uint32_t slot, Id id, const OrientedBox& box);
     void place(std::uint32_t slot);
+    /// Lists the box with those tested on every ray (it spans too many cells).
+    void keepOversize(std::uint32_t slot);
+    /// Empties the grid's cells, lists and oversize boxes (the boxes' slots stay).
+    void clearGrid();
     void unplace(std::uint32_t slot);
     /// As unplace, for a box listed in the cells lo..hi (its entry may have changed since).
     void unplace(std::uint32_t slot, const glm::ivec3& lo, const glm::ivec3& hi);

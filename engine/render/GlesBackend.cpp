@@ -438,7 +438,10 @@ bool GlesBackend::warmNext(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
         }
     };
     UiDrawList ui;
-    Texture mask(1, 1, Texture::Format::Alpha8), picture(1, 1, Texture::Format::Rgba8);
+    // The kinds of texture a screen's draw binds, in the order it binds them: the shape
+    // masks and a glyph page, then two pictures (the driver compiles one shader per mix).
+    Texture mask(1, 1, Texture::Format::Alpha8), glyphs(1, 1, Texture::Format::Alpha8);
+    Texture picture(1, 1, Texture::Format::Rgba8), picture2(1, 1, Texture::Format::Rgba8);
     GridTexture grid(1, 1, aside, glm::vec3(0.001f, 0, 0), glm::vec3(0, 0, 0.001f));
     // No particles but in their own step (the last real frame's ones are not drawn here);
     // versions no real frame has, so that the next real frame uploads its own afresh.
@@ -448,8 +451,8 @@ bool GlesBackend::warmNext(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     switch (step) {
     case 0:
         ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f));
-        ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), &mask);
-        ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), &picture);
+        for (const Texture* t : {&mask, &glyphs, &picture, &picture2})
+            ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), t);
         frame.ui = &ui;
         break;
     case 1:

@@ -548,9 +548,11 @@ const RenderFrame& Renderer::prepareFrame() {
 }
 
 void Renderer::onDraw() {
-    // Headless too: what a woken scene left readied and hidden goes.
-    commitStaged();
-    if (!backend_) return;
+    if (!backend_) {
+        // Headless too: what a woken scene left readied and hidden goes.
+        commitStaged();
+        return;
+    }
     prepareFrame();
     stats_ = RenderStats{};
     backend_->render(frame_, stats_);
