@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/app/App.h"
@@ -60,7 +61,10 @@ int main(int argc, char** argv) {
         game::MyPictures::registerAll();
 
     engine::App app(options);
-    // While the window opens: the sound bank is synthesised and the game font found and read.
+    // While the window opens: the sound system starts (first, before the window's thread
+    // holds the library loader for the GL driver), the sound bank is synthesised and the game
+    // font found and read.
+    engine::AudioDevice::openDefaultAhead();
     app.preload([] { game::SoundBank::shared(); });
     app.preload([] { engine::Font::systemDefault(); });
     app.setTitle(std::string(game::Constant::PRODUCT_NAME));

@@ -185,6 +185,10 @@ int App::run() {
         // interface is laid out once, so that its fonts and glyphs are made before that frame.
         engine.switchScenesNow();
         const double atBuilt = msSinceStart();
+        // Its starts run here too, while the window still opens: what they add (a board's held
+        // gem, its counts) is drawn by the upload below, and the first frame has none to run.
+        engine.runStartsNow();
+        const double atStarted = msSinceStart();
         UiSystem::current().layoutNow();
         const double atLaidOut = msSinceStart();
 
@@ -248,7 +252,7 @@ int App::run() {
                   ms(started.atWindow, started.atShaders) + ", warm draw " + ms(started.atShaders, started.atWarm) +
                   " (" + std::to_string(warmedEarly) + " of " + std::to_string(GlesBackend::kWarmSteps) + " kinds)" +
                   "; meanwhile here: services " + ms(atWindow, atScene) + ", scene " + ms(atScene, atBuilt) +
-                  ", layout " + ms(atBuilt, atLaidOut) + ", then waited " + ms(atLaidOut, atJoined) +
+                  ", starts " + ms(atBuilt, atStarted) + ", layout " + ms(atStarted, atLaidOut) + ", then waited " + ms(atLaidOut, atJoined) +
                   "; first upload " + ms(atJoined, atReady));
         if (!options_.importPath.empty()) engine.input().feedDroppedFile(options_.importPath);
 

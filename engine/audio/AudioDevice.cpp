@@ -1,6 +1,8 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/OpenAlBackend.h"
@@ -23,9 +25,54 @@ AudioDevice::~AudioDevice() {
     for (auto& [id, v] : voices_) backend_->removeVoice(id);
 }
 
+namespace {
+
+/// The default output being opened ahead, until a device takes it (or why it could not be).
+struct Opened {
+    std::unique_ptr<OpenAlBackend> backend;
+    std::string error;
+};
+struct Ahead {
+    std::mutex mutex;
+    std::future<Opened> opening;
+};
+
+Ahead& ahead() {
+    static Ahead a;
+    return a;
+}
+
+} // namespace
+
+void AudioDevice::openDefaultAhead() {
+    OpenAlBackend::quietSystemLogs();
+    Ahead& a = ahead();
+    std::lock_guard lock(a.mutex);
+    if (a.opening.valid()) return;
+    a.opening = std::async(std::launch::async, [] {
+        Opened o;
+        o.backend = OpenAlBackend::openDevice(&o.error);
+        return o;
+    });
+}
+
 bool AudioDevice::openDefault() {
     std::string error;
-    if (auto al = OpenAlBackend::openDevice(&error)) {
+    std::unique_ptr<OpenAlBackend> al;
+    bool tried = false;
+    {
+        Ahead& a = ahead();
+        std::lock_guard lock(a.mutex);
+        if (a.opening.valid()) {
+            // Taken once: a later device opens its own.
+            Opened o = a.opening.get();
+            al = std::move(o.backend);
+            error = std::move(o.error);
+            tried = true;
+        }
+    }
+    if (!tried) al = OpenAlBackend::openDevice(&error);
+    if (al) {
         Log::info("Audio: playing through " + al->name());
         replaceOutput(std::move(al), nullptr);
         return true;

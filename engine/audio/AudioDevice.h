@@ -30,7 +30,12 @@ public:
     AudioDevice& operator=(const AudioDevice&) = delete;
 
     /// Opens the system's default output (falls back to silence); true when a device opened.
+    /// Takes the output opened ahead, when there is one.
     bool openDefault();
+    /// Starts opening the system's default output on a thread of its own, for the first
+    /// device that opens the default one: a game calls it first thing, before its other
+    /// threads, so that its first scene does not wait for the sound system to start.
+    static void openDefaultAhead();
     /// Switches to an OpenAL loopback device (mixing only in render()); false if unavailable.
     bool openLoopback(int sampleRate = 44100, int channels = 1);
     /// Switches to the silent output.

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -18,16 +19,16 @@ namespace {
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 void quietSystemAudioLogs() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    setenv("ALSOFT_LOGLEVEL", "0", 0);  // a developer's own setting wins
-    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
-        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-        using SetHandler = int (*)(Handler);
-        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(quietAlsa);
-        // Kept loaded: OpenAL Soft shares this instance of the library.
-    }
+    static std::once_flag once;
+    std::call_once(once, [] {
+        setenv("ALSOFT_LOGLEVEL", "0", 0);  // a developer's own setting wins
+        if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+            using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+            using SetHandler = int (*)(Handler);
+            if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(quietAlsa);
+            // Kept loaded: OpenAL Soft shares this instance of the library.
+        }
+    });
 }
 
 std::string alcErrorText(ALCdevice* device) {
@@ -116,6 +117,8 @@ struct OpenAlBackend::Impl {
         if (device) alcCloseDevice(device);
     }
 };
+
+void OpenAlBackend::quietSystemLogs() { quietSystemAudioLogs(); }
 
 OpenAlBackend::OpenAlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 OpenAlBackend::~OpenAlBackend() = default;

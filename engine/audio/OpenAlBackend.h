@@ -14,6 +14,9 @@ class OpenAlBackend final : public AudioBackend {
 public:
     /// Opens the system's default output; null (and `error` set) when there is none.
     static std::unique_ptr<OpenAlBackend> openDevice(std::string* error = nullptr);
+    /// Silences the sound system's own messages (the first device opened does it too). It
+    /// sets the environment and loads a library: call it before other threads start.
+    static void quietSystemLogs();
     /// Opens a loopback device mixing float frames of `channels` (1 or 2) at `sampleRate`.
     static std::unique_ptr<OpenAlBackend> openLoopback(int sampleRate, int channels, std::string* error = nullptr);
     ~OpenAlBackend() override;

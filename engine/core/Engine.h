@@ -103,6 +103,10 @@ public:
     /// does this before its first frame, so that the first frame shown draws the scene).
     /// Call between frames only.
     void switchScenesNow() { runSceneSwitch(); }
+    /// Runs the starts that wait for the next frame now (the app does this for its first
+    /// scene before that scene is first drawn, so that the first frame draws what its starts
+    /// made). Call between frames only.
+    void runStartsNow() { runStarts(); }
     /// Moves a root object into the scene that survives loads.
     void keepAcrossLoads(GameObject& obj);
     /// Sets the scene that new root objects go to (null: the active scene); returns the old one.

@@ -1,6 +1,10 @@
 #include "game/audio/SoundBank.h"
 
+#include <algorithm>
 #include <string>
+#include <thread>
+
+#include "engine/tasks/ParallelFor.h"
 
 #include "game/audio/ClickSets.h"
 #include "game/audio/InterfaceSounds.h"
@@ -33,11 +37,9 @@ std::shared_ptr<const engine::AudioClip> finish(const SynthBuffer& buffer, std::
 
 std::vector<std::shared_ptr<const engine::AudioClip>> SoundBank::synthesise() {
     const int rate = kSampleRate;
-    std::vector<std::shared_ptr<const engine::AudioClip>> bank;
-    bank.reserve(7 + ClickSets::names().size() * ClickSets::kVariants);
-    // Each sound keeps how it is made: once the audio device holds its copy, ours goes, and it
-    // is synthesised again only if another device asks for it.
-    auto add = [&bank](engine::AudioClip::Make make) { bank.push_back(engine::AudioClip::remakeable(std::move(make))); };
+    std::vector<engine::AudioClip::Make> makes;
+    makes.reserve(7 + ClickSets::names().size() * ClickSets::kVariants);
+    auto add = [&makes](engine::AudioClip::Make make) { makes.push_back(std::move(make)); };
     add([] { return finish(MusicLoop::render(kMusicRate), "bgmusic", kMusicPeak); });
     add([rate] { return finish(InterfaceSounds::gemClick(rate), "click", kClickPeak, kEffectLoudness); });
     add([rate] { return finish(InterfaceSounds::button(rate), "click2", kEffectPeak, kEffectLoudness); });
@@ -51,6 +53,13 @@ std::vector<std::shared_ptr<const engine::AudioClip>> SoundBank::synthesise() {
                 return finish(ClickSets::render(set, n, rate), std::string(set) + "_" + std::to_string(n), kEffectPeak,
                               kEffectLoudness);
             });
+    // Each sound keeps how it is made: once the audio device holds its copy, ours goes, and it
+    // is synthesised again only if another device asks for it. They are made side by side (the
+    // game waits for the bank before its first scene), the music, the longest, first.
+    std::vector<std::shared_ptr<const engine::AudioClip>> bank(makes.size());
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    engine::parallelFor(
+        makes.size(), [&](std::size_t i) { bank[i] = engine::AudioClip::remakeable(std::move(makes[i])); }, threads);
     return bank;
 }
 

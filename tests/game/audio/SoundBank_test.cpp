@@ -157,3 +157,16 @@ TEST(ClickSets, UnknownSetsAndNumbersGiveNothing) {
 }
 
 } // namespace
+
+// The bank is made on several threads at once: every sound must come out the same each time,
+// and in its place.
+TEST(SoundBank, IsTheSameEveryTimeItIsMade) {
+    const auto& shared = SoundBank::shared();
+    const auto again = SoundBank::synthesise();
+    ASSERT_EQ(again.size(), shared.size());
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        SCOPED_TRACE(shared[i]->name());
+        EXPECT_EQ(again[i]->name(), shared[i]->name());
+        EXPECT_EQ(*again[i]->samples(), *shared[i]->samples());
+    }
+}
