@@ -369,12 +369,18 @@ void BoxIndex::removeFromCell(std::uint32_t cellId, std::uint32_t slot) {
 }
 
 void BoxIndex::cellRange(std::uint32_t slot, glm::ivec3& lo, glm::ivec3& hi) const {
-    const glm::vec3 pad = cellSize_ * kListingPad;
+    // Padded outwards, so that rounding never leaves a box out of a cell it reaches; along an
+    // abutting axis inwards instead (the ray reads the neighbouring cells there).
+    glm::vec3 pad = cellSize_ * kListingPad;
+    for (int k = 0; k < 3; ++k)
+        if (abutting_[k]) pad[k] = -pad[k];
     glm::vec3 boxLo;
     glm::vec3 boxHi;
     bounds(slot, boxLo, boxHi);
-    const glm::vec3 a = glm::floor((boxLo - gridMin_ - pad) * invCellSize_);
-    const glm::vec3 b = glm::floor((boxHi - gridMin_ + pad) * invCellSize_);
+    glm::vec3 a = glm::floor((boxLo - gridMin_ - pad) * invCellSize_);
+    glm::vec3 b = glm::floor((boxHi - gridMin_ + pad) * invCellSize_);
+    for (int k = 0; k < 3; ++k)
+        if (a[k] > b[k]) a[k] = b[k] = std::floor(((boxLo[k] + boxHi[k]) * 0.5f - gridMin_[k]) * invCellSize_[k]);
     const glm::ivec3 top = dims_ - 1;
     lo = glm::clamp(glm::ivec3(glm::max(a, glm::vec3(-1.0f))), glm::ivec3(0), top);
     hi = glm::clamp(glm::ivec3(glm::min(b, glm::vec3(dims_))), glm::ivec3(0), top);
@@ -406,6 +412,7 @@ void BoxIndex::clearGrid() {
     poolWaste_ = 0;
     entries_ = 0;
     dims_ = glm::ivec3(0);
+    abutting_ = glm::bvec3(false);
 }
 
 void BoxIndex::scheduleRebuild(bool grow) {
@@ -419,8 +426,8 @@ void BoxIndex::build() {
     if (rebuildPending_) rebuild();
 }
 
-bool BoxIndex::findLattice(const std::vector<std::uint32_t>& live, int axis,
-                           std::vector<float>& scratch, float& pitch, float& wall) const {
+bool BoxIndex::findLattice(const std::vector<std::uint32_t>& live, int axis, std::vector<float>& scratch,
+                           float& pitch, float& wall, bool& abutting) const {
     if (live.size() < 4) return false;
     for (std::size_t i = 0; i < live.size(); ++i)
         scratch[i] = boundHigh(live[i], axis) - boundLow(live[i], axis);
@@ -447,13 +454,33 @@ bool BoxIndex::findLattice(const std::vector<std::uint32_t>& live, int axis,
     }
     if (steps.empty()) return false;
     pitch = median(steps);
+    if (!std::isfinite(pitch)) return false;
+    // One step is known to a rounding of the positions; over hundreds of rows that adds up to
+    // more than the listing pad. Two boxes far apart on the lattice give it to a rounding of
+    // their distance.
+    const float far = sample[sample.size() * 19 / 20] - sample[sample.size() / 20];
+    if (far > pitch) {
+        const float rows = std::round(far / pitch);
+        if (std::fabs(far / rows - pitch) < pitch * 1e-2f) pitch = far / rows;
+    }
     const float gap = pitch - extent;
-    if (!(gap > pitch * 8.0f * kListingPad) || !std::isfinite(pitch)) return false;
-    // Walls in the middle of the gaps, lined up on the median box (a stray box at the edge
-    // of the board must not shift them); most boxes must fit between two walls.
-    wall = sample[sample.size() / 2] - gap * 0.5f;
+    const float tight = pitch * 8.0f * kListingPad;
+    float pad = pitch * kListingPad;
+    if (gap > tight) {
+        // Walls in the middle of the gaps, lined up on the median box (a stray box at the
+        // edge of the board must not shift them).
+        abutting = false;
+        wall = sample[sample.size() / 2] - gap * 0.5f;
+    } else if (gap >= -tight) {
+        // Neighbours touch: walls where they meet, boxes listed by their bounds shrunk.
+        abutting = true;
+        wall = sample[sample.size() / 2];
+        pad = -pad;
+    } else {
+        return false;
+    }
+    // Most boxes must fit between two walls.
     std::size_t fitting = 0;
-    const float pad = pitch * kListingPad;
     for (const std::uint32_t s : live) {
         const float first = std::floor((boundLow(s, axis) - wall - pad) / pitch);
         const float last = std::floor((boundHigh(s, axis) - wall + pad) / pitch);
@@ -537,8 +564,10 @@ bool BoxIndex::build(std::chrono::steady_clock::time_point deadline) {
             const int a = static_cast<int>(j.cursor++);
             float pitch = 0.0f;
             float wall = 0.0f;
-            if (findLattice(j.live, a, j.scratch, pitch, wall)) {
+            bool abutting = false;
+            if (findLattice(j.live, a, j.scratch, pitch, wall, abutting)) {
                 j.lattice[a] = true;
+                j.abutting[a] = abutting;
                 j.cell[a] = pitch;
                 // The grid starts at the last wall at or below the lowest box.
                 const float above = wall - j.lo[a];
@@ -634,6 +663,8 @@ void BoxIndex::layOut(BuildJob& j) {
     }
     dims_ = dims;
     cellSize_ = cell;
+    // Touching boxes keep their walls only while the cells are the lattice's own.
+    for (int a = 0; a < 3; ++a) abutting_[a] = j.abutting[a] && cell[a] == step[a];
     invCellSize_ = 1.0f / cell;
     gridMin_ = j.lo - j.offset - margin;
     gridMax_ = gridMin_ + glm::vec3(dims) * cell;
@@ -725,6 +756,27 @@ GM_PHYSICS_INLINE void BoxIndex::testBox(const Entry& e, const RayState& ray, Be
 }
 
 template <int Moving>
+void BoxIndex::testCell(const glm::ivec3& cell, const RayState& ray, Best& best) const {
+    // A box reaches at most a rounding's width past the cells it is listed in, so the cells
+    // next to this one along the abutting axes hold every box that can be hit inside it.
+    const glm::ivec3 reach(abutting_.x ? 1 : 0, abutting_.y ? 1 : 0, abutting_.z ? 1 : 0);
+    const glm::ivec3 lo = glm::max(cell - reach, glm::ivec3(0));
+    const glm::ivec3 hi = glm::min(cell + reach, dims_ - 1);
+    for (int z = lo.z; z <= hi.z; ++z)
+        for (int y = lo.y; y <= hi.y; ++y)
+            for (int x = lo.x; x <= hi.x; ++x) {
+                const std::uint32_t word = cells_[cellIndex(x, y, z)];
+                if (word == kEmptyCell) continue;
+                if (!(word & kListBit)) {
+                    testBox<Moving>(shapes_[word], ray, best);
+                    continue;
+                }
+                const std::uint32_t* list = pool_.data() + (word & ~kListBit);
+                for (std::uint32_t i = 0; i < list[0]; ++i) testBox<Moving>(shapes_[list[2 + i]], ray, best);
+            }
+}
+
+template <int Moving>
 void BoxIndex::walk(const RayState& ray, Best& best) const {
     for (const std::uint32_t s : oversize_) testBox<Moving>(shapes_[s], ray, best);
     if (dims_.x == 0) return;
@@ -761,14 +813,7 @@ void BoxIndex::walk(const RayState& ray, Best& best) const {
         tNext[a] = boundary(a);
     }
     while (true) {
-        const std::uint32_t word = cells_[cellIndex(cell.x, cell.y, cell.z)];
-        if (word == kEmptyCell) {
-        } else if (!(word & kListBit)) {
-            testBox<Moving>(shapes_[word], ray, best);
-        } else {
-            const std::uint32_t* list = pool_.data() + (word & ~kListBit);
-            for (std::uint32_t i = 0; i < list[0]; ++i) testBox<Moving>(shapes_[list[2 + i]], ray, best);
-        }
+        testCell<Moving>(cell, ray, best);
         int a;
         if constexpr (Moving == 1 || Moving == 2 || Moving == 4) {
             a = Moving == 1 ? 0 : (Moving == 2 ? 1 : 2);

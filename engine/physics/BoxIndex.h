@@ -166,6 +166,7 @@ private:
         glm::vec3 cell{1.0f};
         glm::vec3 offset{0.0f};
         glm::bvec3 lattice{false};
+        glm::bvec3 abutting{false};
     };
     void scheduleRebuild(bool grow);
     /// Runs the whole pending rebuild (the rest of one under way).
@@ -173,10 +174,13 @@ private:
     void finishBuild();
     /// The grid's cells from the boxes' bounds and cell sizes the job found.
     void layOut(BuildJob& j);
-    /// Whether the boxes sit on a regular lattice with gaps along the axis; its step and the
-    /// place of one cell wall in a gap.
-    bool findLattice(const std::vector<std::uint32_t>& live, int axis,
-                     std::vector<float>& scratch, float& pitch, float& wall) const;
+    /// Whether the boxes sit on a regular lattice along the axis; its step and the place of one
+    /// cell wall: in a gap between boxes, or where neighbours touch (`abutting`).
+    bool findLattice(const std::vector<std::uint32_t>& live, int axis, std::vector<float>& scratch, float& pitch,
+                     float& wall, bool& abutting) const;
+    /// Tests the boxes listed in one cell, and along abutting axes those of its neighbours too.
+    template <int Moving>
+    void testCell(const glm::ivec3& cell, const RayState& ray, Best& best) const;
     std::uint32_t cellIndex(int x, int y, int z) const {
         return static_cast<std::uint32_t>(x + dims_.x * (y + dims_.y * z));
     }
@@ -207,6 +211,11 @@ private:
     glm::vec3 gridMax_{0.0f};
     glm::vec3 cellSize_{1.0f};
     glm::vec3 invCellSize_{1.0f};
+    /// Axes along which the grid's walls run where neighbouring boxes touch (a board's tiles,
+    /// whose colliders fill their cells). A box is listed there only in the cells its bounds
+    /// fill by more than the listing pad, and a ray reads the neighbouring cells as well:
+    /// touching boxes then take one cell each instead of the four to nine of padded bounds.
+    glm::bvec3 abutting_{false};
     glm::ivec3 dims_{0};
     std::vector<std::uint32_t> cells_;
     std::vector<std::uint32_t> pool_;

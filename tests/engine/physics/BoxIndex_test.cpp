@@ -180,17 +180,20 @@ TEST(BoxIndex, ClustersFarApartKeepTheCellCountBounded) {
 }
 
 TEST(BoxIndex, BoardsOfTilesMatchBruteForce) {
-    // Flat boards of 1 × 0.2 × 1 tiles: with gaps (listed once per tile), touching, turned a
-    // quarter turn, and with a few tiles nudged off the lattice.
+    // Flat boards of 1 × 0.2 × 1 tiles: with gaps, touching (both listed once per tile),
+    // touching with holes (rays down a hole's edge find the tile beside it or nothing), turned
+    // a quarter turn, and with a few tiles nudged off the lattice.
     const struct {
         const char* name;
         float pitch;
         bool turned;
         int nudgeEvery;
         bool oneEntryPerTile;
+        int holeEvery = 0;
     } boards[] = {
         {"gaps", 1.05f, false, 0, true},
-        {"touching", 1.0f, false, 0, false},
+        {"touching", 1.0f, false, 0, true},
+        {"touching with holes", 1.0f, false, 0, true, 7},
         {"turned", 1.05f, true, 0, true},
         {"nudged", 1.05f, false, 20, false},
     };
@@ -212,11 +215,21 @@ TEST(BoxIndex, BoardsOfTilesMatchBruteForce) {
                 }
                 if (board.nudgeEvery && id % BoxIndex::Id(board.nudgeEvery) == 0)
                     b.center += glm::vec3(nudge(rng), 0.0f, nudge(rng));
+                if (board.holeEvery && id % BoxIndex::Id(board.holeEvery) == 3) continue;
                 index.insert(id, b);
                 ref.set(id, b);
             }
         std::uniform_real_distribution<float> over(-2.0f, 65.0f);
         int hits = 0;
+        // Straight down the lines where touching tiles meet or a hole begins (a turned box's
+        // own edge is a tie of roundings, which either answer may take).
+        for (int i = 0; i < 600 && !board.turned; ++i) {
+            const float seam = float(int(over(rng))) * board.pitch;
+            const Ray alongX{{seam, 5.0f, over(rng)}, {0.0f, -1.0f, 0.0f}, 10.0f};
+            const Ray alongZ{{over(rng), 5.0f, seam}, {0.0f, -1.0f, 0.0f}, 10.0f};
+            expectSameHit(index, ref, alongX);
+            expectSameHit(index, ref, alongZ);
+        }
         for (int i = 0; i < 2000; ++i) {
             const Ray down{{over(rng), 5.0f, over(rng)}, {0.0f, -1.0f, 0.0f}, 10.0f};
             hits += ref.raycast(down.origin, down.direction, down.maxDistance).has_value();
@@ -225,11 +238,42 @@ TEST(BoxIndex, BoardsOfTilesMatchBruteForce) {
                               {over(rng) - 30.0f, -2.0f, over(rng) - 30.0f}, kInf};
             expectSameHit(index, ref, slanted);
         }
-        EXPECT_GT(hits, 1500);
+        EXPECT_GT(hits, board.holeEvery ? 1300 : 1500);
         if (board.oneEntryPerTile) {
             EXPECT_EQ(index.stats().entries, index.size());
         }
     }
+}
+
+TEST(BoxIndex, AWideBoardOfSmallTouchingTilesTakesOneCellATile) {
+    // The game's biggest boards: 512 tiles of 0.0216 across 11 units, off the origin, where one
+    // step known to a rounding would leave the far rows' walls off their seams.
+    BoxIndex index;
+    Reference ref;
+    const float pitch = 11.05f / 512.0f;
+    const float left = -5.5f;
+    BoxIndex::Id id = 0;
+    for (int z = 0; z < 6; ++z)
+        for (int x = 0; x < 512; ++x, ++id) {
+            OrientedBox b;
+            b.center = {left + (float(x) + 0.5f) * pitch, -0.01f, -2.0f + (float(z) + 0.5f) * pitch};
+            b.halfExtents = {pitch * 0.5f, 0.01f, pitch * 0.5f};
+            index.insert(id, b);
+            ref.set(id, b);
+        }
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> across(left - 0.1f, left + 11.15f);
+    std::uniform_real_distribution<float> along(-2.01f, -2.0f + 6.0f * pitch + 0.01f);
+    for (int i = 0; i < 3000; ++i) {
+        SCOPED_TRACE(i);
+        // Every other ray straight down a seam between two tiles.
+        float x = across(rng);
+        if (i % 2) x = left + std::round((x - left) / pitch) * pitch;
+        expectSameHit(index, ref, Ray{{x, 1.0f, along(rng)}, {0.0f, -1.0f, 0.0f}, 5.0f});
+        expectSameHit(index, ref, Ray{{x, 0.5f, along(rng)}, {across(rng) - x, -1.0f, 0.02f}, kInf});
+        if (testing::Test::HasFatalFailure()) break;
+    }
+    EXPECT_EQ(index.stats().entries, index.size());
 }
 
 TEST(BoxIndex, RayDownAGapOrTooShortMisses) {
