@@ -77,6 +77,9 @@ protected:
     /// physics world, unseen, until it is enabled); nothing of the scene is shown or hit before
     /// it wakes.
     virtual void prepareWake() {}
+    /// Engine components that watch their transform (Transform::addObserver): its world
+    /// placement may have changed, its own or an ancestor's.
+    virtual void transformChanged(Transform&) {}
     /// Declared (in the constructors) by components whose start() does nothing: waking one
     /// then queues no start, which a board of many thousands of tiles feels.
     void setStartless() { startless_ = true; }
@@ -85,15 +88,17 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class Behaviour;
+    friend class Transform;
 
     GameObject* gameObject_ = nullptr;
-    bool awoken_ = false;
-    bool enabledCalled_ = false; ///< onEnable ran and onDisable has not
-    bool started_ = false;
-    bool startQueued_ = false;
-    bool destroyQueued_ = false;
-    bool startless_ = false;
-    bool behaviour_ = false; ///< a Behaviour (set by its constructors)
+    bool awoken_ : 1 = false;
+    bool enabledCalled_ : 1 = false; ///< onEnable ran and onDisable has not
+    bool started_ : 1 = false;
+    bool startQueued_ : 1 = false;
+    bool destroyQueued_ : 1 = false;
+    bool startless_ : 1 = false;
+    bool behaviour_ : 1 = false; ///< a Behaviour (set by its constructors)
+    bool observesTransform_ : 1 = false; ///< told of its transform's moves (Transform::addObserver)
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/Transform.h"
 
+#include <cassert>
+
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
@@ -245,32 +247,28 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
 }
 
 void Transform::notifyObservers() {
-    // Read afresh after each call: an observer may come or go while told.
-    for (int i = 0; i < 2; ++i)
-        if (observers_[i]) observers_[i]->transformChanged(*this);
-    if (branch_ && branch_->moreObservers)
-        for (size_t i = 0; i < branch_->moreObservers->size(); ++i) (*branch_->moreObservers)[i]->transformChanged(*this);
+    if (!observed_) return;
+    // Read afresh after each call: a watcher may come or go while told.
+    const ComponentList& components = gameObject()->components_;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (c && c->observesTransform_) c->transformChanged(*this);
+    }
 }
 
-void Transform::addObserver(TransformObserver* o) {
-    if (!o || observers_[0] == o || observers_[1] == o) return;
-    if (branch_ && branch_->moreObservers &&
-        std::find(branch_->moreObservers->begin(), branch_->moreObservers->end(), o) != branch_->moreObservers->end())
-        return;
-    for (auto& slot : observers_)
-        if (!slot) {
-            slot = o;
-            return;
-        }
-    auto& more = branch().moreObservers;
-    if (!more) more = std::make_unique<std::vector<TransformObserver*>>();
-    more->push_back(o);
+void Transform::addObserver(Component* c) {
+    if (!c) return;
+    assert(c->gameObject() == gameObject() && "a component watches its own object's transform");
+    c->observesTransform_ = true;
+    observed_ = 1;
 }
 
-void Transform::removeObserver(TransformObserver* o) {
-    for (auto& slot : observers_)
-        if (slot == o) slot = nullptr;
-    if (branch_ && branch_->moreObservers) std::erase(*branch_->moreObservers, o);
+void Transform::removeObserver(Component* c) {
+    if (!c || !c->observesTransform_) return;
+    c->observesTransform_ = false;
+    bool any = false;
+    for (const auto& other : gameObject()->components_) any = any || (other && other->observesTransform_);
+    observed_ = any ? 1 : 0;
 }
 
 } // namespace engine

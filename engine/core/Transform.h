@@ -11,15 +11,8 @@
 namespace engine {
 
 class GameObject;
+class Component;
 class Transform;
-
-/// Told when a watched transform's world placement may have changed (own or an ancestor's
-/// change). Used by services that index objects by place (colliders).
-class TransformObserver {
-public:
-    virtual ~TransformObserver() = default;
-    virtual void transformChanged(Transform& t) = 0;
-};
 
 /// Placement of a GameObject: local position, rotation and scale relative to its parent, and
 /// the ordered list of children (which it owns). A transform with children caches its world
@@ -88,8 +81,11 @@ public:
     bool isChildOf(const Transform& ancestor) const;
     Transform* root();
 
-    void addObserver(TransformObserver* o);
-    void removeObserver(TransformObserver* o);
+    /// A component of this transform's object is told (Component::transformChanged) whenever
+    /// the world placement may have changed, its own or an ancestor's: services that index
+    /// objects by place (colliders, renderers) watch this way, at no cost to the transform.
+    void addObserver(Component* c);
+    void removeObserver(Component* c);
 
 private:
     friend class GameObject;
@@ -99,15 +95,14 @@ private:
     std::unique_ptr<GameObject> detach();
     void attachChild(std::unique_ptr<GameObject> child, int index = -1);
 
-    /// What only some transforms need: children (owned), the cached world matrix of a
-    /// transform with children, and watchers beyond the first two. Made when first needed.
+    /// What only some transforms need: children (owned) and the cached world matrix of a
+    /// transform with children. Made when first needed.
     struct Branch {
         /// Frees the children newest first: an object the engine did not destroy (a loading
         /// scene dropped before it woke) leaves the name index from its end, without a search.
         ~Branch();
         std::vector<std::unique_ptr<GameObject>> children;
         glm::mat4 world{1.0f};
-        std::unique_ptr<std::vector<TransformObserver*>> moreObservers;
         GM_POOLED(Branch) // a placed gem's root has one
     };
     Branch& branch();
@@ -115,11 +110,11 @@ private:
 
     Transform* parent_ = nullptr;
     std::unique_ptr<Branch> branch_;
-    uint64_t version_ : 63 = 1;
+    uint64_t version_ : 62 = 1;
     /// Changed since the world matrix was last read (the branch's cache is stale while set).
     mutable uint64_t worldDirty_ : 1 = 1;
-    /// Watchers: the first two in place (a tile has a renderer and a collider), more in the branch.
-    TransformObserver* observers_[2] = {nullptr, nullptr};
+    /// Some component of the object watches it (see addObserver).
+    uint64_t observed_ : 1 = 0;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

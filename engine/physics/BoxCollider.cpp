@@ -116,7 +116,7 @@ BoxCollider::BoxCollider() : shape_(acquireShape(glm::vec3(0.0f), glm::vec3(1.0f
 }
 
 BoxCollider::BoxCollider(const BoxCollider& other)
-    : EnableableComponent(other), TransformObserver(other),
+    : EnableableComponent(other),
       shape_(acquireShape(shape(other.shape_).center, shape(other.shape_).size)) {
     setStartless();
 }

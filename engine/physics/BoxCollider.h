@@ -19,7 +19,7 @@ class PhysicsWorld;
 /// placed by its transform. It is in the scene's physics world while it is enabled and its
 /// object is active in the hierarchy; a hidden object or a disabled collider is never hit.
 /// A collider on an object queued for destroy stays hittable until the end of the frame.
-class BoxCollider : public EnableableComponent, public TransformObserver {
+class BoxCollider : public EnableableComponent {
     GM_COMPONENT(BoxCollider)
     GM_POOLED(BoxCollider)
 

@@ -48,7 +48,7 @@ MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material)
 }
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : EnableableComponent(other), TransformObserver(), mesh_(Held<MeshPtr::element_type>::acquire(other.mesh_)),
+    : EnableableComponent(other), mesh_(Held<MeshPtr::element_type>::acquire(other.mesh_)),
       material_(Held<MaterialPtr::element_type>::acquire(other.material_)) {
     setStartless();
 }

@@ -17,7 +17,7 @@ class Renderer;
 
 /// Draws a mesh with a material at its object's place. Renderers that share a mesh and a
 /// material kind are drawn together in one instanced draw; colours may differ.
-class MeshRenderer : public EnableableComponent, private TransformObserver {
+class MeshRenderer : public EnableableComponent {
     GM_COMPONENT(MeshRenderer)
     GM_POOLED(MeshRenderer)
 
