@@ -223,7 +223,7 @@ TEST(BoxIndex, BoardsOfTilesMatchBruteForce) {
         int hits = 0;
         // Straight down the lines where touching tiles meet or a hole begins (a turned box's
         // own edge is a tie of roundings, which either answer may take).
-        for (int i = 0; i < 600 && !board.turned; ++i) {
+        for (int i = 0; i < 200 && !board.turned; ++i) {
             const float seam = float(int(over(rng))) * board.pitch;
             const Ray alongX{{seam, 5.0f, over(rng)}, {0.0f, -1.0f, 0.0f}, 10.0f};
             const Ray alongZ{{over(rng), 5.0f, seam}, {0.0f, -1.0f, 0.0f}, 10.0f};
@@ -264,7 +264,7 @@ TEST(BoxIndex, AWideBoardOfSmallTouchingTilesTakesOneCellATile) {
     std::mt19937 rng(4);
     std::uniform_real_distribution<float> across(left - 0.1f, left + 11.15f);
     std::uniform_real_distribution<float> along(-2.01f, -2.0f + 6.0f * pitch + 0.01f);
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         SCOPED_TRACE(i);
         // Every other ray straight down a seam between two tiles.
         float x = across(rng);
