@@ -252,8 +252,8 @@ int App::run() {
                   ms(started.atWindow, started.atShaders) + ", warm draw " + ms(started.atShaders, started.atWarm) +
                   " (" + std::to_string(warmedEarly) + " of " + std::to_string(GlesBackend::kWarmSteps) + " kinds)" +
                   "; meanwhile here: services " + ms(atWindow, atScene) + ", scene " + ms(atScene, atBuilt) +
-                  ", starts " + ms(atBuilt, atStarted) + ", layout " + ms(atStarted, atLaidOut) + ", then waited " + ms(atLaidOut, atJoined) +
-                  "; first upload " + ms(atJoined, atReady));
+                  ", starts " + ms(atBuilt, atStarted) + ", layout " + ms(atStarted, atLaidOut) +
+                  ", then waited " + ms(atLaidOut, atJoined) + "; first upload " + ms(atJoined, atReady));
         if (!options_.importPath.empty()) engine.input().feedDroppedFile(options_.importPath);
 
         const bool fixed = options_.fixedStep();

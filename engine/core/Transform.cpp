@@ -1,8 +1,7 @@
 #include "engine/core/Transform.h"
 
-#include <cassert>
-
 #include <algorithm>
+#include <cassert>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 

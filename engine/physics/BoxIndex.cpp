@@ -456,13 +456,16 @@ bool BoxIndex::findLattice(const std::vector<std::uint32_t>& live, int axis, std
     pitch = median(steps);
     if (!std::isfinite(pitch)) return false;
     // One step is known to a rounding of the positions; over hundreds of rows that adds up to
-    // more than the listing pad. Two boxes far apart on the lattice give it to a rounding of
-    // their distance.
-    const float far = sample[sample.size() * 19 / 20] - sample[sample.size() / 20];
-    if (far > pitch) {
-        const float rows = std::round(far / pitch);
-        if (std::fabs(far / rows - pitch) < pitch * 1e-2f) pitch = far / rows;
-    }
+    // more than the listing pad. Two boxes far apart on the lattice (both in step with the
+    // median one, not strays) give it to a rounding of their distance.
+    const float low = sample[sample.size() / 20];
+    const float high = sample[sample.size() * 19 / 20];
+    const float middle = sample[sample.size() / 2];
+    const auto inStep = [&](float v) {
+        const float rows = (v - middle) / pitch;
+        return std::fabs(rows - std::round(rows)) < 0.05f;
+    };
+    if (high - low > pitch && inStep(low) && inStep(high)) pitch = (high - low) / std::round((high - low) / pitch);
     const float gap = pitch - extent;
     const float tight = pitch * 8.0f * kListingPad;
     float pad = pitch * kListingPad;
