@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <future>
 #include <mutex>
+#include <optional>
 
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/OpenAlBackend.h"
@@ -42,6 +43,14 @@ Ahead& ahead() {
     return a;
 }
 
+/// The output opened ahead, taken once (a later device opens its own); none if nobody asked.
+std::optional<Opened> takeOpenedAhead() {
+    Ahead& a = ahead();
+    std::lock_guard lock(a.mutex);
+    if (!a.opening.valid()) return std::nullopt;
+    return a.opening.get();
+}
+
 } // namespace
 
 void AudioDevice::openDefaultAhead() {
@@ -59,19 +68,12 @@ void AudioDevice::openDefaultAhead() {
 bool AudioDevice::openDefault() {
     std::string error;
     std::unique_ptr<OpenAlBackend> al;
-    bool tried = false;
-    {
-        Ahead& a = ahead();
-        std::lock_guard lock(a.mutex);
-        if (a.opening.valid()) {
-            // Taken once: a later device opens its own.
-            Opened o = a.opening.get();
-            al = std::move(o.backend);
-            error = std::move(o.error);
-            tried = true;
-        }
+    if (std::optional<Opened> early = takeOpenedAhead()) {
+        al = std::move(early->backend);
+        error = std::move(early->error);
+    } else {
+        al = OpenAlBackend::openDevice(&error);
     }
-    if (!tried) al = OpenAlBackend::openDevice(&error);
     if (al) {
         Log::info("Audio: playing through " + al->name());
         replaceOutput(std::move(al), nullptr);

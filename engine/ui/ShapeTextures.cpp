@@ -93,6 +93,4 @@ const ShapeTextures::Disc& ShapeTextures::disc(float radiusPixels) {
 
 const ShapeTextures::Disc& ShapeTextures::softDisc() { return theSheet().soft; }
 
-const Texture& ShapeTextures::sheet() { return *theSheet().texture; }
-
 } // namespace engine

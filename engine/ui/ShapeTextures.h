@@ -30,8 +30,6 @@ public:
     static const Disc& disc(float radiusPixels);
     /// A disc whose coverage falls smoothly from its centre to its edge.
     static const Disc& softDisc();
-    /// The sheet itself.
-    static const Texture& sheet();
 };
 
 } // namespace engine

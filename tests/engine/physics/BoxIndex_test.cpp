@@ -111,6 +111,16 @@ private:
     std::mt19937 rng_;
 };
 
+/// Adds `count` random boxes to the index and the reference, with ids from `next` on.
+void addRandomBoxes(BoxIndex& index, Reference& ref, RandomScene& scene, BoxIndex::Id& next, int count,
+                    float spread) {
+    for (int i = 0; i < count; ++i, ++next) {
+        const OrientedBox b = scene.box(spread);
+        index.insert(next, b);
+        ref.set(next, b);
+    }
+}
+
 void expectSameHit(BoxIndex& index, const Reference& ref, const Ray& r) {
     const auto got = index.raycast(r.origin, r.direction, r.maxDistance);
     const auto want = ref.raycast(r.origin, r.direction, r.maxDistance);
@@ -148,11 +158,8 @@ TEST(BoxIndex, NearestHitMatchesBruteForceOnRandomBoxes) {
     BoxIndex index;
     Reference ref;
     // Dense enough that most rays pass several boxes before the nearest hit.
-    for (BoxIndex::Id id = 0; id < 4000; ++id) {
-        const OrientedBox b = scene.box(20.0f);
-        index.insert(id, b);
-        ref.set(id, b);
-    }
+    BoxIndex::Id next = 0;
+    addRandomBoxes(index, ref, scene, next, 4000, 20.0f);
     EXPECT_GT(expectAllRaysMatch(index, ref, scene, 20.0f, 3000), 1500);
     const auto stats = index.stats();
     EXPECT_LE(stats.cells, 2 * stats.boxes);
@@ -298,11 +305,7 @@ TEST(BoxIndex, MovesRemovalsAndInsertsStayExact) {
     BoxIndex index;
     Reference ref;
     BoxIndex::Id next = 0;
-    for (; next < 2000; ++next) {
-        const OrientedBox b = scene.box(30.0f);
-        index.insert(next, b);
-        ref.set(next, b);
-    }
+    addRandomBoxes(index, ref, scene, next, 2000, 30.0f);
     expectAllRaysMatch(index, ref, scene, 30.0f, 300);
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
@@ -320,11 +323,7 @@ TEST(BoxIndex, MovesRemovalsAndInsertsStayExact) {
             EXPECT_TRUE(index.remove(id));
             ref.erase(id);
         }
-        for (int i = 0; i < 200; ++i, ++next) {
-            const OrientedBox b = scene.box(30.0f);
-            index.insert(next, b);
-            ref.set(next, b);
-        }
+        addRandomBoxes(index, ref, scene, next, 200, 30.0f);
         EXPECT_EQ(index.size(), ref.boxes.size());
         expectAllRaysMatch(index, ref, scene, 60.0f, 300);
     }
@@ -339,11 +338,7 @@ TEST(BoxIndex, ADroppedGridKeepsEveryBoxAndTheBoxesLeftAfterMassRemoval) {
     BoxIndex index;
     Reference ref;
     BoxIndex::Id next = 0;
-    for (; next < 3000; ++next) {
-        const OrientedBox b = scene.box(30.0f);
-        index.insert(next, b);
-        ref.set(next, b);
-    }
+    addRandomBoxes(index, ref, scene, next, 3000, 30.0f);
     const OrientedBox huge = OrientedBox::fromMinMax({-500, -40, -500}, {500, -39, 500});
     index.insert(next, huge);
     ref.set(next++, huge);
@@ -360,11 +355,7 @@ TEST(BoxIndex, ADroppedGridKeepsEveryBoxAndTheBoxesLeftAfterMassRemoval) {
         ref.erase(id);
     }
     EXPECT_FALSE(index.remove(0));
-    for (int i = 0; i < 50; ++i, ++next) {
-        const OrientedBox b = scene.box(30.0f);
-        index.insert(next, b);
-        ref.set(next, b);
-    }
+    addRandomBoxes(index, ref, scene, next, 50, 30.0f);
     EXPECT_EQ(index.size(), ref.boxes.size());
     EXPECT_GT(expectAllRaysMatch(index, ref, scene, 30.0f, 400), 0);
     EXPECT_EQ(index.stats().oversize, 0u);
