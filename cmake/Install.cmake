@@ -21,6 +21,10 @@ target_compile_definitions(gem-mosaic-installed PRIVATE GM_DATA_FOLDER="${GM_UNI
 install(TARGETS gem-mosaic-installed RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
 install(TARGETS gem-mosaic-installed RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
+# As Debian's own packages are stripped: without the compiler's notes either.
+install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/${GM_UNIX_NAME}\" COMMAND_ERROR_IS_FATAL ANY)"
+  COMPONENT debian EXCLUDE_FROM_ALL)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/${GM_UNIX_NAME}
   PATTERN "README.md" EXCLUDE)
 
@@ -126,4 +130,6 @@ if(GM_BUILD_TESTS)
       "${GM_PRODUCT_NAME} ${PROJECT_VERSION}" "${GM_ICON_SIZE_LIST}")
   set_tests_properties(packaging_installed_program PROPERTIES SKIP_RETURN_CODE 77
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+  add_test(NAME packaging_lintian COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/lintian-clean ${PROJECT_BINARY_DIR})
+  set_tests_properties(packaging_lintian PROPERTIES SKIP_RETURN_CODE 77)
 endif()
