@@ -85,6 +85,28 @@ foreach(size ${GM_ICON_SIZES})
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
+# The metainfo's screenshots, made by the installed program offscreen from a fresh save: a
+# board half painted and the level select (published at <home page>/screenshots/; copies are
+# kept in packaging/screenshots/).
+option(GM_SCREENSHOTS "Make the metainfo's screenshots at build time" ON)
+if(GM_SCREENSHOTS AND NOT GM_SANITIZE)
+  set(GM_SCREENSHOT_DIR ${GM_PACKAGING_DIR}/screenshots)
+  set(_gm_shot_env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null GEM_MOSAIC_ASSETS=${PROJECT_SOURCE_DIR}/assets
+    GEM_MOSAIC_DATA_DIR=${GM_SCREENSHOT_DIR}/save LANG=en_US.UTF-8 LANGUAGE=en)
+  add_custom_command(OUTPUT ${GM_SCREENSHOT_DIR}/board.png ${GM_SCREENSHOT_DIR}/levels.png
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${GM_SCREENSHOT_DIR}/save
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${GM_SCREENSHOT_DIR}/save
+    COMMAND ${CMAKE_COMMAND} -E env ${_gm_shot_env} GEM_MOSAIC_PREVIEW_PAINT=0.6
+      $<TARGET_FILE:gem-mosaic-installed> --scene level12 --screenshot ${GM_SCREENSHOT_DIR}/board.png
+    COMMAND ${CMAKE_COMMAND} -E env ${_gm_shot_env}
+      $<TARGET_FILE:gem-mosaic-installed> --scene Level --screenshot ${GM_SCREENSHOT_DIR}/levels.png
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${GM_SCREENSHOT_DIR}/save
+    DEPENDS gem-mosaic-installed
+    COMMENT "Making the metainfo's screenshots"
+    VERBATIM)
+  add_custom_target(gm_screenshots ALL DEPENDS ${GM_SCREENSHOT_DIR}/board.png ${GM_SCREENSHOT_DIR}/levels.png)
+endif()
+
 # The Debian package: `cpack -G DEB` in any build (scripts/package-deb makes a release build
 # for it). It always installs under /usr, the program in /usr/games.
 set(CPACK_GENERATOR DEB)
