@@ -152,6 +152,9 @@ if(GM_BUILD_TESTS)
       "${GM_PRODUCT_NAME} ${PROJECT_VERSION}" "${GM_ICON_SIZE_LIST}")
   set_tests_properties(packaging_installed_program PROPERTIES SKIP_RETURN_CODE 77
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
-  add_test(NAME packaging_lintian COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/lintian-clean ${PROJECT_BINARY_DIR})
-  set_tests_properties(packaging_lintian PROPERTIES SKIP_RETURN_CODE 77)
+  # A sanitizer build is never packaged.
+  if(NOT GM_SANITIZE)
+    add_test(NAME packaging_lintian COMMAND ${PROJECT_SOURCE_DIR}/tests/packaging/lintian-clean ${PROJECT_BINARY_DIR})
+    set_tests_properties(packaging_lintian PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
 endif()

@@ -117,14 +117,13 @@ UiNode ShellDialogs::messagesPortrait() {
 UiNode ShellDialogs::messages(const char* type) {
     return documentCard(ui::panel("Dialog_Messages").asTemplate().controller<Dialog_Messages>(), {700, 900})
         // The privacy policy and the user agreement, for channels whose menu has no bar for them.
-        .add(ui::object("links").at({0.5f, 0}, {0, 150}, {620, 84})
-                 .layout({.type = engine::UiLayout::Type::Row, .spacing = 20, .controlWidth = true, .controlHeight = true,
-                          .expandWidth = true})
+        .add(ui::object("links").at({0.5f, 0}, {0, 150}, {560, 84})
+                 .layout({.type = engine::UiLayout::Type::Row, .spacing = 20, .controlWidth = true, .controlHeight = true})
                  .children({
                      ui::button("yinsiBtn").key("home.nav.privacy").fontSize(30).tone(UiTone::PanelAlt)
-                         .textTone(UiTone::Text),
+                         .textTone(UiTone::Text).preferred(270, 84),
                      ui::button("xieyiBtn").key("home.nav.agreement").fontSize(30).tone(UiTone::PanelAlt)
-                         .textTone(UiTone::Text),
+                         .textTone(UiTone::Text).preferred(270, 84),
                  }))
         .with([type](GameObject& o) {
             bindDocument<Dialog_Messages>(o);
