@@ -24,6 +24,10 @@
 #include "game/scenes/SceneTable.h"
 
 int main(int argc, char** argv) {
+#ifndef GM_DEVELOPMENT_BUILD
+    // The installed program reads the data installed with it and nothing else.
+    engine::AssetPaths::installedOnly();
+#endif
     std::string program = argc > 0 ? argv[0] : "gem-mosaic";
     engine::AppOptions options;
     std::string error;

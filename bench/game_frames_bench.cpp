@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -129,7 +130,7 @@ void BM_BoardLoad(benchmark::State& state, std::string target) {
     if (target.empty()) target = largestShipped();
     loadTarget = target;
     std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames";
-    std::system(("mkdir -p '" + dir + "'").c_str());
+    std::filesystem::create_directories(dir);
     std::string file = target;
     for (char& ch : file)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -168,7 +169,7 @@ void BM_BoardLoad(benchmark::State& state, std::string target) {
 void BM_FirstFrame(benchmark::State& state, std::string scene) {
     using Clock = std::chrono::steady_clock;
     std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames/first-frame";
-    std::system(("mkdir -p '" + dir + "'").c_str());
+    std::filesystem::create_directories(dir);
     std::vector<double> launched, logged;
     for (auto _ : state) {
         std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null GEM_MOSAIC_DATA_DIR='" + dir + "' '" +

@@ -77,6 +77,9 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
         }
         else if (name == "--width") ok = takeInt(64, 16384, o.width);
         else if (name == "--height") ok = takeInt(64, 16384, o.height);
+        // A bare file name is a photo to import, as the desktop's "Open with" passes it; of
+        // several, the last opens, as when several are dropped at once.
+        else if (!name.empty() && name[0] != '-') o.importPath = name;
         else {
             error = "unknown option " + args[i];
             ok = false;
@@ -93,7 +96,7 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
 }
 
 std::string AppOptions::usage(const std::string& program) {
-    return "Usage: " + program + " [options]\n"
+    return "Usage: " + program + " [options] [FILE]\n"
            "\n"
            "Options:\n"
            "  --scene NAME         start with this scene (default: the start scene)\n"
@@ -108,7 +111,7 @@ std::string AppOptions::usage(const std::string& program) {
            "                       of the frame's steps (ms), GPU wait (ms), draw calls,\n"
            "                       triangles\n"
            "  --dump-at N          write that dump after frame N instead of at quit\n"
-           "  --import FILE        open a PNG or JPEG photo to make a picture of (as if dropped\n"
+           "  FILE, --import FILE  open a PNG or JPEG photo to make a picture of (as if dropped\n"
            "                       on the window)\n"
            "  --verbose            print info lines of the log\n"
            "  --version            print the product name and version\n"

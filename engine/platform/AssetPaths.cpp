@@ -15,20 +15,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
+bool& installedSearchOnly() {
+    static bool only = false;
+    return only;
+}
+
 fs::path findRoot() {
     if (const char* env = std::getenv("GEM_MOSAIC_ASSETS"); env && *env) return fs::path(env);
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        // Installed: <prefix>/bin/<program> with its data in <prefix>/share/<program>.
+        // Installed: <prefix>/bin/<program> (or games/) with its data in <prefix>/share/<program>.
         fs::path installed = exe.parent_path().parent_path() / "share" / exe.filename();
-        if (fs::is_directory(installed, ec)) return installed;
+        if (fs::is_directory(installed, ec) || installedSearchOnly()) return installed;
         for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
             fs::path candidate = dir / "assets";
             if (fs::is_directory(candidate, ec)) return candidate;
             if (dir == dir.root_path()) break;
         }
     }
+    if (installedSearchOnly()) return {}; // the program's own place is unknown: no data
 #ifdef GM_SOURCE_DIR
     return fs::path(GM_SOURCE_DIR) / "assets";
 #else
@@ -54,6 +60,8 @@ struct Descriptor {
 };
 
 } // namespace
+
+void AssetPaths::installedOnly() { installedSearchOnly() = true; }
 
 const fs::path& AssetPaths::root() {
     static const fs::path dir = findRoot();

@@ -7,10 +7,14 @@
 namespace engine {
 
 /// Where the game's data files live: $GEM_MOSAIC_ASSETS when set, else the installed folder
-/// ../share/<program file name> beside the program's bin folder, else an "assets" folder next
-/// to the program or one of its parents, else the source tree's assets folder.
+/// ../share/<program file name> beside the program's bin folder, else (unless installedOnly())
+/// an "assets" folder next to the program or one of its parents, else the source tree's assets
+/// folder.
 class AssetPaths {
 public:
+    /// The installed program's search: $GEM_MOSAIC_ASSETS or the installed folder, never a
+    /// stray "assets" folder or the source tree it was built from. Call before root().
+    static void installedOnly();
     /// What readFile() found.
     enum class FileStatus { Ok, Missing, NotAFile, TooLarge, Unreadable };
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/scenes/GameTheme.h"
+#include "game/shell/AboutDocuments.h"
 #include "game/shell/Dialog_Messages.h"
 #include "game/shell/Dialog_Messages_Portrait.h"
 #include "game/shell/Dialog_Quit.h"
@@ -115,9 +116,22 @@ UiNode ShellDialogs::messagesPortrait() {
 
 UiNode ShellDialogs::messages(const char* type) {
     return documentCard(ui::panel("Dialog_Messages").asTemplate().controller<Dialog_Messages>(), {700, 900})
+        // The privacy policy and the user agreement, for channels whose menu has no bar for them.
+        .add(ui::object("links").at({0.5f, 0}, {0, 150}, {560, 84})
+                 .layout({.type = engine::UiLayout::Type::Row, .spacing = 20, .controlWidth = true, .controlHeight = true})
+                 .children({
+                     ui::button("yinsiBtn").key("home.nav.privacy").fontSize(30).tone(UiTone::PanelAlt)
+                         .textTone(UiTone::Text).preferred(270, 84),
+                     ui::button("xieyiBtn").key("home.nav.agreement").fontSize(30).tone(UiTone::PanelAlt)
+                         .textTone(UiTone::Text).preferred(270, 84),
+                 }))
         .with([type](GameObject& o) {
             bindDocument<Dialog_Messages>(o);
             o.getComponent<Dialog_Messages>()->type = type;
+            auto* links = o.addComponent<AboutDocuments>();
+            if (engine::Transform* row = o.transform().find("links")) links->links = row->gameObject();
+            links->yinsiBtn = part<engine::Button>(o, "links/yinsiBtn");
+            links->xieyiBtn = part<engine::Button>(o, "links/xieyiBtn");
         });
 }
 

@@ -46,6 +46,10 @@ public:
 
     /// The codes the game knows.
     static constexpr std::string_view APK = "APK", GP = "GP", WX = "WX", DY = "DY", KS = "KS", QQ = "QQ";
+    /// The desktop game (the installed program and the Debian package): no code of its own in
+    /// the table, so it plays by the rule for any other code: straight to the main menu, no
+    /// consent wall, no switches, the quit dialog, no interstitials, rewards granted at once.
+    static constexpr std::string_view PC = "PC";
 };
 
 } // namespace game

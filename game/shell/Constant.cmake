@@ -1,6 +1,8 @@
 # Build settings of the game, compiled into game::Constant. Override any of them at configure
 # time, e.g. `cmake --preset release -DGM_CHANNEL=GP`.
-set(GM_CHANNEL "APK" CACHE STRING "Distribution channel code (APK, GP, WX, DY, KS, QQ)")
+set(GM_CHANNEL "APK" CACHE STRING "Channel code of the program built here (APK, GP, WX, DY, KS, QQ, PC)")
+# The program that `cmake --install` and the Debian package ship: "PC", the desktop game.
+set(GM_INSTALL_CHANNEL "PC" CACHE STRING "Channel code of the installed program")
 set(GM_PRODUCT_NAME "Gem Mosaic" CACHE STRING "Product name shown to players")
 set(GM_PACKAGE_IDENTIFIER "org.gemmosaic.game" CACHE STRING "Package identifier")
 set(GM_VERSION "${PROJECT_VERSION}" CACHE STRING "Version text")
@@ -15,9 +17,6 @@ set(GM_BYTEDANCE_AD_REWARDVIDEO_SID "0examplereward0003" CACHE STRING "DY channe
 set(GM_KS_AD_INTER_SID "1000000001_01" CACHE STRING "KS channel interstitial ad slot")
 set(GM_KS_AD_REWARDVIDEO_SID "1000000001_02" CACHE STRING "KS channel reward-video ad slot")
 
-set(_gm_shell_dir ${CMAKE_CURRENT_LIST_DIR})
-set(_gm_generated ${CMAKE_CURRENT_BINARY_DIR}/generated/game/shell/ConstantValues.h)
-
 # Each value becomes a NUL-terminated char array, so no text (legal texts included) needs
 # escaping and none sits in a source file as one giant literal.
 function(_gm_char_array out name text)
@@ -26,20 +25,28 @@ function(_gm_char_array out name text)
   set(${out} "${${out}}inline constexpr char ${name}[] = {${bytes}'\\0'};\n" PARENT_SCOPE)
 endfunction()
 
-set(_gm_values "// Generated from the build settings by game/shell/Constant.cmake; do not edit.\n#pragma once\n\nnamespace game::constant_values {\n\n")
-foreach(var CHANNEL PRODUCT_NAME PACKAGE_IDENTIFIER VERSION COMPANY EMAIL ADDRESS APP_SERVER_URL
-            BYTEDANCE_AD_BANNER_SID BYTEDANCE_AD_INTER_SID BYTEDANCE_AD_REWARDVIDEO_SID
-            KS_AD_INTER_SID KS_AD_REWARDVIDEO_SID)
-  _gm_char_array(_gm_values ${var} "${GM_${var}}")
-endforeach()
-foreach(doc yonghuxieyi yingsi yonghuxieyi_en yingsi_en)
-  set(_gm_doc_file ${_gm_shell_dir}/legal/${doc}.txt)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_gm_doc_file})
-  file(READ ${_gm_doc_file} _gm_doc)
-  string(CONFIGURE "${_gm_doc}" _gm_doc @ONLY)
-  string(REGEX REPLACE "\n+$" "" _gm_doc "${_gm_doc}")
-  _gm_char_array(_gm_values ${doc} "${_gm_doc}")
-endforeach()
-string(APPEND _gm_values "\n} // namespace game::constant_values\n")
-file(CONFIGURE OUTPUT ${_gm_generated} CONTENT "${_gm_values}" @ONLY)
-target_include_directories(gm_game PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/generated)
+# gm_channel_constants(TARGET CHANNEL): a library of game::Constant with the build settings
+# above and the channel code CHANNEL.
+function(gm_channel_constants target channel)
+  set(generated_dir ${CMAKE_CURRENT_BINARY_DIR}/generated/${target})
+  set(GM_CHANNEL "${channel}")
+  set(values "// Generated from the build settings by game/shell/Constant.cmake; do not edit.\n#pragma once\n\nnamespace game::constant_values {\n\n")
+  foreach(var CHANNEL PRODUCT_NAME PACKAGE_IDENTIFIER VERSION COMPANY EMAIL ADDRESS APP_SERVER_URL
+              BYTEDANCE_AD_BANNER_SID BYTEDANCE_AD_INTER_SID BYTEDANCE_AD_REWARDVIDEO_SID
+              KS_AD_INTER_SID KS_AD_REWARDVIDEO_SID)
+    _gm_char_array(values ${var} "${GM_${var}}")
+  endforeach()
+  foreach(doc yonghuxieyi yingsi yonghuxieyi_en yingsi_en)
+    set(doc_file ${PROJECT_SOURCE_DIR}/game/shell/legal/${doc}.txt)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${doc_file})
+    file(READ ${doc_file} text)
+    string(CONFIGURE "${text}" text @ONLY)
+    string(REGEX REPLACE "\n+$" "" text "${text}")
+    _gm_char_array(values ${doc} "${text}")
+  endforeach()
+  string(APPEND values "\n} // namespace game::constant_values\n")
+  file(CONFIGURE OUTPUT ${generated_dir}/game/shell/ConstantValues.h CONTENT "${values}" @ONLY)
+  add_library(${target} STATIC ${PROJECT_SOURCE_DIR}/game/shell/Constant.cpp)
+  target_include_directories(${target} PRIVATE ${generated_dir} ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE gm_warnings)
+endfunction()

@@ -84,6 +84,13 @@ void Home::openDocument(engine::Button* button, std::string_view type) {
     openDialogOf(button);
 }
 
+void Home::showDocument(std::string_view type) {
+    engine::Button* button = type == Dialog_Messages::kPrivacy ? yinsiBtn.get()
+                             : type == Dialog_Messages::kAbout ? infoBtn.get()
+                                                               : xieyiBtn.get();
+    openDocument(button, type);
+}
+
 void Home::info() { openDocument(infoBtn.get(), Dialog_Messages::kAbout); }
 void Home::yinsi() { openDocument(yinsiBtn.get(), Dialog_Messages::kPrivacy); }
 void Home::xieyi() { openDocument(xieyiBtn.get(), Dialog_Messages::kAgreement); }

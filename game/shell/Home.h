@@ -36,6 +36,10 @@ public:
     /// "APK", "GP": the host's exit call, and "quitApp" pushed again; any other channel: the
     /// quit dialog (which re-arms "quitApp" when it is dismissed).
     void quitApp();
+    /// Opens the portrait document dialog of the navigation bar's document buttons with the
+    /// document `type` ("yszc", "yhxy", "gywm"), as those buttons do; the about page's own
+    /// buttons use it where the bar is hidden.
+    void showDocument(std::string_view type);
 
     const engine::MethodTable& methods() const override;
 

@@ -39,9 +39,14 @@ void Splash::start() {
     ShellObjects::create();
     switch (Channel::startup()) {
     case Channel::Startup::AfterConsent:
-        engine::Http::preloadLibrary(); // for the switch request, off this thread
-        if (engine::Prefs::getString(PrefKeys::IS_AGREE_YINGSI, PrefKeys::off) == PrefKeys::off) startTask(DelayShowDialog(1));
-        else startTask(GetServerIsAd(0));
+        // The web request library is opened (off this thread, for the switch request) only
+        // once the player has agreed: nothing of it runs while the consent dialog waits.
+        if (engine::Prefs::getString(PrefKeys::IS_AGREE_YINGSI, PrefKeys::off) == PrefKeys::off) {
+            startTask(DelayShowDialog(1));
+        } else {
+            engine::Http::preloadLibrary();
+            startTask(GetServerIsAd(0));
+        }
         break;
     case Channel::Startup::HostAndSwitches:
         engine::Http::preloadLibrary();
@@ -70,6 +75,7 @@ engine::Task Splash::DelayShowDialog(float time) {
 void Splash::Agree() {
     engine::Prefs::setString(PrefKeys::IS_AGREE_YINGSI, PrefKeys::on);
     engine::Prefs::save();
+    engine::Http::preloadLibrary();
     startTask(GetServerIsAd(0));
 }
 

@@ -37,10 +37,21 @@ TEST(AppOptions, DefaultsAndTheScreenshotFrameCount) {
     EXPECT_EQ(o.frames, 60);
 }
 
+// The desktop entry's "Open with" runs `gem-mosaic %F`: bare file names are photos to import.
+TEST(AppOptions, BareFileNamesArePhotosToImportAndTheLastOneOpens) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(AppOptions::parse({"/home/a/My Photo.jpg"}, o, error)) << error;
+    EXPECT_EQ(o.importPath, "/home/a/My Photo.jpg");
+    ASSERT_TRUE(AppOptions::parse({"a.png", "--verbose", "b.jpg"}, o, error)) << error;
+    EXPECT_EQ(o.importPath, "b.jpg") << "several dropped at once: the last opens";
+    EXPECT_TRUE(o.verbose);
+}
+
 TEST(AppOptions, RejectsBadArgumentsWithTheirName) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"}, {"--frames", "0"}, {"--frames", "12x"}, {"--width", "-5"}, {"--height", "99999999999"},
-        {"--scene="}, {"--bogus"}, {"stray"},
+        {"--scene="}, {"--bogus"}, {"-x"},
     };
     for (const auto& args : bad) {
         AppOptions o;

@@ -75,34 +75,40 @@ protected:
     }
     /// Runs the game from a fresh data folder named `run` with the script, a dump and a
     /// screenshot after `frames` frames.
-    e2e::AppRun play(const std::string& run, const std::string& script, int frames) {
+    e2e::AppRun play(const std::string& run, const std::string& script, int frames,
+                     std::map<std::string, std::optional<std::string>> extraEnv = {}) {
         fs::path data = dir_ / run;
         fs::remove_all(data);
         fs::create_directories(data);
         std::ofstream(dir_ / (run + ".script")) << script;
         const std::string lang = std::string(GetParam()) == "zh" ? "zh_CN.UTF-8" : "en_US.UTF-8";
+        std::map<std::string, std::optional<std::string>> env = {
+            {"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", data.string()}, {"LANG", lang},
+            {"LANGUAGE", std::nullopt}, {"LC_ALL", std::nullopt},
+            // The switch request goes through a proxy that refuses at once: the
+            // scripted frames then never wait on the machine's name lookup,
+            // which takes anything up to the request's time-out.
+            {"all_proxy", "http://127.0.0.1:" + std::to_string(refusing_.port())},
+            {"https_proxy", std::nullopt}, {"HTTPS_PROXY", std::nullopt},
+            {"no_proxy", std::nullopt}, {"NO_PROXY", std::nullopt}};
+        for (auto& [k, v] : extraEnv) env[k] = v;
         return e2e::runApp({"--width", "540", "--height", "960", "--input-script", (dir_ / (run + ".script")).string(),
                             "--dump-scene", (dir_ / (run + ".dump")).string(), "--dump-at", std::to_string(frames),
                             "--screenshot", (dir_ / (GetParam() + std::string("-") + run + ".png")).string(), "--frames",
                             std::to_string(frames + 1)},
-                           {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", data.string()}, {"LANG", lang},
-                            {"LANGUAGE", std::nullopt}, {"LC_ALL", std::nullopt},
-                            // The switch request goes through a proxy that refuses at once: the
-                            // scripted frames then never wait on the machine's name lookup,
-                            // which takes anything up to the request's time-out.
-                            {"all_proxy", "http://127.0.0.1:" + std::to_string(refusing_.port())},
-                            {"https_proxy", std::nullopt}, {"HTTPS_PROXY", std::nullopt},
-                            {"no_proxy", std::nullopt}, {"NO_PROXY", std::nullopt}},
-                           90);
+                           env, 90);
     }
     fs::path dir_;
     RefusingPort refusing_;
 };
 
 TEST_P(StartupFlow, ConsentAgreedByClickThenTheSponsorCardThenTheMainMenu) {
-    // The consent dialog opens one second in and waits.
-    e2e::AppRun consent = play("1-consent", "", 100);
+    // The consent dialog opens one second in and waits; the web request library stays
+    // unopened until the player agrees (the loader names every library it opens).
+    const std::map<std::string, std::optional<std::string>> loads = {{"LD_DEBUG", "files"}};
+    e2e::AppRun consent = play("1-consent", "", 100, loads);
     ASSERT_EQ(consent.exitCode, 0) << consent.output;
+    EXPECT_EQ(consent.output.find("libcurl"), std::string::npos) << "the web library was opened before consent";
     const std::string dump = readFile(dir_ / "1-consent.dump");
     EXPECT_NE(dump.find("Splash:Canvas/Dialog_YinSi\t"), std::string::npos) << "the consent dialog is open";
     std::optional<Rect> agree = shownRect(dump, "Canvas/Dialog_YinSi/agreeBtn");
@@ -112,8 +118,9 @@ TEST_P(StartupFlow, ConsentAgreedByClickThenTheSponsorCardThenTheMainMenu) {
                               " " + std::to_string(ay) + "\n";
 
     // Agreed: the switch request fails at once here, ads stay on, the host's sponsor card shows.
-    e2e::AppRun sponsor = play("2-sponsor", click, 150);
+    e2e::AppRun sponsor = play("2-sponsor", click, 150, loads);
     ASSERT_EQ(sponsor.exitCode, 0) << sponsor.output;
+    EXPECT_NE(sponsor.output.find("libcurl.so"), std::string::npos) << "opened for the switch request";
     EXPECT_NE(sponsor.output.find("Splash: the switch request to"), std::string::npos) << sponsor.output;
     const std::string card = readFile(dir_ / "2-sponsor.dump");
     EXPECT_NE(card.find("HostAdCard"), std::string::npos) << "no sponsor card";

@@ -111,6 +111,39 @@ TEST_F(HomeTest, OnOtherChannelsTheBackKeyOpensTheQuitDialogWhichReArmsItWhenDis
     EXPECT_TRUE(host->calls().empty());
 }
 
+// Without the bar (the desktop game "PC" and every channel but "APK") the version line's about
+// page is the way to the privacy policy and the user agreement; on "APK" the bar has them.
+TEST_F(HomeTest, WithoutTheBarTheAboutPageOpensThePolicyAndTheAgreement) {
+    for (const char* code : {"PC", "APK"}) {
+        SCOPED_TRACE(code);
+        openHome(code);
+        tapButton(canvas, "HomeScreen/versionBtn");
+        engine::GameObject* about = dialog("Dialog_Messages");
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(textOf(about, "title"), "关于我们");
+        if (std::string(code) == "APK") {
+            EXPECT_EQ(about->transform().find("links/yinsiBtn")->gameObject()->activeInHierarchy(), false);
+            continue;
+        }
+        struct Doc {
+            const char* button;
+            const char* title;
+        };
+        for (const Doc& d : {Doc{"links/yinsiBtn", "隐私政策"}, Doc{"links/xieyiBtn", "用户协议"}}) {
+            SCOPED_TRACE(d.button);
+            tapButton(about, d.button);
+            engine::GameObject* doc = dialog("Dialog_Messages_Portrait");
+            ASSERT_NE(doc, nullptr) << "opened over the about page";
+            EXPECT_EQ(textOf(doc, "title"), d.title);
+            EXPECT_NE(dialog("Dialog_Messages"), nullptr);
+            tapButton(doc, "closeBtn");
+            run.runFor(0.4f);
+            EXPECT_EQ(dialog("Dialog_Messages_Portrait"), nullptr);
+        }
+        EXPECT_TRUE(host->calls().empty()) << "the desktop game tells no host anything";
+    }
+}
+
 TEST_F(HomeTest, PlayGoesToTheLevelSelectAndSettingsOpensItsDialog) {
     openHome("WX");
     tapButton(canvas, "HomeScreen/settingBtn");

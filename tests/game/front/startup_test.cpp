@@ -50,7 +50,7 @@ TEST_F(StartupTest, EachChannelTakesItsPathFromTheStartupSceneToHome) {
         {"APK", nullptr, true, true},  {"APK", "false", true, true}, {"APK", "true", false, true},
         {"APK", "yes", false, true},   {"GP", nullptr, false, true}, {"WX", nullptr, false, true},
         {"DY", nullptr, false, false}, {"KS", nullptr, false, false}, {"QQ", nullptr, false, false},
-        {"apk", nullptr, false, false}, {"XY", nullptr, false, false},
+        {"apk", nullptr, false, false}, {"XY", nullptr, false, false}, {"PC", nullptr, false, false},
     };
     serve(kAdsOff);
     for (const Case& c : cases) {

@@ -42,6 +42,8 @@ const Row kTable[] = {
     // Codes compare exactly: lower-case "apk" and unknown codes act like "WX" but start straight to the menu.
     {"apk",    false,  Startup::StraightToMenu,   false, false,   false, false, Reward::AtOnce,        Widget::Hidden,        Widget::Hidden},
     {"XYZ",    false,  Startup::StraightToMenu,   false, false,   false, false, Reward::AtOnce,        Widget::Hidden,        Widget::Hidden},
+    // The desktop game is such a code.
+    {"PC",     false,  Startup::StraightToMenu,   false, false,   false, false, Reward::AtOnce,        Widget::Hidden,        Widget::Hidden},
 };
 // clang-format on
 
