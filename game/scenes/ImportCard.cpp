@@ -16,7 +16,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/scenes/MyPictures.h"
+#include "game/scenes/Picture.h"
 #include "game/scenes/PictureMaker.h"
+#include "game/scenes/PictureThumbnails.h"
 
 namespace game {
 
@@ -27,6 +29,9 @@ using engine::UiFactory;
 const glm::vec4 kInk{0.25f, 0.22f, 0.26f, 1};
 const glm::vec4 kPick{0.91f, 0.36f, 0.49f, 1};
 const glm::vec4 kPlain{0.62f, 0.58f, 0.64f, 1};
+const glm::vec4 kWell{0.95f, 0.93f, 0.96f, 1};
+
+constexpr float kCardHeight = 1080;
 
 std::string tr(const char* key) { return engine::Localization::text(key); }
 
@@ -73,7 +78,7 @@ engine::GameObject* ImportCard::newCard() {
     UiFactory::rect(dim)->stretch();
     card_ = dim->gameObject();
     engine::Image* card = UiFactory::image(&dim->transform(), "card", {1, 1, 1, 0.98f}, 36);
-    UiFactory::rect(card)->place({0.5f, 0.5f}, {0, 0}, {640, 700});
+    UiFactory::rect(card)->place({0.5f, 0.5f}, {0, 0}, {640, kCardHeight});
     card->setShadow({0, 0, 0, 0.3f}, {0, -6}, 20);
     return card->gameObject();
 }
@@ -88,6 +93,8 @@ void ImportCard::open(const std::string& path) {
     }
     image_ = std::move(image);
     title_ = std::filesystem::path(path).stem().string();
+    keepBackdrop_ = false;
+    backdropFound_ = PictureMaker::make(image_, PictureMaker::kMinSide, PictureMaker::kMinColours, title_).backdropCells > 0;
     buildChoice();
 }
 
@@ -104,33 +111,45 @@ void ImportCard::buildMessage(const std::string& text) {
 void ImportCard::buildChoice() {
     engine::GameObject* card = newCard();
     engine::Transform* c = &card->transform();
-    labelAt(c, "title", tr("import.title"), 42, {0, -50}, {580, 60})->setBold(true);
+    labelAt(c, "title", tr("import.title"), 42, {0, -40}, {580, 60})->setBold(true);
     labelAt(c, "file", title_ + "  (" + std::to_string(image_.width) + "\u00d7" + std::to_string(image_.height) + ")",
-            26, {0, -110}, {580, 40});
-    labelAt(c, "size label", tr("import.size"), 30, {0, -170}, {580, 44});
+            26, {0, -104}, {580, 40});
+    // The board the choices make, drawn as the level select draws its tiles.
+    engine::Image* well = UiFactory::image(c, "preview well", kWell, 20);
+    UiFactory::rect(well)->place({0.5f, 1.0f}, {0, -160}, {580, 330});
+    engine::Image* preview = UiFactory::image(&well->transform(), kPreview, {1, 1, 1, 1});
+    UiFactory::rect(preview)->stretch({12, 12, 12, 12});
+    preview->setPreserveAspect(true);
+    preview->setRaycastTarget(false);
+    labelAt(c, "size label", tr("import.size"), 30, {0, -510}, {580, 44});
     engine::Ref<ImportCard> self = this;
     for (int i = 0; i < 4; ++i) {
         const int side = MyPictures::kSizes[i];
         engine::Button* b = UiFactory::button(c, "size" + std::to_string(side), sizeText(image_, side), kPlain);
-        UiFactory::rect(b)->place({0.5f, 1.0f}, {-225.0f + 150.0f * static_cast<float>(i), -245}, {136, 80});
+        UiFactory::rect(b)->place({0.5f, 1.0f}, {-225.0f + 150.0f * static_cast<float>(i), -560}, {136, 80});
         b->onClick.addListener([self, side] {
             if (self) self->chooseSize(side);
         });
     }
-    labelAt(c, "colours label", tr("import.colours"), 30, {0, -320}, {580, 44});
+    labelAt(c, "colours label", tr("import.colours"), 30, {0, -660}, {580, 44});
     for (int i = 0; i < 4; ++i) {
         const int n = MyPictures::kColourCounts[i];
         engine::Button* b = UiFactory::button(c, "colours" + std::to_string(n), std::to_string(n), kPlain);
-        UiFactory::rect(b)->place({0.5f, 1.0f}, {-225.0f + 150.0f * static_cast<float>(i), -395}, {136, 80});
+        UiFactory::rect(b)->place({0.5f, 1.0f}, {-225.0f + 150.0f * static_cast<float>(i), -710}, {136, 80});
         b->onClick.addListener([self, n] {
             if (self) self->chooseColours(n);
         });
     }
+    if (backdropFound_) {
+        engine::Button* b = UiFactory::button(c, kBackdrop, tr("import.backdrop.empty"), kPlain);
+        UiFactory::rect(b)->place({0.5f, 1.0f}, {0, -815}, {560, 76});
+        b->onClick.addListener(this, &ImportCard::toggleBackdrop);
+    }
     engine::Button* makeIt = UiFactory::button(c, kMake, tr("import.make"), kPick);
-    UiFactory::rect(makeIt)->place({0.5f, 0.0f}, {130, 60}, {260, 92});
+    UiFactory::rect(makeIt)->place({0.5f, 0.0f}, {130, 44}, {260, 92});
     makeIt->onClick.addListener(this, &ImportCard::make);
     engine::Button* cancel = UiFactory::button(c, kCancel, tr("common.cancel"), kPlain);
-    UiFactory::rect(cancel)->place({0.5f, 0.0f}, {-150, 60}, {220, 92});
+    UiFactory::rect(cancel)->place({0.5f, 0.0f}, {-150, 44}, {220, 92});
     cancel->onClick.addListener(this, &ImportCard::close);
     refreshChoice();
 }
@@ -145,6 +164,23 @@ void ImportCard::refreshChoice() {
     for (int n : MyPictures::kColourCounts)
         if (engine::Transform* b = c->find("colours" + std::to_string(n)))
             b->gameObject()->getComponent<engine::Image>()->setColor(n == colours_ ? kPick : kPlain);
+    if (engine::Transform* label = c->find(std::string(kBackdrop) + "/Text"))
+        label->gameObject()->getComponent<engine::Text>()->setText(
+            tr(keepBackdrop_ ? "import.backdrop.tiles" : "import.backdrop.empty"));
+    refreshPreview();
+}
+
+void ImportCard::refreshPreview() {
+    engine::Transform* well = card_ ? card_->transform().find("card/preview well/" + std::string(kPreview)) : nullptr;
+    if (!well || image_.rgba.empty()) return;
+    PictureMaker::Result made = PictureMaker::make(image_, size_, colours_, title_, keepBackdrop_);
+    PictureResult parsed = made.ok ? Picture::parse(made.text, title_) : PictureResult{};
+    auto* image = well->gameObject()->getComponent<engine::Image>();
+    if (!parsed) {
+        image->setSprite(nullptr);
+        return;
+    }
+    image->setSprite(PictureThumbnails::draw(*parsed.picture, "import preview"));
 }
 
 void ImportCard::chooseSize(int longSide) {
@@ -157,18 +193,23 @@ void ImportCard::chooseColours(int colours) {
     refreshChoice();
 }
 
+void ImportCard::toggleBackdrop() {
+    keepBackdrop_ = !keepBackdrop_;
+    refreshChoice();
+}
+
 void ImportCard::make() {
     if (image_.rgba.empty()) return;
-    MyPictures::Imported done = MyPictures::importImage(image_, title_, size_, colours_);
+    MyPictures::Imported done = MyPictures::importImage(image_, title_, size_, colours_, keepBackdrop_);
     if (!done.ok) {
         buildMessage(done.message);
         return;
     }
     close();
-    // Where it went, for a few seconds over the new board.
+    // Where it went, for a few seconds over the new board, clear of the bars and their buttons.
     engine::Image* note = UiFactory::image(&transform(), "saved note", {1, 1, 1, 0.94f}, 22);
-    UiFactory::rect(note)->place({0.5f, 1.0f}, {0, -130}, {680, 96});
-    engine::Text* text = UiFactory::label(&note->transform(), kMessage, done.message, 22, kInk);
+    UiFactory::rect(note)->place({0.5f, 1.0f}, {0, -330}, {600, 72});
+    engine::Text* text = UiFactory::label(&note->transform(), kMessage, done.message, 26, kInk);
     UiFactory::rect(text)->stretch({16, 6, 16, 6});
     note->setRaycastTarget(false);
     note_ = note->gameObject();

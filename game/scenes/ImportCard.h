@@ -11,8 +11,9 @@ namespace game {
 /// Makes pictures of the player's photos. Watches for files dropped on the window (and the
 /// one given with --import): a file that is not a usable PNG or JPEG gets a card saying what is
 /// wrong and nothing changes; a good one gets a card to choose the size (long side 32, 48, 64
-/// or 96 tiles, the aspect kept) and the colours (12 to 24), and "Make it" saves the picture
-/// as the next "Mine<N>" (MyPictures) and opens its board. Lives on a canvas of its own that
+/// or 96 tiles, the aspect kept) and the colours (12 to 24), with a preview of the board each
+/// choice makes, and, when the photo has a flat backdrop, whether to leave it empty or paint
+/// it; "Make it" saves the picture as the next "Mine<N>" (MyPictures) and opens its board. Lives on a canvas of its own that
 /// survives scene changes, drawn over every scene.
 class ImportCard : public engine::Behaviour {
     GM_COMPONENT(ImportCard)
@@ -23,6 +24,8 @@ public:
     static constexpr const char* kMake = "make";
     static constexpr const char* kCancel = "cancel";
     static constexpr const char* kMessage = "message";
+    static constexpr const char* kPreview = "preview";
+    static constexpr const char* kBackdrop = "backdrop";
     static constexpr int kOverlayOrder = 40;
     /// Seconds the "saved as" note stays.
     static constexpr float kNoteSeconds = 5.0f;
@@ -35,6 +38,8 @@ public:
     /// Picks the long side / the colour count on the open card.
     void chooseSize(int longSide);
     void chooseColours(int colours);
+    /// Switches between leaving a flat backdrop empty (the default) and painting it.
+    void toggleBackdrop();
     /// "Make it": makes, saves and opens the picture.
     void make();
     /// Closes the card.
@@ -42,6 +47,9 @@ public:
 
     int chosenSize() const { return size_; }
     int chosenColours() const { return colours_; }
+    bool keepsBackdrop() const { return keepBackdrop_; }
+    /// Whether the open photo has a flat backdrop (and the card offers the choice).
+    bool hasBackdrop() const { return backdropFound_; }
 
 protected:
     void update() override;
@@ -50,6 +58,7 @@ private:
     void buildChoice();
     void buildMessage(const std::string& text);
     void refreshChoice();
+    void refreshPreview();
     engine::GameObject* newCard();
 
     engine::Ref<engine::GameObject> card_;
@@ -58,6 +67,8 @@ private:
     std::string title_;
     int size_ = 48;
     int colours_ = 16;
+    bool keepBackdrop_ = false;
+    bool backdropFound_ = false;
     float noteLeft_ = 0;
 };
 

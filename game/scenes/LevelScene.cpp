@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiBuilder.h"
@@ -14,6 +15,7 @@
 #include "game/scenes/GameTheme.h"
 #include "game/board/SceneSearch.h"
 #include "game/levels/Level.h"
+#include "game/levels/LevelWelcome.h"
 #include "game/scenes/LevelTiles.h"
 #include "game/scenes/MineTab.h"
 #include "game/scenes/PictureLibrary.h"
@@ -31,23 +33,38 @@ namespace ui = engine::ui;
 constexpr float kTop = 262;        // header and tabs above the lists
 constexpr float kUnlockRoom = 172; // the unlock button below the free list
 
-/// A scrolling grid of tiles, three across, between the tabs and `bottom`.
-UiNode tileList(const char* name, float bottom, std::vector<UiNode> tiles) {
+constexpr float kPointerRoom = 64; // the new player's pointer above the bonus tiles
+
+/// A scrolling grid of tiles between the tabs and `bottom`, centred: three across in a
+/// portrait window, as many as the width takes in a wide one.
+UiNode tileList(const char* name, float bottom, std::vector<UiNode> tiles, float top = 16) {
     constexpr float gap = 24;
     const float side = (720 - 3 * LevelTiles::kWidth - 2 * gap) * 0.5f;
     return ui::scrollView(name)
         .stretch({0, bottom, 0, kTop})
         .layout({.type = engine::UiLayout::Type::Grid,
-                 .padding = {side, side, 16, 40},
+                 .padding = {side, side, top, 40},
                  .cellSize = {LevelTiles::kWidth, LevelTiles::kHeight},
-                 .gridSpacing = {gap, 30},
-                 .columns = 3})
-        .with([](GameObject& o) { o.getComponent<engine::ScrollRect>()->setScrollSensitivity(90); })
+                 .gridSpacing = {gap, 30}})
+        .with([](GameObject& o) {
+            o.getComponent<engine::ScrollRect>()->setScrollSensitivity(90);
+            if (engine::Transform* content = o.transform().find("Viewport/Content"))
+                if (auto* grid = content->gameObject()->getComponent<engine::GridLayoutGroup>())
+                    grid->setChildAlignment(engine::ChildAlignment::UpperCenter);
+        })
         .children(std::move(tiles));
 }
 
 UiNode tab(const char* name, const char* key, float x) {
     return ui::button(name).key(key).fontSize(38).tone(UiTone::Accent).at({0.5f, 1}, {x, -152}, {210, 92});
+}
+
+/// The "start here" badge at the top-right corner of the "all" tab.
+UiNode startHereBadge() {
+    return ui::image("startHere").tone(UiTone::Primary).radius(20).outline({1, 1, 1, 1}, 3).passThrough()
+        .at({1, 1}, {24, 22}, {150, 40}).children({
+            ui::label("Text").key("level.startHere").fontSize(22).bold().textTone(UiTone::OnColor).stretch(),
+        });
 }
 
 UiNode screen() {
@@ -62,9 +79,14 @@ UiNode screen() {
             .at({0, 1}, {28, -34}, {96, 96}),
         ui::label("title").key("level.title").fontSize(52).bold().at({0.5f, 1}, {0, -42}, {420, 80}),
         tab("newBtn", "level.new", -230),
-        tab("allBtn", "level.all", 0),
+        tab("allBtn", "level.all", 0).children({startHereBadge()}),
         tab(MineTab::kButton, "level.mine", 230),
-        tileList("newScrollView", 24, std::move(bonus)),
+        tileList("newScrollView", 24, std::move(bonus), kPointerRoom),
+        // Until level 1 is finished, a line over the bonus tiles leads a new player to "all".
+        ui::image("startPointer").color({1, 1, 1, 0.92f}).radius(24).passThrough().at({0.5f, 1}, {0, -kTop - 6}, {620, 48})
+            .children({
+                ui::label("Text").key("level.startPointer").fontSize(24).textTone(UiTone::Text).stretch({12, 0, 12, 0}),
+            }),
         tileList(MineTab::kList, 24, MineTab::tiles()),
         tileList("allScrollView", kUnlockRoom, std::move(free)),
         // The unlock button under the free list, with the video icon of a reward.
@@ -114,6 +136,10 @@ engine::SceneBuild buildLevelScene(engine::Scene&) {
     level->allScrollView = SceneSearch::FindChildObject(root, "allScrollView");
     level->yellowBtnBg = image("yellowBtnBg");
     level->purpleBtnBg = image("purpleBtnBg");
+    auto* welcome = cam->addComponent<LevelWelcome>();
+    welcome->startHereBadge = SceneSearch::FindChildObject(root, "startHere");
+    welcome->startPointer = SceneSearch::FindChildObject(root, "startPointer");
+    welcome->newScrollView = level->newScrollView;
     auto* mine = cam->addComponent<MineTab>(); // after Level: its start runs after the level select's
     mine->mineBtn = button(MineTab::kButton);
     mine->newBtn = level->newBtn;

@@ -10,6 +10,7 @@
 #include "game/scenes/GameTheme.h"
 #include "game/board/SceneSearch.h"
 #include "game/levels/LevelItem.h"
+#include "game/levels/LockedTileHint.h"
 #include "game/levels/VipItem.h"
 #include "game/scenes/PictureThumbnails.h"
 #include "game/scenes/TileProgress.h"
@@ -83,6 +84,7 @@ void wireLevelTile(GameObject& root, int number) {
     for (GameObject* bg : {item->lockBg.get(), item->unlockBg.get(), item->selectBg.get()})
         if (bg) setPicture(*bg, sprite);
     root.addComponent<TileProgress>("level" + std::to_string(number)); // the board as painted so far
+    root.addComponent<LockedTileHint>(); // a press on the locked tile answers
     root.setActive(shown);
 }
 

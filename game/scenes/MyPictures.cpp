@@ -111,14 +111,14 @@ MyPictures::Imported MyPictures::importFile(const fs::path& image, int longSide,
 }
 
 MyPictures::Imported MyPictures::importImage(const engine::ImageFile& decoded, const std::string& title, int longSide,
-                                             int colours) {
+                                             int colours, bool keepBackdrop) {
     Imported result;
     const fs::path dir = folder();
     if (dir.empty()) {
         result.message = "There is no data folder to keep pictures in.";
         return result;
     }
-    PictureMaker::Result made = PictureMaker::make(decoded, longSide, colours, title);
+    PictureMaker::Result made = PictureMaker::make(decoded, longSide, colours, title, keepBackdrop);
     if (!made.ok) {
         result.message = made.error;
         return result;
@@ -146,9 +146,9 @@ MyPictures::Imported MyPictures::importImage(const engine::ImageFile& decoded, c
     result.scene = std::string(kPrefix) + std::to_string(next);
     registerPicture(result.scene, std::move(*parsed.picture));
     result.ok = true;
-    result.message = "Saved as " + file.string() + " (" + std::to_string(made.columns) + " \u00d7 " +
+    result.message = "Saved as " + result.scene + " (" + std::to_string(made.columns) + " \u00d7 " +
                      std::to_string(made.rows) + ", " + std::to_string(made.colours) + " colours).";
-    engine::Log::info("Pictures: \"" + title + "\" becomes " + result.scene + ": " + result.message);
+    engine::Log::info("Pictures: \"" + title + "\" becomes " + result.scene + ", saved as " + file.string());
     return result;
 }
 

@@ -43,8 +43,10 @@ public:
     /// `colours` colours, saves it as the next "Mine<N>.txt" and registers its board scene.
     /// A bad file or a failed save changes nothing.
     static Imported importFile(const std::filesystem::path& image, int longSide, int colours);
-    /// The same for an image already read; `title` names the picture (the file's name).
-    static Imported importImage(const engine::ImageFile& image, const std::string& title, int longSide, int colours);
+    /// The same for an image already read; `title` names the picture (the file's name);
+    /// `keepBackdrop` paints a flat backdrop as tiles (PictureMaker).
+    static Imported importImage(const engine::ImageFile& image, const std::string& title, int longSide, int colours,
+                                bool keepBackdrop = false);
     /// Registers the board scene of every picture in the folder (bad files are logged and left out).
     static void registerAll();
 };

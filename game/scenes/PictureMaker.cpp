@@ -86,6 +86,89 @@ std::vector<Cell> shrink(const engine::ImageFile& img, int x0, int y0, int w, in
     return cells;
 }
 
+/// Marks a flat backdrop as background: the colour most of the border's cells hold (within
+/// kBackdropDistance), flooded in from the border through the cells of that colour. Returns the
+/// cells marked; none when the border has no such colour or the backdrop would be everything.
+int clearBackdrop(std::vector<Cell>& cells, int cols, int rows) {
+    const float near2 = PictureMaker::kBackdropDistance * PictureMaker::kBackdropDistance;
+    std::vector<size_t> border;
+    for (int col = 0; col < cols; ++col) {
+        border.push_back(static_cast<size_t>(col));
+        if (rows > 1) border.push_back(static_cast<size_t>(rows - 1) * static_cast<size_t>(cols) + static_cast<size_t>(col));
+    }
+    for (int row = 1; row + 1 < rows; ++row) {
+        border.push_back(static_cast<size_t>(row) * static_cast<size_t>(cols));
+        if (cols > 1) border.push_back(static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(cols - 1));
+    }
+    // The border colour with most border cells near it (a sample of candidates is enough).
+    const size_t step = std::max<size_t>(1, border.size() / 64);
+    Lab backdrop;
+    size_t best = 0;
+    for (size_t i = 0; i < border.size(); i += step) {
+        const Cell& candidate = cells[border[i]];
+        if (candidate.background) continue;
+        size_t near = 0;
+        for (size_t j : border)
+            if (!cells[j].background && dist2(cells[j].colour, candidate.colour) <= near2) ++near;
+        if (near > best) best = near, backdrop = candidate.colour;
+    }
+    if (border.empty() || static_cast<float>(best) < PictureMaker::kBackdropBorderShare * static_cast<float>(border.size()))
+        return 0;
+
+    std::vector<char> seen(cells.size(), 0);
+    std::vector<size_t> todo, flooded;
+    for (size_t i : border)
+        if (!cells[i].background && dist2(cells[i].colour, backdrop) <= near2 && !seen[i]) seen[i] = 1, todo.push_back(i);
+    while (!todo.empty()) {
+        const size_t i = todo.back();
+        todo.pop_back();
+        flooded.push_back(i);
+        const int row = static_cast<int>(i / static_cast<size_t>(cols)), col = static_cast<int>(i % static_cast<size_t>(cols));
+        const int next[4][2] = {{col - 1, row}, {col + 1, row}, {col, row - 1}, {col, row + 1}};
+        for (const auto& n : next) {
+            if (n[0] < 0 || n[1] < 0 || n[0] >= cols || n[1] >= rows) continue;
+            const size_t j = static_cast<size_t>(n[1]) * static_cast<size_t>(cols) + static_cast<size_t>(n[0]);
+            if (seen[j] || cells[j].background || dist2(cells[j].colour, backdrop) > near2) continue;
+            seen[j] = 1;
+            todo.push_back(j);
+        }
+    }
+    size_t painted = 0;
+    for (const Cell& c : cells) painted += c.background ? 0 : 1;
+    // A photo that is all backdrop keeps it: there would be nothing left to paint.
+    if (flooded.size() * 20 >= painted * 19) return 0;
+    for (size_t i : flooded) cells[i].background = true;
+    return static_cast<int>(flooded.size());
+}
+
+/// The palette's numbering: by tile count, except that a colour close in shade to the number
+/// before it waits for the next colour that stands clear of it (the closest fit when none does).
+std::vector<size_t> numberOrder(const std::vector<Lab>& centres, const std::vector<int>& count) {
+    std::vector<size_t> byCount(centres.size());
+    std::iota(byCount.begin(), byCount.end(), 0);
+    std::stable_sort(byCount.begin(), byCount.end(), [&](size_t a, size_t b) { return count[a] > count[b]; });
+    const float apart2 = PictureMaker::kNeighbourDistance * PictureMaker::kNeighbourDistance;
+    std::vector<size_t> order;
+    while (!byCount.empty()) {
+        size_t pick = 0;
+        if (!order.empty()) {
+            const Lab& last = centres[order.back()];
+            size_t farthest = 0;
+            float farD = -1;
+            bool found = false;
+            for (size_t i = 0; i < byCount.size() && !found; ++i) {
+                const float d = dist2(centres[byCount[i]], last);
+                if (d >= apart2) pick = i, found = true;
+                else if (d > farD) farD = d, farthest = i;
+            }
+            if (!found) pick = farthest;
+        }
+        order.push_back(byCount[pick]);
+        byCount.erase(byCount.begin() + static_cast<long>(pick));
+    }
+    return order;
+}
+
 /// k-means over the cells' colours; `centres` holds the seeds and gets the result.
 void refine(const std::vector<Lab>& points, std::vector<Lab>& centres, std::vector<int>& owner, int rounds) {
     owner.assign(points.size(), 0);
@@ -218,7 +301,7 @@ std::string cleanTitle(const std::string& title) {
 } // namespace
 
 PictureMaker::Result PictureMaker::make(const engine::ImageFile& image, int longSide, int colours,
-                                        const std::string& title) {
+                                        const std::string& title, bool keepBackdrop) {
     Result result;
     if (image.width < 1 || image.height < 1 ||
         image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
@@ -236,6 +319,7 @@ PictureMaker::Result PictureMaker::make(const engine::ImageFile& image, int long
     const int rows = h >= w ? longSide : std::max(1, static_cast<int>(std::lround(static_cast<double>(longSide) * h / w)));
 
     std::vector<Cell> cells = shrink(image, x0, y0, w, h, cols, rows);
+    if (!keepBackdrop) result.backdropCells = clearBackdrop(cells, cols, rows);
     std::vector<Lab> points;
     for (const Cell& c : cells)
         if (!c.background) points.push_back(c.colour);
@@ -247,12 +331,9 @@ PictureMaker::Result PictureMaker::make(const engine::ImageFile& image, int long
     std::vector<int> owner;
     spread(points, centres, owner, colours);
 
-    // Number 1 is the colour with most tiles.
     std::vector<int> count(centres.size(), 0);
     for (int o : owner) ++count[static_cast<size_t>(o)];
-    std::vector<size_t> order(centres.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return count[a] > count[b]; });
+    const std::vector<size_t> order = numberOrder(centres, count);
     std::vector<int> numberOf(centres.size(), 0);
     for (size_t i = 0; i < order.size(); ++i) numberOf[order[i]] = static_cast<int>(i) + 1;
 

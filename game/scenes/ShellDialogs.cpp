@@ -98,7 +98,9 @@ UiNode ShellDialogs::yinSi() {
             ui::button("agreeBtn").key("consent.agree").fontSize(38).tone(UiTone::Primary).at({0.5f, 0}, {0, 140}, {480, 100}),
             ui::button("quitBtn").key("consent.quit").fontSize(30).tone(UiTone::PanelAlt).textTone(UiTone::MutedText)
                 .at({0.5f, 0}, {0, 44}, {480, 80}),
-            closeCross(),
+            // Its corner button ends the game as "Disagree and quit" does, and says so.
+            ui::button("closeBtn").key("consent.close").fontSize(28).tone(UiTone::PanelAlt).textTone(UiTone::MutedText)
+                .radius(26).at({1, 1}, {-78, -36}, {128, 52}),
         })
         .with([](GameObject& o) {
             auto* d = o.getComponent<Dialog_YinSi>();

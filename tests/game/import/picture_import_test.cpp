@@ -84,17 +84,18 @@ TEST(PictureMaker, GivesTheAskedSizeAndColoursWithAClearlySeparatedPalette) {
         EXPECT_EQ(p.width(), c.columns);
         EXPECT_EQ(p.height(), c.rows);
         ASSERT_EQ(p.colourCount(), c.colours);
+        auto distance = [&](int j, int k) {
+            const Oklab a = oklabOf(p.colour(j)), b = oklabOf(p.colour(k));
+            return std::sqrt((a.L - b.L) * (a.L - b.L) + (a.a - b.a) * (a.a - b.a) + (a.b - b.b) * (a.b - b.b));
+        };
+        int closeNeighbours = 0;
         for (int k = 1; k <= p.colourCount(); ++k) {
             EXPECT_GT(p.tileCount(k), 0) << k;
-            if (k > 1) {
-                EXPECT_GE(p.tileCount(k - 1), p.tileCount(k)) << "colour 1 has the most tiles";
-            }
-            for (int j = 1; j < k; ++j) {
-                const Oklab a = oklabOf(p.colour(j)), b = oklabOf(p.colour(k));
-                const float d = std::sqrt((a.L - b.L) * (a.L - b.L) + (a.a - b.a) * (a.a - b.a) + (a.b - b.b) * (a.b - b.b));
-                EXPECT_GE(d, PictureMaker::kMinDistance * 0.95f) << "colours " << j << " and " << k;
-            }
+            EXPECT_GE(p.tileCount(1), p.tileCount(k)) << "colour 1 has the most tiles";
+            for (int j = 1; j < k; ++j) EXPECT_GE(distance(j, k), PictureMaker::kMinDistance * 0.95f) << "colours " << j << " and " << k;
+            if (k > 1 && distance(k - 1, k) < PictureMaker::kNeighbourDistance * 0.95f) ++closeNeighbours;
         }
+        EXPECT_LE(closeNeighbours, 1) << "neighbouring numbers in near-identical shades";
     }
 }
 
@@ -128,6 +129,37 @@ TEST(PictureMaker, SeeThroughPixelsAreBackground) {
     EXPECT_TRUE(p.cell(20, 16).isColour());
     for (auto& byte : img.rgba) byte = 0;
     EXPECT_FALSE(PictureMaker::make(img, 32, 12, "clear").ok);
+}
+
+// A flat backdrop (a product on white) is left empty unless kept; a busy border is no backdrop,
+// and a photo that is backdrop all over keeps it.
+TEST(PictureMaker, AFlatBackdropIsLeftEmptyUnlessKept) {
+    engine::ImageFile product = import_test::blank(400, 400);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const float dx = (x - 200) / 120.0f, dy = (y - 200) / 120.0f;
+            if (dx * dx + dy * dy < 1) import_test::put(product, x, y, 0.8f - 0.3f * dx, 0.2f, 0.3f + 0.2f * dy);
+        }
+    PictureMaker::Result made = PictureMaker::make(product, 32, 12, "product");
+    ASSERT_TRUE(made.ok) << made.error;
+    EXPECT_GT(made.backdropCells, 32 * 32 / 3);
+    Picture empty = parse(made);
+    EXPECT_EQ(empty.cell(0, 0).kind, Picture::Cell::Kind::White);
+    EXPECT_EQ(empty.cell(31, 16).kind, Picture::Cell::Kind::White);
+    EXPECT_TRUE(empty.cell(16, 16).isColour());
+    int painted = 0;
+    for (int k = 1; k <= empty.colourCount(); ++k) painted += empty.tileCount(k);
+    EXPECT_LT(painted, 32 * 32 * 6 / 10) << "the backdrop's cells are not tiles";
+
+    PictureMaker::Result kept = PictureMaker::make(product, 32, 12, "product", true);
+    EXPECT_EQ(kept.backdropCells, 0);
+    EXPECT_TRUE(parse(kept).cell(0, 0).isColour());
+
+    EXPECT_EQ(PictureMaker::make(import_test::gradient(400, 300), 32, 12, "busy").backdropCells, 0);
+    EXPECT_EQ(PictureMaker::make(import_test::noise(300, 300), 32, 12, "busy").backdropCells, 0);
+    PictureMaker::Result plain = PictureMaker::make(import_test::blank(100, 100), 32, 12, "plain");
+    ASSERT_TRUE(plain.ok) << plain.error;
+    EXPECT_EQ(plain.backdropCells, 0);
 }
 
 class ImportTest : public ::testing::Test {
@@ -166,7 +198,8 @@ TEST_F(ImportTest, APhotoBecomesABoardThatIsPlayedAndKept) {
     MyPictures::Imported first = MyPictures::importFile(png, 48, 16);
     ASSERT_TRUE(first.ok) << first.message;
     EXPECT_EQ(first.scene, "Mine1");
-    EXPECT_NE(first.message.find((MyPictures::folder() / "Mine1.txt").string()), std::string::npos) << first.message;
+    EXPECT_NE(first.message.find("Mine1"), std::string::npos) << first.message;
+    EXPECT_EQ(first.message.find(MyPictures::folder().string()), std::string::npos) << "a short name, not the path";
     MyPictures::Imported second = MyPictures::importFile(jpg, 32, 12);
     ASSERT_TRUE(second.ok) << second.message;
     EXPECT_EQ(second.scene, "Mine2");

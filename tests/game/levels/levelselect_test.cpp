@@ -29,6 +29,7 @@
 #include "game/board/SceneSearch.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelItem.h"
+#include "game/levels/LockedTileHint.h"
 #include "game/levels/VipItem.h"
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/SceneTable.h"
@@ -122,6 +123,29 @@ protected:
     engine::RecordingHost* host = nullptr;
     Level* level = nullptr;
 };
+
+// A press on a locked free tile opens nothing, but the tile shakes and a tip says which level
+// opens it; an open tile's press is its own.
+TEST_F(LevelSelect, ALockedTileAnswersAPressWithAShakeAndATip) {
+    open();
+    tap("allBtn");
+    LevelItem* locked = freeTile(3);
+    auto* hint = locked->gameObject()->getComponent<LockedTileHint>();
+    ASSERT_NE(hint, nullptr);
+    tap(locked->levelItem.get());
+    EXPECT_GT(hint->shaking(), 0.0f);
+    GameObject* tip = engine::find(LockedTileHint::kTipName);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->transform().find("Text")->gameObject()->getComponent<engine::Text>()->text(), "Finish level 2 to open it");
+    EXPECT_FALSE(progressBar()->activeSelf()) << "nothing opens";
+    run.runFor(LockedTileHint::kTipSeconds + 0.2f);
+    EXPECT_EQ(engine::find(LockedTileHint::kTipName), nullptr);
+    EXPECT_EQ(engine::UiFactory::rect(locked->levelItem.get())->anchoredPosition(), glm::vec2(0, 0)) << "back in place";
+
+    tap(freeTile(1)->levelItem.get());
+    EXPECT_EQ(engine::find(LockedTileHint::kTipName), nullptr);
+    EXPECT_TRUE(progressBar()->activeSelf()) << "an open tile opens its board";
+}
 
 glm::vec4 html(const char* c) { return *engine::RichText::parseColor(c); }
 

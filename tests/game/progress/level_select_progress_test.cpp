@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/levels/BoardProgress.h"
+#include "game/levels/LevelWelcome.h"
 #include "game/scenes/MineTab.h"
 #include "game/scenes/MyPictures.h"
 #include "game/scenes/PictureLibrary.h"
@@ -46,6 +47,37 @@ void paint(engine::HeadlessRunner& run, const std::string& scene, int gems) {
     std::mt19937 random(1);
     for (int i = 0; i < gems; ++i) progress_test::placeOne(random);
     run.step(1);
+}
+
+// Until level 1 is finished, the level select shows a new player where the free pictures are:
+// a badge on the "all" tab, and a pointer over the bonus list that goes with that list.
+TEST(LevelSelectProgress, ANewPlayerIsShownWhereTheFreePicturesAreUntilLevelOneIsFinished) {
+    prefs_test::TempDir dir;
+    engine::Prefs::install(std::make_unique<engine::PrefStore>(dir / "prefs.db"));
+    BoardProgress::install(nullptr);
+    game::SceneTable::registerAll();
+    engine::HeadlessRunner run;
+    auto shown = [](const char* name) { return engine::find(name) != nullptr; };
+    ASSERT_TRUE(run.loadScene("Level"));
+    run.step(2);
+    EXPECT_TRUE(shown("startHere"));
+    EXPECT_TRUE(shown("startPointer")) << "the screen opens on the bonus list";
+    engine::find("allBtn")->getComponent<engine::Button>()->click();
+    run.step(2);
+    EXPECT_TRUE(shown("startHere"));
+    EXPECT_FALSE(shown("startPointer")) << "the pointer goes with the bonus list";
+
+    paint(run, "level1", 20);
+    ASSERT_TRUE(run.loadScene("Level"));
+    run.step(2);
+    EXPECT_TRUE(shown("startHere")) << "begun is not finished";
+
+    paint(run, "level1", 10000);
+    EXPECT_TRUE(game::LevelWelcome::levelOneFinished());
+    ASSERT_TRUE(run.loadScene("Level"));
+    run.step(2);
+    EXPECT_FALSE(shown("startHere"));
+    EXPECT_FALSE(shown("startPointer"));
 }
 
 // The tiles show each board as its record has it: finished, in progress with its share, or

@@ -1,6 +1,7 @@
 // The desktop host's cards, driven through real pointer input on the headless runner: the
 // reward card grants only when waited out, the interstitial closes only after its wait, the
-// splash always hands over to the main camera; pages, the exit and other calls.
+// splash always hands over to the main camera; pages, the exit question and other calls; the
+// ad policy holding back what it refuses.
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
@@ -10,15 +11,19 @@
 #include "engine/platform/HostCallbackQueue.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
 #include "game/shell/AdManager.h"
 #include "game/shell/DesktopHost.h"
 #include "game/shell/HostAdCard.h"
+#include "game/shell/HostAdPolicy.h"
+#include "game/shell/HostQuitCard.h"
 
 using game::AdManager;
 using game::DDO;
 using game::DesktopHost;
 using game::HostAdCard;
+using game::HostAdPolicy;
 
 namespace {
 
@@ -54,6 +59,7 @@ protected:
 
     DesktopHost& host() { return dynamic_cast<DesktopHost&>(*DDO::jo); }
     HostAdCard* card() { return host().openCard(); }
+    game::HostQuitCard* question() { return host().quitCard(); }
     void tap(glm::vec2 p) {
         run.input().feedPointerDown(p);
         run.step();
@@ -61,6 +67,7 @@ protected:
         run.step();
     }
     void tapCardButton() { tap(engine::UiFactory::rect(card()->button())->screenCenter()); }
+    void tapButton(engine::Button* b) { tap(engine::UiFactory::rect(b)->screenCenter()); }
     void askForReward() {
         DDO::instance->rewardVideoAd_eventName = "AutoFill";
         DDO::instance->rewardVideoAd_eventName_param = "3";
@@ -107,6 +114,7 @@ TEST_F(DesktopHostTest, ARewardCardClosedEarlyGrantsNothing) {
 }
 
 TEST_F(DesktopHostTest, AnInterstitialClosesOnlyAfterItsWait) {
+    run.runFor(static_cast<float>(HostAdPolicy::kSpacing));
     AdManager::instance->showInterstitial();
     ASSERT_NE(card(), nullptr);
     EXPECT_EQ(card()->kind(), HostAdCard::Kind::Interstitial);
@@ -123,6 +131,32 @@ TEST_F(DesktopHostTest, AnInterstitialClosesOnlyAfterItsWait) {
     EXPECT_TRUE(journal.empty()) << "no callback follows an interstitial";
 }
 
+// The game's requests all reach the host; it shows what its policy allows.
+TEST_F(DesktopHostTest, TheHostHoldsBackTheInterstitialsItsPolicyRefuses) {
+    AdManager::instance->showInterstitial();
+    EXPECT_EQ(card(), nullptr) << "not in the first minutes of play";
+    EXPECT_EQ(log.count(engine::LogLevel::Info, "Host: no interstitial now"), 1);
+
+    // The session's first finished picture: its card is up, and stays uncovered.
+    run.runFor(static_cast<float>(HostAdPolicy::kSpacing));
+    engine::GameObject* win = engine::UiFactory::object(&engine::find("Canvas")->transform(), "win");
+    run.runFor(static_cast<float>(HostAdPolicy::kCardSeen) + 1);
+    AdManager::instance->showInterstitial();
+    EXPECT_EQ(card(), nullptr);
+
+    // A later picture's card, once it has been seen for a while.
+    win->setActive(false);
+    run.step();
+    win->setActive(true);
+    run.step();
+    AdManager::instance->showInterstitial();
+    EXPECT_EQ(card(), nullptr) << "the card has only just come up";
+    run.runFor(static_cast<float>(HostAdPolicy::kCardSeen));
+    AdManager::instance->showInterstitial();
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(card()->kind(), HostAdCard::Kind::Interstitial);
+}
+
 TEST_F(DesktopHostTest, TheSplashHandsOverToTheMainCameraWhenOverOrSkipped) {
     DDO::callAndroid("showSplash");
     run.runFor(HostAdCard::kSplashSeconds + 0.1f);
@@ -130,10 +164,25 @@ TEST_F(DesktopHostTest, TheSplashHandsOverToTheMainCameraWhenOverOrSkipped) {
     EXPECT_EQ(journal, std::vector<std::string>{"Main Camera.goToHomeSence()"});
 
     journal.clear();
+    engine::Prefs::deleteKey(DesktopHost::kSponsorDayKey);
     DDO::callAndroid("showSplash");
     run.step();
     tapCardButton();
     EXPECT_EQ(card(), nullptr);
+    run.step();
+    EXPECT_EQ(journal, std::vector<std::string>{"Main Camera.goToHomeSence()"});
+}
+
+TEST_F(DesktopHostTest, TheSponsorCardShowsOnceADayAndTheGameStartsEitherWay) {
+    DDO::callAndroid("showSplash");
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(engine::Prefs::getString(DesktopHost::kSponsorDayKey), HostAdPolicy::today());
+    EXPECT_FALSE(engine::Prefs::store().hasUnsavedChanges());
+    run.runFor(HostAdCard::kSplashSeconds + 0.1f);
+
+    journal.clear();
+    DDO::callAndroid("showSplash");
+    EXPECT_EQ(card(), nullptr) << "shown today already";
     run.step();
     EXPECT_EQ(journal, std::vector<std::string>{"Main Camera.goToHomeSence()"});
 }
@@ -178,8 +227,33 @@ TEST_F(DesktopHostTest, PagesExitAndOtherCalls) {
     EXPECT_EQ(card(), nullptr);
     EXPECT_FALSE(run.engine().quitRequested());
 
+}
+
+TEST_F(DesktopHostTest, TheExitAsksFirstAndWarnsOfUnsentTyping) {
+    DDO::callAndroid("doGameCenterExit");
+    run.step();
+    ASSERT_NE(question(), nullptr);
+    EXPECT_FALSE(question()->warnsOfTyping());
+    EXPECT_FALSE(run.engine().quitRequested());
+    tapButton(question()->stayButton());
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_FALSE(run.engine().quitRequested());
+
+    // The back key asks again while the question is up: that answers it with "Stay".
+    DDO::callAndroid("doGameCenterExit");
+    run.step();
+    DDO::callAndroid("doGameCenterExit");
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_FALSE(run.engine().quitRequested());
+
+    engine::InputField* field = engine::UiFactory::inputField(&engine::find("Canvas")->transform(), "typed", "");
+    field->setText("half a message");
     engine::Prefs::setInt("level", 4);
     DDO::callAndroid("doGameCenterExit");
+    run.step();
+    ASSERT_NE(question(), nullptr);
+    EXPECT_TRUE(question()->warnsOfTyping());
+    tapButton(question()->quitButton());
     EXPECT_TRUE(run.engine().quitRequested());
     EXPECT_FALSE(engine::Prefs::store().hasUnsavedChanges());
 }

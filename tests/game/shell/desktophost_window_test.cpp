@@ -1,6 +1,7 @@
 // The desktop host's reward card in the real program, offscreen, with real input events: the
 // card is drawn over the scene, a video waited out grants once, one closed early grants
-// nothing, and the host's exit ends the program with code 0.
+// nothing, and the host's exit, once its question is answered with "Quit", ends the program
+// with code 0.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,6 +16,7 @@ namespace {
 constexpr const char* kRewardButton = "270 537";
 constexpr const char* kExitButton = "270 354";
 constexpr const char* kCardButton = "270 225";
+constexpr const char* kQuitButton = "373 420";
 
 std::string script(const std::string& name, const std::string& text) {
     std::string path = e2e::scratchDir("desktop-host") + "/" + name + ".txt";
@@ -65,7 +67,7 @@ TEST(DesktopHostWindow, WaitedOutGrantsOnceClosedEarlyGrantsNothing) {
 }
 
 TEST(DesktopHostWindow, TheHostsExitEndsTheProgramCleanly) {
-    e2e::AppRun r = play("exit", tapAt(10, kExitButton), 600);
+    e2e::AppRun r = play("exit", tapAt(10, kExitButton) + tapAt(40, kQuitButton), 600);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("Host: doGameCenterExit()"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("quitting"), std::string::npos);
