@@ -1,7 +1,13 @@
 // The consent dialog and the document dialogs, driven by real pointer presses: the links of
 // the consent text, agree, quit and close; the documents' titles and texts.
+#include <stb_image_write.h>
+
+#include <filesystem>
+
 #include "engine/platform/AppFacilities.h"
 #include "engine/platform/Prefs.h"
+#include "game/import/ImageMakers.h"
+#include "game/scenes/ImportCard.h"
 #include "game/levels/PrefKeys.h"
 #include "game/shell/Constant.h"
 #include "game/shell/Dialog_Messages.h"
@@ -94,6 +100,39 @@ TEST_P(ConsentLeaveTest, EndsTheGameWithoutConsent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(QuitAndClose, ConsentLeaveTest, ::testing::Values("quitBtn", "closeBtn"));
+
+// A photo dropped on the window (or given with --import) while the consent dialog is up opens
+// nothing: no board could be reached around the consent. It is offered once the main menu is up.
+TEST_F(ConsentTest, AFileDroppedDuringStartupWaitsForTheMainMenu) {
+    namespace fs = std::filesystem;
+    const fs::path photo = fs::temp_directory_path() / ("gm-consent-drop-" + std::to_string(::getpid()) + ".png");
+    const engine::ImageFile img = import_test::gradient(64, 48);
+    ASSERT_NE(stbi_write_png(photo.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4), 0);
+    game::ImportCard::install();
+    auto* importer = engine::findObjectOfType<game::ImportCard>();
+    ASSERT_NE(importer, nullptr);
+
+    engine::GameObject* d = consent();
+    ASSERT_NE(d, nullptr);
+    run.input().feedDroppedFile(photo.string());
+    run.runFor(0.5f);
+    EXPECT_EQ(dialog(game::ImportCard::kCardName), nullptr) << "a card opened over the consent dialog";
+    EXPECT_EQ(importer->pendingFile(), photo.string());
+    EXPECT_EQ(scene(), "Splash");
+
+    tapButton(d, "agreeBtn");
+    EXPECT_EQ(Prefs::getString(PrefKeys::IS_AGREE_YINGSI, ""), "true");
+    ASSERT_TRUE(waitFor([&] { return host->count("showSplash") == 1; }, 15));
+    EXPECT_EQ(dialog(game::ImportCard::kCardName), nullptr) << "a card opened over the splash";
+    host->deliver("Main Camera", "goToHomeSence");
+    ASSERT_TRUE(waitFor([&] { return scene() == "Home"; }, 15)) << "still in " << scene();
+    run.step(2);
+    engine::GameObject* card = dialog(game::ImportCard::kCardName);
+    ASSERT_NE(card, nullptr) << "the kept photo was not offered on the main menu";
+    EXPECT_NE(card->transform().find("card/" + std::string(game::ImportCard::kMake)), nullptr);
+    EXPECT_TRUE(importer->pendingFile().empty());
+    fs::remove(photo);
+}
 
 TEST(Documents, TitleAndTextByTypeInBothLanguages) {
     engine::HeadlessRunner run;
