@@ -6,6 +6,7 @@
 
 #include "engine/platform/AppFacilities.h"
 #include "engine/platform/Prefs.h"
+#include "engine/text/TextLayout.h"
 #include "game/import/ImageMakers.h"
 #include "game/scenes/ImportCard.h"
 #include "game/levels/PrefKeys.h"
@@ -132,6 +133,49 @@ TEST_F(ConsentTest, AFileDroppedDuringStartupWaitsForTheMainMenu) {
     EXPECT_NE(card->transform().find("card/" + std::string(game::ImportCard::kMake)), nullptr);
     EXPECT_TRUE(importer->pendingFile().empty());
     fs::remove(photo);
+}
+
+/// The ascent of the laid-out line that holds `words` (the first time they occur).
+float lineAscent(engine::Text* text, std::string_view words) {
+    const size_t at = text->text().find(words);
+    if (at == std::string::npos) return -1;
+    const engine::TextLayout& layout = text->layout();
+    for (const engine::TextChar& c : layout.chars())
+        if (c.byteOffset == at) return layout.lines()[static_cast<size_t>(c.line)].ascent;
+    return -1;
+}
+
+// The privacy policy as the consent dialog's link opens it: its title and section headings
+// stand above its clauses in either language.
+TEST_F(ConsentTest, PolicyHeadingsAreLargerThanItsClausesInBothLanguages) {
+    struct Case {
+        std::string_view language;
+        const char* title;
+        const char* heading;
+        const char* clause;
+    };
+    const Case cases[] = {
+        {engine::Localization::kChinese, "》隐私政策", "一、我们收集的信息", "1. 设备信息"},
+        {engine::Localization::kEnglish, " Privacy Policy", "1. Information we collect", "1. Device information"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language));
+        engine::Localization::setLanguage(c.language, false);
+        engine::GameObject* d = consent();
+        ASSERT_NE(d, nullptr);
+        tapLink(d, "yszc");
+        engine::GameObject* doc = dialog("Dialog_Messages_Portrait");
+        ASSERT_NE(doc, nullptr);
+        auto* content = in<engine::Text>(doc, "scroll/Viewport/Content/content_text");
+        ASSERT_NE(content, nullptr);
+        run.step();
+        const float title = lineAscent(content, c.title), heading = lineAscent(content, c.heading),
+                    clause = lineAscent(content, c.clause);
+        ASSERT_GT(clause, 0);
+        EXPECT_GT(heading, clause * 1.05f) << "a section heading is no larger than the text under it";
+        EXPECT_GT(title, heading) << "the title is no larger than a section heading";
+    }
+    engine::Localization::setLanguage(engine::Localization::kChinese, false);
 }
 
 TEST(Documents, TitleAndTextByTypeInBothLanguages) {
