@@ -11,6 +11,7 @@
 #include "game/shell/AdManager.h"
 #include "game/shell/Constant.h"
 #include "game/shell/HostAdCard.h"
+#include "game/shell/Notice.h"
 
 namespace game {
 
@@ -84,7 +85,7 @@ void DesktopHost::call(const std::string& method, const std::vector<std::string>
         });
     } else if (method == "kan") {
         if (args.empty()) engine::Log::warning("Host: kan was called without a page address");
-        else engine::AppFacilities::openUrl(args.front());
+        else Notice::afterOpening(engine::AppFacilities::openUrl(args.front()));
     } else if (method == "doGameCenterExit") {
         engine::AppFacilities::quit();
     }
