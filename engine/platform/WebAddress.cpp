@@ -132,6 +132,7 @@ bool hostToAscii(std::string_view host, std::string& out, std::string& why) {
         return copyPart(host, out, why, [](unsigned char c) { return isUnreserved(c) || isSubDelim(c); },
                         [](unsigned char) { return false; });
     }
+    const auto hostChar = [](unsigned char c) { return isUnreserved(c) || isSubDelim(c); };
     for (size_t i = 0; i < host.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(host[i]);
         if (c >= 0x80) {
@@ -141,6 +142,9 @@ bool hostToAscii(std::string_view host, std::string& out, std::string& why) {
                 return false;
             }
             i += n - 1;
+        } else if (!hostChar(c)) {
+            why = std::string("the address's host contains the character '") + static_cast<char>(c) + "'";
+            return false;
         }
     }
     // IDNA 2008 with the UTS 46 mapping: capitals folded, the text normalised, what no domain
@@ -153,8 +157,18 @@ bool hostToAscii(std::string_view host, std::string& out, std::string& why) {
         idn2_free(encoded);
         return false;
     }
-    out += encoded;
+    const std::string name(encoded);
     idn2_free(encoded);
+    if (name.empty()) {
+        why = "the address names no host"; // only characters that the mapping drops (U+00AD)
+        return false;
+    }
+    for (char ch : name)
+        if (!hostChar(static_cast<unsigned char>(ch))) {
+            why = "the address's host is not a valid international domain name";
+            return false;
+        }
+    out += name;
     return true;
 }
 
