@@ -28,7 +28,8 @@ void Notice::show(const std::string& text) {
     if (!self) return;
     if (self->note_) engine::destroy(self->note_.get());
     engine::Image* note = engine::UiFactory::image(&self->transform(), "note", {0.16f, 0.13f, 0.19f, 0.92f}, 30);
-    engine::UiFactory::rect(note)->place({0.5f, 0.0f}, {0, 170}, {640, 100});
+    // Below the top bar, clear of the board's buttons and palette.
+    engine::UiFactory::rect(note)->place({0.5f, 1.0f}, {0, -260}, {640, 100});
     note->setRaycastTarget(false);
     engine::Text* label = engine::UiFactory::label(&note->transform(), kMessage, text, 28, {1, 1, 1, 1});
     engine::UiFactory::rect(label)->stretch({20, 8, 20, 8});
