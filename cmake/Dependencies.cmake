@@ -10,6 +10,8 @@ find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
+# International domain names in the addresses the browser is handed (WebAddress).
+pkg_check_modules(IDN2 REQUIRED IMPORTED_TARGET libidn2)
 find_package(nlohmann_json 3 REQUIRED CONFIG)
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 find_library(STB_LIBRARY stb REQUIRED)

@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/WebAddress.h"
 
 extern char** environ;
 
@@ -76,15 +76,6 @@ bool launchSystemBrowser(const std::string& url) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
-
-bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-
 } // namespace
 
 void AppFacilities::setIdentity(Identity id) { identity() = std::move(id); }
@@ -98,45 +89,16 @@ void AppFacilities::quit() {
     if (Engine* e = Engine::tryCurrent()) e->requestQuit();
 }
 
-bool AppFacilities::isOpenableUrl(std::string_view url, std::string* why) {
-    auto fail = [&](std::string reason) {
-        if (why) *why = std::move(reason);
-        return false;
-    };
-    size_t rest = 0;
-    if (startsWithNoCase(url, "https://")) rest = 8;
-    else if (startsWithNoCase(url, "http://")) rest = 7;
-    else return fail("only http and https addresses are opened");
-    if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#')
-        return fail("the address names no host");
-    static constexpr std::string_view kMarks = "-._~:/?#@&=+,%";
-    for (size_t i = 0; i < url.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(url[i]);
-        if (c == '%') {
-            if (i + 2 >= url.size() || !isHex(url[i + 1]) || !isHex(url[i + 2]))
-                return fail("a % is not followed by two hex digits");
-            continue;
-        }
-        if (c < 0x80 && (std::isalnum(c) || kMarks.find(static_cast<char>(c)) != std::string_view::npos)) continue;
-        if (c == ' ') return fail("the address contains a space");
-        if (c < 0x20 || c == 0x7f) return fail("the address contains a control character");
-        if (c >= 0x80) return fail("the address contains a non-ASCII byte");
-        return fail(std::string("the address contains the character '") + static_cast<char>(c) + "'");
-    }
-    return true;
-}
-
-bool AppFacilities::openUrl(std::string_view url) {
-    std::string why;
+AppFacilities::OpenResult AppFacilities::openUrl(std::string_view url) {
+    std::string address, why;
     // Logged without the address itself when it is refused: it may carry anything.
-    if (!isOpenableUrl(url, &why)) {
+    if (!WebAddress::toBrowserForm(url, address, why)) {
         Log::warning("open URL refused: " + why);
-        return false;
+        return OpenResult::Refused;
     }
-    std::string address(url);
     Log::info("open URL " + address);
     const Launcher& custom = launcherOverride();
-    return custom ? custom(address) : launchSystemBrowser(address);
+    return (custom ? custom(address) : launchSystemBrowser(address)) ? OpenResult::Opened : OpenResult::NotStarted;
 }
 
 void AppFacilities::setLauncher(Launcher launcher) { launcherOverride() = std::move(launcher); }

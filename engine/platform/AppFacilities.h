@@ -17,6 +17,12 @@ public:
     };
     /// Starts the system browser on an address already checked; false when it cannot start.
     using Launcher = std::function<bool(const std::string& url)>;
+    /// What became of an address handed to openUrl.
+    enum class OpenResult {
+        Opened,
+        Refused,    ///< not a valid http or https address (logged with the reason)
+        NotStarted, ///< a valid address, but no browser could be started
+    };
 
     /// Sets the names above (the app, before its first scene).
     static void setIdentity(Identity identity);
@@ -28,14 +34,10 @@ public:
     /// engine stops after this frame (the window closes, exit code 0). Safe with no engine.
     static void quit();
 
-    /// Opens the address in the system browser, without a shell. Only plain http and https
-    /// addresses pass (isOpenableUrl); anything else is logged and refused (false).
-    static bool openUrl(std::string_view url);
-    /// True for "http://" or "https://" (any case) followed by a host and only the address
-    /// characters A-Z a-z 0-9 - . _ ~ : / ? # @ & = + , and %XX escapes. Spaces, control and
-    /// non-ASCII bytes, quotes and shell characters ($ ; | ` < > \ ( ) etc.) fail. `why`
-    /// receives the reason when it fails.
-    static bool isOpenableUrl(std::string_view url, std::string* why = nullptr);
+    /// Opens the address in the system browser, without a shell. Only valid http and https
+    /// addresses pass, in their ASCII form (WebAddress: international host names encoded,
+    /// other non-ASCII characters percent-encoded); anything else is logged and refused.
+    static OpenResult openUrl(std::string_view url);
     /// Replaces the browser launcher (tests); null restores the system's (xdg-open).
     static void setLauncher(Launcher launcher);
 };

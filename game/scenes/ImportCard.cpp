@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,7 @@
 #include "game/scenes/Picture.h"
 #include "game/scenes/PictureMaker.h"
 #include "game/scenes/PictureThumbnails.h"
+#include "game/shell/Splash.h"
 
 namespace game {
 
@@ -64,7 +66,10 @@ void ImportCard::install() {
 
 void ImportCard::update() {
     const auto& dropped = engine::Input::state().droppedFiles();
-    if (!dropped.empty()) open(dropped.back());
+    if (!dropped.empty()) pending_ = dropped.back();
+    // Until start-up hands over, a board opened here would sit under the consent dialog and
+    // skip it: the file waits for the main menu.
+    if (!pending_.empty() && !engine::findObjectOfType<Splash>()) open(std::exchange(pending_, {}));
     if (note_ && (noteLeft_ -= engine::Time::deltaTime()) <= 0) {
         engine::destroy(note_.get());
         note_ = nullptr;

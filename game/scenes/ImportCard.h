@@ -13,8 +13,10 @@ namespace game {
 /// wrong and nothing changes; a good one gets a card to choose the size (long side 32, 48, 64
 /// or 96 tiles, the aspect kept) and the colours (12 to 24), with a preview of the board each
 /// choice makes, and, when the photo has a flat backdrop, whether to leave it empty or paint
-/// it; "Make it" saves the picture as the next "Mine<N>" (MyPictures) and opens its board. Lives on a canvas of its own that
-/// survives scene changes, drawn over every scene.
+/// it; "Make it" saves the picture as the next "Mine<N>" (MyPictures) and opens its board.
+/// Lives on a canvas of its own that survives scene changes, drawn over every scene. Nothing
+/// opens while the start-up scene is still up (consent, switches, splash): a file that comes
+/// then is kept, and the last one is offered once start-up has handed over to the main menu.
 class ImportCard : public engine::Behaviour {
     GM_COMPONENT(ImportCard)
 public:
@@ -45,6 +47,8 @@ public:
     /// Closes the card.
     void close();
 
+    /// The file kept for after start-up, or empty.
+    const std::string& pendingFile() const { return pending_; }
     int chosenSize() const { return size_; }
     int chosenColours() const { return colours_; }
     bool keepsBackdrop() const { return keepBackdrop_; }
@@ -65,6 +69,7 @@ private:
     engine::Ref<engine::GameObject> note_;
     engine::ImageFile image_;
     std::string title_;
+    std::string pending_;
     int size_ = 48;
     int colours_ = 16;
     bool keepBackdrop_ = false;

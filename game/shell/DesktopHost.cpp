@@ -15,6 +15,7 @@
 #include "game/shell/HostAdPolicy.h"
 #include "game/shell/HostQuitCard.h"
 #include "game/shell/HostWatch.h"
+#include "game/shell/Notice.h"
 
 namespace game {
 
@@ -139,7 +140,7 @@ void DesktopHost::call(const std::string& method, const std::vector<std::string>
         });
     } else if (method == "kan") {
         if (args.empty()) engine::Log::warning("Host: kan was called without a page address");
-        else engine::AppFacilities::openUrl(args.front());
+        else Notice::afterOpening(engine::AppFacilities::openUrl(args.front()));
     } else if (method == "doGameCenterExit") {
         askToQuit();
     }

@@ -56,7 +56,10 @@ const engine::MethodTable& Dialog_Messages::methods() const {
 
 void Dialog_Messages::start() {
     if (engine::Text* t = title.get()) t->setText(documentTitle(type));
-    if (engine::Text* t = content_text.get()) t->setText(documentContent(type));
+    if (engine::Text* t = content_text.get()) {
+        if (!english() && t->fontSize() > kChineseBodySize) t->setFontSize(kChineseBodySize);
+        t->setText(documentContent(type));
+    }
     if (engine::Button* b = closeBtn.get()) {
         engine::Ref<Dialog_Messages> self(this);
         b->onClick.addListener([self] {

@@ -35,6 +35,9 @@ public:
     static std::string documentContent(std::string_view type);
     /// The about page: the product name large and bold, the version, the company lines.
     static std::string aboutText();
+    /// The Chinese documents' markup sets their headings at 25 and 22: their clauses are drawn
+    /// below that, at this size at most, so that the headings stand out as they do in English.
+    static constexpr float kChineseBodySize = 20.0f;
 
     /// The close button's action.
     virtual void closeDialog();

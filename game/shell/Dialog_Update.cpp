@@ -10,6 +10,7 @@
 #include "engine/ui/Popup.h"
 #include "engine/ui/Text.h"
 #include "game/levels/PrefKeys.h"
+#include "game/shell/Notice.h"
 
 namespace game {
 
@@ -50,8 +51,10 @@ void Dialog_Update::start() {
 void Dialog_Update::web() {
     close();
     const std::string url = engine::Url::complete(engine::Prefs::getString(PrefKeys::APP_URL, ""));
-    // openUrl passes only plain http and https addresses and logs why it refuses any other.
-    if (!engine::AppFacilities::openUrl(url)) engine::Log::warning("Dialog_Update: the download page was not opened");
+    // openUrl passes only valid http and https addresses and logs why it refuses any other.
+    const engine::AppFacilities::OpenResult opened = engine::AppFacilities::openUrl(url);
+    if (opened != engine::AppFacilities::OpenResult::Opened) engine::Log::warning("Dialog_Update: the download page was not opened");
+    Notice::afterOpening(opened);
 }
 
 void Dialog_Update::market() { close(); }

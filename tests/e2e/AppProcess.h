@@ -118,16 +118,52 @@ inline AppChild startApp(const std::vector<std::string>& args,
     return child;
 }
 
-/// Waits for a started program to end (killing it after `timeoutSeconds`) and reads its output.
-inline AppRun waitApp(const AppChild& child, int timeoutSeconds = 120) {
+/// CPU seconds a running process has used, all its threads together (from /proc), or -1.
+inline double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) user = std::stoull(field);
+        if (i == 15) system = std::stoull(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+/// How long waitApp lets a program run. A fixed time suits short runs; a long run is better
+/// stopped only when it hangs: when it has used no CPU time for `stallSeconds` (a loaded
+/// machine makes a run slower, never idle), or after `capSeconds` in any case.
+struct WaitLimit {
+    int capSeconds = 120;
+    int stallSeconds = 0; ///< 0: no stall check
+};
+
+/// Waits for a started program to end (killing it past its limit) and reads its output.
+inline AppRun waitApp(const AppChild& child, WaitLimit limit) {
     AppRun run;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(limit.capSeconds);
+    auto lastBusy = Clock::now();
+    double lastCpu = -1;
     int status = 0;
     bool finished = child.pid > 0;
     while (finished) {
         pid_t done = ::waitpid(child.pid, &status, WNOHANG);
         if (done == child.pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
+        const auto now = Clock::now();
+        if (limit.stallSeconds > 0) {
+            const double cpu = cpuSeconds(child.pid);
+            if (cpu != lastCpu) {
+                lastCpu = cpu;
+                lastBusy = now;
+            }
+        }
+        if (now > deadline || (limit.stallSeconds > 0 && now - lastBusy > std::chrono::seconds(limit.stallSeconds))) {
             ::kill(child.pid, SIGKILL);
             ::waitpid(child.pid, &status, 0);
             finished = false;
@@ -140,13 +176,21 @@ inline AppRun waitApp(const AppChild& child, int timeoutSeconds = 120) {
     std::stringstream text;
     text << in.rdbuf();
     run.output = text.str();
+    if (!finished) run.output += "\n[test] the program was stopped: " +
+                                 std::string(Clock::now() > deadline ? "it ran past its limit" : "it had hung (no CPU time used)");
     return run;
 }
+
+inline AppRun waitApp(const AppChild& child, int timeoutSeconds = 120) { return waitApp(child, WaitLimit{timeoutSeconds, 0}); }
 
 /// Runs the game program to its end (see startApp and waitApp).
 inline AppRun runApp(const std::vector<std::string>& args,
                      const std::map<std::string, std::optional<std::string>>& env = {}, int timeoutSeconds = 120) {
     return waitApp(startApp(args, env), timeoutSeconds);
+}
+inline AppRun runApp(const std::vector<std::string>& args, const std::map<std::string, std::optional<std::string>>& env,
+                     WaitLimit limit) {
+    return waitApp(startApp(args, env), limit);
 }
 
 inline std::string scratchDir(const std::string& name) {

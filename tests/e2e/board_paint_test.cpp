@@ -44,18 +44,24 @@ TEST(BoardPaint, LevelOneIsPaintedToTheEndWithRealInput) {
     ASSERT_TRUE(s.loaded);
     // Pick number 1 on the palette: the first button sits at the strip's left end.
     s.tap({static_cast<int>((24 + 59) * scale), static_cast<int>(95 * scale)});
-    // Sweep every row once per number, from where the pen starts.
+    // Number by number, row by row in a winding order from where the pen starts, the pen
+    // tip is steered over each open tile of the number (and over whatever lies between).
     const float y = s.tip()->transform().position().y;
     auto tile = [&](int col, int row) { return glm::vec3(grid.centreX(col), y, grid.centreZ(row)); };
     s.down(glm::ivec2(s.tipOnScreen()));
     bool leftToRight = true;
-    for (int pass = 0; pass < pic.colourCount(); ++pass) {
+    for (int number = 1; number <= pic.colourCount(); ++number) {
         for (int i = 0; i < pic.height(); ++i) {
-            int row = pass % 2 == 0 ? pic.height() - 1 - i : i;
-            int from = leftToRight ? 0 : pic.width() - 1, to = leftToRight ? pic.width() - 1 : 0;
-            ASSERT_TRUE(s.steerTipTo(tile(from, row), grid.pitch() * 0.25f, 2));
-            ASSERT_TRUE(s.steerTipTo(tile(to, row), grid.pitch() * 0.25f, 2));
-            leftToRight = !leftToRight;
+            const int row = number % 2 == 1 ? pic.height() - 1 - i : i;
+            bool visited = false;
+            for (int j = 0; j < pic.width(); ++j) {
+                const int col = leftToRight ? j : pic.width() - 1 - j;
+                const game::Picture::Cell& cell = pic.cell(col, row);
+                if (!cell.isColour() || cell.colour != number) continue;
+                ASSERT_TRUE(s.steerTipTo(tile(col, row), grid.pitch() * 0.25f, 3)) << "number " << number;
+                visited = true;
+            }
+            if (visited) leftToRight = !leftToRight;
         }
     }
     s.up(s.pointer());
@@ -67,7 +73,9 @@ TEST(BoardPaint, LevelOneIsPaintedToTheEndWithRealInput) {
     e2e::AppRun run = e2e::runApp({"--scene", "level1", "--width", std::to_string(width), "--height",
                                    std::to_string(height), "--input-script", script, "--dump-scene", dump,
                                    "--screenshot", png, "--frames", std::to_string(s.frame() + 5)},
-                                  {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", dir}}, 280);
+                                  {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", dir}},
+                                  // Its frames are many: stopped only if it hangs, however busy the machine is.
+                                  e2e::WaitLimit{.capSeconds = 3600, .stallSeconds = 60});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(dump);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -35,16 +35,38 @@ protected:
     std::vector<std::string> launched;
 };
 
-TEST_F(OpenUrlTest, PlainWebAddressesOpen) {
-    for (const char* url : {"https://feed.example.org/gem-mosaic", "http://example.org", "HTTPS://Example.org:8443/a/b?x=1&y=%20#top",
-                            "https://example.org/path-with_chars.~+,@=/"}) {
-        SCOPED_TRACE(url);
-        EXPECT_TRUE(AppFacilities::openUrl(url));
+// What people write is opened, in the ASCII form the browser is handed: the host's
+// international labels IDNA-encoded, other non-ASCII characters and stray brackets
+// percent-encoded, the sub-delimiters kept as written.
+TEST_F(OpenUrlTest, ValidAddressesOpenInTheirAsciiForm) {
+    struct Case {
+        const char* address;
+        const char* opens;
+    };
+    const Case cases[] = {
+        {"https://feed.example.org/gem-mosaic", "https://feed.example.org/gem-mosaic"},
+        {"http://example.org", "http://example.org"},
+        {"HTTPS://Example.org:8443/a/b?x=1&y=%20#top", "https://Example.org:8443/a/b?x=1&y=%20#top"},
+        {"https://example.org/path-with_chars.~+,@=/", "https://example.org/path-with_chars.~+,@=/"},
+        {"https://example.org/a;b!c'd(e)f*g$h?k=(1)&m=$2", "https://example.org/a;b!c'd(e)f*g$h?k=(1)&m=$2"},
+        {"https://example.org/list?ids[]=1&ids[]=2#[x]", "https://example.org/list?ids%5B%5D=1&ids%5B%5D=2#%5Bx%5D"},
+        {"https://example.org/图画/爱心?名=钻石#第一", "https://example.org/%E5%9B%BE%E7%94%BB/%E7%88%B1%E5%BF%83?%E5%90%8D="
+                                                      "%E9%92%BB%E7%9F%B3#%E7%AC%AC%E4%B8%80"},
+        {"https://例子.测试/", "https://xn--fsqu00a.xn--0zwm56d/"},
+        {"https://Bücher.example/ö", "https://xn--bcher-kva.example/%C3%B6"},
+        {"http://[::1]:8080/a", "http://[::1]:8080/a"},
+        {"https://user:pa%20ss@example.org/", "https://user:pa%20ss@example.org/"},
+        {"https://example.org/%E4%BE%8B", "https://example.org/%E4%BE%8B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        launched.clear();
+        EXPECT_EQ(AppFacilities::openUrl(c.address), AppFacilities::OpenResult::Opened);
+        EXPECT_EQ(launched, std::vector<std::string>{c.opens});
     }
-    EXPECT_EQ(launched.size(), 4u);
 }
 
-TEST_F(OpenUrlTest, EverythingElseIsRefusedWithoutStartingAnything) {
+TEST_F(OpenUrlTest, WhatIsNoValidWebAddressIsRefusedWithoutStartingAnything) {
     const char* refused[] = {
         "file:///etc/passwd",
         "javascript:alert(1)",
@@ -54,33 +76,47 @@ TEST_F(OpenUrlTest, EverythingElseIsRefusedWithoutStartingAnything) {
         "example.org",
         "https://",
         "https:///no-host",
+        "https://?q",
         "https://example.org/a page",
         "https://example.org/;rm -rf ~",
-        "https://example.org/$(touch /tmp/x)",
         "https://example.org/`id`",
         "https://example.org/a|b",
         "https://example.org/a>out",
         "https://example.org/a<in",
-        "https://example.org/'quoted'",
         "https://example.org/\"quoted\"",
         "https://example.org/back\\slash",
+        "https://example.org/{x}",
+        "https://example.org/a^b",
         "https://example.org/tab\there",
         "https://example.org/new\nline",
         "https://example.org/%zz",
         "https://example.org/%4",
-        "https://例子.example.org/",
+        "https://example.org/a#b#c",
+        "https://example.org/\xff\xfe",
+        "https://example.org/\xed\xa0\x80",
+        "https://example.org:99999/",
+        "https://example.org:8a/",
+        "https://[zz::1]/",
+        "https://[::1/",
+        "https://ex ample.org/",
+        "https://例子 x.example/",
+        "https://例子%41.example/",
+        "HTTP://\xc2\xad",
+        "https://\xe2\x98\x83\xe2\x8c\x98.example/",
         " https://example.org/",
         "",
     };
     for (const char* url : refused) {
         SCOPED_TRACE(url);
-        std::string why;
-        EXPECT_FALSE(AppFacilities::isOpenableUrl(url, &why));
-        EXPECT_FALSE(why.empty());
-        EXPECT_FALSE(AppFacilities::openUrl(url));
+        EXPECT_EQ(AppFacilities::openUrl(url), AppFacilities::OpenResult::Refused);
     }
     EXPECT_TRUE(launched.empty());
     EXPECT_EQ(log.count(engine::LogLevel::Warning, "open URL refused"), static_cast<int>(std::size(refused)));
+}
+
+TEST_F(OpenUrlTest, ABrowserThatDoesNotStartIsReported) {
+    AppFacilities::setLauncher([](const std::string&) { return false; });
+    EXPECT_EQ(AppFacilities::openUrl("https://example.org/"), AppFacilities::OpenResult::NotStarted);
 }
 
 // The system launcher runs the first xdg-open on PATH with the address as its only argument.
@@ -99,7 +135,7 @@ TEST(OpenUrlLauncher, StartsXdgOpenWithTheAddressAsOneArgument) {
     ::setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
 
     const std::string url = "https://example.org/a?b=1&c=2#d";
-    EXPECT_TRUE(AppFacilities::openUrl(url));
+    EXPECT_EQ(AppFacilities::openUrl(url), AppFacilities::OpenResult::Opened);
     ::setenv("PATH", savedPath.c_str(), 1);
 
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -37,21 +38,58 @@ TEST(ParallelFor, RunsEveryItemOnceWhateverTheThreadCount) {
     }
 }
 
+// Items are taken in order: on one thread nothing after the failing item is taken.
 TEST(ParallelFor, AFailingItemStopsTheRestAndItsErrorReachesTheCaller) {
-    std::atomic<int> ran{0};
+    std::vector<int> ran;
     try {
         engine::parallelFor(
             10'000,
             [&](std::size_t i) {
-                ran.fetch_add(1);
+                ran.push_back(static_cast<int>(i));
                 if (i == 3) throw std::runtime_error("item 3 failed");
+            },
+            1);
+        FAIL() << "no exception reached the caller";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "item 3 failed");
+    }
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3})) << "items after the failure were still taken";
+}
+
+// On several threads the items in flight when one fails finish, each item runs at most once,
+// and the failing item's own error is what the caller gets. Items 0 to 2 are held until item 3
+// has failed, so that four threads are busy when it does, whatever the machine's load. (How
+// many further items the other threads take while the failure unwinds is up to the scheduler.)
+TEST(ParallelFor, AFailureWhileOtherItemsRunReachesTheCallerOnce) {
+    constexpr std::size_t kCount = 10'000;
+    std::vector<std::atomic<int>> runs(kCount);
+    std::mutex m;
+    std::condition_variable cv;
+    bool failed = false;
+    try {
+        engine::parallelFor(
+            kCount,
+            [&](std::size_t i) {
+                runs[i].fetch_add(1);
+                if (i < 3) {
+                    std::unique_lock lock(m);
+                    cv.wait(lock, [&] { return failed; });
+                } else if (i == 3) {
+                    {
+                        std::lock_guard lock(m);
+                        failed = true;
+                    }
+                    cv.notify_all();
+                    throw std::runtime_error("item 3 failed");
+                }
             },
             4);
         FAIL() << "no exception reached the caller";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "item 3 failed");
     }
-    EXPECT_LT(ran.load(), 10'000) << "items after the failure were still taken";
+    for (std::size_t i = 0; i < kCount; ++i) ASSERT_LE(runs[i].load(), 1) << "item " << i << " ran twice";
+    for (std::size_t i = 0; i <= 3; ++i) EXPECT_EQ(runs[i].load(), 1) << "item " << i << " in flight did not finish";
 }
 
 } // namespace

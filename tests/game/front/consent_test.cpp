@@ -1,7 +1,14 @@
 // The consent dialog and the document dialogs, driven by real pointer presses: the links of
 // the consent text, agree, quit and close; the documents' titles and texts.
+#include <stb_image_write.h>
+
+#include <filesystem>
+
 #include "engine/platform/AppFacilities.h"
 #include "engine/platform/Prefs.h"
+#include "engine/text/TextLayout.h"
+#include "game/import/ImageMakers.h"
+#include "game/scenes/ImportCard.h"
 #include "game/levels/PrefKeys.h"
 #include "game/shell/Constant.h"
 #include "game/shell/Dialog_Messages.h"
@@ -94,6 +101,82 @@ TEST_P(ConsentLeaveTest, EndsTheGameWithoutConsent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(QuitAndClose, ConsentLeaveTest, ::testing::Values("quitBtn", "closeBtn"));
+
+// A photo dropped on the window (or given with --import) while the consent dialog is up opens
+// nothing: no board could be reached around the consent. It is offered once the main menu is up.
+TEST_F(ConsentTest, AFileDroppedDuringStartupWaitsForTheMainMenu) {
+    namespace fs = std::filesystem;
+    const fs::path photo = fs::temp_directory_path() / ("gm-consent-drop-" + std::to_string(::getpid()) + ".png");
+    const engine::ImageFile img = import_test::gradient(64, 48);
+    ASSERT_NE(stbi_write_png(photo.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4), 0);
+    game::ImportCard::install();
+    auto* importer = engine::findObjectOfType<game::ImportCard>();
+    ASSERT_NE(importer, nullptr);
+
+    engine::GameObject* d = consent();
+    ASSERT_NE(d, nullptr);
+    run.input().feedDroppedFile(photo.string());
+    run.runFor(0.5f);
+    EXPECT_EQ(dialog(game::ImportCard::kCardName), nullptr) << "a card opened over the consent dialog";
+    EXPECT_EQ(importer->pendingFile(), photo.string());
+    EXPECT_EQ(scene(), "Splash");
+
+    tapButton(d, "agreeBtn");
+    EXPECT_EQ(Prefs::getString(PrefKeys::IS_AGREE_YINGSI, ""), "true");
+    ASSERT_TRUE(waitFor([&] { return host->count("showSplash") == 1; }, 15));
+    EXPECT_EQ(dialog(game::ImportCard::kCardName), nullptr) << "a card opened over the splash";
+    host->deliver("Main Camera", "goToHomeSence");
+    ASSERT_TRUE(waitFor([&] { return scene() == "Home"; }, 15)) << "still in " << scene();
+    run.step(2);
+    engine::GameObject* card = dialog(game::ImportCard::kCardName);
+    ASSERT_NE(card, nullptr) << "the kept photo was not offered on the main menu";
+    EXPECT_NE(card->transform().find("card/" + std::string(game::ImportCard::kMake)), nullptr);
+    EXPECT_TRUE(importer->pendingFile().empty());
+    fs::remove(photo);
+}
+
+/// The ascent of the laid-out line that holds `words` (the first time they occur).
+float lineAscent(engine::Text* text, std::string_view words) {
+    const size_t at = text->text().find(words);
+    if (at == std::string::npos) return -1;
+    const engine::TextLayout& layout = text->layout();
+    for (const engine::TextChar& c : layout.chars())
+        if (c.byteOffset == at) return layout.lines()[static_cast<size_t>(c.line)].ascent;
+    return -1;
+}
+
+// The privacy policy as the consent dialog's link opens it: its title and section headings
+// stand above its clauses in either language.
+TEST_F(ConsentTest, PolicyHeadingsAreLargerThanItsClausesInBothLanguages) {
+    struct Case {
+        std::string_view language;
+        const char* title;
+        const char* heading;
+        const char* clause;
+    };
+    const Case cases[] = {
+        {engine::Localization::kChinese, "》隐私政策", "一、我们收集的信息", "1. 设备信息"},
+        {engine::Localization::kEnglish, " Privacy Policy", "1. Information we collect", "1. Device information"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language));
+        engine::Localization::setLanguage(c.language, false);
+        engine::GameObject* d = consent();
+        ASSERT_NE(d, nullptr);
+        tapLink(d, "yszc");
+        engine::GameObject* doc = dialog("Dialog_Messages_Portrait");
+        ASSERT_NE(doc, nullptr);
+        auto* content = in<engine::Text>(doc, "scroll/Viewport/Content/content_text");
+        ASSERT_NE(content, nullptr);
+        run.step();
+        const float title = lineAscent(content, c.title), heading = lineAscent(content, c.heading),
+                    clause = lineAscent(content, c.clause);
+        ASSERT_GT(clause, 0);
+        EXPECT_GT(heading, clause * 1.05f) << "a section heading is no larger than the text under it";
+        EXPECT_GT(title, heading) << "the title is no larger than a section heading";
+    }
+    engine::Localization::setLanguage(engine::Localization::kChinese, false);
+}
 
 TEST(Documents, TitleAndTextByTypeInBothLanguages) {
     engine::HeadlessRunner run;

@@ -15,6 +15,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/shell/AdManager.h"
 #include "game/shell/DesktopHost.h"
+#include "game/shell/Notice.h"
+#include "engine/platform/Localization.h"
 #include "game/shell/HostAdCard.h"
 #include "game/shell/HostAdPolicy.h"
 #include "game/shell/HostQuitCard.h"
@@ -215,9 +217,17 @@ TEST_F(DesktopHostTest, CardsStayInFrontAcrossSceneLoads) {
 
 TEST_F(DesktopHostTest, PagesExitAndOtherCalls) {
     DDO::callAndroid("kan", {"https://feed.example.org/gem-mosaic"});
+    DDO::callAndroid("kan", {"https://feed.example.org/a;page=2"});
+    DDO::callAndroid("kan", {"https://例子.example.org/精选"});
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://feed.example.org/gem-mosaic", "https://feed.example.org/a;page=2",
+                                                "https://xn--fsqu00a.example.org/%E7%B2%BE%E9%80%89"}));
+    EXPECT_EQ(game::Notice::shown(), "") << "a page that opened needs no word";
+    // A refused page says so on the screen for a few seconds.
     DDO::callAndroid("kan", {"file:///etc/passwd"});
-    DDO::callAndroid("kan", {"https://feed.example.org/a;reboot"});
-    EXPECT_EQ(opened, std::vector<std::string>{"https://feed.example.org/gem-mosaic"});
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_EQ(game::Notice::shown(), engine::Localization::text("url.refused"));
+    run.runFor(game::Notice::kSeconds + 0.5f);
+    EXPECT_EQ(game::Notice::shown(), "");
 
     engine::Log::setVerbose(false);
     DDO::callAndroid("doGameInit");
