@@ -103,4 +103,36 @@ TEST(LevelSelectProgress, TilesShowHowFarEachBoardIsPaintedAndMineListsOwnPictur
     engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
 }
 
+// On a picture of the player's own, the next-level button leads to the next own picture, and
+// after the last one back to the level select (not to free level 2).
+TEST(LevelSelectProgress, NextOnAnOwnPictureLeadsToTheNextOwnPictureThenBack) {
+    prefs_test::TempDir dir;
+    engine::Prefs::install(std::make_unique<engine::PrefStore>(dir / "prefs.db"));
+    BoardProgress::install(nullptr);
+    game::SceneTable::registerAll();
+    const engine::ImageFile face = import_test::face(120, 100);
+    const auto png = dir / "face.png";
+    ASSERT_NE(stbi_write_png(png.c_str(), face.width, face.height, 4, face.rgba.data(), face.width * 4), 0);
+    ASSERT_EQ(game::MyPictures::importFile(png, 32, 12).scene, "Mine1");
+    ASSERT_EQ(game::MyPictures::importFile(png, 32, 12).scene, "Mine2");
+    {
+        engine::HeadlessRunner run;
+        ASSERT_TRUE(run.loadScene("Mine1"));
+        run.step(2);
+        engine::GameObject* next = engine::find("nextBtn");
+        ASSERT_NE(next, nullptr) << "a next own picture to go to";
+        next->getComponent<engine::Button>()->click();
+        for (int i = 0; i < 600 && engine::SceneManager::activeScene().name() != "Mine2"; ++i) run.step(1);
+        ASSERT_EQ(engine::SceneManager::activeScene().name(), "Mine2");
+        run.step(2);
+        EXPECT_EQ(engine::find("nextBtn"), nullptr) << "the last own picture: no next board";
+        // The level-complete card's button runs the same action: back to the level select.
+        engine::sendMessage(engine::find("Canvas"), "nextlevel");
+        run.step(2);
+        EXPECT_EQ(engine::SceneManager::activeScene().name(), "Level");
+    }
+    BoardProgress::install(nullptr);
+    engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
+}
+
 } // namespace
