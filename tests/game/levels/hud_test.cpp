@@ -244,6 +244,7 @@ TEST_F(Hud, TheNextLevelControlsShowOnlyWhereTheNextBoardIsOpen) {
     paintAll();
     EXPECT_EQ(engine::Prefs::getInt(game::PrefKeys::level, 1), 8);
     EXPECT_TRUE(shown("nextBtn")) << "level 8 is open";
+    EXPECT_TRUE(engine::find("Canvas")->transform().find("win/nextBtn")->gameObject()->activeSelf()) << "and on the card";
     run->runFor(0.5f); // before the card
     tap("nextBtn");
     ASSERT_TRUE(run->runUntil([] { return engine::SceneManager::activeScene().name() == "level8"; }, 600));
