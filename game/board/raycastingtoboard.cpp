@@ -211,7 +211,8 @@ bool raycastingtoboard::saveLevelProgress(const std::string& scene) {
     if (v > 29 || v != engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault)) return false;
     engine::Prefs::setInt(PrefKeys::level, v + 1);
     engine::Prefs::save();
-    engine::sendMessage(engine::find("Canvas"), "refreshNextButtons");
+    if (engine::GameObject* canvas = engine::find("Canvas"))
+        if (auto* hud = canvas->getComponent<UI>()) hud->refreshNextButtons();
     return true;
 }
 

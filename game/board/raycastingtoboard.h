@@ -73,9 +73,9 @@ public:
     void winActive();
     /// The progress a finished board `scene` earns through the free levels: when it is free
     /// level v (the name holds "level"), v <= 29 and v is the stored "level", stores v + 1 and
-    /// tells the HUD on "Canvas" ("refreshNextButtons"). Also run when a finished board is
-    /// kept, so that a board left before its win card still opens the next level. True when
-    /// it stored.
+    /// has the HUD on "Canvas" place its next-level buttons anew. Also run when a finished
+    /// board is kept, so that a board left before its win card still opens the next level.
+    /// True when it stored.
     static bool saveLevelProgress(const std::string& scene);
     /// Replays the sparkle of every placed gem, one every tenth of a second in placement
     /// order; with `isLoop` they loop.

@@ -63,7 +63,6 @@ const engine::MethodTable& UI::methods() const {
         engine::method("OnFollowAwemeCallback", &UI::OnFollowAwemeCallback),
         engine::method("OnCreateShortcut", &UI::OnCreateShortcut),
         engine::method("showTip", &UI::showTip),
-        engine::method("refreshNextButtons", &UI::refreshNextButtons),
     };
     return table;
 }
