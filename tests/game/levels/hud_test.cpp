@@ -234,6 +234,7 @@ TEST_F(Hud, TheNextLevelControlsShowOnlyWhereTheNextBoardIsOpen) {
 
     engine::Prefs::deleteAll();
     engine::Prefs::setInt(game::PrefKeys::level, 7);
+    run->engine().buildSliceBudget = std::chrono::hours(1); // the load's frames do not depend on the machine's load
     auto pic = picture;
     engine::SceneManager::registerScene("level8", [pic](engine::Scene& s) { return game::buildBoardScene(s, *pic); });
     open("level7");

@@ -34,10 +34,15 @@ class Leaving : public BoardFixture {
 protected:
     void SetUp() override {
         BoardFixture::SetUp();
+        unboundedLoads();
         board("level5");
         board("level6");
         engine::SceneManager::registerSimpleScene("Level", [](engine::Scene&) { GameObject::create("level select"); });
     }
+
+    /// A background load prepares its scene within a time budget per frame: unbounded here, so
+    /// that the frames the next board's load takes do not depend on the machine's load.
+    void unboundedLoads() { run->engine().buildSliceBudget = std::chrono::hours(1); }
 
     void board(const std::string& name) {
         auto pic = picture;
@@ -67,6 +72,7 @@ protected:
             game::DDO::jo.reset();
             while (!game::EscapeManager::EscapeButonFunctionStack.empty()) game::EscapeManager::EscapeButonFunctionStack.pop();
             run = std::make_unique<engine::HeadlessRunner>();
+            unboundedLoads();
             GameObject* sounds = GameObject::create("AudioManager");
             sounds->addComponent<game::AudioManager>(std::vector<game::Sound>{}, nullptr);
             engine::dontDestroyOnLoad(sounds);

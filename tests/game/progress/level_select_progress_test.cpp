@@ -123,6 +123,9 @@ TEST_F(LevelSelectProgress, NextOnAnOwnPictureLeadsToTheNextOwnPictureThenBack) 
     ASSERT_EQ(importFace(120, 100), "Mine2");
     {
         engine::HeadlessRunner run;
+        // A background load prepares the scene within a time budget per frame: unbounded here,
+        // so that the frames the load takes do not depend on the machine's load.
+        run.engine().buildSliceBudget = std::chrono::hours(1);
         ASSERT_TRUE(run.loadScene("Mine1"));
         run.step(2);
         engine::GameObject* next = engine::find("nextBtn");
