@@ -11,16 +11,16 @@ namespace game {
 void TilesLeft::lateUpdate() {
     engine::GameObject* colors = engine::find("colors");
     namer* board = colors ? colors->getComponent<namer>() : nullptr;
+    if (!board || !board->boardcounts) return;
+    // The palette is put away on a finished board; the board's own count still shows.
     engine::GameObject* container = engine::find("container");
-    if (!board || !board->boardcounts || !container) return;
     const std::vector<int>& counts = *board->boardcounts;
-    engine::Transform& buttons = container->transform();
     if (shown_.size() != counts.size()) shown_.assign(counts.size(), -1);
     int total = 0;
     for (size_t i = 0; i < counts.size(); ++i) {
         total += counts[i];
-        if (counts[i] == shown_[i] || static_cast<int>(i) >= buttons.childCount()) continue;
-        engine::Transform* label = buttons.child(static_cast<int>(i))->find(kButtonLabelPath);
+        if (!container || counts[i] == shown_[i] || static_cast<int>(i) >= container->transform().childCount()) continue;
+        engine::Transform* label = container->transform().child(static_cast<int>(i))->find(kButtonLabelPath);
         if (!label) continue;
         if (auto* text = label->gameObject()->getComponent<engine::Text>()) {
             text->setText(counts[i] > 0 ? std::to_string(counts[i]) : "\u2713");

@@ -202,13 +202,18 @@ void raycastingtoboard::winActive() {
     if (engine::GameObject* icon = engine::find("icon_advideo3"))
         icon->setActive(engine::Prefs::getString(PrefKeys::AD, PrefKeys::on) == PrefKeys::on);
 
-    const std::string& scene = engine::SceneManager::activeScene().name();
-    if (scene.find("level") == std::string::npos) return; // a bonus level stores nothing
+    saveLevelProgress(engine::SceneManager::activeScene().name());
+}
+
+bool raycastingtoboard::saveLevelProgress(const std::string& scene) {
+    if (scene.find("level") == std::string::npos) return false; // a bonus level stores nothing
     const int v = Tool::intValue(levelnum::withoutWord(scene, "level"), 1);
-    if (v <= 29 && v == engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault)) {
-        engine::Prefs::setInt(PrefKeys::level, v + 1);
-        engine::Prefs::save();
-    }
+    if (v > 29 || v != engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault)) return false;
+    engine::Prefs::setInt(PrefKeys::level, v + 1);
+    engine::Prefs::save();
+    if (engine::GameObject* canvas = engine::find("Canvas"))
+        if (auto* hud = canvas->getComponent<UI>()) hud->refreshNextButtons();
+    return true;
 }
 
 // --- Auto-fill ---
@@ -239,6 +244,7 @@ engine::Task raycastingtoboard::autoPenMove(std::vector<engine::Ref<engine::Game
         for (int i = 0; i < box->transform().childCount(); ++i)
             if (auto* b = box->transform().child(i)->gameObject()->getComponent<engine::Button>()) paletteButtons.emplace_back(b);
 
+    autoFilling_ = true;
     if (drag) drag->isMove = false;
     if (palette) palette->setEnabled(false);
     for (auto& b : paletteButtons)
@@ -273,6 +279,7 @@ engine::Task raycastingtoboard::autoPenMove(std::vector<engine::Ref<engine::Game
         if (engine::GameObject* canvas = engine::find("Canvas"))
             if (auto* hud = canvas->getComponent<UI>()) hud->initAd2Bubble(true);
     }
+    autoFilling_ = false;
 }
 
 } // namespace game

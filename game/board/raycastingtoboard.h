@@ -69,8 +69,14 @@ public:
     /// Hides the palette ("Scrollbar") and the pen (which stops the tip's ray test).
     void hidePen();
     /// Shows the win panel, asks for an interstitial, shows the share button and the video
-    /// icon, and saves the progress through the free levels.
+    /// icon, and saves the progress through the free levels (saveLevelProgress).
     void winActive();
+    /// The progress a finished board `scene` earns through the free levels: when it is free
+    /// level v (the name holds "level"), v <= 29 and v is the stored "level", stores v + 1 and
+    /// has the HUD on "Canvas" place its next-level buttons anew. Also run when a finished
+    /// board is kept, so that a board left before its win card still opens the next level.
+    /// True when it stored.
+    static bool saveLevelProgress(const std::string& scene);
     /// Replays the sparkle of every placed gem, one every tenth of a second in placement
     /// order; with `isLoop` they loop.
     void playPs(bool isLoop);
@@ -79,6 +85,8 @@ public:
     void autoPen();
     /// The auto-fill run over `curLeftDiamondList`.
     engine::Task autoPenMove(std::vector<engine::Ref<engine::GameObject>> curLeftDiamondList);
+    /// True from the start of an auto-fill run until its end steps (charge included) are done.
+    bool autoFilling() const { return autoFilling_; }
 
     /// The object name of the group that holds the numbered tiles (under "colors").
     static constexpr const char* kTileGroup = "tiles";
@@ -107,11 +115,14 @@ protected:
     void start() override;
     void update() override;
     /// "presentdiamond=N" in scene dumps.
-    std::string debugState() const override { return "presentdiamond=" + std::to_string(presentdiamond); }
+    std::string debugState() const override {
+        return "presentdiamond=" + std::to_string(presentdiamond) + (autoFilling_ ? " autoFilling" : "");
+    }
 
 private:
     void place(engine::GameObject& tile);
     engine::Ref<engine::BoxCollider> down;
+    bool autoFilling_ = false;
 };
 
 } // namespace game

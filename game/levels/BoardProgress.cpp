@@ -1,5 +1,6 @@
 #include "game/levels/BoardProgress.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -215,9 +216,10 @@ bool BoardProgress::restore(const ProgressStore::Record& record, std::string& wh
     hasRecord_ = true;
     engine::Log::info("Board progress: " + board_ + " opens with " + std::to_string(record.steps.size()) +
                       " gems placed, number " + std::to_string(current) + " current");
-    if (tip->large > 0 && tip->count == tip->large)
+    if (tip->large > 0 && tip->count == tip->large) {
         showFinished();
-    else
+        keepUnlock();
+    } else
         keepPenOffOpenTile();
     return true;
 }
@@ -256,23 +258,34 @@ void BoardProgress::keepPenOffOpenTile() {
     pen->transform().setPosition({penAt.x + (to.x - at.x), penAt.y, penAt.z + (to.z - at.z)});
 }
 
+void BoardProgress::keepUnlock() {
+    if (raycastingtoboard::saveLevelProgress(board_))
+        engine::Log::info("Board progress: " + board_ + " is finished; the next level is open");
+}
+
 void BoardProgress::showFinished() {
-    if (engine::GameObject* palette = engine::find("Scrollbar")) palette->setActive(false);
+    // The panel takes the palette's strip at the bottom, below the HUD's row of actions.
+    float strip = kFinishedPanelHeight + 2 * kFinishedPanelGap;
+    if (engine::GameObject* palette = engine::find("Scrollbar")) {
+        if (auto* rect = engine::RectTransform::of(*palette)) strip = rect->size().y;
+        palette->setActive(false);
+    }
     if (engine::GameObject* pen = engine::find("pen")) pen->setActive(false);
     engine::GameObject* canvas = engine::find("Canvas");
     if (!canvas) return;
     using engine::UiFactory;
+    const float height = std::clamp(strip - 2 * kFinishedPanelGap, 120.0f, kFinishedPanelHeight);
     engine::Image* panel = UiFactory::image(&canvas->transform(), kFinishedPanel, {1.0f, 1.0f, 1.0f, 0.94f}, 36);
-    UiFactory::rect(panel)->place({0.5f, 0.0f}, {0, 40}, {560, 250});
+    UiFactory::rect(panel)->place({0.5f, 0.0f}, {0, kFinishedPanelGap}, {560, height});
     panel->setShadow({0, 0, 0, 0.22f}, {0, -4}, 16);
     engine::Text* title = UiFactory::label(&panel->transform(), "title", engine::Localization::text("board.finished"),
-                                           40, {0.25f, 0.22f, 0.26f, 1});
+                                           36, {0.25f, 0.22f, 0.26f, 1});
     title->setBold(true);
     title->gameObject()->addComponent<engine::LocalizedText>("board.finished");
-    UiFactory::rect(title)->place({0.5f, 1.0f}, {0, -26}, {520, 60});
+    UiFactory::rect(title)->place({0.5f, 1.0f}, {0, -10}, {520, 52});
     engine::Button* again = UiFactory::button(&panel->transform(), kPaintAgain,
                                               engine::Localization::text("board.paintAgain"), {0.91f, 0.36f, 0.49f, 1});
-    UiFactory::rect(again)->place({0.5f, 0.0f}, {0, 30}, {340, 92});
+    UiFactory::rect(again)->place({0.5f, 0.0f}, {0, 14}, {340, 80});
     if (engine::Transform* label = again->transform().find("Text"))
         label->gameObject()->addComponent<engine::LocalizedText>("board.paintAgain");
     engine::Ref<BoardProgress> self = this;
@@ -305,6 +318,15 @@ void BoardProgress::lateUpdate() {
         steps.push_back({tile->siblingIndex(), number, tip->presentdiamond});
     }
     recorded_ = static_cast<int>(list.size());
+    if (tip->autoFilling()) {
+        // Kept back until the run has ended and taken its charge.
+        runSteps_.insert(runSteps_.end(), steps.begin(), steps.end());
+        return;
+    }
+    if (!runSteps_.empty()) {
+        steps.insert(steps.begin(), runSteps_.begin(), runSteps_.end());
+        runSteps_.clear();
+    }
     const bool finished = tip->large > 0 && tip->count == tip->large;
     // A change of number alone is kept only on a board already started: a fresh board stays
     // without a record until its first gem.
@@ -321,6 +343,7 @@ void BoardProgress::lateUpdate() {
         if (finished && !storedFinished_) {
             store().sync();
             syncAsked_ = true;
+            keepUnlock();
         }
         storedFinished_ = finished;
     } else if (!syncAsked_ && hasRecord_ && sinceCommit_ > kSyncPause) {
@@ -332,7 +355,11 @@ void BoardProgress::lateUpdate() {
 
 void BoardProgress::onDestroy() {
     // Leaving the board: its last frame has handed everything over; the writer writes it and
-    // then the log through. Quitting joins the writer (ProgressStore's destructor).
+    // then the log through. Quitting joins the writer (ProgressStore's destructor). The gems
+    // of an auto-fill run still going were not paid for: they are not kept.
+    if (!runSteps_.empty())
+        engine::Log::info("Board progress: " + board_ + " was left during an auto-fill run; its " +
+                          std::to_string(runSteps_.size()) + " gems are not kept");
     if (installed() && hasRecord_ && !syncAsked_) installed()->sync();
 }
 

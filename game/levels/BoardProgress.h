@@ -20,6 +20,12 @@ namespace game {
 /// finished, with "Paint again". A record that does not fit the picture, or cannot be read, is
 /// set aside with a log line and the board starts fresh.
 ///
+/// A finished free level is kept together with the level it opens (the same frame stores both),
+/// so a board left before its win card, or one stored so by an earlier build, never keeps the
+/// next level locked. The gems of an auto-fill run are kept when the run ends, with its charge:
+/// a board left during a run (back, next, quitting or a kill) opens without them and the charge
+/// is not spent.
+///
 /// Sits on its own object, made after "colors", so that its start runs after the board's.
 class BoardProgress : public engine::Behaviour {
     GM_COMPONENT(BoardProgress)
@@ -32,6 +38,9 @@ public:
     /// The panel shown on a finished board, and its button.
     static constexpr const char* kFinishedPanel = "finished";
     static constexpr const char* kPaintAgain = "paintAgain";
+    /// The panel's height at most (720 x 1280 layout) and its gap to the strip's edges.
+    static constexpr float kFinishedPanelHeight = 170.0f;
+    static constexpr float kFinishedPanelGap = 10.0f;
     /// Seconds without a placement after which the stored steps are synced to the disk.
     static constexpr float kSyncPause = 2.0f;
 
@@ -64,12 +73,17 @@ protected:
     void start() override;
     void lateUpdate() override;
     void onDestroy() override;
-    std::string debugState() const override { return "recorded=" + std::to_string(recorded_); }
+    std::string debugState() const override {
+        return "recorded=" + std::to_string(recorded_) +
+               (runSteps_.empty() ? std::string() : " held=" + std::to_string(runSteps_.size()));
+    }
 
 private:
     bool restore(const engine::ProgressStore::Record& record, std::string& why);
     void showFinished();
     void keepPenOffOpenTile();
+    /// The level a finished board opens, if it has not been stored yet.
+    void keepUnlock();
 
     std::string fingerprint_;
     std::string board_;
@@ -81,6 +95,8 @@ private:
     bool hasRecord_ = false;
     float sinceCommit_ = 0.0f;
     bool syncAsked_ = false; // a sync was asked for since the last commit
+    /// Placements of the running auto-fill run, handed over when it ends.
+    std::vector<engine::ProgressStore::Step> runSteps_;
 };
 
 } // namespace game

@@ -15,6 +15,7 @@
 #include "game/levels/PrefKeys.h"
 #include "game/levels/SceneLoader.h"
 #include "game/levels/Tool.h"
+#include "game/scenes/MyPictures.h"
 #include "game/shell/AdManager.h"
 #include "game/shell/Constant.h"
 #include "game/shell/DDO.h"
@@ -96,6 +97,7 @@ void UI::start() {
     if (RecordManager* recorder = RecordManager::instance.get()) recorder->startRecord();
     initAd2Bubble(true);
     if (AdManager* ads = AdManager::instance.get()) ads->hideBannerAd();
+    refreshNextButtons();
 }
 
 void UI::initAd2Bubble(bool refreshCountText) {
@@ -232,28 +234,52 @@ void UI::startLoad(const std::string& sceneName) {
     startTask(loadSceneAsync(sceneName));
 }
 
-void UI::nextlevel() {
-    play("click2");
+UI::Next UI::next() const {
+    using Kind = Next::Kind;
     const std::string scene = engine::SceneManager::activeScene().name();
+    const std::string_view mine = MyPictures::kPrefix;
+    if (scene.size() > mine.size() && scene.compare(0, mine.size(), mine) == 0) {
+        // The player's own pictures, in the order the level select lists them.
+        const int n = Tool::intValue(scene.substr(mine.size()), 0);
+        for (const MyPictures::Entry& e : MyPictures::all())
+            if (e.number > n) return {Kind::Load, e.name, true};
+        return {};
+    }
     if (scene.find("Vip") != std::string::npos) {
         const int n = Tool::intValue(levelnum::withoutWord(scene, "Vip"), 1);
         const std::string stored =
             engine::Prefs::getString(PrefKeys::vipPP, flags(kNextLevelFlagDefault, !adsOn()));
         const std::vector<std::string> open = Tool::string2List(stored, ",");
-        if (n < 0 || n >= static_cast<int>(open.size())) {
-            back();
-            return;
-        }
-        if (open[static_cast<size_t>(n)] == "1") startLoad("Vip" + std::to_string(n + 1));
-        else showTip();
-        return;
+        if (n < 0 || n >= static_cast<int>(open.size())) return {};
+        if (open[static_cast<size_t>(n)] == "1") return {Kind::Load, "Vip" + std::to_string(n + 1), true};
+        return {Kind::Tip, {}, false};
     }
     const int n = Tool::intValue(levelnum::withoutWord(scene, "level"), 1);
-    if (n > 29) {
-        back();
-        return;
+    if (n > 29) return {};
+    return {Kind::Load, "level" + std::to_string(n + 1),
+            n + 1 <= engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault)};
+}
+
+void UI::refreshNextButtons() {
+    engine::GameObject* canvas = gameObject();
+    const Next way = next();
+    const bool toOpenBoard = way.kind == Next::Kind::Load && way.open;
+    if (engine::Transform* hudNext = canvas->transform().find(kNextButton))
+        hudNext->gameObject()->setActive(toOpenBoard);
+    if (engine::Transform* cardNext = canvas->transform().find(kCardNextButton))
+        cardNext->gameObject()->setActive(way.kind != Next::Kind::Load || way.open);
+}
+
+void UI::nextlevel() {
+    play("click2");
+    // The action itself does not ask whether the next free level is open: its controls are
+    // shown only where it is (refreshNextButtons).
+    const Next way = next();
+    switch (way.kind) {
+    case Next::Kind::Load: startLoad(way.scene); break;
+    case Next::Kind::Tip: showTip(); break;
+    case Next::Kind::Back: back(); break;
     }
-    startLoad("level" + std::to_string(n + 1));
 }
 
 void UI::showTip() {

@@ -64,8 +64,20 @@ public:
     void kan();
     void closeLevelCompleted();
 
-    /// The next-level action (bound to a control of the scene).
+    /// The next-level action (bound to a control of the scene). On a picture of the player's
+    /// own it loads the next own picture, or goes back to the level select after the last.
     void nextlevel();
+    /// Where the next-level action leads from this board.
+    struct Next {
+        enum class Kind { Load, Tip, Back };
+        Kind kind = Kind::Back;
+        std::string scene; ///< For Load: the board it loads.
+        bool open = true;  ///< For Load: whether that board is open (free levels up to "level").
+    };
+    Next next() const;
+    /// Places the next-level controls: the HUD's only while the next board is open, the
+    /// level-complete card's wherever the action does not load a locked level.
+    void refreshNextButtons();
     /// Refreshes the hint bubble and, with `refreshCountText`, the counter.
     void initAd2Bubble(bool refreshCountText);
     /// Reward receiver for "AutoFill": grants the pending parameter's charges.
@@ -86,6 +98,9 @@ public:
 
     /// The scene names the HUD loads.
     static constexpr const char* kLevelSelect = "Level";
+    /// The next-level controls under "Canvas": the HUD's and the level-complete card's.
+    static constexpr const char* kNextButton = "nextBtn";
+    static constexpr const char* kCardNextButton = "win/nextBtn";
     /// Bonus-flag count the next-level action assumes when none are stored.
     static constexpr int kNextLevelFlagDefault = 11;
 

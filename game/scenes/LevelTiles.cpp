@@ -54,9 +54,10 @@ UiNode padlock() {
     });
 }
 
-/// The mark of a passed level: a green disc with a star at the top-right corner.
+/// The mark of a passed level: a green disc with a star at the top-right corner (hidden until
+/// the tile's progress shows the board finished).
 UiNode doneMark() {
-    return ui::image("done").color({0.2f, 0.77f, 0.4f, 1.0f}).radius(25).outline({1, 1, 1, 1}, 4)
+    return ui::image(LevelTiles::kPassedMark).inactive().color({0.2f, 0.77f, 0.4f, 1.0f}).radius(25).outline({1, 1, 1, 1}, 4)
         .shadow({0, 0.25f, 0.05f, 0.35f}, {0, -2}, 6).passThrough().at({1, 1}, {-2, -2}, {50, 50}).children({
             ui::label("star").text("\u2605").fontSize(30).textColor({1, 1, 1, 1}).stretch(),
         });

@@ -17,9 +17,13 @@ public:
     static constexpr float kWidth = 204;
     static constexpr float kHeight = 276;
 
+    /// The mark of a passed level on an open tile's "unlockBg": shown only once the level's
+    /// board is finished (TileProgress), never for a level opened by a reward and not played.
+    static constexpr const char* kPassedMark = "done";
+
     /// A free level's tile with its `LevelItem`: "levelItem" (the button) holding "lockBg"
-    /// (a dimmed silhouette and a padlock), "unlockBg" (the finished picture and the mark of a
-    /// passed level), "selectBg" (the picture, highlighted) and the label "levelName".
+    /// (a dimmed silhouette and a padlock), "unlockBg" (the picture and the mark of a passed
+    /// level), "selectBg" (the picture, highlighted) and the label "levelName".
     static engine::UiNode levelTile(int number);
     /// A bonus level's tile with its `VipItem`: "levelItem" (the button) holding the picture,
     /// the number and "ad_video_icon" (a veil and a video icon, shown while the level is locked).

@@ -12,6 +12,7 @@
 #include "game/board/SceneSearch.h"
 #include "game/levels/BoardProgress.h"
 #include "game/scenes/BoardScene.h"
+#include "game/scenes/LevelTiles.h"
 #include "game/scenes/MyPictures.h"
 #include "game/scenes/Picture.h"
 #include "game/scenes/PictureLibrary.h"
@@ -98,6 +99,9 @@ void TileProgress::start() {
     }
     percent_ = state_ == State::Finished ? 100 : state_ == State::InProgress ? std::clamp(placed * 100 / total, 1, 99) : 0;
     setImages(transform(), draw(picture, painted, scene_ + " painted"));
+    // A level counts as passed only once its board is finished, not when a reward opened it.
+    if (auto* passed = SceneSearch::FindDeep<engine::GameObject>(transform(), LevelTiles::kPassedMark))
+        passed->setActive(state_ == State::Finished);
     if (state_ == State::Untouched) return;
 
     engine::Transform* card = transform().childCount() > 0 ? transform().child(0) : &transform();

@@ -190,7 +190,9 @@ TEST_F(Hud, NextLevelFollowsTheFreeAndBonusRules) {
         open(c.from);
         auto* hud = engine::find("Canvas")->getComponent<game::UI>();
         ASSERT_TRUE(hud->loading && hud->loading_ani && hud->progress_Text) << "the progress display is wired";
-        tap("nextBtn");
+        // The action as the scene's control runs it; where the control is shown is the next test's.
+        engine::sendMessage(engine::find("Canvas"), "nextlevel");
+        run->step(1);
         if (c.tip) {
             EXPECT_TRUE(engine::find("tip"));
             run->runFor(1.9f);
@@ -198,4 +200,54 @@ TEST_F(Hud, NextLevelFollowsTheFreeAndBonusRules) {
         }
         ASSERT_TRUE(run->runUntil([&] { return engine::SceneManager::activeScene().name() == c.expect; }, 600));
     }
+}
+
+// The next-level controls sit only where the next board is open: the HUD's while the next free
+// level is unlocked or the next bonus flag is set, the level-complete card's wherever the action
+// does not load a locked level. Finishing the highest open level opens the next one at once, and
+// the HUD's button appears with it.
+TEST_F(Hud, TheNextLevelControlsShowOnlyWhereTheNextBoardIsOpen) {
+    struct Case {
+        const char* from;
+        int level;
+        const char* ads;
+        bool hud, card;
+    };
+    const Case cases[] = {
+        {"level7", 1, "true", false, false}, // a fresh store: level 8 is locked
+        {"level7", 7, "true", false, false},
+        {"level7", 8, "true", true, true},
+        {"level30", 30, "true", false, true}, // no level after 30: the card's leads back
+        {"Vip3", 1, "true", false, true},     // bonus 4 closed: the card's shows the tip
+        {"Vip3", 1, "false", true, true},
+        {"Vip11", 1, "false", false, true},   // past the 11 default flags: back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " level " + std::to_string(c.level) + " ads " + c.ads);
+        engine::Prefs::deleteAll();
+        engine::Prefs::setInt(game::PrefKeys::level, c.level);
+        engine::Prefs::setString(game::PrefKeys::AD, c.ads);
+        open(c.from);
+        EXPECT_EQ(shown("nextBtn"), c.hud);
+        EXPECT_EQ(engine::find("Canvas")->transform().find("win/nextBtn")->gameObject()->activeSelf(), c.card);
+    }
+
+    engine::Prefs::deleteAll();
+    engine::Prefs::setInt(game::PrefKeys::level, 7);
+    run->engine().buildSliceBudget = std::chrono::hours(1); // the load's frames do not depend on the machine's load
+    auto pic = picture;
+    engine::SceneManager::registerScene("level8", [pic](engine::Scene& s) { return game::buildBoardScene(s, *pic); });
+    open("level7");
+    // A press where the hidden button sits.
+    tap(engine::find("Canvas")->transform().find("nextBtn")->gameObject());
+    run->step(30);
+    EXPECT_EQ(engine::SceneManager::activeScene().name(), "level7") << "a press where the button is not does nothing";
+    paintAll();
+    EXPECT_EQ(engine::Prefs::getInt(game::PrefKeys::level, 1), 8);
+    EXPECT_TRUE(shown("nextBtn")) << "level 8 is open";
+    EXPECT_TRUE(engine::find("Canvas")->transform().find("win/nextBtn")->gameObject()->activeSelf()) << "and on the card";
+    run->runFor(0.5f); // before the card
+    tap("nextBtn");
+    ASSERT_TRUE(run->runUntil([] { return engine::SceneManager::activeScene().name() == "level8"; }, 600));
+    EXPECT_EQ(engine::Prefs::getInt(game::PrefKeys::level, 1), 8);
 }

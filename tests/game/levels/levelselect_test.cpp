@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <stack>
 #include <string>
 #include <vector>
@@ -31,11 +32,14 @@
 #include "game/levels/LevelItem.h"
 #include "game/levels/LockedTileHint.h"
 #include "game/levels/VipItem.h"
+#include "game/scenes/LevelTiles.h"
 #include "game/scenes/PictureLibrary.h"
+#include "game/scenes/PictureThumbnails.h"
 #include "game/scenes/SceneTable.h"
 #include "game/shell/DDO.h"
 #include "game/shell/EscapeManager.h"
 #include "game/shell/ShellObjects.h"
+#include "support/ProgressPainter.h"
 #include "tests/game/shell/ChannelForTest.h"
 
 using namespace game;
@@ -254,6 +258,32 @@ TEST_F(LevelSelect, UnlockRewardsOpenBlocksOfTenUpToThirty) {
             EXPECT_STREQ(look(freeTile(1)).background, "unlockBg");
         }
         EXPECT_FALSE(engine::find("unlockBtn")) << "hidden once everything is open";
+    }
+}
+
+// A level counts as passed only once its board is finished: the levels a reward opens show
+// their open background with the picture still unpainted and no passed mark.
+TEST_F(LevelSelect, LevelsOpenedByARewardAreNotShownAsPassed) {
+    ASSERT_TRUE(run.loadScene("level2"));
+    run.step();
+    std::mt19937 random(1);
+    progress_test::paintToTheEnd(random);
+    run.step(2);
+    open();
+    tap("allBtn");
+    tap("unlockBtn");
+    deliverReward();
+    ASSERT_EQ(engine::Prefs::getInt("level", 1), 10);
+    for (int n = 1; n <= 9; ++n) {
+        SCOPED_TRACE(n);
+        LevelItem* tile = freeTile(n);
+        EXPECT_STREQ(look(tile).background, "unlockBg");
+        auto* mark = SceneSearch::FindDeep<GameObject>(tile->unlockBg->transform(), LevelTiles::kPassedMark);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->activeSelf(), n == 2) << "only level 2's board is finished";
+        auto* picture = SceneSearch::FindDeep<engine::Image>(tile->unlockBg->transform(), "picture");
+        EXPECT_EQ(picture->sprite() == PictureThumbnails::finished("level" + std::to_string(n)), false)
+            << "the board as painted, not the finished picture";
     }
 }
 

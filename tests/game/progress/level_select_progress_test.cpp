@@ -49,13 +49,31 @@ void paint(engine::HeadlessRunner& run, const std::string& scene, int gems) {
     run.step(1);
 }
 
+/// A data folder of its own (the player's pictures live there), with the scenes registered.
+class LevelSelectProgress : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Prefs::install(std::make_unique<engine::PrefStore>(dir / "prefs.db"));
+        BoardProgress::install(nullptr);
+        game::SceneTable::registerAll();
+    }
+    void TearDown() override {
+        BoardProgress::install(nullptr);
+        engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
+    }
+    /// Imports a drawn face of that size as the player's next picture; its scene's name.
+    std::string importFace(int width, int height) {
+        const engine::ImageFile face = import_test::face(width, height);
+        const auto png = dir / "face.png";
+        if (!stbi_write_png(png.c_str(), face.width, face.height, 4, face.rgba.data(), face.width * 4)) return {};
+        return game::MyPictures::importFile(png, 32, 12).scene;
+    }
+    prefs_test::TempDir dir;
+};
+
 // Until level 1 is finished, the level select shows a new player where the free pictures are:
 // a badge on the "all" tab, and a pointer over the bonus list that goes with that list.
-TEST(LevelSelectProgress, ANewPlayerIsShownWhereTheFreePicturesAreUntilLevelOneIsFinished) {
-    prefs_test::TempDir dir;
-    engine::Prefs::install(std::make_unique<engine::PrefStore>(dir / "prefs.db"));
-    BoardProgress::install(nullptr);
-    game::SceneTable::registerAll();
+TEST_F(LevelSelectProgress, ANewPlayerIsShownWhereTheFreePicturesAreUntilLevelOneIsFinished) {
     engine::HeadlessRunner run;
     auto shown = [](const char* name) { return engine::find(name) != nullptr; };
     ASSERT_TRUE(run.loadScene("Level"));
@@ -82,15 +100,8 @@ TEST(LevelSelectProgress, ANewPlayerIsShownWhereTheFreePicturesAreUntilLevelOneI
 
 // The tiles show each board as its record has it: finished, in progress with its share, or
 // untouched; the "mine" tab lists the player's pictures and opens them.
-TEST(LevelSelectProgress, TilesShowHowFarEachBoardIsPaintedAndMineListsOwnPictures) {
-    prefs_test::TempDir dir;
-    engine::Prefs::install(std::make_unique<engine::PrefStore>(dir / "prefs.db"));
-    BoardProgress::install(nullptr);
-    game::SceneTable::registerAll();
-    const engine::ImageFile face = import_test::face(200, 160);
-    const auto png = dir / "face.png";
-    ASSERT_NE(stbi_write_png(png.c_str(), face.width, face.height, 4, face.rgba.data(), face.width * 4), 0);
-    ASSERT_TRUE(game::MyPictures::importFile(png, 32, 12).ok);
+TEST_F(LevelSelectProgress, TilesShowHowFarEachBoardIsPaintedAndMineListsOwnPictures) {
+    ASSERT_EQ(importFace(200, 160), "Mine1");
     {
         engine::HeadlessRunner run;
         paint(run, "level1", 36);
@@ -131,8 +142,32 @@ TEST(LevelSelectProgress, TilesShowHowFarEachBoardIsPaintedAndMineListsOwnPictur
         for (int i = 0; i < 600 && engine::SceneManager::activeScene().name() != "Mine1"; ++i) run.step(1);
         EXPECT_EQ(engine::SceneManager::activeScene().name(), "Mine1");
     }
-    BoardProgress::install(nullptr);
-    engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
+}
+
+// On a picture of the player's own, the next-level button leads to the next own picture, and
+// after the last one back to the level select (not to free level 2).
+TEST_F(LevelSelectProgress, NextOnAnOwnPictureLeadsToTheNextOwnPictureThenBack) {
+    ASSERT_EQ(importFace(120, 100), "Mine1");
+    ASSERT_EQ(importFace(120, 100), "Mine2");
+    {
+        engine::HeadlessRunner run;
+        // A background load prepares the scene within a time budget per frame: unbounded here,
+        // so that the frames the load takes do not depend on the machine's load.
+        run.engine().buildSliceBudget = std::chrono::hours(1);
+        ASSERT_TRUE(run.loadScene("Mine1"));
+        run.step(2);
+        engine::GameObject* next = engine::find("nextBtn");
+        ASSERT_NE(next, nullptr) << "a next own picture to go to";
+        next->getComponent<engine::Button>()->click();
+        for (int i = 0; i < 600 && engine::SceneManager::activeScene().name() != "Mine2"; ++i) run.step(1);
+        ASSERT_EQ(engine::SceneManager::activeScene().name(), "Mine2");
+        run.step(2);
+        EXPECT_EQ(engine::find("nextBtn"), nullptr) << "the last own picture: no next board";
+        // The level-complete card's button runs the same action: back to the level select.
+        engine::sendMessage(engine::find("Canvas"), "nextlevel");
+        run.step(2);
+        EXPECT_EQ(engine::SceneManager::activeScene().name(), "Level");
+    }
 }
 
 } // namespace
