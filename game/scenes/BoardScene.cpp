@@ -24,9 +24,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "game/board/BoardCamera.h"
 #include "game/board/BoardLook.h"
+#include "game/board/PenModeOffer.h"
 #include "game/board/TileNumbers.h"
 #include "game/board/TilesLeft.h"
 #include "game/board/buttontochange.h"
@@ -72,6 +74,22 @@ GameObject* makeDiamondTemplate(engine::Transform* parent) {
     ps->settings().size = 0.6f;
     ps->settings().speed = 0.35f;
     return diamond;
+}
+
+/// The one-time card that offers "Pen under the pointer", below the HUD's bar.
+void buildPenModeOffer(GameObject& canvas) {
+    namespace ui = engine::ui;
+    using engine::UiTone;
+    const engine::UiNode node = ui::object("penModeOffer").stretch().passThrough().controller<PenModeOffer>().children({
+        ui::image("card").tone(UiTone::Panel).radius(28).at({0.5f, 1.0f}, {0, -300}, {640, 150}).children({
+            ui::label("text").key("penOffer.text").fontSize(27).wrap(true)
+                .align(engine::HorizontalAlign::Left).topLeft(28, 14, 360, 122),
+            ui::button("turnOn").key("penOffer.on").tone(UiTone::Primary).topLeft(400, 36, 160, 80).onClick("turnOn"),
+            ui::button("dismiss").text("\u00D7").tone(UiTone::PanelAlt).textTone(UiTone::MutedText).fontSize(40)
+                .radius(28).topLeft(572, 46, 56, 56).onClick("dismiss"),
+        }),
+    });
+    engine::UiBuilder("BoardScene", engine::UiTheme::standard()).build(&canvas.transform(), node);
 }
 
 } // namespace
@@ -165,13 +183,17 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
     GameObject* pen = GameObject::create("pen");
     pen->transform().setPosition(boardPenStart(picture));
     pen->transform().setLocalScale(glm::vec3(BoardArt::kPenScale * art));
-    pen->addComponent<penmovement>();
+    auto* drag = pen->addComponent<penmovement>();
+    // The pen stays over the board (and half a tile past its edges), within the layout's bounds.
+    drag->fitBounds(grid.minX(), grid.maxX(), grid.minZ(), grid.maxZ(), grid.pitch() * 0.5f);
+    drag->pointerPlaneY = BoardArt::tileFaceHeight() * art;
     GameObject* tip = GameObject::create("pen tip", &pen->transform());
     tip->transform().setLocalPosition({0.0f, raycastingtoboard::kRestHeight, 0.0f});
     tip->transform().setLocalScale(glm::vec3(BoardArt::tipScale()));
     auto* ray = tip->addComponent<raycastingtoboard>();
     ray->diamond = diamond;
     ray->materialsfordiamonds = gemMaterials;
+    ray->sweepStep = grid.pitch() * 0.25f;
     BoardArt::addPenModel(*pen);
 
     GameObject* colors = GameObject::create("colors");
@@ -259,6 +281,7 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
 
     // The click-sound picker, under the HUD.
     AnimalSoundPanel::build(&canvas->transform());
+    buildPenModeOffer(*canvas);
 
     // The HUD in a slice of its own: a big board's last tiles, its interface and its HUD do
     // not fit in one frame together.
