@@ -27,6 +27,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "game/board/BoardCamera.h"
+#include "game/board/AimMarker.h"
 #include "game/board/BoardLook.h"
 #include "game/board/PenModeOffer.h"
 #include "game/board/TileNumbers.h"
@@ -249,6 +250,12 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
         }
     }
 
+    {
+        // The tile the tip's ray meets, marked on the board.
+        GameObject* aim = GameObject::create("aim");
+        BoardArt::addAimRing(*aim);
+        aim->addComponent<AimMarker>(grid.pitch(), BoardArt::tileFaceHeight() * art);
+    }
     {
         GameObject* decor = GameObject::create("decor");
         BoardArt::addBacking(decor->transform(), grid.minX(), grid.maxX(), grid.minZ(), grid.maxZ(), art);
