@@ -1,5 +1,6 @@
 #include "game/board/PenModeOffer.h"
 
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/Prefs.h"
@@ -34,6 +35,7 @@ void PenModeOffer::start() {
 }
 
 void PenModeOffer::update() {
+    if (card && card->activeSelf() && (shown_ += engine::Time::deltaTime()) >= kShownFor) card->setActive(false);
     if (offered_) return;
     penmovement* drag = pen();
     if (!drag || drag->underPointer || drag->outrunSeconds() < kOfferAfter) return;

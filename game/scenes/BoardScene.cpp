@@ -77,17 +77,18 @@ GameObject* makeDiamondTemplate(engine::Transform* parent) {
     return diamond;
 }
 
-/// The one-time card that offers "Pen under the pointer", below the HUD's bar.
+/// The one-time card that offers "Pen under the pointer", over the row of actions above the
+/// palette (off the board); only its two buttons take the pointer.
 void buildPenModeOffer(GameObject& canvas) {
     namespace ui = engine::ui;
     using engine::UiTone;
     const engine::UiNode node = ui::object("penModeOffer").stretch().passThrough().controller<PenModeOffer>().children({
-        ui::image("card").tone(UiTone::Panel).radius(28).at({0.5f, 1.0f}, {0, -300}, {640, 150}).children({
-            ui::label("text").key("penOffer.text").fontSize(27).wrap(true)
-                .align(engine::HorizontalAlign::Left).topLeft(28, 14, 360, 122),
-            ui::button("turnOn").key("penOffer.on").tone(UiTone::Primary).topLeft(400, 36, 160, 80).onClick("turnOn"),
+        ui::image("card").tone(UiTone::Panel).radius(28).passThrough().at({0.5f, 0.0f}, {0, 256}, {680, 104}).children({
+            ui::label("text").key("penOffer.text").fontSize(26).wrap(true)
+                .align(engine::HorizontalAlign::Left).topLeft(24, 8, 400, 88),
+            ui::button("turnOn").key("penOffer.on").tone(UiTone::Primary).topLeft(436, 16, 160, 72).onClick("turnOn"),
             ui::button("dismiss").text("\u00D7").tone(UiTone::PanelAlt).textTone(UiTone::MutedText).fontSize(40)
-                .radius(28).topLeft(572, 46, 56, 56).onClick("dismiss"),
+                .radius(28).topLeft(608, 24, 56, 56).onClick("dismiss"),
         }),
     });
     engine::UiBuilder("BoardScene", engine::UiTheme::standard()).build(&canvas.transform(), node);
