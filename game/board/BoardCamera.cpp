@@ -153,6 +153,7 @@ glm::vec3 BoardCamera::clampAim(glm::vec3 a) const {
 void BoardCamera::zoomAbout(glm::vec2 screen, float factor) {
     if (!(factor > 0.0f)) return;
     gliding_ = false;
+    focusing_ = false;
     glm::vec3 p = planePoint(screen);
     float next = std::clamp(zoom_ * factor, 1.0f, maxZoom_);
     float k = zoom_ / next;
@@ -165,10 +166,34 @@ void BoardCamera::zoomAbout(glm::vec2 screen, float factor) {
 void BoardCamera::pan(glm::vec2 from, glm::vec2 to) {
     if (from == to) return;
     gliding_ = false;
+    focusing_ = false;
     aim_ = clampAim(aim_ + (planePoint(from) - planePoint(to)));
 }
 
-void BoardCamera::showWhole() { gliding_ = true; }
+void BoardCamera::showWhole() {
+    gliding_ = true;
+    focusing_ = false;
+}
+
+void BoardCamera::bringIntoView(glm::vec3 world) {
+    if (zoom_ <= 1.0f) return;
+    gliding_ = false;
+    focusing_ = true;
+    focus_ = {world.x, 0.0f, world.z};
+}
+
+void BoardCamera::viewRegion(glm::vec2& lo, glm::vec2& hi) const {
+    const Region r = boardRegion(screenSize());
+    lo = r.lo;
+    hi = r.hi;
+}
+
+bool BoardCamera::inView(glm::vec3 world) const {
+    const Region r = boardRegion(screenSize());
+    glm::vec3 position = aim_ - forward() * (wholeDistance_ / zoom_);
+    glm::vec2 p = project(viewProjection(position), world);
+    return p.x >= r.lo.x && p.x <= r.hi.x && p.y >= r.lo.y && p.y <= r.hi.y;
+}
 
 void BoardCamera::start() {
     pen_ = engine::find("pen");
@@ -257,7 +282,17 @@ void BoardCamera::lateUpdate() {
             gliding_ = false;
         }
     }
-    followPen();
+    if (focusing_) {
+        float k = 1.0f - std::exp(-10.0f * engine::Time::deltaTime());
+        glm::vec3 want = clampAim(focus_);
+        aim_ = clampAim(glm::mix(aim_, want, k));
+        if (glm::distance(aim_, want) < pitch_ * 0.05f) {
+            aim_ = want;
+            focusing_ = false;
+        }
+    } else {
+        followPen();
+    }
     place();
     tellInput();
 }

@@ -52,6 +52,13 @@ public:
     void pan(glm::vec2 from, glm::vec2 to);
     /// Glides back to the whole board.
     void showWhole();
+    /// Glides the view, at its zoom, until the board point `world` is in its middle (as far
+    /// as the view may go); nothing at the whole view, which shows every tile.
+    void bringIntoView(glm::vec3 world);
+    /// Whether the board point `world` lies in the board's part of the window now.
+    bool inView(glm::vec3 world) const;
+    /// Window pixels of the board's part of the window (above the palette, below the HUD).
+    void viewRegion(glm::vec2& lo, glm::vec2& hi) const;
     /// Frames the whole board at once (after a change of window size, for instance).
     void frameWhole();
 
@@ -80,6 +87,8 @@ private:
     glm::vec3 aim_{0.0f};
     glm::vec2 framedFor_{0.0f};
     bool gliding_ = false;
+    bool focusing_ = false;
+    glm::vec3 focus_{0.0f};
     glm::vec3 lastPen_{0.0f};
     glm::vec2 lastSecondary_{0.0f};
     bool secondaryWas_ = false;

@@ -52,12 +52,12 @@ glm::vec4 BoardLook::digitColour(glm::vec4 swatch) {
     return contrast(dark, swatch) >= contrast(light, swatch) ? dark : light;
 }
 
-glm::vec4 BoardLook::pulsedTileColour(glm::vec4 colour, float seconds) {
+glm::vec4 BoardLook::pulsedTileColour(glm::vec4 colour, float seconds, float strength) {
     glm::vec4 base = currentTileColour(colour);
     glm::vec4 accent = lightness(colour) > 0.7f ? glm::vec4(glm::vec3(colour) * 0.6f, 1.0f)
                                                  : glm::mix(colour, glm::vec4(1.0f), 0.5f);
     float wave = 0.5f - 0.5f * std::cos(seconds * 6.2831853f / kPulsePeriod);
-    return glm::mix(base, accent, 0.55f * wave);
+    return glm::mix(base, accent, strength * wave);
 }
 
 std::vector<glm::vec4> BoardLook::distinctColours(const std::vector<glm::vec4>& colours) {
@@ -102,8 +102,10 @@ void BoardLook::lateUpdate() {
     if (current == shown_) {
         pulse_ += engine::Time::deltaTime();
         size_t i = static_cast<size_t>(current - 1);
+        const bool few = ray && ray->highestnumberonboard && i < ray->highestnumberonboard->size() &&
+                         (*ray->highestnumberonboard)[i] <= kFewLeft;
         if (current >= 1 && i < tileMaterials_.size() && i < colours_.size() && tileMaterials_[i])
-            tileMaterials_[i]->setColor(pulsedTileColour(colours_[i], pulse_));
+            tileMaterials_[i]->setColor(pulsedTileColour(colours_[i], pulse_, few ? kStrongPulse : kPulse));
         return;
     }
     pulse_ = 0;

@@ -25,7 +25,12 @@ public:
     static glm::vec4 currentTileColour(glm::vec4 colour);
     /// The current number's colour at `seconds` into its gentle pulse: towards a deeper shade
     /// for pale colours, towards a lighter one for the others, so it stands out on any board.
-    static glm::vec4 pulsedTileColour(glm::vec4 colour, float seconds);
+    /// `strength` 1 swings all the way (the last few tiles of a number).
+    static glm::vec4 pulsedTileColour(glm::vec4 colour, float seconds, float strength = kPulse);
+    /// The usual pulse, and the strong one of a number's last kFewLeft tiles.
+    static constexpr float kPulse = 0.55f;
+    static constexpr float kStrongPulse = 1.0f;
+    static constexpr int kFewLeft = 10;
     /// The bed of a filled tile of `colour` around its `gem`: the pale print, or where that is
     /// too close to the gem (light colours) a deeper shade of the colour, so that a white gem still reads on
     /// its tile.

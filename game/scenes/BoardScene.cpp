@@ -29,6 +29,7 @@
 #include "game/board/BoardCamera.h"
 #include "game/board/AimMarker.h"
 #include "game/board/BoardLook.h"
+#include "game/board/LastTiles.h"
 #include "game/board/PenModeOffer.h"
 #include "game/board/TileNumbers.h"
 #include "game/board/TilesLeft.h"
@@ -290,6 +291,11 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
     // The click-sound picker, under the HUD.
     AnimalSoundPanel::build(&canvas->transform());
     buildPenModeOffer(*canvas);
+    // The last tiles of a number, pointed out over the board (under the HUD).
+    auto* lastTiles = UiFactory::object(&canvas->transform(), "last tiles");
+    UiFactory::rect(lastTiles)->stretch();
+    lastTiles->transform().setSiblingIndex(1);
+    lastTiles->addComponent<LastTiles>();
 
     // The HUD in a slice of its own: a big board's last tiles, its interface and its HUD do
     // not fit in one frame together.

@@ -38,7 +38,9 @@ TEST(Legibility, DigitsAndGemsReadOnEveryColourOfEveryShippedPicture) {
             // The palette swatch is the gem colour; a tile is its pale print, or lit and
             // pulsing while its number is current.
             std::vector<glm::vec4> grounds{gems[i], BoardLook::openTileColour(colours[i]), BoardLook::currentTileColour(colours[i])};
-            for (float t = 0.0f; t < 1.6f; t += 0.1f) grounds.push_back(BoardLook::pulsedTileColour(colours[i], t));
+            for (float t = 0.0f; t < 1.6f; t += 0.1f)
+                for (float strength : {BoardLook::kPulse, BoardLook::kStrongPulse})
+                    grounds.push_back(BoardLook::pulsedTileColour(colours[i], t, strength));
             for (glm::vec4 g : grounds) {
                 const float ratio = BoardLook::contrast(BoardLook::digitColour(g), g);
                 worstDigit = std::min(worstDigit, ratio);
