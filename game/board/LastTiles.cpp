@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -43,18 +44,18 @@ glm::vec3 faceOf(const engine::GameObject& tile) {
 
 void LastTiles::start() {
     engine::Transform* parent = &transform();
-    for (int i = 0; i < kMarked; ++i) {
-        engine::Image* ring = engine::UiFactory::image(parent, "ring " + std::to_string(i), glm::vec4(0.0f), 20.0f);
-        ring->setOutline({1.0f, 1.0f, 1.0f, 1.0f}, 5.0f);
-        ring->setRaycastTarget(false);
-        engine::UiFactory::rect(ring)->place({0, 0}, {0, 0}, {40, 40});
-        ring->gameObject()->setActive(false);
-        rings_.emplace_back(ring);
-    }
+    // The rings lie on the board: "last rings" holds kMarked of them (the scene's).
+    if (engine::GameObject* holder = engine::find("last rings"))
+        for (int i = 0; i < holder->transform().childCount() && i < kMarked; ++i) {
+            engine::GameObject* ring = holder->transform().child(i)->gameObject();
+            ring->setActive(false);
+            rings_.emplace_back(ring);
+        }
     for (int i = 0; i < kArrows; ++i) {
         engine::Button* arrow = engine::UiFactory::button(parent, "arrow " + std::to_string(i), kArrowGlyphs[i],
                                                           {0.98f, 0.42f, 0.56f, 1.0f});
         engine::UiFactory::rect(arrow)->place({0, 0}, {0, 0}, {76, 76});
+        engine::UiFactory::rect(arrow)->setPivot({0.5f, 0.5f});
         if (auto* img = arrow->gameObject()->getComponent<engine::Image>()) img->setCornerRadius(38.0f);
         arrow->onClick.addListener([self = engine::Ref<LastTiles>(this), i] {
             if (self) self->followArrow(i);
@@ -67,7 +68,7 @@ void LastTiles::start() {
 
 void LastTiles::hideAll() {
     for (auto& r : rings_)
-        if (r) r->gameObject()->setActive(false);
+        if (r) r->setActive(false);
     for (auto& a : arrows_)
         if (a) a->gameObject()->setActive(false);
     for (auto& t : arrowTiles_) t = nullptr;
@@ -173,14 +174,19 @@ void LastTiles::lateUpdate() {
         const glm::vec2 p(s.x, s.y);
         if (s.z > 0.0f && cam->inView(at)) {
             if (ring >= rings_.size()) continue;
-            engine::Image* r = rings_[ring++].get();
+            engine::GameObject* r = rings_[ring++].get();
             if (!r) continue;
-            const float tilePx = glm::length(glm::vec2(view->worldToScreenPoint(at + tile->transform().lossyScale() * glm::vec3(1, 0, 0))) - p);
-            const float size = std::max(kRingPixels, tilePx * 1.8f) * (1.0f + 0.25f * beat);
-            engine::UiFactory::rect(r)->place({0, 0}, p / scale, glm::vec2(size / scale));
-            r->setCornerRadius(size / scale * 0.5f);
-            r->setOutline(glm::mix(colour, glm::vec4(1.0f), 0.4f * beat), 4.0f + 3.0f * beat);
-            r->gameObject()->setActive(true);
+            // At least kRingPixels across on screen, beating.
+            const float pitch = tile->transform().lossyScale().x / kTileWidthShare;
+            const float pixelsPerUnit =
+                glm::length(glm::vec2(view->worldToScreenPoint(at + glm::vec3(pitch, 0, 0))) - p) / std::max(pitch, 1e-6f);
+            const float size = std::max(pitch * 1.5f, pixelsPerUnit > 0 ? kRingPixels / pixelsPerUnit : 0.0f) * (1.0f + 0.3f * beat);
+            r->transform().setPosition({at.x, at.y + faceLift_ + pitch * 0.02f, at.z});
+            r->transform().setLocalScale({size, 1.0f, size});
+            if (engine::Transform* inner = r->transform().find("ring"))
+                if (auto* mr = inner->gameObject()->getComponent<engine::MeshRenderer>(); mr && mr->sharedMaterial())
+                    mr->sharedMaterial()->setColor(glm::mix(colour, glm::vec4(1.0f), 0.5f * beat));
+            r->setActive(true);
             shown_.emplace_back(tile.get());
             continue;
         }
@@ -194,7 +200,7 @@ void LastTiles::lateUpdate() {
         shown_.emplace_back(tile.get());
     }
     for (; ring < rings_.size(); ++ring)
-        if (rings_[ring]) rings_[ring]->gameObject()->setActive(false);
+        if (rings_[ring]) rings_[ring]->setActive(false);
     const float margin = 48.0f * scale;
     for (int i = 0; i < kArrows; ++i) {
         engine::Button* a = arrows_[static_cast<size_t>(i)].get();
@@ -210,7 +216,7 @@ void LastTiles::lateUpdate() {
         const float k = std::min(std::abs(d.x) > 1e-3f ? half.x / std::abs(d.x) : 1e9f,
                                  std::abs(d.y) > 1e-3f ? half.y / std::abs(d.y) : 1e9f);
         const glm::vec2 at = centre + d * std::min(k, 1.0f);
-        engine::UiFactory::rect(a)->place({0, 0}, at / scale, {76, 76});
+        engine::UiFactory::rect(a)->setAnchoredPosition(at / scale);
     }
 }
 

@@ -257,6 +257,10 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
         GameObject* aim = GameObject::create("aim");
         BoardArt::addAimRing(*aim);
         aim->addComponent<AimMarker>(grid.pitch(), BoardArt::tileFaceHeight() * art);
+        // The rings that point out a number's last tiles.
+        GameObject* rings = GameObject::create("last rings");
+        for (int i = 0; i < LastTiles::kMarked; ++i)
+            BoardArt::addAimRing(*GameObject::create("last ring " + std::to_string(i), &rings->transform()));
     }
     {
         GameObject* decor = GameObject::create("decor");
@@ -295,7 +299,7 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
     auto* lastTiles = UiFactory::object(&canvas->transform(), "last tiles");
     UiFactory::rect(lastTiles)->stretch();
     lastTiles->transform().setSiblingIndex(1);
-    lastTiles->addComponent<LastTiles>();
+    lastTiles->addComponent<LastTiles>(BoardArt::tileFaceHeight() * art);
 
     // The HUD in a slice of its own: a big board's last tiles, its interface and its HUD do
     // not fit in one frame together.

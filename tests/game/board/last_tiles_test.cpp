@@ -78,6 +78,10 @@ TEST_F(LastTilesTest, ArrowsLeadToTheLastTilesOutOfView) {
     pick(4);
     ASSERT_LE(left(), 10);
     EXPECT_EQ(static_cast<int>(last->shown().size()), left()) << "the whole board shows a ring on each";
+    int rings = 0;
+    engine::Transform& holder = engine::find("last rings")->transform();
+    for (int i = 0; i < holder.childCount(); ++i) rings += holder.child(i)->gameObject()->activeSelf();
+    EXPECT_EQ(rings, left());
     EXPECT_EQ(activeArrows(), 0);
     zoomAtCorner();
     ASSERT_GT(activeArrows(), 0) << "tiles out of view get arrows";
