@@ -27,34 +27,17 @@
 #include "game/scenes/BoardScene.h"
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/SceneTable.h"
-#include "support/BoardDriver.h"
+#include "support/BoardViewTest.h"
 
 using testing_board::BoardDriver;
 
 namespace {
 
-struct View {
-    std::string level;
-    glm::ivec2 window;
-};
-
-void PrintTo(const View& v, std::ostream* os) { *os << v.level << " at " << v.window.x << " x " << v.window.y; }
-
-std::string name(const ::testing::TestParamInfo<View>& info) {
-    return info.param.level + "_" + std::to_string(info.param.window.x) + "x" + std::to_string(info.param.window.y);
-}
-
-class PenMode : public ::testing::TestWithParam<View> {
+class PenMode : public testing_board::BoardViewTest {
 protected:
     void SetUp() override {
-        static bool registered = false;
-        if (!registered) game::SceneTable::registerAll();
-        registered = true;
-        auto loaded = game::PictureLibrary::load(GetParam().level);
-        ASSERT_TRUE(loaded) << loaded.error.text();
-        grid = std::make_unique<game::BoardGrid>(game::boardGrid(*loaded.picture));
-        board = std::make_unique<BoardDriver>(GetParam().level, GetParam().window);
-        ASSERT_TRUE(board->loaded);
+        BoardViewTest::SetUp();
+        if (HasFatalFailure()) return;
         pen = engine::find("pen")->getComponent<game::penmovement>();
         tip = game::raycastingtoboard::inScene();
         faceY = game::BoardArt::tileFaceHeight() * grid->scale();
@@ -84,8 +67,6 @@ protected:
         return best;
     }
 
-    std::unique_ptr<game::BoardGrid> grid;
-    std::unique_ptr<BoardDriver> board;
     game::penmovement* pen = nullptr;
     game::raycastingtoboard* tip = nullptr;
     float faceY = 0;
@@ -226,7 +207,8 @@ TEST_P(PenMode, ZoomReachesBigTilesAndPanningFollowsThePointerOneToOne) {
     EXPECT_GT(cam->aim().z, aimZ) << "up shows the far side";
 }
 
+using testing_board::BoardView;
 INSTANTIATE_TEST_SUITE_P(Boards, PenMode,
-                         ::testing::Values(View{"level1", {540, 960}}, View{"level30", {540, 960}},
-                                           View{"level1", {1280, 720}}),
-                         name);
+                         ::testing::Values(BoardView{"level1", {540, 960}}, BoardView{"level30", {540, 960}},
+                                           BoardView{"level1", {1280, 720}}),
+                         testing_board::viewName);
