@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <glm/gtc/constants.hpp>
 #include <string>
@@ -26,6 +27,8 @@ namespace game {
 namespace {
 
 constexpr int kFindKey = 'f';
+// Tiles looked at a frame, nearest to the view's middle first.
+constexpr size_t kConsidered = 256;
 // Arrows for the eight directions, counter-clockwise from the right.
 constexpr const char* kArrowGlyphs[LastTiles::kArrows] = {"\u2192", "\u2197", "\u2191", "\u2196",
                                                          "\u2190", "\u2199", "\u2193", "\u2198"};
@@ -159,16 +162,18 @@ void LastTiles::lateUpdate() {
 
     // Nearest to the view's middle first.
     const glm::vec3 mid = cam->aim();
-    std::sort(open_.begin(), open_.end(), [&](const auto& a, const auto& b) {
-        return glm::distance(faceOf(*a), mid) < glm::distance(faceOf(*b), mid);
-    });
+    // Only the nearest kConsidered: a big board's number can have tens of thousands open.
+    const size_t considered = std::min(open_.size(), kConsidered);
+    std::partial_sort(open_.begin(), open_.begin() + static_cast<std::ptrdiff_t>(considered), open_.end(),
+                      [&](const auto& a, const auto& b) { return glm::distance(faceOf(*a), mid) < glm::distance(faceOf(*b), mid); });
     shown_.clear();
     for (auto& t : arrowTiles_) t = nullptr;
     size_t ring = 0;
     const glm::vec4 colour = m >= 0 && m < static_cast<int>(tip->materialsfordiamonds.size())
                                  ? tip->materialsfordiamonds[static_cast<size_t>(m)]->color()
                                  : glm::vec4(1.0f);
-    for (const auto& tile : open_) {
+    for (size_t k = 0; k < considered; ++k) {
+        const auto& tile = open_[k];
         const glm::vec3 at = faceOf(*tile);
         const glm::vec3 s = view->worldToScreenPoint(at);
         const glm::vec2 p(s.x, s.y);
