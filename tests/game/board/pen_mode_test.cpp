@@ -207,6 +207,16 @@ TEST_P(PenMode, ZoomReachesBigTilesAndPanningFollowsThePointerOneToOne) {
     EXPECT_GT(cam->aim().z, aimZ) << "up shows the far side";
 }
 
+TEST_P(PenMode, ThePencilKeepsTheLayoutsSizeInEveryWindow) {
+    // The pencil spans 5.07 units of its model from its point up to its cap; on screen it is
+    // about a quarter of the layout's width, in landscape as in portrait.
+    engine::Transform& model = engine::find("pen/pen model")->transform();
+    const float length = glm::distance(board->onScreen(model.transformPoint({0, 0, 0})), board->onScreen(model.transformPoint({0, 5.07f, 0})));
+    const float layoutWidth = 720.0f * board->run.input().referenceScale();
+    EXPECT_GT(length, 0.15f * layoutWidth);
+    EXPECT_LT(length, 0.32f * layoutWidth) << "not giant in a wide window";
+}
+
 using testing_board::BoardView;
 INSTANTIATE_TEST_SUITE_P(Boards, PenMode,
                          ::testing::Values(BoardView{"level1", {540, 960}}, BoardView{"level30", {540, 960}},
