@@ -84,7 +84,7 @@ void buildPenModeOffer(GameObject& canvas) {
     namespace ui = engine::ui;
     using engine::UiTone;
     const engine::UiNode node = ui::object("penModeOffer").stretch().passThrough().controller<PenModeOffer>().children({
-        ui::image("card").tone(UiTone::Panel).radius(28).passThrough().at({0.5f, 0.0f}, {0, 256}, {680, 104}).children({
+        ui::image("card").tone(UiTone::Panel).radius(28).passThrough().at({0.5f, 0.0f}, {0, 204}, {680, 104}).children({
             ui::label("text").key("penOffer.text").fontSize(26).wrap(true)
                 .align(engine::HorizontalAlign::Left).topLeft(24, 8, 400, 88),
             ui::button("turnOn").key("penOffer.on").tone(UiTone::Primary).topLeft(436, 16, 160, 72).onClick("turnOn"),
@@ -294,7 +294,6 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
 
     // The click-sound picker, under the HUD.
     AnimalSoundPanel::build(&canvas->transform());
-    buildPenModeOffer(*canvas);
     // The last tiles of a number, pointed out over the board (under the HUD).
     auto* lastTiles = UiFactory::object(&canvas->transform(), "last tiles");
     UiFactory::rect(lastTiles)->stretch();
@@ -308,6 +307,8 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
     // sequence shows it), the coin fly and the camera's overhead flight.
     if (made > 0) BoardHud::build(*canvas, *cam, *tip, centreLo + extentLo, centreHi + extentHi);
     else BoardHud::build(*canvas, *cam, *colors, *tip);
+    // Over the HUD's row of actions, for the few seconds it shows.
+    buildPenModeOffer(*canvas);
     // The level-complete card keeps the finished picture as an image.
     if (engine::Transform* win = canvas->transform().find("win"))
         if (auto* dialog = win->gameObject()->getComponent<Dialog_Win>())
