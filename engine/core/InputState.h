@@ -17,6 +17,8 @@ inline constexpr int Backspace = 8;
 inline constexpr int Tab = 9;
 inline constexpr int Left = 0x40000050;
 inline constexpr int Right = 0x4000004F;
+inline constexpr int Up = 0x40000052;
+inline constexpr int Down = 0x40000051;
 inline constexpr int Delete = 127;
 inline constexpr int Plus = '+';
 inline constexpr int Equals = '=';  ///< the unshifted '+' key of most layouts

@@ -217,6 +217,20 @@ vec3 shadeAs(int kind, vec3 base, vec3 n, vec3 v, float seed) {
     return shadeStandard(base, n, v);
 }
 
+// A cell's average look: the gem's share of it in its colour, the rest the tile's; alpha 0
+// for an empty cell.
+vec4 cellAverage(ivec2 c) {
+    c = clamp(c, ivec2(0), ivec2(u_cells) - 1);
+    uint te = texelFetch(u_tiles, c, 0).r;
+    uint ge = texelFetch(u_gems, c, 0).r;
+    vec4 t = texelFetch(u_palette, ivec2(int(te & 255u), int(te >> 8u)), 0);
+    vec4 g = texelFetch(u_palette, ivec2(int(ge & 255u), int(ge >> 8u)), 0);
+    if (t.a == 0.0 && g.a == 0.0) return vec4(0.0);
+    vec3 base = t.rgb;
+    if (g.a > 0.0) base = mix(t.rgb, g.rgb, t.a > 0.0 ? min(0.785 * u_gemWidth * u_gemWidth, 1.0) : 1.0);
+    return vec4(base, 1.0);
+}
+
 void main() {
     ivec2 cell = clamp(ivec2(floor(v_grid)), ivec2(0), ivec2(u_cells) - 1);
     uint tileEntry = texelFetch(u_tiles, cell, 0).r;
@@ -265,6 +279,21 @@ void main() {
         if (gem.a > 0.0) {
             float share = tile.a > 0.0 ? min(0.785 * u_gemWidth * u_gemWidth, 1.0) : 1.0;
             base = mix(tile.rgb, gem.rgb, share);
+        }
+        // Where a pixel covers more than a cell, the cells under its whole footprint, averaged
+        // (a box filter): one cell a pixel would beat against the pixel grid into moire.
+        if (max(span.x, span.y) > 1.0) {
+            vec2 dx = dFdx(v_grid), dy = dFdy(v_grid);
+            vec3 sum = vec3(0.0);
+            float n = 0.0;
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j) {
+                    vec2 o = ((float(i) + 0.5) / 4.0 - 0.5) * dx + ((float(j) + 0.5) / 4.0 - 0.5) * dy;
+                    vec4 a = cellAverage(ivec2(floor(v_grid + o)));
+                    sum += a.rgb * a.a;
+                    n += a.a;
+                }
+            if (n > 0.0) base = sum / n;
         }
         plain = shadeAs(gem.a > 0.0 ? u_gemKind : u_tileKind, base, u_normal, v, seed);
     }

@@ -127,11 +127,12 @@ void BoardCamera::frameWhole() {
     wholeDistance_ = far;
     wholeAim_ = aim;
 
-    // The closest view shows about kCloseTiles tiles across the window.
+    // The closest view shows a tile kCloseTilePixels wide in the middle of the view.
     engine::Camera* cam = gameObject()->getComponent<engine::Camera>();
     float halfV = glm::radians((cam ? cam->fieldOfView() : 45.0f) * 0.5f);
     float halfH = std::atan(std::tan(halfV) * screen.x / screen.y);
-    float closest = kCloseTiles * pitch_ * 0.5f / std::tan(halfH);
+    float tilesAcross = std::max(1.0f, screen.x / kCloseTilePixels);
+    float closest = tilesAcross * pitch_ * 0.5f / std::tan(halfH);
     maxZoom_ = std::max(1.0f, wholeDistance_ / closest);
     zoom_ = std::clamp(zoom_, 1.0f, maxZoom_);
     aim_ = clampAim(zoom_ > 1.0f ? aim_ : wholeAim_);
@@ -139,9 +140,9 @@ void BoardCamera::frameWhole() {
 
 glm::vec3 BoardCamera::clampAim(glm::vec3 a) const {
     if (zoom_ <= 1.0f) return wholeAim_;
-    // The farther in, the closer to the board's edges the middle of the view may go; at the
-    // whole view it is the whole view's own.
-    float f = 1.0f - 1.0f / zoom_;
+    // The farther in, the closer to the board's edges the middle of the view may go (all the
+    // way from half again the whole view's size); at the whole view it is the whole view's own.
+    float f = std::min(1.0f, 3.0f * (1.0f - 1.0f / zoom_));
     float x = std::clamp(a.x, wholeAim_.x - f * std::max(0.0f, wholeAim_.x - minX_),
                          wholeAim_.x + f * std::max(0.0f, maxX_ - wholeAim_.x));
     float z = std::clamp(a.z, wholeAim_.z - f * std::max(0.0f, wholeAim_.z - minZ_),
@@ -152,6 +153,7 @@ glm::vec3 BoardCamera::clampAim(glm::vec3 a) const {
 void BoardCamera::zoomAbout(glm::vec2 screen, float factor) {
     if (!(factor > 0.0f)) return;
     gliding_ = false;
+    focusing_ = false;
     glm::vec3 p = planePoint(screen);
     float next = std::clamp(zoom_ * factor, 1.0f, maxZoom_);
     float k = zoom_ / next;
@@ -164,10 +166,34 @@ void BoardCamera::zoomAbout(glm::vec2 screen, float factor) {
 void BoardCamera::pan(glm::vec2 from, glm::vec2 to) {
     if (from == to) return;
     gliding_ = false;
+    focusing_ = false;
     aim_ = clampAim(aim_ + (planePoint(from) - planePoint(to)));
 }
 
-void BoardCamera::showWhole() { gliding_ = true; }
+void BoardCamera::showWhole() {
+    gliding_ = true;
+    focusing_ = false;
+}
+
+void BoardCamera::bringIntoView(glm::vec3 world) {
+    if (zoom_ <= 1.0f) return;
+    gliding_ = false;
+    focusing_ = true;
+    focus_ = {world.x, 0.0f, world.z};
+}
+
+void BoardCamera::viewRegion(glm::vec2& lo, glm::vec2& hi) const {
+    const Region r = boardRegion(screenSize());
+    lo = r.lo;
+    hi = r.hi;
+}
+
+bool BoardCamera::inView(glm::vec3 world) const {
+    const Region r = boardRegion(screenSize());
+    glm::vec3 position = aim_ - forward() * (wholeDistance_ / zoom_);
+    glm::vec2 p = project(viewProjection(position), world);
+    return p.x >= r.lo.x && p.x <= r.hi.x && p.y >= r.lo.y && p.y <= r.hi.y;
+}
 
 void BoardCamera::start() {
     pen_ = engine::find("pen");
@@ -193,6 +219,13 @@ void BoardCamera::handleInput() {
     if (in.keyDown(Minus) || in.keyDown(KeypadMinus)) zoomAbout(about, 1.0f / kZoomStep);
     if (in.keyDown(Zero) || in.keyDown(KeypadZero)) showWhole();
     if (in.doubleClick() && !in.pointerClaimed()) showWhole();
+    // The arrows move the view a fifth of the board's part of the window.
+    const glm::vec2 centre = (region.lo + region.hi) * 0.5f;
+    const glm::vec2 step = (region.hi - region.lo) * kKeyPanShare;
+    if (in.keyDown(Left)) pan(centre - glm::vec2(step.x, 0), centre);
+    if (in.keyDown(Right)) pan(centre + glm::vec2(step.x, 0), centre);
+    if (in.keyDown(Up)) pan(centre + glm::vec2(0, step.y), centre);
+    if (in.keyDown(Down)) pan(centre - glm::vec2(0, step.y), centre);
 
     // Two fingers: the pinch zooms about their middle, and the middle's movement pans.
     const auto& touches = in.touches();
@@ -221,6 +254,8 @@ void BoardCamera::followPen() {
     bool moved = glm::distance(at, lastPen_) > 1e-6f;
     lastPen_ = at;
     if (!moved || zoom_ <= 1.0f || gliding_) return;
+    if (pen_)
+        if (auto* move = pen_->getComponent<penmovement>(); move && move->underPointer) return;
     // Keep the pen inside the middle of the view, gliding most of the way in a quarter second.
     const Region region = boardRegion(screenSize());
     glm::vec2 size = region.hi - region.lo;
@@ -247,7 +282,17 @@ void BoardCamera::lateUpdate() {
             gliding_ = false;
         }
     }
-    followPen();
+    if (focusing_) {
+        float k = 1.0f - std::exp(-10.0f * engine::Time::deltaTime());
+        glm::vec3 want = clampAim(focus_);
+        aim_ = clampAim(glm::mix(aim_, want, k));
+        if (glm::distance(aim_, want) < pitch_ * 0.05f) {
+            aim_ = want;
+            focusing_ = false;
+        }
+    } else {
+        followPen();
+    }
     place();
     tellInput();
 }
@@ -260,12 +305,14 @@ void BoardCamera::place() {
         cam->setNearClipPlane(std::min(0.3f, distance * 0.05f));
         cam->setFarClipPlane(distance * 20.0f + 50.0f);
     }
-    // The pencil keeps its size on screen, however big the tiles are.
+    // The pencil keeps its size on screen, however big the tiles are, and follows the
+    // layout's scale rather than the window's width (a landscape window would make it giant).
     if (pencil_ && pen_) {
         engine::Camera* cam = gameObject()->getComponent<engine::Camera>();
         glm::vec2 s = screenSize();
         float halfV = glm::radians((cam ? cam->fieldOfView() : 45.0f) * 0.5f);
-        float seenWidth = 2.0f * distance * std::tan(halfV) * s.x / s.y;
+        float layoutWidth = 720.0f * referenceScale(s);
+        float seenWidth = 2.0f * distance * std::tan(halfV) * layoutWidth / s.y;
         float penScale = std::max(pen_->transform().lossyScale().x, 1e-6f);
         float k = kPencilShare * seenWidth / (kPencilModelLength * penScale);
         pencil_->transform().setLocalScale(glm::vec3(k));

@@ -15,17 +15,20 @@ namespace game {
 
 /// The board's camera (on "Main Camera"). By default it frames the whole board above the
 /// palette strip; the player zooms about the pointer (wheel, pinch, + and -) between the whole
-/// board and about kCloseTiles tiles across, pans (right-button or two-finger drag) and goes
-/// back to the whole board (double click, 0). On a zoomed view it glides after the pen while
-/// the pen moves, so the pen stays in sight. It keeps the pencil a steady size on screen and
+/// board and tiles kCloseTilePixels wide, pans (right-button or two-finger drag, one to one on
+/// screen, or the arrow keys) and goes back to the whole board (double click, 0). On a zoomed
+/// view it glides after the pen while the pen moves, so the pen stays in sight (not while the
+/// pen follows the pointer, which would chase the view). It keeps the pencil a steady size on screen and
 /// tells the input how far the view is zoomed, so a drag moves the pen as far on screen as
 /// the finger moves.
 class BoardCamera : public engine::Behaviour {
     GM_COMPONENT(BoardCamera)
 public:
     static constexpr float kPitchDegrees = 58.0f;
-    /// Tiles across the window at the closest zoom.
-    static constexpr float kCloseTiles = 12.0f;
+    /// Window pixels a tile spans at the closest zoom, at least.
+    static constexpr float kCloseTilePixels = 100.0f;
+    /// An arrow key pans this share of the board's part of the window.
+    static constexpr float kKeyPanShare = 0.2f;
     /// Reference pixels kept clear at the bottom (the palette and the HUD's actions above it)
     /// and at the top (the HUD's bar and its next-level button).
     static constexpr float kBottomMargin = 312.0f;
@@ -39,7 +42,7 @@ public:
 
     /// 1 for the whole board; larger is closer.
     float zoom() const { return zoom_; }
-    /// The closest zoom (about kCloseTiles tiles across); at least 1.
+    /// The closest zoom (tiles kCloseTilePixels wide); at least 1.
     float maxZoom() const { return maxZoom_; }
     /// The point of the board plane in the middle of the view.
     glm::vec3 aim() const { return aim_; }
@@ -49,6 +52,13 @@ public:
     void pan(glm::vec2 from, glm::vec2 to);
     /// Glides back to the whole board.
     void showWhole();
+    /// Glides the view, at its zoom, until the board point `world` is in its middle (as far
+    /// as the view may go); nothing at the whole view, which shows every tile.
+    void bringIntoView(glm::vec3 world);
+    /// Whether the board point `world` lies in the board's part of the window now.
+    bool inView(glm::vec3 world) const;
+    /// Window pixels of the board's part of the window (above the palette, below the HUD).
+    void viewRegion(glm::vec2& lo, glm::vec2& hi) const;
     /// Frames the whole board at once (after a change of window size, for instance).
     void frameWhole();
 
@@ -77,6 +87,8 @@ private:
     glm::vec3 aim_{0.0f};
     glm::vec2 framedFor_{0.0f};
     bool gliding_ = false;
+    bool focusing_ = false;
+    glm::vec3 focus_{0.0f};
     glm::vec3 lastPen_{0.0f};
     glm::vec2 lastSecondary_{0.0f};
     bool secondaryWas_ = false;

@@ -1,5 +1,6 @@
 #include "game/board/BoardLook.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <glm/glm.hpp>
@@ -16,8 +17,9 @@ namespace game {
 BoardLook::BoardLook(std::vector<engine::MaterialPtr> tileMaterials, std::vector<glm::vec4> colours)
     : tileMaterials_(std::move(tileMaterials)), colours_(std::move(colours)) {
     // Named like the open tiles' materials: a tile's name always reads the same.
+    const std::vector<glm::vec4> gems = distinctColours(colours_);
     for (size_t i = 0; i < colours_.size(); ++i)
-        filledMaterials_.push_back(engine::Material::create(std::to_string(i + 1), openTileColour(colours_[i])));
+        filledMaterials_.push_back(engine::Material::create(std::to_string(i + 1), filledTileColour(colours_[i], gems[i])));
 }
 
 glm::vec4 BoardLook::openTileColour(glm::vec4 colour) { return glm::mix(colour, glm::vec4(1.0f), 0.68f); }
@@ -27,14 +29,35 @@ glm::vec4 BoardLook::currentTileColour(glm::vec4 colour) { return glm::mix(colou
 namespace {
 float lightness(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 constexpr float kPulsePeriod = 1.6f;
+float linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
 } // namespace
 
-glm::vec4 BoardLook::pulsedTileColour(glm::vec4 colour, float seconds) {
+glm::vec4 BoardLook::filledTileColour(glm::vec4 colour, glm::vec4 gem) {
+    const glm::vec4 pale = openTileColour(colour);
+    if (contrast(gem, pale) >= 2.0f) return pale;
+    return glm::vec4(glm::vec3(colour) * 0.55f, 1.0f);
+}
+
+float BoardLook::luminance(glm::vec4 c) {
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+float BoardLook::contrast(glm::vec4 a, glm::vec4 b) {
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+glm::vec4 BoardLook::digitColour(glm::vec4 swatch) {
+    const glm::vec4 dark(0.0f, 0.0f, 0.0f, 1.0f), light(1.0f);
+    return contrast(dark, swatch) >= contrast(light, swatch) ? dark : light;
+}
+
+glm::vec4 BoardLook::pulsedTileColour(glm::vec4 colour, float seconds, float strength) {
     glm::vec4 base = currentTileColour(colour);
     glm::vec4 accent = lightness(colour) > 0.7f ? glm::vec4(glm::vec3(colour) * 0.6f, 1.0f)
                                                  : glm::mix(colour, glm::vec4(1.0f), 0.5f);
     float wave = 0.5f - 0.5f * std::cos(seconds * 6.2831853f / kPulsePeriod);
-    return glm::mix(base, accent, 0.55f * wave);
+    return glm::mix(base, accent, strength * wave);
 }
 
 std::vector<glm::vec4> BoardLook::distinctColours(const std::vector<glm::vec4>& colours) {
@@ -79,8 +102,10 @@ void BoardLook::lateUpdate() {
     if (current == shown_) {
         pulse_ += engine::Time::deltaTime();
         size_t i = static_cast<size_t>(current - 1);
+        const bool few = ray && ray->highestnumberonboard && i < ray->highestnumberonboard->size() &&
+                         (*ray->highestnumberonboard)[i] <= kFewLeft;
         if (current >= 1 && i < tileMaterials_.size() && i < colours_.size() && tileMaterials_[i])
-            tileMaterials_[i]->setColor(pulsedTileColour(colours_[i], pulse_));
+            tileMaterials_[i]->setColor(pulsedTileColour(colours_[i], pulse_, few ? kStrongPulse : kPulse));
         return;
     }
     pulse_ = 0;

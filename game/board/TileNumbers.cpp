@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/GlyphAtlas.h"
+#include "game/board/BoardLook.h"
 #include "game/board/TileNumber.h"
 #include "game/board/raycastingtoboard.h"
 
@@ -67,8 +68,7 @@ engine::TextLayout& TileNumbers::layoutFor(int number, int pixels, bool current,
         engine::TextSettings s;
         s.fontSize = std::max(6.0f, pixels * 0.5f);
         s.bold = current;
-        s.color = lightText ? glm::vec4(1.0f, 1.0f, 1.0f, 0.95f)
-                            : glm::vec4(0.22f, 0.2f, 0.22f, current ? 0.95f : 0.78f);
+        s.color = lightText ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
         s.horizontalAlign = engine::HorizontalAlign::Center;
         s.verticalAlign = engine::VerticalAlign::Middle;
         s.wrap = false;
@@ -160,14 +160,11 @@ void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ct
         if (px < minPixels) continue;
         int size = static_cast<int>(std::lround(px));
         if (pencil && underPencil(glm::vec2(c), px * 0.1f)) continue;
-        // White on the strong colours of the current number, dark on pale ones.
+        // Black or white, whichever reads better on the tile's colour as drawn now.
         bool isCurrent = number == current;
         bool light = false;
-        if (isCurrent)
-            if (auto* r = obj->getComponent<engine::MeshRenderer>(); r && r->sharedMaterial()) {
-                glm::vec4 tint = r->sharedMaterial()->color();
-                light = 0.2126f * tint.r + 0.7152f * tint.g + 0.0722f * tint.b < 0.62f;
-            }
+        if (auto* r = obj->getComponent<engine::MeshRenderer>(); r && r->sharedMaterial())
+            light = BoardLook::digitColour(r->sharedMaterial()->color()).r > 0.5f;
         engine::TextLayout& text = layoutFor(number, size, isCurrent, light);
         text.draw(list, glm::vec2(c.x, c.y) - glm::vec2(size * 0.5f), 1.0f, ctx.clip);
     }

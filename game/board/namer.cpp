@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/board/BoardLook.h"
 #include "game/board/raycastingtoboard.h"
 
 namespace game {
@@ -98,6 +99,10 @@ void namer::feeder() {
             if (tip && static_cast<size_t>(presentnumber - 1) < tip->materialsfordiamonds.size() &&
                 tip->materialsfordiamonds[static_cast<size_t>(presentnumber - 1)])
                 image->setColor(tip->materialsfordiamonds[static_cast<size_t>(presentnumber - 1)]->color());
+            // The number reads in black or white, whichever stands out on the swatch.
+            if (engine::Transform* label = copy->transform().child(0))
+                if (auto* text = label->gameObject()->getComponent<engine::Text>())
+                    text->setColor(BoardLook::digitColour(image->color()));
         }
 
         count = 0;

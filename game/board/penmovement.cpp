@@ -1,25 +1,65 @@
 #include "game/board/penmovement.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Prefs.h"
+#include "engine/render/Camera.h"
+#include "game/levels/PrefKeys.h"
 
 namespace game {
 
-void penmovement::start() { speed = 12.0f; }
+void penmovement::start() {
+    speed = 12.0f;
+    underPointer = engine::Prefs::getString(PrefKeys::penUnderPointer, PrefKeys::off) == PrefKeys::on;
+}
+
+void penmovement::fitBounds(float boardMinX, float boardMaxX, float boardMinZ, float boardMaxZ, float reach) {
+    minX = std::clamp(boardMinX - reach, kMinX, kMaxX);
+    maxX = std::clamp(boardMaxX + reach, minX, kMaxX);
+    minZ = std::clamp(boardMinZ - reach, kMinZ, kMaxZ);
+    maxZ = std::clamp(boardMaxZ + reach, minZ, kMaxZ);
+}
 
 void penmovement::update() {
+    const bool wasHeld = held_;
+    held_ = engine::Input::pointerHeld() && isMove && !engine::Input::pointerClaimed();
+    draggedOn_ = false;
     if (!engine::Input::pointerHeld() || !isMove) return;
-    float x = std::clamp(engine::Input::getAxis("Mouse X"), -kAxisClamp, kAxisClamp);
-    float z = std::clamp(engine::Input::getAxis("Mouse Y"), -kAxisClamp, kAxisClamp);
+    if (underPointer) {
+        if (!held_) return;
+        followPointer();
+        draggedOn_ = wasHeld;
+        return;
+    }
+    const float rawX = engine::Input::getAxis("Mouse X"), rawZ = engine::Input::getAxis("Mouse Y");
+    if (std::abs(rawX) > kAxisClamp || std::abs(rawZ) > kAxisClamp) outrunSeconds_ += engine::Time::deltaTime();
+    float x = std::clamp(rawX, -kAxisClamp, kAxisClamp);
+    float z = std::clamp(rawZ, -kAxisClamp, kAxisClamp);
     direction = {x, 0.0f, z};
     engine::Transform& t = transform();
     // Along the pen's own axes.
     glm::vec3 p = t.position() + t.rotation() * (direction * speed * engine::Time::deltaTime());
-    p.x = std::clamp(p.x, kMinX, kMaxX);
-    p.z = std::clamp(p.z, kMinZ, kMaxZ);
+    p.x = std::clamp(p.x, minX, maxX);
+    p.z = std::clamp(p.z, minZ, maxZ);
+    t.setPosition(p);
+}
+
+void penmovement::followPointer() {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return;
+    const engine::CameraRay ray = cam->screenPointToRay(engine::Input::pointerPosition());
+    if (std::abs(ray.direction.y) < 1e-6f) return;
+    const float along = (pointerPlaneY - ray.origin.y) / ray.direction.y;
+    if (along <= 0.0f) return;
+    const glm::vec3 on = ray.origin + ray.direction * along;
+    engine::Transform& t = transform();
+    glm::vec3 p = t.position();
+    p.x = std::clamp(on.x, minX, maxX);
+    p.z = std::clamp(on.z, minZ, maxZ);
     t.setPosition(p);
 }
 

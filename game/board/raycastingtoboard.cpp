@@ -1,5 +1,8 @@
 #include "game/board/raycastingtoboard.h"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -70,11 +73,32 @@ void raycastingtoboard::insertdiamond() {
     pineddiamond = copy;
 }
 
-void raycastingtoboard::update() { castAndPlace(); }
+void raycastingtoboard::update() {
+    const glm::vec3 at = transform().position();
+    engine::Transform* penT = transform().parent();
+    auto* pen = penT ? penT->gameObject()->getComponent<penmovement>() : nullptr;
+    if (pen && pen->underPointer && pen->draggedOn()) sweep(lastOrigin_, at);
+    else castAndPlace();
+    lastOrigin_ = at;
+}
 
-bool raycastingtoboard::castAndPlace() {
+bool raycastingtoboard::castAndPlace() { return castAndPlace(transform().position()); }
+
+int raycastingtoboard::sweep(glm::vec3 from, glm::vec3 to) {
+    const float length = glm::distance(glm::vec2(from.x, from.z), glm::vec2(to.x, to.z));
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / std::max(sweepStep, 1e-4f))));
+    int set = 0;
+    // The far end last, so that the ray's last hit is the tile under the tip now.
+    for (int i = 0; i <= steps; ++i) {
+        if (!pentip || !pentip->activeInHierarchy()) break;
+        if (castAndPlace(glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps)))) ++set;
+    }
+    return set;
+}
+
+bool raycastingtoboard::castAndPlace(glm::vec3 origin) {
     engine::RaycastHit hit;
-    bool got = engine::Physics::raycast(transform().position(), glm::vec3(0.0f, -1.0f, 0.0f), kRayLength, hit);
+    bool got = engine::Physics::raycast(origin, glm::vec3(0.0f, -1.0f, 0.0f), kRayLength, hit);
     down = got ? hit.collider : nullptr;
     if (!got || !hit.collider) return false;
     engine::GameObject* tile = hit.collider->gameObject();

@@ -102,6 +102,14 @@ public:
     /// The per-frame step: casts the ray from the tip and sets the held gem when it meets an
     /// open tile of the current number. True when a gem was set.
     bool castAndPlace();
+    /// The same ray cast from `origin` instead of the tip.
+    bool castAndPlace(glm::vec3 origin);
+    /// Casts the ray every `sweepStep` along the way from `from` to `to` (both ends included)
+    /// and sets a gem wherever it meets an open tile of the current number: the pen under the
+    /// pointer leaves no tile of its path out, however fast it moves. The number of gems set.
+    int sweep(glm::vec3 from, glm::vec3 to);
+    /// Distance between the rays of a swept path (scene data: under half a tile).
+    float sweepStep = 0.1f;
     /// The pen tip's component in the loaded scenes ("pen tip"), or null.
     static raycastingtoboard* inScene();
     /// The collider the last ray hit, or null.
@@ -123,6 +131,7 @@ private:
     void place(engine::GameObject& tile);
     engine::Ref<engine::BoxCollider> down;
     bool autoFilling_ = false;
+    glm::vec3 lastOrigin_{0.0f};
 };
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "game/dialogs/Dialog_Setting.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "game/audio/AudioManager.h"
+#include "game/board/penmovement.h"
 #include "game/levels/BoardProgress.h"
 #include "game/levels/PrefKeys.h"
 
@@ -20,6 +22,7 @@ const engine::MethodTable& Dialog_Setting::methods() const {
         engine::method("BGVolume_Slider_ValueChanged", &Dialog_Setting::BGVolume_Slider_ValueChanged),
         engine::method("EffectVolume_Slider_ValueChanged", &Dialog_Setting::EffectVolume_Slider_ValueChanged),
         engine::method("LanguageType_Dropdown_ValueChanged", &Dialog_Setting::LanguageType_Dropdown_ValueChanged),
+        engine::method("PenUnderPointer_Toggle_ValueChanged", &Dialog_Setting::PenUnderPointer_Toggle_ValueChanged),
         engine::method("saveClick", &Dialog_Setting::saveClick),
         engine::method("closeClick", &Dialog_Setting::closeClick),
     };
@@ -32,6 +35,8 @@ void Dialog_Setting::start() {
     if (engine::Slider* s = effectVolume_slider.get())
         s->setValueWithoutNotify(engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::volumeDefault));
     genLanguage();
+    if (engine::Toggle* t = penTg.get())
+        t->setIsOnWithoutNotify(engine::Prefs::getString(PrefKeys::penUnderPointer, PrefKeys::off) == PrefKeys::on);
 
     // The handlers come after the values, so opening the dialog changes nothing.
     if (engine::Slider* s = bgVolume_slider.get())
@@ -40,6 +45,8 @@ void Dialog_Setting::start() {
         s->onValueChanged.addListener(this, &Dialog_Setting::EffectVolume_Slider_ValueChanged);
     if (engine::Dropdown* d = languageType_dropdown.get())
         d->onValueChanged.addListener(this, &Dialog_Setting::LanguageType_Dropdown_ValueChanged);
+    if (engine::Toggle* t = penTg.get())
+        t->onValueChanged.addListener(this, &Dialog_Setting::PenUnderPointer_Toggle_ValueChanged);
     if (engine::Button* b = saveBtn.get())
         b->onClick.addListener(this, &Dialog_Setting::saveClick);
     if (engine::Button* b = closeBtn.get())
@@ -60,6 +67,13 @@ void Dialog_Setting::EffectVolume_Slider_ValueChanged(float value) { engine::Pre
 
 void Dialog_Setting::LanguageType_Dropdown_ValueChanged(int value) {
     engine::Localization::setLanguage(value == 1 ? engine::Localization::kChinese : engine::Localization::kEnglish);
+}
+
+void Dialog_Setting::PenUnderPointer_Toggle_ValueChanged(bool on) {
+    engine::Prefs::setString(PrefKeys::penUnderPointer, on ? PrefKeys::on : PrefKeys::off);
+    engine::Prefs::save();
+    if (engine::GameObject* pen = engine::find("pen"))
+        if (auto* drag = pen->getComponent<penmovement>()) drag->underPointer = on;
 }
 
 void Dialog_Setting::saveClick() {

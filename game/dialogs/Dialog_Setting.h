@@ -11,8 +11,8 @@ class Toggle;
 
 namespace game {
 
-/// The settings dialog: music and effect volumes, the language, and erasing every saved
-/// value. Volume and language changes apply and are stored as the controls move; save only
+/// The settings dialog: music and effect volumes, the language, the pen's mode, and erasing
+/// every saved value. Volume and language changes apply and are stored as the controls move; save only
 /// closes the dialog, after erasing the store when the reset toggle is on.
 class Dialog_Setting final : public engine::Behaviour {
     GM_COMPONENT(Dialog_Setting)
@@ -30,6 +30,8 @@ public:
     engine::Ref<engine::Button> closeBtn;
     /// When on at save, every stored value is erased.
     engine::Ref<engine::Toggle> formatTg;
+    /// "Pen under the pointer": stored at once.
+    engine::Ref<engine::Toggle> penTg;
 
     /// Shows option 1 when the current language is exactly "zh-CN", else option 0.
     void genLanguage();
@@ -39,6 +41,8 @@ public:
     void EffectVolume_Slider_ValueChanged(float value);
     /// Option 1 switches to "zh-CN", any other to "en".
     void LanguageType_Dropdown_ValueChanged(int value);
+    /// Stores "Pen under the pointer" (and saves); a board's pen follows at once.
+    void PenUnderPointer_Toggle_ValueChanged(bool on);
     /// Erases the store when the reset toggle is on, closes, plays "click2".
     void saveClick();
     /// Closes, plays "close".

@@ -24,6 +24,7 @@ const std::vector<PrefKeys::Entry>& PrefKeys::table() {
         {SERVER_VERSION, Kind::String, ""},
         {UPDATE_CONTENT_CN, Kind::String, ""},
         {APP_URL, Kind::String, ""},
+        {penUnderPointer, Kind::String, "false"},
     };
     return entries;
 }

@@ -52,12 +52,15 @@ public:
     static constexpr std::string_view SERVER_VERSION = "SERVER_VERSION";
     static constexpr std::string_view UPDATE_CONTENT_CN = "UPDATE_CONTENT_CN";
     static constexpr std::string_view APP_URL = "APP_URL";
+    /// "Pen under the pointer": "true" when the pen goes to the pointer. Unset until the
+    /// player has chosen, or been offered it once by the board's tip.
+    static constexpr std::string_view penUnderPointer = "penUnderPointer";
 
     /// Switch texts compare exactly against these.
     static constexpr std::string_view on = "true";
     static constexpr std::string_view off = "false";
 
-    /// The whole table, 17 keys.
+    /// The whole table: the 17 keys of saved progress and settings, and the pen's setting.
     static const std::vector<Entry>& table();
     /// The table's entry for `key`; throws std::out_of_range for a key outside the table.
     static const Entry& entry(std::string_view key);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <vector>
@@ -109,6 +110,33 @@ void BoardArt::addPenModel(engine::GameObject& pen) {
         obj->transform().setLocalPosition({0.0f, -kConeLow, 0.0f});
         obj->addComponent<engine::MeshRenderer>(*p.mesh, engine::Material::create(p.name, p.colour));
     }
+}
+
+namespace {
+
+/// A flat annulus between radii `inner` and `outer`, at height y, facing up.
+engine::MeshPtr annulus(const char* name, float inner, float outer, float y) {
+    engine::MeshBuilder b;
+    constexpr int kSegments = 32;
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = glm::two_pi<float>() * static_cast<float>(i) / kSegments;
+        const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / kSegments;
+        const glm::vec3 d0(std::cos(a0), 0.0f, std::sin(a0)), d1(std::cos(a1), 0.0f, std::sin(a1));
+        const glm::vec3 lift(0.0f, y, 0.0f);
+        b.addPolygonFacing({d0 * inner + lift, d0 * outer + lift, d1 * outer + lift, d1 * inner + lift}, {0, 1, 0});
+    }
+    return b.build(name);
+}
+
+} // namespace
+
+void BoardArt::addAimRing(engine::GameObject& aim) {
+    static const engine::MeshPtr ring = annulus("aim ring", 0.36f, 0.47f, 0.002f);
+    static const engine::MeshPtr rim = annulus("aim rim", 0.31f, 0.53f, 0.0f);
+    engine::GameObject* rimObj = engine::GameObject::create("rim", &aim.transform());
+    rimObj->addComponent<engine::MeshRenderer>(rim, engine::Material::create("aim rim", rgb(40, 34, 44), engine::MaterialKind::Unlit));
+    engine::GameObject* ringObj = engine::GameObject::create("ring", &aim.transform());
+    ringObj->addComponent<engine::MeshRenderer>(ring, engine::Material::create("aim ring", glm::vec4(1.0f), engine::MaterialKind::Unlit));
 }
 
 void BoardArt::addBacking(engine::Transform& parent, float minX, float maxX, float minZ, float maxZ, float scale) {

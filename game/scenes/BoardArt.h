@@ -41,6 +41,10 @@ public:
     /// Gives the pen its look: a pencil standing over the tip (children of `pen`, after the tip).
     static void addPenModel(engine::GameObject& pen);
 
+    /// The aim marker's look under `aim`: a flat ring "ring" (its colour set per frame) on a
+    /// dark rim "rim", one unit across, lying on the plane y = 0 facing up.
+    static void addAimRing(engine::GameObject& aim);
+
     /// A backing slab under a picture spanning these world bounds (no collider), for tiles
     /// drawn at `scale` times their size.
     static void addBacking(engine::Transform& parent, float minX, float maxX, float minZ, float maxZ, float scale = 1.0f);

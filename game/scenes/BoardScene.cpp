@@ -24,9 +24,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "game/board/BoardCamera.h"
+#include "game/board/AimMarker.h"
 #include "game/board/BoardLook.h"
+#include "game/board/LastTiles.h"
+#include "game/board/PenModeOffer.h"
 #include "game/board/TileNumbers.h"
 #include "game/board/TilesLeft.h"
 #include "game/board/buttontochange.h"
@@ -72,6 +76,23 @@ GameObject* makeDiamondTemplate(engine::Transform* parent) {
     ps->settings().size = 0.6f;
     ps->settings().speed = 0.35f;
     return diamond;
+}
+
+/// The one-time card that offers "Pen under the pointer", over the row of actions above the
+/// palette (off the board); only its two buttons take the pointer.
+void buildPenModeOffer(GameObject& canvas) {
+    namespace ui = engine::ui;
+    using engine::UiTone;
+    const engine::UiNode node = ui::object("penModeOffer").stretch().passThrough().controller<PenModeOffer>().children({
+        ui::image("card").tone(UiTone::Panel).radius(28).passThrough().at({0.5f, 0.0f}, {0, 204}, {680, 104}).children({
+            ui::label("text").key("penOffer.text").fontSize(26).wrap(true)
+                .align(engine::HorizontalAlign::Left).topLeft(24, 8, 400, 88),
+            ui::button("turnOn").key("penOffer.on").tone(UiTone::Primary).topLeft(436, 16, 160, 72).onClick("turnOn"),
+            ui::button("dismiss").text("\u00D7").tone(UiTone::PanelAlt).textTone(UiTone::MutedText).fontSize(40)
+                .radius(28).topLeft(608, 24, 56, 56).onClick("dismiss"),
+        }),
+    });
+    engine::UiBuilder("BoardScene", engine::UiTheme::standard()).build(&canvas.transform(), node);
 }
 
 } // namespace
@@ -165,13 +186,17 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
     GameObject* pen = GameObject::create("pen");
     pen->transform().setPosition(boardPenStart(picture));
     pen->transform().setLocalScale(glm::vec3(BoardArt::kPenScale * art));
-    pen->addComponent<penmovement>();
+    auto* drag = pen->addComponent<penmovement>();
+    // The pen stays over the board (and half a tile past its edges), within the layout's bounds.
+    drag->fitBounds(grid.minX(), grid.maxX(), grid.minZ(), grid.maxZ(), grid.pitch() * 0.5f);
+    drag->pointerPlaneY = BoardArt::tileFaceHeight() * art;
     GameObject* tip = GameObject::create("pen tip", &pen->transform());
     tip->transform().setLocalPosition({0.0f, raycastingtoboard::kRestHeight, 0.0f});
     tip->transform().setLocalScale(glm::vec3(BoardArt::tipScale()));
     auto* ray = tip->addComponent<raycastingtoboard>();
     ray->diamond = diamond;
     ray->materialsfordiamonds = gemMaterials;
+    ray->sweepStep = grid.pitch() * 0.25f;
     BoardArt::addPenModel(*pen);
 
     GameObject* colors = GameObject::create("colors");
@@ -228,6 +253,16 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
     }
 
     {
+        // The tile the tip's ray meets, marked on the board.
+        GameObject* aim = GameObject::create("aim");
+        BoardArt::addAimRing(*aim);
+        aim->addComponent<AimMarker>(grid.pitch(), BoardArt::tileFaceHeight() * art);
+        // The rings that point out a number's last tiles.
+        GameObject* rings = GameObject::create("last rings");
+        for (int i = 0; i < LastTiles::kMarked; ++i)
+            BoardArt::addAimRing(*GameObject::create("last ring " + std::to_string(i), &rings->transform()));
+    }
+    {
         GameObject* decor = GameObject::create("decor");
         BoardArt::addBacking(decor->transform(), grid.minX(), grid.maxX(), grid.minZ(), grid.maxZ(), art);
     }
@@ -259,6 +294,11 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
 
     // The click-sound picker, under the HUD.
     AnimalSoundPanel::build(&canvas->transform());
+    // The last tiles of a number, pointed out over the board (under the HUD).
+    auto* lastTiles = UiFactory::object(&canvas->transform(), "last tiles");
+    UiFactory::rect(lastTiles)->stretch();
+    lastTiles->transform().setSiblingIndex(1);
+    lastTiles->addComponent<LastTiles>(BoardArt::tileFaceHeight() * art);
 
     // The HUD in a slice of its own: a big board's last tiles, its interface and its HUD do
     // not fit in one frame together.
@@ -267,6 +307,8 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
     // sequence shows it), the coin fly and the camera's overhead flight.
     if (made > 0) BoardHud::build(*canvas, *cam, *tip, centreLo + extentLo, centreHi + extentHi);
     else BoardHud::build(*canvas, *cam, *colors, *tip);
+    // Over the HUD's row of actions, for the few seconds it shows.
+    buildPenModeOffer(*canvas);
     // The level-complete card keeps the finished picture as an image.
     if (engine::Transform* win = canvas->transform().find("win"))
         if (auto* dialog = win->gameObject()->getComponent<Dialog_Win>())

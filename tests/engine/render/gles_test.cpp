@@ -1,6 +1,9 @@
 // The GLES back end drawing into an offscreen window (SDL's offscreen driver, Mesa).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstdlib>
 #include <memory>
 
@@ -183,6 +186,38 @@ TEST_F(Gles, ABoardTextureLooksLikeTheMeshesItStandsFor) {
     auto recoloured = draw();
     EXPECT_EQ(renderer().stats().bytesUploaded, 256u * 4);
     EXPECT_GT(mean(recoloured, 0), mean(textured, 0) + 20) << "the board shows the new colour";
+}
+
+TEST_F(Gles, ABoardOfCellsUnderAPixelIsFilteredInsteadOfBeatingIntoMoire) {
+    // A 256 x 256 checker of black and white cells on 160 px: under a pixel each. Drawn one
+    // cell a pixel it beats against the pixel grid into bands; filtered it reads as an even grey.
+    constexpr int side = 256;
+    const float s = 8.0f / side, half = (side - 1) * 0.5f;
+    GameObject* holder = GameObject::create("board");
+    auto dark = Material::create("dark", {0, 0, 0, 1}, MaterialKind::Unlit);
+    auto light = Material::create("light", {1, 1, 1, 1}, MaterialKind::Unlit);
+    for (int i = 0; i < side * side; ++i) {
+        GameObject* t = GameObject::create("tile", &holder->transform());
+        t->transform().setPosition({(static_cast<float>(i % side) - half) * s, 0, (static_cast<float>(i / side) - half) * s});
+        t->transform().setLocalScale(glm::vec3(s, s, s));
+        t->addComponent<MeshRenderer>(Mesh::tile(), ((i % side) + (i / side)) % 2 ? light : dark);
+    }
+    holder->addComponent<GridTexture>(side, side, glm::vec3(-half * s, 0, -half * s), glm::vec3(0, 0, s), glm::vec3(s, 0, 0));
+    renderer().setGridTextures(true);
+    auto img = draw();
+    double sum = 0, sq = 0;
+    int n = 0;
+    for (int y = kH / 2 - 40; y < kH / 2 + 40; ++y)
+        for (int x = kW / 2 - 40; x < kW / 2 + 40; ++x, ++n) {
+            const double l = pixel(img, x, y)[1];
+            sum += l;
+            sq += l * l;
+        }
+    const double mean = sum / n, spread = std::sqrt(std::max(0.0, sq / n - mean * mean));
+    EXPECT_LT(spread, 20.0) << "grey " << mean << " varies by " << spread;
+    RecordProperty("spread", std::to_string(spread));
+    EXPECT_GT(mean, 60.0);
+    EXPECT_LT(mean, 200.0);
 }
 
 TEST_F(Gles, WarmingBetweenFramesShowsNothingAndChangesNoLaterFrame) {

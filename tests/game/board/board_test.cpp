@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/board/BoardGrid.h"
 #include "game/board/TileNumber.h"
 #include "game/board/SceneSearch.h"
 #include "game/board/namer.h"
@@ -216,15 +219,18 @@ TEST_F(Board, ThePenFollowsTheDragAtCappedSpeedAndStaysInBounds) {
         in.feedPointerMove(p);
         run->step(1);
     }
+    // The square board fills the layout's width, so X keeps its bounds; in depth the pen
+    // stops half a tile past the board's edge.
+    const BoardGrid grid = boardGrid(*picture);
     EXPECT_FLOAT_EQ(pen->transform().position().x, -5.5f);
-    EXPECT_FLOAT_EQ(pen->transform().position().z, 15.0f);
+    EXPECT_FLOAT_EQ(pen->transform().position().z, grid.maxZ() + grid.pitch() * 0.5f);
     for (int i = 0; i < 600; ++i) {
         p += glm::vec2(40, -40);
         in.feedPointerMove(p);
         run->step(1);
     }
     EXPECT_FLOAT_EQ(pen->transform().position().x, 5.55f);
-    EXPECT_FLOAT_EQ(pen->transform().position().z, -1.5f);
+    EXPECT_FLOAT_EQ(pen->transform().position().z, grid.minZ() - grid.pitch() * 0.5f);
 
     // Auto-fill turns drag movement off.
     pen->getComponent<penmovement>()->isMove = false;
@@ -232,6 +238,45 @@ TEST_F(Board, ThePenFollowsTheDragAtCappedSpeedAndStaysInBounds) {
     in.feedPointerMove(p + glm::vec2(-20, 0));
     run->step(1);
     EXPECT_EQ(pen->transform().position(), held);
+}
+
+TEST(PenBounds, ThePenStaysOverBoardsOfEveryShape) {
+    // A long drag toward each corner ends half a tile past the board's corner, or at the
+    // layout's bounds where the board fills them: a 3 : 1 board keeps the pen out from under
+    // the top bar, a 1 : 3 board off the sides.
+    struct Case {
+        int columns, rows;
+    };
+    for (const Case c : {Case{12, 4}, Case{4, 12}, Case{30, 10}}) {
+        std::string text = "title: Shape\ncolour: 1 a #D03040\ncolour: 2 b #30A050\ngrid:\n";
+        for (int r = 0; r < c.rows; ++r) text += std::string(static_cast<size_t>(c.columns), r % 2 ? 'a' : 'b') + "\n";
+        auto parsed = Picture::parse(text, "shape");
+        ASSERT_TRUE(parsed) << parsed.error.text();
+        auto pic = std::make_shared<Picture>(*parsed.picture);
+        engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
+        engine::SceneManager::registerScene("penbounds", [pic](engine::Scene& s) { return buildBoardScene(s, *pic); });
+        engine::HeadlessRunner run;
+        ASSERT_TRUE(run.loadScene("penbounds"));
+        run.step(1);
+        GameObject* pen = engine::find("pen");
+        const BoardGrid grid = boardGrid(*pic);
+        const float reach = grid.pitch() * 0.5f;
+        const float lowX = std::max(penmovement::kMinX, grid.minX() - reach), highX = std::min(penmovement::kMaxX, grid.maxX() + reach);
+        const float lowZ = std::max(penmovement::kMinZ, grid.minZ() - reach), highZ = std::min(penmovement::kMaxZ, grid.maxZ() + reach);
+        glm::vec2 p{270, 480};
+        run.input().feedPointerDown(p);
+        run.step(1);
+        for (glm::vec2 way : {glm::vec2(-30, 30), glm::vec2(30, -30), glm::vec2(30, 30), glm::vec2(-30, -30)}) {
+            for (int i = 0; i < 500; ++i) {
+                p += way;
+                run.input().feedPointerMove(p);
+                run.step(1);
+            }
+            const glm::vec3 at = pen->transform().position();
+            EXPECT_FLOAT_EQ(at.x, way.x < 0 ? lowX : highX) << c.columns << " x " << c.rows;
+            EXPECT_FLOAT_EQ(at.z, way.y < 0 ? lowZ : highZ) << c.columns << " x " << c.rows;
+        }
+    }
 }
 
 namespace {

@@ -18,32 +18,18 @@
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardScene.h"
 #include "game/scenes/PictureLibrary.h"
-#include "support/BoardDriver.h"
+#include "support/BoardViewTest.h"
 
 using testing_board::BoardDriver;
+using testing_board::BoardView;
 
 namespace {
 
-struct View {
-    std::string level;
-    glm::ivec2 window;
-};
-
-std::string name(const ::testing::TestParamInfo<View>& info) {
-    return info.param.level + "_" + std::to_string(info.param.window.x);
-}
-
-class Feel : public ::testing::TestWithParam<View> {
+class Feel : public testing_board::BoardViewTest {
 protected:
     void SetUp() override {
-        static bool registered = false;
-        if (!registered) game::SceneTable::registerAll();
-        registered = true;
-        auto loaded = game::PictureLibrary::load(GetParam().level);
-        ASSERT_TRUE(loaded) << loaded.error.text();
-        grid = std::make_unique<game::BoardGrid>(game::boardGrid(*loaded.picture));
-        board = std::make_unique<BoardDriver>(GetParam().level, GetParam().window);
-        ASSERT_TRUE(board->loaded);
+        BoardViewTest::SetUp();
+        if (HasFatalFailure()) return;
         pen = engine::find("pen");
     }
     size_t placed() const { return game::raycastingtoboard::inScene()->pineddiamondList.size(); }
@@ -57,8 +43,6 @@ protected:
         return glm::length(board->onScreen(at + glm::vec3(grid->pitch(), 0, 0)) - board->onScreen(at));
     }
 
-    std::unique_ptr<game::BoardGrid> grid;
-    std::unique_ptr<BoardDriver> board;
     engine::GameObject* pen = nullptr;
 };
 
@@ -235,9 +219,9 @@ TEST_P(Feel, ARightButtonDragPansAndADoubleClickShowsTheWholeBoard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, Feel,
-                         ::testing::Values(View{"level1", {540, 960}}, View{"level1", {1080, 1920}},
-                                           View{"level30", {540, 960}}, View{"level30", {1080, 1920}}),
-                         name);
+                         ::testing::Values(BoardView{"level1", {540, 960}}, BoardView{"level1", {1080, 1920}},
+                                           BoardView{"level30", {540, 960}}, BoardView{"level30", {1080, 1920}}),
+                         testing_board::viewName);
 
 // Every shipped picture and the biggest a board takes fill the pen's range: the tiles stay
 // within its bounds, and one of the two directions is filled.

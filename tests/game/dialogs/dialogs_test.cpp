@@ -215,6 +215,22 @@ TEST_F(DialogsTest, TheLanguageChoiceShowsTheCurrentLanguageAndRelabelsTheScreen
     }
 }
 
+TEST_F(DialogsTest, ThePenToggleIsStoredAtOnceAndReopensAsLeft) {
+    loadPage();
+    engine::GameObject* d = open("settingBtn", "Dialog_Setting");
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(part<engine::Toggle>(d, "penTg")->isOn()) << "the rules' pen by default";
+    tap(part<engine::Toggle>(d, "penTg"));
+    EXPECT_EQ(Prefs::getString("penUnderPointer", ""), "true");
+    tap(part<engine::Button>(d, "closeBtn"));
+    run.step(20);
+    d = open("settingBtn", "Dialog_Setting");
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(part<engine::Toggle>(d, "penTg")->isOn());
+    tap(part<engine::Toggle>(d, "penTg"));
+    EXPECT_EQ(Prefs::getString("penUnderPointer", ""), "false");
+}
+
 TEST_F(DialogsTest, SaveWithoutResetOnlyClosesAndPlaysThePressSound) {
     Prefs::setInt("level", 7);
     Prefs::setInt("autoCount", 5);

@@ -21,7 +21,7 @@ protected:
 } // namespace
 
 TEST_F(SavedState, AFreshStoreReadsEveryDefault) {
-    // The saved-state key table as the rules give it: key, kind, usual default.
+    // The saved-state key table: key, kind, usual default (the pen's setting last).
     using K = PrefKeys::Kind;
     struct Row {
         const char* key;
@@ -46,6 +46,7 @@ TEST_F(SavedState, AFreshStoreReadsEveryDefault) {
         {"SERVER_VERSION", K::String, ""},
         {"UPDATE_CONTENT_CN", K::String, ""},
         {"APP_URL", K::String, ""},
+        {"penUnderPointer", K::String, "false"},
     };
     ASSERT_EQ(PrefKeys::table().size(), std::size(rules));
     for (const Row& r : rules) {
