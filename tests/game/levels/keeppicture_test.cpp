@@ -122,6 +122,7 @@ TEST_F(KeepPicture, ASecondSaveTakesTheNextNameAndNeverOverwrites) {
     EXPECT_EQ(b, dir / "Gem Mosaic - Straw-berry (2).png");
     EXPECT_EQ(c, dir / "Gem Mosaic - Straw-berry (3).png");
     EXPECT_EQ(readAll(a), first) << "the first file is untouched";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << "no file written on the way is left";
     // A folder that cannot be written to is a clear error, and no file.
     EXPECT_TRUE(game::PicturesFolder::writeNew(dir / "missing", base, first, error).empty());
     EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
