@@ -1,6 +1,7 @@
 #include "game/levels/PicturesFolder.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -99,7 +100,17 @@ fs::path PicturesFolder::writeNew(const fs::path& folder, const std::string& bas
     }
     // Written whole under a hidden name in the same folder and synced, then linked under its
     // own name, which never replaces a file: a kill leaves no half picture under that name.
-    std::string temp = (folder / ("." + base + ".png.XXXXXX")).string();
+    // Hidden files a kill left behind go once they are old enough to be nobody's work.
+    const std::string hidden = "." + base + ".png.";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != hidden.size() + 6 || name.rfind(hidden, 0) != 0) continue;
+        std::error_code timeEc;
+        const auto age = fs::file_time_type::clock::now() - fs::last_write_time(it->path(), timeEc);
+        if (!timeEc && age > std::chrono::minutes(1)) fs::remove(it->path(), timeEc);
+    }
+    std::string temp = (folder / (hidden + "XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return fail("cannot create a file in " + folder.string(), errno);
     auto dropTemp = [&] { ::unlink(temp.c_str()); };
