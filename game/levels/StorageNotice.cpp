@@ -108,26 +108,27 @@ void StorageNotice::showNext() {
     engine::Image* dim = UiFactory::image(&transform(), kCardName, {0.1f, 0.08f, 0.12f, 0.45f});
     UiFactory::rect(dim)->stretch();
     card_ = dim->gameObject();
+    const bool hasAction = !notice.actionLabel.empty() && notice.action;
     engine::Image* card = UiFactory::image(&dim->transform(), "card", {1, 1, 1, 0.98f}, 36);
-    UiFactory::rect(card)->place({0.5f, 0.5f}, {0, 0}, {620, 470});
+    UiFactory::rect(card)->place({0.5f, 0.5f}, {0, 0}, {620, hasAction ? 660.0f : 580.0f});
     card->setShadow({0, 0, 0, 0.3f}, {0, -6}, 20);
     engine::Text* title =
         UiFactory::label(&card->transform(), "title", engine::Localization::text("storage.title"), 38, kInk);
     title->setBold(true);
     UiFactory::rect(title)->place({0.5f, 1.0f}, {0, -50}, {560, 56});
     engine::Text* message = UiFactory::label(&card->transform(), kMessage, notice.text, 28, kInk);
-    UiFactory::rect(message)->place({0.5f, 1.0f}, {0, -190}, {540, 220});
+    UiFactory::rect(message)->place({0.5f, 1.0f}, {0, -235}, {540, 270});
     engine::Ref<StorageNotice> self = this;
-    const bool hasAction = !notice.actionLabel.empty() && notice.action;
+    // The offer below, the plain OK above it.
     engine::Button* ok = UiFactory::button(&card->transform(), kOk, engine::Localization::text("common.ok"),
                                            hasAction ? kPlain : kPick);
-    UiFactory::rect(ok)->place({0.5f, 0.0f}, {hasAction ? -170.0f : 0.0f, 50}, {hasAction ? 220.0f : 300.0f, 92});
+    UiFactory::rect(ok)->place({0.5f, 0.0f}, {0, hasAction ? 150.0f : 50.0f}, {300, 92});
     ok->onClick.addListener([self] {
         if (self) self->close();
     });
     if (hasAction) {
         engine::Button* act = UiFactory::button(&card->transform(), kAction, notice.actionLabel, kPick);
-        UiFactory::rect(act)->place({0.5f, 0.0f}, {120, 50}, {320, 92});
+        UiFactory::rect(act)->place({0.5f, 0.0f}, {0, 40}, {540, 92});
         auto action = notice.action;
         act->onClick.addListener([self, action] {
             if (self) self->close();
