@@ -213,6 +213,18 @@ int checkUnwritable(const fs::path& file, Storage storage) {
     return 0;
 }
 
+/// Runs `check(file, storage)` in a child on storage that cannot be written; its exit code
+/// (-1 when it did not exit).
+int inUnwritableStorage(const TempDir& dir, const fs::path& file, Storage storage, int (*check)(const fs::path&, Storage)) {
+    if (storage != Storage::FullDisk) {
+        ::chmod(dir.path().c_str(), 0555);
+        ::chmod(file.c_str(), storage == Storage::ReadOnlyFolder ? 0666 : 0444);
+    }
+    int status = prefs_test::waitChild(prefs_test::forkChild([&] { return check(file, storage); }));
+    ::chmod(dir.path().c_str(), 0700);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST_P(PrefStoreUnwritableStorage, StoredValuesAreReadAndChangesKeptAndRetried) {
     TempDir dir;
     const auto file = dir / "prefs.db";
@@ -223,15 +235,8 @@ TEST_P(PrefStoreUnwritableStorage, StoredValuesAreReadAndChangesKeptAndRetried) 
         ASSERT_TRUE(store.save());
     }
     ASSERT_FALSE(fs::exists(dir / "prefs.db-wal")) << "a clean close leaves the file alone";
-    const Storage storage = GetParam().storage;
-    if (storage != Storage::FullDisk) {
-        ::chmod(dir.path().c_str(), 0555);
-        ::chmod(file.c_str(), storage == Storage::ReadOnlyFolder ? 0666 : 0444);
-    }
-    int status = prefs_test::waitChild(prefs_test::forkChild([&] { return checkUnwritable(file, storage); }));
-    ::chmod(dir.path().c_str(), 0700);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's first failed check (see checkUnwritable)";
+    EXPECT_EQ(inUnwritableStorage(dir, file, GetParam().storage, checkUnwritable), 0)
+        << "the child's first failed check (see checkUnwritable)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefStoreUnwritableStorage, ::testing::ValuesIn(kStorageCases),
@@ -276,15 +281,8 @@ TEST_P(PrefStoreUnwritableStorage, TheStoredBoardProgressIsReadAndNewStepsKeptAn
         store.commit("level1", "fp", {{0, 1, 1}, {1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}}, 1, false);
         ASSERT_TRUE(store.flush());
     }
-    const Storage storage = GetParam().storage;
-    if (storage != Storage::FullDisk) {
-        ::chmod(dir.path().c_str(), 0555);
-        ::chmod(file.c_str(), storage == Storage::ReadOnlyFolder ? 0666 : 0444);
-    }
-    int status = prefs_test::waitChild(prefs_test::forkChild([&] { return checkProgressUnwritable(file, storage); }));
-    ::chmod(dir.path().c_str(), 0700);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's first failed check (see checkProgressUnwritable)";
+    EXPECT_EQ(inUnwritableStorage(dir, file, GetParam().storage, checkProgressUnwritable), 0)
+        << "the child's first failed check (see checkProgressUnwritable)";
 }
 
 } // namespace
