@@ -43,6 +43,24 @@ constexpr const char* kSchema =
 constexpr const char* kLiveIndex =
     "CREATE UNIQUE INDEX IF NOT EXISTS board_progress_live_one ON board_progress (board) WHERE live = 1 AND erase IS NULL";
 
+// Each record's board and fingerprint are also kept as a row of board_progress_meta ("head:<id>",
+// "<board>\t<fingerprint>"), written once when the record is made: a damaged page of the
+// records' own table then costs no board its steps.
+constexpr const char* kHeadCopy =
+    "INSERT OR REPLACE INTO board_progress_meta (key, value) SELECT 'head:' || id, board || char(9) || fingerprint "
+    "FROM board_progress WHERE id = ?1";
+constexpr const char* kRebuildHeads =
+    "INSERT OR IGNORE INTO board_progress (id, board, live, fingerprint, current, finished, note) "
+    "SELECT CAST(substr(m.key, 6) AS INTEGER), substr(m.value, 1, instr(m.value, char(9)) - 1), 0, "
+    " substr(m.value, instr(m.value, char(9)) + 1), 0, 0, 'rebuilt' FROM board_progress_meta m "
+    "WHERE m.key LIKE 'head:%' AND instr(m.value, char(9)) > 1 "
+    " AND EXISTS (SELECT 1 FROM board_progress_steps s WHERE s.record = CAST(substr(m.key, 6) AS INTEGER));"
+    "UPDATE board_progress SET live = 1, note = NULL WHERE note = 'rebuilt' "
+    " AND id = (SELECT max(q.id) FROM board_progress q WHERE q.board = board_progress.board AND q.note = 'rebuilt') "
+    " AND NOT EXISTS (SELECT 1 FROM board_progress l WHERE l.board = board_progress.board AND l.live = 1 "
+    "  AND l.erase IS NULL);"
+    "UPDATE board_progress SET note = 'rebuilt after damage' WHERE note = 'rebuilt'";
+
 constexpr const char* kRecordColumns[] = {"id", "board", "live", "fingerprint", "current", "finished", "note"};
 constexpr const char* kStepColumns[] = {"record", "seq", "tile", "number", "current"};
 
@@ -267,6 +285,8 @@ bool ProgressStore::open(const std::string& where, bool firstTime, std::string& 
     }
     if (sqlite3_exec(db, kLiveIndex, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("tables");
     if (!inMemory && !former_.empty() && !importFormer(db, why)) return fail("import");
+    if (damaged_ && sqlite3_exec(db, kRebuildHeads, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Log::warning(std::string("Board progress: could not rebuild the records' heads: ") + sqlite3_errmsg(db));
     db_ = db;
     setProblem({});
     return true;
@@ -295,8 +315,10 @@ bool ProgressStore::importFormer(sqlite3* db, std::string& why) {
             std::string copyWhy;
             ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
                  copyRecords(db, "former", copyWhy) &&
-                 sqlite3_exec(db, "INSERT OR REPLACE INTO board_progress_meta VALUES ('imported', 1); COMMIT", nullptr,
-                              nullptr, nullptr) == SQLITE_OK;
+                 sqlite3_exec(db, "INSERT OR REPLACE INTO board_progress_meta SELECT 'head:' || id, board || char(9) || "
+                                  "fingerprint FROM board_progress; "
+                                  "INSERT OR REPLACE INTO board_progress_meta VALUES ('imported', 1); COMMIT",
+                              nullptr, nullptr, nullptr) == SQLITE_OK;
             if (!ok) {
                 why = copyWhy.empty() ? sqlite3_errmsg(db) : copyWhy;
                 if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -602,6 +624,10 @@ bool ProgressStore::writeBoard(const std::string& board, const Pending& work, st
         make.bind(4, work.finished ? 1 : 0);
         if (make.step() != SQLITE_DONE) return failed("new record");
         id = sqlite3_last_insert_rowid(db_);
+        Statement copy(db_, kHeadCopy);
+        if (!copy.ok()) return failed("prepare");
+        copy.bind(1, id);
+        if (copy.step() != SQLITE_DONE) return failed("new record");
     } else {
         Statement head(db_, "UPDATE board_progress SET current = ?2, finished = ?3 WHERE id = ?1");
         if (!head.ok()) return failed("prepare");

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -150,6 +155,168 @@ private:
     std::string insertSql_;
 };
 
+/// One value of a row read straight from a page.
+struct RawValue {
+    int type = SQLITE_NULL;
+    long long i = 0;
+    double f = 0;
+    std::string bytes;
+};
+
+struct RawRow {
+    long long rowid = 0;
+    std::vector<RawValue> values;
+};
+
+unsigned be(const std::string& b, size_t at, int n) {
+    unsigned v = 0;
+    for (int k = 0; k < n; ++k) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<size_t>(k)]);
+    return v;
+}
+
+/// SQLite's variable-length integer at `at`; false when it runs past `end`.
+bool varint(const std::string& b, size_t& at, size_t end, long long& out) {
+    unsigned long long v = 0;
+    for (int k = 0; k < 9; ++k) {
+        if (at >= end) return false;
+        const unsigned char c = static_cast<unsigned char>(b[at++]);
+        if (k == 8) {
+            v = (v << 8) | c;
+            break;
+        }
+        v = (v << 7) | (c & 0x7f);
+        if (!(c & 0x80)) break;
+    }
+    out = static_cast<long long>(v);
+    return true;
+}
+
+/// The rows of every table leaf page in the file and in its log (the newest frame of each
+/// page), except free pages and the schema's: what a scan of the tree cannot reach when an
+/// interior page is damaged.
+class PageScan {
+public:
+    explicit PageScan(const fs::path& file) {
+        const std::string db = readAll(file);
+        if (db.size() >= 100) {
+            pageSize_ = be(db, 16, 2) == 1 ? 65536u : be(db, 16, 2);
+            reserved_ = static_cast<unsigned char>(db[20]);
+        }
+        if (pageSize_ < 512 || pageSize_ > 65536 || (pageSize_ & (pageSize_ - 1))) pageSize_ = 4096;
+        for (size_t at = 0; at + pageSize_ <= db.size(); at += pageSize_)
+            pages_[static_cast<unsigned>(at / pageSize_) + 1] = db.substr(at, pageSize_);
+        const std::string wal = readAll(withSuffix(file, "-wal"));
+        if (wal.size() >= 32 && be(wal, 8, 4) == pageSize_) {
+            for (size_t at = 32; at + 24 + pageSize_ <= wal.size(); at += 24 + pageSize_) {
+                if (be(wal, at + 8, 4) != be(wal, 16, 4) || be(wal, at + 12, 4) != be(wal, 20, 4)) break;
+                pages_[be(wal, at, 4)] = wal.substr(at + 24, pageSize_);
+            }
+        }
+        // The free list: pages holding rows deleted long ago.
+        if (auto first = pages_.find(1); first != pages_.end()) {
+            unsigned trunk = be(first->second, 32, 4);
+            std::set<unsigned> seen;
+            while (trunk && seen.insert(trunk).second) {
+                auto it = pages_.find(trunk);
+                if (it == pages_.end()) break;
+                free_.insert(trunk);
+                const unsigned count = std::min(be(it->second, 4, 4), (pageSize_ - 8) / 4);
+                for (unsigned k = 0; k < count; ++k) free_.insert(be(it->second, 8 + 4 * k, 4));
+                trunk = be(it->second, 0, 4);
+            }
+        }
+    }
+
+    std::vector<RawRow> rows() const {
+        std::vector<RawRow> out;
+        for (const auto& [number, page] : pages_)
+            if (number != 1 && !free_.count(number)) leaf(page, out);
+        return out;
+    }
+
+private:
+    static std::string readAll(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    void leaf(const std::string& page, std::vector<RawRow>& out) const {
+        if (static_cast<unsigned char>(page[0]) != 0x0D) return; // a table's leaf
+        const size_t size = page.size();
+        const unsigned usable = pageSize_ - reserved_;
+        const unsigned cells = be(page, 3, 2);
+        for (unsigned k = 0; k < cells && 8 + 2 * k + 2 <= size; ++k) {
+            size_t at = be(page, 8 + 2 * k, 2);
+            long long payload = 0, rowid = 0;
+            if (at < 8 || !varint(page, at, size, payload) || !varint(page, at, size, rowid)) continue;
+            if (payload < 1 || payload > static_cast<long long>(usable) - 35 || at + static_cast<size_t>(payload) > size)
+                continue; // spills onto overflow pages, or runs off the page
+            RawRow row{rowid, {}};
+            if (record(page, at, at + static_cast<size_t>(payload), row.values)) out.push_back(std::move(row));
+        }
+    }
+
+    static bool record(const std::string& b, size_t at, size_t end, std::vector<RawValue>& values) {
+        long long headerSize = 0;
+        const size_t start = at;
+        if (!varint(b, at, end, headerSize) || headerSize < 1 || start + static_cast<size_t>(headerSize) > end) return false;
+        const size_t headerEnd = start + static_cast<size_t>(headerSize);
+        size_t body = headerEnd;
+        while (at < headerEnd) {
+            long long type = 0;
+            if (!varint(b, at, headerEnd, type)) return false;
+            RawValue v;
+            static constexpr int kIntBytes[] = {0, 1, 2, 3, 4, 6, 8};
+            if (type == 0) {
+            } else if (type >= 1 && type <= 6) {
+                const int n = kIntBytes[type];
+                if (body + static_cast<size_t>(n) > end) return false;
+                unsigned long long u = 0;
+                for (int k = 0; k < n; ++k) u = (u << 8) | static_cast<unsigned char>(b[body + static_cast<size_t>(k)]);
+                if (n < 8 && (u >> (8 * n - 1)) & 1) u |= ~0ull << (8 * n); // the sign
+                v.type = SQLITE_INTEGER;
+                v.i = static_cast<long long>(u);
+                body += static_cast<size_t>(n);
+            } else if (type == 7) {
+                if (body + 8 > end) return false;
+                unsigned long long u = 0;
+                for (int k = 0; k < 8; ++k) u = (u << 8) | static_cast<unsigned char>(b[body + static_cast<size_t>(k)]);
+                std::memcpy(&v.f, &u, sizeof v.f);
+                v.type = SQLITE_FLOAT;
+                body += 8;
+            } else if (type == 8 || type == 9) {
+                v.type = SQLITE_INTEGER;
+                v.i = type - 8;
+            } else if (type >= 12) {
+                const size_t n = static_cast<size_t>((type - 12) / 2);
+                if (body + n > end) return false;
+                v.type = type % 2 ? SQLITE_TEXT : SQLITE_BLOB;
+                v.bytes = b.substr(body, n);
+                body += n;
+            } else {
+                return false;
+            }
+            values.push_back(std::move(v));
+        }
+        return body == end;
+    }
+
+    unsigned pageSize_ = 4096;
+    unsigned reserved_ = 0;
+    std::map<unsigned, std::string> pages_;
+    std::set<unsigned> free_;
+};
+
+void bindRaw(sqlite3_stmt* st, int i, const RawValue& v) {
+    switch (v.type) {
+    case SQLITE_INTEGER: sqlite3_bind_int64(st, i, v.i); break;
+    case SQLITE_FLOAT: sqlite3_bind_double(st, i, v.f); break;
+    case SQLITE_TEXT: sqlite3_bind_text64(st, i, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8); break;
+    case SQLITE_BLOB: sqlite3_bind_blob64(st, i, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT); break;
+    default: sqlite3_bind_null(st, i); break;
+    }
+}
+
 } // namespace
 
 std::string SqliteSalvage::fileUri(const fs::path& file, const std::string& query) {
@@ -191,6 +358,8 @@ bool SqliteSalvage::copyReadable(const fs::path& fromFile, const fs::path& toFil
         std::string name, sql;
         int columns = 0;
         bool rowid = true;
+        std::vector<std::string> names;
+        int alias = -1; // the INTEGER PRIMARY KEY column, which holds the rowid
     };
     std::vector<Table> tables;
     std::vector<std::string> indexes;
@@ -213,10 +382,17 @@ bool SqliteSalvage::copyReadable(const fs::path& fromFile, const fs::path& toFil
         if (rc != SQLITE_DONE) return done(false, std::string("its list of tables cannot be read: ") + sqlite3_errmsg(from));
     }
     for (Table& t : tables) {
-        Statement cols(from, "SELECT count(*) FROM pragma_table_info(?1)");
+        Statement cols(from, "SELECT name, upper(type), pk, (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) "
+                             "FROM pragma_table_info(?1) ORDER BY cid");
         if (!cols.ok()) continue;
         sqlite3_bind_text(cols.get(), 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(cols.get()) == SQLITE_ROW) t.columns = sqlite3_column_int(cols.get(), 0);
+        while (sqlite3_step(cols.get()) == SQLITE_ROW) {
+            if (sqlite3_column_int(cols.get(), 2) == 1 && sqlite3_column_int(cols.get(), 3) == 1 &&
+                columnText(cols.get(), 1) == "INTEGER")
+                t.alias = static_cast<int>(t.names.size());
+            t.names.push_back(columnText(cols.get(), 0));
+        }
+        t.columns = static_cast<int>(t.names.size());
     }
 
     rc = sqlite3_open_v2(toFile.string().c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
@@ -253,6 +429,36 @@ bool SqliteSalvage::copyReadable(const fs::path& fromFile, const fs::path& toFil
             if (sqlite3_step(insert.get()) == SQLITE_DONE) ++result.rows;
         }
         if (rc != SQLITE_DONE) result.lostSome = true;
+    }
+    if (result.lostSome) {
+        // Leaves the tree could not reach (under a damaged interior page) are read off the
+        // pages themselves: each row goes to the one table with as many columns (or one more,
+        // added since the row was written); rows already copied are left as they are.
+        for (const RawRow& row : PageScan(fromFile).rows()) {
+            const Table* target = nullptr;
+            for (int extra = 0; extra < 2 && !target; ++extra) {
+                int matches = 0;
+                for (const Table& t : tables)
+                    if (t.rowid && t.columns == static_cast<int>(row.values.size()) + extra) {
+                        target = &t;
+                        ++matches;
+                    }
+                if (matches != 1) target = nullptr;
+            }
+            if (!target) continue;
+            std::string cols = "rowid", params = "?1";
+            for (size_t i = 0; i < row.values.size(); ++i) {
+                if (static_cast<int>(i) == target->alias) continue;
+                cols += ", " + sqlName(target->names[i]);
+                params += ", ?" + std::to_string(i + 2);
+            }
+            Statement insert(to, "INSERT OR IGNORE INTO " + sqlName(target->name) + " (" + cols + ") VALUES (" + params + ")");
+            if (!insert.ok()) continue;
+            sqlite3_bind_int64(insert.get(), 1, row.rowid);
+            for (size_t i = 0; i < row.values.size(); ++i)
+                if (static_cast<int>(i) != target->alias) bindRaw(insert.get(), static_cast<int>(i) + 2, row.values[i]);
+            if (sqlite3_step(insert.get()) == SQLITE_DONE && sqlite3_changes(to) > 0) ++result.rows;
+        }
     }
     if (sqlite3_exec(to, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return done(false, std::string("cannot write the new file: ") + sqlite3_errmsg(to));

@@ -86,52 +86,68 @@ std::vector<int> gemTiles(game::raycastingtoboard* tip) {
 
 // The preferences and the board progress are two files: a damaged page of the progress file
 // costs only the steps on it (the rest come back, the player is told once), and the settings
-// are untouched; earlier builds' records in the preference file come over once.
+// are untouched. A page holding no steps (the records' own, an interior page of the steps'
+// tree) costs no gem.
 TEST(StorageTrouble, ADamagedPageOfTheProgressFileCostsOnlyTheStepsOnIt) {
-    TempDir dir;
-    std::mt19937 random(11);
-    {
+    struct Case {
+        const char* page;
+        const char* where; // which page, by SQLite's own page statistics
+        bool stepsOnIt;
+    };
+    const Case cases[] = {
+        {"a leaf of the steps", "name = 'board_progress_steps' AND pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET 3", true},
+        {"the records' own page", "name = 'board_progress' AND pagetype = 'leaf' LIMIT 1", false},
+        {"the root of the steps' tree", "name = 'board_progress_steps' AND pagetype = 'internal' LIMIT 1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        TempDir dir;
+        std::mt19937 random(11);
+        {
+            Game game(dir.path(), "level30");
+            ASSERT_TRUE(game.loaded);
+            engine::Prefs::setInt("level", 12);
+            engine::Prefs::save();
+            paint(game, random, 1500);
+            ASSERT_TRUE(BoardProgress::store().flush());
+        }
+        ASSERT_TRUE(fs::exists(dir / BoardProgress::kFileName));
+        {
+            prefs_test::RawDb db(dir / BoardProgress::kFileName);
+            const std::string page = db.text(std::string("SELECT pageno FROM dbstat WHERE ") + c.where);
+            ASSERT_FALSE(page.empty()) << db.lastError();
+            db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            std::string bytes = prefs_test::readBytes(dir / BoardProgress::kFileName);
+            const size_t at = (std::stoul(page) - 1) * 4096;
+            ASSERT_LT(at + 4096, bytes.size());
+            for (size_t i = 0; i < 4096; ++i) bytes[at + i] = static_cast<char>(i * 7 + 3);
+            prefs_test::writeBytes(dir / BoardProgress::kFileName, bytes);
+        }
         Game game(dir.path(), "level30");
-        ASSERT_TRUE(game.loaded);
-        engine::Prefs::setInt("level", 12);
-        engine::Prefs::save();
-        paint(game, random, 1500);
-        ASSERT_TRUE(BoardProgress::store().flush());
+        EXPECT_EQ(engine::Prefs::getInt("level", 1), 12) << "the settings are another file";
+        EXPECT_TRUE(BoardProgress::store().damaged());
+        const size_t back = game.tip()->pineddiamondList.size();
+        // The player hears that the painting was damaged, and how many gems this board lost.
+        std::string told;
+        for (int i = 0; i < 2; ++i) {
+            told += game.notice() + "\n";
+            game.closeNotice();
+        }
+        EXPECT_NE(told.find(engine::Localization::text("storage.progressLost")), std::string::npos) << told;
+        if (c.stepsOnIt) {
+            EXPECT_GT(back, 1200u) << "a page holds some 250 steps";
+            EXPECT_LT(back, 1500u);
+            EXPECT_NE(told.find(std::to_string(1500 - back) + " "), std::string::npos) << told;
+        } else {
+            EXPECT_EQ(back, 1500u);
+        }
+        game.run.step(3);
+        EXPECT_EQ(game.notice(), "") << "once";
+        bool aside = false;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            aside |= e.path().filename().string().rfind(std::string(BoardProgress::kFileName) + ".damaged-", 0) == 0;
+        EXPECT_TRUE(aside) << "the damaged file is kept beside";
     }
-    ASSERT_TRUE(fs::exists(dir / BoardProgress::kFileName));
-    {
-        // One leaf page of the steps, in the middle of the file, overwritten.
-        prefs_test::RawDb db(dir / BoardProgress::kFileName);
-        const std::string page = db.text("SELECT pageno FROM dbstat WHERE name = 'board_progress_steps' AND "
-                                         "pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET 3");
-        ASSERT_FALSE(page.empty()) << db.lastError();
-        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-        std::string bytes = prefs_test::readBytes(dir / BoardProgress::kFileName);
-        const size_t at = (std::stoul(page) - 1) * 4096;
-        ASSERT_LT(at + 4096, bytes.size());
-        for (size_t i = 0; i < 4096; ++i) bytes[at + i] = static_cast<char>(i * 7 + 3);
-        prefs_test::writeBytes(dir / BoardProgress::kFileName, bytes);
-    }
-    Game game(dir.path(), "level30");
-    EXPECT_EQ(engine::Prefs::getInt("level", 1), 12) << "the settings are another file";
-    const size_t back = game.tip()->pineddiamondList.size();
-    EXPECT_GT(back, 1200u) << "a page holds some 250 steps";
-    EXPECT_LT(back, 1500u);
-    EXPECT_TRUE(BoardProgress::store().damaged());
-    // The player is told that some of the painting was lost, and how many gems of this board.
-    std::string told;
-    for (int i = 0; i < 2; ++i) {
-        told += game.notice() + "\n";
-        game.closeNotice();
-    }
-    EXPECT_NE(told.find(engine::Localization::text("storage.progressLost")), std::string::npos) << told;
-    EXPECT_NE(told.find(std::to_string(1500 - back) + " "), std::string::npos) << told;
-    game.run.step(3);
-    EXPECT_EQ(game.notice(), "") << "once";
-    bool aside = false;
-    for (const auto& e : fs::directory_iterator(dir.path()))
-        aside |= e.path().filename().string().rfind(std::string(BoardProgress::kFileName) + ".damaged-", 0) == 0;
-    EXPECT_TRUE(aside) << "the damaged file is kept beside";
 }
 
 TEST(StorageTrouble, RecordsAnEarlierBuildKeptInThePreferenceFileComeOverOnce) {
