@@ -30,6 +30,9 @@
 #include "game/scenes/SceneTable.h"
 
 int main(int argc, char** argv) {
+    // A full disk, or a limit on file sizes, is answered by the saves themselves (they keep the
+    // work and try again), not by the system ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string program = argc > 0 ? argv[0] : "gem-mosaic";
     engine::AppOptions options;
     std::string error;
@@ -77,10 +80,6 @@ int main(int argc, char** argv) {
         if (lock->state() == engine::DataFolderLock::State::NoLock)
             engine::Log::warning("No lock on the data folder (" + lock->why() + ")");
     }
-    // A full disk, or a limit on file sizes, is answered by the saves themselves (they keep the
-    // work and try again), not by the system ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-
     // The player's own pictures ("Mine1"...) live beside the preference file: read when the
     // game starts, or before it when one is asked for by name.
     if (options.scene.size() > 4 && (options.scene.compare(0, 4, "Mine") == 0 || options.scene.compare(0, 4, "mine") == 0))

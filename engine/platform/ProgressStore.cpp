@@ -170,11 +170,13 @@ ProgressStore::ProgressStore(fs::path file, fs::path formerFile) : path_(std::mo
         Log::error("Board progress: cannot write " + path_.string() + " (" + why +
                    "); what is stored is read, and new progress is kept until it can be saved");
         if (!problem()) setProblem({StorageProblem::Kind::Unusable, why});
+        const StorageProblem problemNow = problem();
         std::string memoryWhy;
         if (open(":memory:", true, memoryWhy)) {
             readStored();
             detached_ = true;
         }
+        setProblem(problemNow);
     }
     if (db_)
         writer_ = std::thread([this] { run(); });

@@ -256,6 +256,7 @@ int checkProgressUnwritable(const fs::path& file, Storage storage) {
     ProgressStore store(file);
     auto stored = store.load("level1");
     if (!stored || stored->steps.size() != 5) return 1;
+    if (!store.problem()) return 7; // known from the start, before anything is painted
     store.commit("level1", "fp", {{5, 1, 1}, {6, 1, 1}}, 1, false);
     if (store.flush()) return 2;
     auto shown = store.load("level1");
