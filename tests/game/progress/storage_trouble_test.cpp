@@ -190,20 +190,20 @@ TEST(StorageTrouble, AProgressFileThatCanNeverBeWrittenIsToldOnceOnScreen) {
     TempDir dir;
     fs::create_directories(dir / BoardProgress::kFileName / "inside");
     std::mt19937 random(3);
-    Game game(dir.path());
-    const std::vector<int> painted = paint(game, random, 6);
-    game.run.step(3);
-    const std::string told = game.notice();
-    EXPECT_NE(told.find(engine::Localization::text("storage.reason.unusable")), std::string::npos) << told;
-    EXPECT_EQ(BoardProgress::store().problem().kind, engine::StorageProblem::Kind::Unusable);
-    game.closeNotice();
-    paint(game, random, 3);
-    game.run.loadScene("level2");
-    game.run.step(3);
-    EXPECT_EQ(game.notice(), "") << "once a session";
-    game.run.loadScene("level1");
-    game.run.step(2);
-    EXPECT_EQ(gemTiles(game.tip()).size(), 9u) << "the session keeps the painting";
+    {
+        Game game(dir.path());
+        const std::string told = game.notice();
+        EXPECT_NE(told.find(engine::Localization::text("storage.reason.unusable")), std::string::npos) << told;
+        EXPECT_EQ(BoardProgress::store().problem().kind, engine::StorageProblem::Kind::Unusable);
+        game.closeNotice();
+        paint(game, random, 9);
+        game.run.loadScene("level2");
+        game.run.step(3);
+        EXPECT_EQ(game.notice(), "") << "once a session";
+        game.run.loadScene("level1");
+        game.run.step(2);
+        EXPECT_EQ(gemTiles(game.tip()).size(), 9u) << "the session keeps the painting";
+    }
 
     TempDir other;
     {
