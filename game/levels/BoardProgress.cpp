@@ -93,7 +93,7 @@ std::string BoardProgress::difference(const std::string& stored, const std::stri
 
 ProgressStore& BoardProgress::store() {
     auto& store = installed();
-    // The records live in the preference file: another preference store, another file.
+    // The records live beside the preference file: another preference store, another folder.
     if (store && openedFor() >= 0 && openedFor() != engine::Prefs::generation()) store.reset();
     if (!store) {
         engine::PrefStore& prefs = engine::Prefs::store();

@@ -49,7 +49,7 @@ public:
     static engine::ProgressStore& store();
     /// The store in use when one is open, else null (opens nothing).
     static engine::ProgressStore* storeIfOpen();
-    /// Makes `store` the one in use (null: back to the preference file's on next use).
+    /// Makes `store` the one in use (null: back to the one beside the preference file on next use).
     static void install(std::unique_ptr<engine::ProgressStore> store);
     /// The settings' erase of everything: the preferences and every board's progress, landing
     /// together. The boards are hidden at once and the preferences erased, not yet saved (as

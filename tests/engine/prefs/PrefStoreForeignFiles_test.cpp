@@ -181,7 +181,8 @@ const StorageCase kStorageCases[] = {
 
 class PrefStoreUnwritableStorage : public ::testing::TestWithParam<StorageCase> {};
 
-int checkUnwritable(const fs::path& file, Storage storage) {
+/// In the child: takes away the right to write (a full disk: no byte more in any file).
+int loseWriteRights(Storage storage) {
     if (storage == Storage::FullDisk) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit none{0, RLIM_INFINITY};
@@ -189,6 +190,10 @@ int checkUnwritable(const fs::path& file, Storage storage) {
     } else if (geteuid() == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) return 91;
     }
+    return 0;
+}
+
+int checkUnwritable(const fs::path& file, Storage storage) {
     LogCapture log;
     PrefStore store(file);
     if (store.getInt("level", 1) != 7) return 1;              // stored progress is read
@@ -220,7 +225,10 @@ int inUnwritableStorage(const TempDir& dir, const fs::path& file, Storage storag
         ::chmod(dir.path().c_str(), 0555);
         ::chmod(file.c_str(), storage == Storage::ReadOnlyFolder ? 0666 : 0444);
     }
-    int status = prefs_test::waitChild(prefs_test::forkChild([&] { return check(file, storage); }));
+    int status = prefs_test::waitChild(prefs_test::forkChild([&] {
+        const int lost = loseWriteRights(storage);
+        return lost != 0 ? lost : check(file, storage);
+    }));
     ::chmod(dir.path().c_str(), 0700);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -246,13 +254,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrefStoreUnwritableStorage, ::testing::ValuesIn(
 // left), new steps stay pending and show, the reason is given, and once there is room the
 // retry writes them.
 int checkProgressUnwritable(const fs::path& file, Storage storage) {
-    if (storage == Storage::FullDisk) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none{0, RLIM_INFINITY};
-        if (setrlimit(RLIMIT_FSIZE, &none) != 0) return 90;
-    } else if (geteuid() == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) return 91;
-    }
     ProgressStore store(file);
     auto stored = store.load("level1");
     if (!stored || stored->steps.size() != 5) return 1;
