@@ -7,6 +7,8 @@
 #include "engine/app/App.h"
 #include "engine/app/AppOptions.h"
 #include "engine/platform/AssetPaths.h"
+#include "engine/platform/DataFolderLock.h"
+#include "engine/platform/Localization.h"
 #include "engine/platform/Prefs.h"
 #include "engine/text/Font.h"
 #include "game/shell/Constant.h"
@@ -15,10 +17,14 @@
 #include "game/audio/SoundBank.h"
 #include "game/board/PreviewPainter.h"
 #include "game/levels/BoardProgress.h"
+#include "game/levels/StorageNotice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/core/SceneManager.h"
 #include <cstdlib>
+#include <csignal>
+#include <memory>
+#include <SDL_messagebox.h>
 #include "game/scenes/ImportCard.h"
 #include "game/scenes/MyPictures.h"
 #include "game/scenes/SceneTable.h"
@@ -28,6 +34,9 @@ int main(int argc, char** argv) {
     // The installed program reads the data installed with it and nothing else.
     engine::AssetPaths::installedOnly();
 #endif
+    // A full disk, or a limit on file sizes, is answered by the saves themselves (they keep the
+    // work and try again), not by the system ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string program = argc > 0 ? argv[0] : "gem-mosaic";
     engine::AppOptions options;
     std::string error;
@@ -59,6 +68,22 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // One copy of the game per data folder: a second one says so and leaves the saves alone.
+    std::unique_ptr<engine::DataFolderLock> lock;
+    if (const std::filesystem::path data = engine::Prefs::dataFolder(); !data.empty()) {
+        lock = std::make_unique<engine::DataFolderLock>(data);
+        if (lock->state() == engine::DataFolderLock::State::Taken) {
+            std::string text = engine::Localization::systemText("storage.secondCopy");
+            if (size_t at = text.find("{product}"); at != std::string::npos)
+                text.replace(at, 9, std::string(game::Constant::PRODUCT_NAME));
+            engine::Log::error("Another copy of the game is using " + data.string() + "; this one stops");
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, std::string(game::Constant::PRODUCT_NAME).c_str(),
+                                     text.c_str(), nullptr);
+            return 1;
+        }
+        if (lock->state() == engine::DataFolderLock::State::NoLock)
+            engine::Log::warning("No lock on the data folder (" + lock->why() + ")");
+    }
     // The player's own pictures ("Mine1"...) live beside the preference file: read when the
     // game starts, or before it when one is asked for by name.
     if (options.scene.size() > 4 && (options.scene.compare(0, 4, "Mine") == 0 || options.scene.compare(0, 4, "mine") == 0))
@@ -79,6 +104,7 @@ int main(int argc, char** argv) {
         game::ShellObjects::create();
         game::MyPictures::registerAll();
         game::ImportCard::install(); // photos dropped on the window (or --import) become pictures
+        game::StorageNotice::install(); // tells the player when the saves are in trouble
         // GEM_MOSAIC_PREVIEW_PAINT=0.5 paints half of each board as it opens, to look at it.
         if (const char* share = std::getenv("GEM_MOSAIC_PREVIEW_PAINT")) {
             float f = std::strtof(share, nullptr);

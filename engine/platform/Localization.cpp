@@ -120,6 +120,19 @@ std::string Localization::codeForLocale(std::string_view locale) {
     return lang == "zh" ? std::string(kChinese) : std::string(kEnglish);
 }
 
+std::string Localization::systemText(std::string_view key) {
+    for (const std::string& code : {systemLanguage(), std::string(kEnglish)}) {
+        const auto file = AssetPaths::resolve("i18n/" + code + ".json");
+        std::string bytes, error;
+        Table t;
+        if (file.empty() || AssetPaths::readFile(file, bytes, error, kMaxTableBytes) != AssetPaths::FileStatus::Ok ||
+            !LocalizationTable::parse(bytes, file.string(), t))
+            continue;
+        if (auto it = t.find(key); it != t.end()) return it->second;
+    }
+    return std::string(key);
+}
+
 std::string Localization::systemLanguage() {
     SDL_Locale* locales = SDL_GetPreferredLocales();
     std::string code(kEnglish);

@@ -36,6 +36,11 @@ public:
     /// Removes a listener added with addListener.
     static void removeListener(int id);
 
+    /// The text of `key` in the system's language (else English, else the key), read straight
+    /// from the text tables: never touches the preference store, for messages shown before the
+    /// program may use it.
+    static std::string systemText(std::string_view key);
+
     /// The system's language as one of the game's codes ("zh-CN" for any Chinese locale, "en"
     /// otherwise), from the system's preferred locales.
     static std::string systemLanguage();

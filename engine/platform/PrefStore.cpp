@@ -2,13 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SqliteBusyWait.h"
+#include "engine/platform/SqliteSalvage.h"
 
 #include <sqlite3.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -23,6 +23,9 @@ constexpr int kBusyTimeoutMs = 2000;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)";
+// The mark of the last erase of everything, written in the erase's own transaction.
+constexpr const char* kCreateEraseTable =
+    "CREATE TABLE IF NOT EXISTS prefs_erase (id INTEGER PRIMARY KEY CHECK (id = 1), mark TEXT NOT NULL)";
 
 constexpr std::string_view kKindInt = "int";
 constexpr std::string_view kKindFloat = "float";
@@ -50,28 +53,10 @@ std::string columnText(sqlite3_stmt* st, int column) {
     return text ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
 }
 
-std::string timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
 fs::path withSuffix(const fs::path& file, std::string_view suffix) {
     fs::path result = file;
     result += std::string(suffix);
     return result;
-}
-
-bool existsQuietly(const fs::path& file) {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(file, ec));
 }
 
 bool isSymlink(const fs::path& file) {
@@ -155,10 +140,11 @@ void PrefStore::deleteKey(std::string_view key) {
     markDirty(key);
 }
 
-void PrefStore::deleteAll() {
+void PrefStore::deleteAll(std::string mark) {
     values_.clear();
     dirty_.clear();
     clearAll_ = true;
+    pendingMark_ = std::move(mark);
 }
 
 bool PrefStore::hasUnsavedChanges() const { return clearAll_ || !dirty_.empty(); }
@@ -168,6 +154,7 @@ bool PrefStore::save() {
     if (!inMemory_) {
         std::string why;
         if (ensureOpen(why) != Outcome::Ok || !writePending(why)) {
+            if (!problem_) problem_ = {StorageProblem::Kind::Unusable, why};
             // Told once: a folder that cannot be written fails every save until it can.
             if (!saveFailureReported_)
                 Log::error("Preferences: could not save to " + path_.string() + ": " + why +
@@ -177,8 +164,11 @@ bool PrefStore::save() {
         }
     }
     dirty_.clear();
+    if (clearAll_) eraseMark_ = pendingMark_;
     clearAll_ = false;
+    pendingMark_.clear();
     saveFailureReported_ = false;
+    problem_ = {};
     return true;
 }
 
@@ -206,7 +196,22 @@ PrefStore::Outcome PrefStore::ensureOpen(std::string& why) {
     if (db_) return Outcome::Ok;
     Attempt attempt = attemptOpen();
     if (attempt.outcome == Outcome::Damaged) {
-        if (!setAside(attempt.reason, why)) return Outcome::Damaged;
+        if (attempt.corrupt) {
+            // Our own file with damaged pages: what can be read is kept.
+            SqliteSalvage::Result saved = SqliteSalvage::recover(path_);
+            if (saved.setAsideTo.empty()) {
+                why = "the file is damaged (" + attempt.reason + ") and " + saved.why;
+                return Outcome::Damaged;
+            }
+            recovery_ = {true, saved.lostSome, saved.rows, saved.setAsideTo};
+            Log::error("Preferences: " + path_.string() + " is damaged (" + attempt.reason + "); moved it to " +
+                       saved.setAsideTo.string() + (saved.copied ? " and kept the " + std::to_string(saved.rows) +
+                                                                       " stored rows that could be read"
+                                                                 : " and starting with fresh preferences") +
+                       (saved.lostSome ? "; some could not be read" : "") + (saved.why.empty() ? "" : " (" + saved.why + ")"));
+        } else if (!setAside(attempt.reason, why)) {
+            return Outcome::Damaged;
+        }
         // The fresh file must receive everything this session knows, not only its changes.
         for (const auto& entry : values_) dirty_.insert(entry.first);
         attempt = attemptOpen();
@@ -215,13 +220,20 @@ PrefStore::Outcome PrefStore::ensureOpen(std::string& why) {
         why = "the file is in use by another program (" + attempt.reason + ")";
     else
         why = attempt.reason;
+    if (attempt.outcome == Outcome::Failed)
+        problem_ = attempt.problem ? attempt.problem : StorageProblem{StorageProblem::Kind::Unusable, attempt.reason};
+    else if (attempt.outcome == Outcome::Damaged)
+        problem_ = {StorageProblem::Kind::Unusable, attempt.reason};
     return attempt.outcome;
 }
 
 PrefStore::Attempt PrefStore::attemptOpen() {
     std::error_code ec;
     if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
-    if (ec) return {Outcome::Failed, "cannot create the folder " + path_.parent_path().string() + ": " + ec.message()};
+    if (ec)
+        return {Outcome::Failed, "cannot create the folder " + path_.parent_path().string() + ": " + ec.message(),
+                StorageProblem::fromErrno(ec.value(), ec.message())};
+    SqliteSalvage::finishInterrupted(path_);
 
     // Never followed: a link could point the store's writes at any file.
     if (isSymlink(path_)) {
@@ -249,22 +261,28 @@ PrefStore::Attempt PrefStore::attemptOpen() {
 
     int rc = sqlite3_open_v2(path_.string().c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
-    if (rc != SQLITE_OK) return fail({classify(rc), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)});
+    if (rc != SQLITE_OK)
+        return fail({classify(rc), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), StorageProblem::fromSqlite(db, rc)});
     SqliteBusyWait::install(db, kBusyTimeoutMs); // short retries: the board's writer holds it for ~0.1 ms
 
     // Read before anything is written, so a damaged file or one of another layout is set aside
     // exactly as found.
     ValueMap loaded;
-    Attempt read = readStore(db, loaded);
+    std::string mark;
+    Attempt read = readStore(db, loaded, mark);
     if (read.outcome == Outcome::Failed) {
         // Storage that can be read but not written (a read-only folder cannot hold the log's
         // index a WAL reader needs): read a snapshot so the stored settings are still used.
         fail({});
-        if (readSnapshot(loaded)) merge(std::move(loaded));
+        if (readSnapshot(loaded, mark)) {
+            merge(std::move(loaded));
+            if (!clearAll_) eraseMark_ = mark;
+        }
         return read;
     }
     if (read.outcome != Outcome::Ok) return fail(read);
     merge(std::move(loaded));
+    if (!clearAll_) eraseMark_ = mark;
 
     // A write-ahead log with full syncs: every commit is atomic and durable, and a reader in
     // another copy of the game never blocks a writer. The file has been read and checked, so
@@ -273,7 +291,7 @@ PrefStore::Attempt PrefStore::attemptOpen() {
         rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) continue;
         Outcome outcome = classify(rc) == Outcome::Busy ? Outcome::Busy : Outcome::Failed;
-        return fail({outcome, sqlite3_errmsg(db)});
+        return fail({outcome, sqlite3_errmsg(db), StorageProblem::fromSqlite(db, rc)});
     }
 
     db_ = db;
@@ -289,30 +307,24 @@ void PrefStore::merge(ValueMap loaded) {
     readFromFile_ = true;
 }
 
-bool PrefStore::readSnapshot(ValueMap& into) const {
+bool PrefStore::readSnapshot(ValueMap& into, std::string& mark) const {
     // "immutable": no locks, no log index, nothing created beside the file.
-    std::string uri = "file:";
-    for (char c : path_.string()) {
-        if (c == '%' || c == '?' || c == '#') {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
-            uri += hex;
-        } else {
-            uri += c;
-        }
-    }
-    uri += "?immutable=1";
+    const std::string uri = SqliteSalvage::fileUri(path_, "immutable=1");
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
-    bool ok = rc == SQLITE_OK && readStore(db, into).outcome == Outcome::Ok;
+    bool ok = rc == SQLITE_OK && readStore(db, into, mark).outcome == Outcome::Ok;
     sqlite3_close_v2(db);
     if (!ok) into.clear();
     return ok;
 }
 
-PrefStore::Attempt PrefStore::readStore(sqlite3* db, ValueMap& into) const {
+PrefStore::Attempt PrefStore::readStore(sqlite3* db, ValueMap& into, std::string& mark) const {
     auto failed = [db](int rc, std::string reason = {}) {
-        return Attempt{classify(rc), !reason.empty() ? std::move(reason) : std::string(sqlite3_errmsg(db))};
+        Attempt a{classify(rc), !reason.empty() ? std::move(reason) : std::string(sqlite3_errmsg(db))};
+        if (a.outcome == Outcome::Failed) a.problem = StorageProblem::fromSqlite(db, rc);
+        const int code = rc & 0xff;
+        a.corrupt = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        return a;
     };
     {
         Statement check(db, "PRAGMA integrity_check");
@@ -321,6 +333,10 @@ PrefStore::Attempt PrefStore::readStore(sqlite3* db, ValueMap& into) const {
         if (rc != SQLITE_ROW) return failed(rc);
         std::string verdict = columnText(check.get(), 0);
         if (verdict != "ok") return failed(SQLITE_CORRUPT, "integrity check: " + verdict);
+    }
+    {
+        Statement erase(db, "SELECT mark FROM prefs_erase WHERE id = 1");
+        if (erase.ok() && sqlite3_step(erase.get()) == SQLITE_ROW) mark = columnText(erase.get(), 0);
     }
     // SQLite's names ignore case: "PREFS" is the same table as "prefs", and a view or an index
     // of that name (tables, views and indexes share one set of names) stands in its place.
@@ -408,36 +424,26 @@ PrefStore::Attempt PrefStore::readRows(sqlite3* db, ValueMap& into) const {
     }
     if (rc != SQLITE_DONE) {
         int code = rc & 0xff;
-        Outcome outcome = code == SQLITE_BUSY || code == SQLITE_LOCKED       ? Outcome::Busy
-                          : code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Outcome::Damaged
-                                                                            : Outcome::Failed;
-        return {outcome, sqlite3_errmsg(db)};
+        const bool corrupt = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        Outcome outcome = code == SQLITE_BUSY || code == SQLITE_LOCKED ? Outcome::Busy
+                          : corrupt                                     ? Outcome::Damaged
+                                                                        : Outcome::Failed;
+        Attempt a{outcome, sqlite3_errmsg(db)};
+        a.corrupt = corrupt;
+        if (outcome == Outcome::Failed) a.problem = StorageProblem::fromSqlite(db, rc);
+        return a;
     }
     return {};
 }
 
 bool PrefStore::setAside(const std::string& reason, std::string& why) {
-    const std::string stamp = ".damaged-" + timestamp();
-    fs::path dest = withSuffix(path_, stamp);
-    for (int n = 2; existsQuietly(dest) || existsQuietly(withSuffix(dest, "-wal")); ++n)
-        dest = withSuffix(path_, stamp + "-" + std::to_string(n));
-
-    std::error_code ec;
-    fs::rename(path_, dest, ec);
-    if (ec) {
-        why = "the file is damaged (" + reason + ") and could not be moved to " + dest.string() + ": " + ec.message();
+    std::string moveProblem;
+    const fs::path dest = SqliteSalvage::setAside(path_, moveProblem);
+    if (dest.empty()) {
+        why = "the file is damaged (" + reason + ") and " + moveProblem;
         return false;
     }
-    // A log with content belongs to the damaged file and goes with it (with its index); a log
-    // left behind would be replayed into the fresh file. Empty ones are just removed.
-    const fs::path wal = withSuffix(path_, "-wal");
-    const fs::path shm = withSuffix(path_, "-shm");
-    const bool walHasContent = existsQuietly(wal) && fs::file_size(wal, ec) > 0 && !ec;
-    for (const fs::path& from : {wal, shm}) {
-        if (!existsQuietly(from)) continue;
-        if (walHasContent) fs::rename(from, withSuffix(dest, from == wal ? "-wal" : "-shm"), ec);
-        if (!walHasContent || ec) fs::remove(from, ec);
-    }
+    recovery_ = {true, false, 0, dest};
     Log::error("Preferences: " + path_.string() + " is damaged (" + reason + "); moved it to " + dest.string() +
                " and starting with fresh preferences");
     return true;
@@ -446,12 +452,20 @@ bool PrefStore::setAside(const std::string& reason, std::string& why) {
 bool PrefStore::writePending(std::string& why) {
     auto failed = [this, &why](const char* step) {
         why = std::string(step) + ": " + sqlite3_errmsg(db_);
+        problem_ = StorageProblem::fromSqlite(db_, sqlite3_extended_errcode(db_));
         return false;
     };
     bool ok = [&] {
         if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return failed("begin");
         if (clearAll_ && sqlite3_exec(db_, "DELETE FROM prefs", nullptr, nullptr, nullptr) != SQLITE_OK)
             return failed("erase");
+        if (clearAll_ && !pendingMark_.empty()) {
+            if (sqlite3_exec(db_, kCreateEraseTable, nullptr, nullptr, nullptr) != SQLITE_OK) return failed("erase");
+            Statement note(db_, "INSERT OR REPLACE INTO prefs_erase (id, mark) VALUES (1, ?1)");
+            if (!note.ok()) return failed("erase");
+            sqlite3_bind_text64(note.get(), 1, pendingMark_.data(), pendingMark_.size(), SQLITE_STATIC, SQLITE_UTF8);
+            if (sqlite3_step(note.get()) != SQLITE_DONE) return failed("erase");
+        }
         Statement upsert(db_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
         Statement remove(db_, "DELETE FROM prefs WHERE key = ?1");
         if (!upsert.ok() || !remove.ok()) return failed("prepare");

@@ -54,7 +54,7 @@ void Prefs::setFloat(std::string_view key, float value) { store().setFloat(key, 
 void Prefs::setString(std::string_view key, std::string_view value) { store().setString(key, value); }
 bool Prefs::hasKey(std::string_view key) { return store().hasKey(key); }
 void Prefs::deleteKey(std::string_view key) { store().deleteKey(key); }
-void Prefs::deleteAll() { store().deleteAll(); }
+void Prefs::deleteAll(std::string mark) { store().deleteAll(std::move(mark)); }
 bool Prefs::save() { return store().save(); }
 
 void Prefs::install(std::unique_ptr<PrefStore> store) {
@@ -79,6 +79,21 @@ void Prefs::setFolder(std::string name, std::string formerOrg, std::string forme
     folder() = Folder{std::move(name), std::move(formerOrg), std::move(formerApp)};
 }
 
+std::filesystem::path Prefs::dataFolder() {
+    if (const char* dir = std::getenv("GEM_MOSAIC_DATA_DIR"); dir && *dir) return fs::path(dir);
+    const Folder& f = folder();
+    if (f.name.empty()) return {};
+    // An empty XDG_DATA_HOME means "not set" (the XDG rule); SDL would read it as the root folder.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg) unsetenv("XDG_DATA_HOME");
+    // No organisation: one folder level, e.g. ~/.local/share/<name>/.
+    char* base = SDL_GetPrefPath("", f.name.c_str());
+    if (!base) return {};
+    fs::path dir(base);
+    SDL_free(base);
+    if (!dir.has_filename()) dir = dir.parent_path();
+    return dir;
+}
+
 std::filesystem::path Prefs::defaultPath() {
     if (const char* dir = std::getenv("GEM_MOSAIC_DATA_DIR"); dir && *dir)
         return fs::path(dir) / "prefs.db";
@@ -88,18 +103,12 @@ std::filesystem::path Prefs::defaultPath() {
                    "memory only and will not survive a restart");
         return {};
     }
-    // An empty XDG_DATA_HOME means "not set" (the XDG rule); SDL would read it as the root folder.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && !*xdg) unsetenv("XDG_DATA_HOME");
-    // No organisation: one folder level, e.g. ~/.local/share/<name>/.
-    char* base = SDL_GetPrefPath("", f.name.c_str());
-    if (!base) {
+    fs::path dir = dataFolder();
+    if (dir.empty()) {
         Log::error(std::string("Preferences: no folder for the preference file (") + SDL_GetError() +
                    "); settings are kept in memory only and will not survive a restart");
         return {};
     }
-    fs::path dir(base);
-    SDL_free(base);
-    if (!dir.has_filename()) dir = dir.parent_path();
     if (!f.formerApp.empty()) {
         // SDL puts an organisation's folders beside the folders without one.
         fs::path former = dir.parent_path();

@@ -28,8 +28,8 @@ public:
     static bool hasKey(std::string_view key);
     /// Removes the key.
     static void deleteKey(std::string_view key);
-    /// Removes every key.
-    static void deleteAll();
+    /// Removes every key (see PrefStore::deleteAll for `mark`).
+    static void deleteAll(std::string mark = {});
     /// Writes all unsaved changes in one transaction; false (changes kept) when that fails.
     static bool save();
 
@@ -47,6 +47,11 @@ public:
     /// e.g. ~/.local/share/<folder>/) and an older pref path (organisation, application) whose
     /// store is moved into it once. Call before the first use of the store.
     static void setFolder(std::string folder, std::string formerOrg = {}, std::string formerApp = {});
+
+    /// The game's data folder, moving nothing: $GEM_MOSAIC_DATA_DIR when set, else the game's
+    /// folder in the user's data folder (see setFolder); empty when there is none. What the
+    /// program locks at start before anything in it is read or moved.
+    static std::filesystem::path dataFolder();
 
     /// $GEM_MOSAIC_DATA_DIR/prefs.db when set, else prefs.db in the game's folder (see
     /// setFolder), after moving a store left in the former folder there; empty (in memory,

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/SqliteBusyWait.h"
+#include "engine/platform/SqliteSalvage.h"
 
 #include <sqlite3.h>
 
@@ -26,16 +27,42 @@ constexpr auto kRetryPause = std::chrono::milliseconds(250);
 constexpr auto kLookEvery = std::chrono::milliseconds(4);
 constexpr auto kPaintingPause = std::chrono::seconds(2);
 
-// One row per record; at most one live record per board. Set-aside records stay, marked.
+// One row per record; at most one live record per board. Set-aside records stay, marked; a
+// record hidden by an erase that has not landed yet carries the erase's mark. The steps are
+// kept in rowid order, so that a damaged page costs only the steps on it (SqliteSalvage).
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS board_progress ("
     " id INTEGER PRIMARY KEY, board TEXT NOT NULL, live INTEGER NOT NULL DEFAULT 1,"
     " fingerprint TEXT NOT NULL, current INTEGER NOT NULL DEFAULT 0, finished INTEGER NOT NULL DEFAULT 0,"
-    " note TEXT);"
-    "CREATE UNIQUE INDEX IF NOT EXISTS board_progress_live ON board_progress (board) WHERE live = 1;"
+    " note TEXT, erase TEXT);"
     "CREATE TABLE IF NOT EXISTS board_progress_steps ("
     " record INTEGER NOT NULL, seq INTEGER NOT NULL, tile INTEGER NOT NULL, number INTEGER NOT NULL,"
-    " current INTEGER NOT NULL, PRIMARY KEY (record, seq)) WITHOUT ROWID;";
+    " current INTEGER NOT NULL, PRIMARY KEY (record, seq));"
+    "CREATE TABLE IF NOT EXISTS board_progress_meta (key TEXT PRIMARY KEY, value);";
+// Made once the erase column is known to be there (files of earlier builds get it added).
+constexpr const char* kLiveIndex =
+    "CREATE UNIQUE INDEX IF NOT EXISTS board_progress_live_one ON board_progress (board) WHERE live = 1 AND erase IS NULL";
+
+// Each record's board and fingerprint are also kept as a row of board_progress_meta ("head:<id>",
+// "<board>\t<fingerprint>"), written once when the record is made: a damaged page of the
+// records' own table then costs no board its steps.
+constexpr const char* kHeadCopy =
+    "INSERT OR REPLACE INTO board_progress_meta (key, value) SELECT 'head:' || id, board || char(9) || fingerprint "
+    "FROM board_progress WHERE id = ?1";
+constexpr const char* kRebuildHeads =
+    "INSERT OR IGNORE INTO board_progress (id, board, live, fingerprint, current, finished, note) "
+    "SELECT CAST(substr(m.key, 6) AS INTEGER), substr(m.value, 1, instr(m.value, char(9)) - 1), 0, "
+    " substr(m.value, instr(m.value, char(9)) + 1), 0, 0, 'rebuilt' FROM board_progress_meta m "
+    "WHERE m.key LIKE 'head:%' AND instr(m.value, char(9)) > 1 "
+    " AND EXISTS (SELECT 1 FROM board_progress_steps s WHERE s.record = CAST(substr(m.key, 6) AS INTEGER));"
+    "UPDATE board_progress SET live = 1, note = NULL WHERE note = 'rebuilt' "
+    " AND id = (SELECT max(q.id) FROM board_progress q WHERE q.board = board_progress.board AND q.note = 'rebuilt') "
+    " AND NOT EXISTS (SELECT 1 FROM board_progress l WHERE l.board = board_progress.board AND l.live = 1 "
+    "  AND l.erase IS NULL);"
+    "UPDATE board_progress SET note = 'rebuilt after damage' WHERE note = 'rebuilt'";
+
+constexpr const char* kRecordColumns[] = {"id", "board", "live", "fingerprint", "current", "finished", "note"};
+constexpr const char* kStepColumns[] = {"record", "seq", "tile", "number", "current"};
 
 class Statement {
 public:
@@ -64,6 +91,63 @@ std::string columnText(sqlite3_stmt* st, int column) {
 
 bool isInt(sqlite3_stmt* st, int column) { return sqlite3_column_type(st, column) == SQLITE_INTEGER; }
 
+/// The columns of `table` in schema `schema` ("main", "former"), lower case; empty: no such table.
+std::vector<std::string> columnsOf(sqlite3* db, const std::string& schema, const char* table) {
+    std::vector<std::string> names;
+    Statement cols(db, ("SELECT lower(name) FROM pragma_table_info(?1, ?2)"));
+    if (!cols.ok()) return names;
+    cols.bind(1, table);
+    cols.bind(2, schema);
+    while (cols.step() == SQLITE_ROW) names.push_back(columnText(cols.get(), 0));
+    return names;
+}
+
+template <size_t N>
+bool hasColumns(const std::vector<std::string>& have, const char* const (&want)[N]) {
+    for (const char* w : want)
+        if (std::find(have.begin(), have.end(), w) == have.end()) return false;
+    return true;
+}
+
+/// What is wrong with the progress tables in `schema`, when they are there but not ours.
+std::string layoutProblem(sqlite3* db, const std::string& schema) {
+    const auto records = columnsOf(db, schema, "board_progress");
+    const auto steps = columnsOf(db, schema, "board_progress_steps");
+    if (!records.empty() && !hasColumns(records, kRecordColumns)) return "the table board_progress is of another layout";
+    if (!steps.empty() && !hasColumns(steps, kStepColumns)) return "the table board_progress_steps is of another layout";
+    return {};
+}
+
+bool hasTables(sqlite3* db, const std::string& schema) {
+    return !columnsOf(db, schema, "board_progress").empty() && !columnsOf(db, schema, "board_progress_steps").empty();
+}
+
+/// Copies the records of `schema` (attached) into main's tables; false with `why` on failure.
+bool copyRecords(sqlite3* db, const std::string& schema, std::string& why) {
+    const bool withErase = !columnsOf(db, schema, "board_progress").empty() &&
+                           [&] {
+                               auto c = columnsOf(db, schema, "board_progress");
+                               return std::find(c.begin(), c.end(), "erase") != c.end();
+                           }();
+    const std::string records =
+        "INSERT OR IGNORE INTO main.board_progress (id, board, live, fingerprint, current, finished, note, erase) "
+        "SELECT id, board, live, fingerprint, current, finished, note, " +
+        std::string(withErase ? "erase" : "NULL") + " FROM " + schema + ".board_progress";
+    const std::string steps = "INSERT OR IGNORE INTO main.board_progress_steps (record, seq, tile, number, current) "
+                              "SELECT record, seq, tile, number, current FROM " + schema + ".board_progress_steps";
+    for (const std::string& sql : {records, steps})
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            why = sqlite3_errmsg(db);
+            return false;
+        }
+    return true;
+}
+
+bool isFolder(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(p, ec));
+}
+
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -75,13 +159,24 @@ std::string timestamp() {
 
 } // namespace
 
-ProgressStore::ProgressStore(fs::path file) : path_(std::move(file)) {
+ProgressStore::ProgressStore(fs::path file, fs::path formerFile) : path_(std::move(file)), former_(std::move(formerFile)) {
     const bool inMemory = path_.empty() || path_ == ":memory:";
     std::string why;
-    if (!open(inMemory ? ":memory:" : path_.string(), why)) {
-        Log::error("Board progress: cannot use " + path_.string() + " (" + why +
-                   "); progress is kept in memory for this session only");
-        if (!inMemory) open(":memory:", why);
+    if (inMemory) {
+        open(":memory:", true, why);
+    } else if (!open(path_.string(), true, why)) {
+        // Read-only or full storage, or a file that cannot be used: what is stored is read into
+        // memory, new work stays pending and the writer tries the file again as it goes.
+        Log::error("Board progress: cannot write " + path_.string() + " (" + why +
+                   "); what is stored is read, and new progress is kept until it can be saved");
+        if (!problem()) setProblem({StorageProblem::Kind::Unusable, why});
+        const StorageProblem problemNow = problem();
+        std::string memoryWhy;
+        if (open(":memory:", true, memoryWhy)) {
+            readStored();
+            detached_ = true;
+        }
+        setProblem(problemNow);
     }
     if (db_)
         writer_ = std::thread([this] { run(); });
@@ -100,17 +195,28 @@ ProgressStore::~ProgressStore() {
     if (db_) sqlite3_close_v2(db_);
 }
 
-bool ProgressStore::open(const std::string& where, std::string& why) {
-    if (where != ":memory:" && path_.has_parent_path()) {
+bool ProgressStore::open(const std::string& where, bool firstTime, std::string& why) {
+    const bool inMemory = where == ":memory:";
+    if (!inMemory) {
         std::error_code ec;
-        fs::create_directories(path_.parent_path(), ec);
+        if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
+        if (isFolder(path_)) {
+            why = "a folder stands where the file belongs";
+            setProblem({StorageProblem::Kind::Unusable, why});
+            return false;
+        }
+        SqliteSalvage::finishInterrupted(path_);
     }
     sqlite3* db = nullptr;
     // One connection for the writer and the main thread's calls, which dbMutex_ takes turns.
-    int rc = sqlite3_open_v2(where.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    int rc = sqlite3_open_v2(where.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI |
+                                 (inMemory ? 0 : SQLITE_OPEN_NOFOLLOW),
                              nullptr);
     auto fail = [&](const char* step) {
         why = std::string(step) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        setProblem(StorageProblem::fromSqlite(db, db ? sqlite3_extended_errcode(db) : rc));
+        if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(db);
         return false;
     };
@@ -124,15 +230,133 @@ bool ProgressStore::open(const std::string& where, std::string& why) {
             return SqliteBusyWait::wait(count, kBusyTimeoutMs) ? 1 : 0;
         },
         this);
-    // The preference file is already in write-ahead-log mode; a file of our own is put in it.
-    // No sync per commit: a commit is in the log when it returns, which a killed process
-    // cannot undo; sync() writes the log through. No automatic checkpoints in a commit either.
+    if (!inMemory && firstTime) {
+        // Checked before anything is written, so that a damaged file is set aside as found.
+        std::string damage;
+        Statement check(db, "PRAGMA quick_check");
+        rc = check.ok() ? check.step() : sqlite3_errcode(db);
+        if (rc == SQLITE_ROW && columnText(check.get(), 0) != "ok") damage = "check: " + columnText(check.get(), 0);
+        else if (rc != SQLITE_ROW && ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB))
+            damage = sqlite3_errmsg(db);
+        else if (rc != SQLITE_ROW)
+            return fail("read");
+        std::string foreign = damage.empty() ? layoutProblem(db, "main") : std::string();
+        if (!damage.empty() || !foreign.empty()) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_close_v2(db);
+            if (!damage.empty()) {
+                SqliteSalvage::Result saved = SqliteSalvage::recover(path_);
+                if (saved.setAsideTo.empty()) {
+                    why = "the file is damaged (" + damage + ") and " + saved.why;
+                    setProblem({StorageProblem::Kind::Unusable, why});
+                    return false;
+                }
+                damaged_ = true;
+                lostInDamage_ = saved.lostSome;
+                Log::error("Board progress: " + path_.string() + " is damaged (" + damage + "); moved it to " +
+                           saved.setAsideTo.string() + " and kept the " + std::to_string(saved.rows) +
+                           " stored rows that could be read" + (saved.lostSome ? "; some could not be read" : ""));
+            } else {
+                std::string moveWhy;
+                const fs::path dest = SqliteSalvage::setAside(path_, moveWhy);
+                if (dest.empty()) {
+                    why = foreign + ", and it " + moveWhy;
+                    setProblem({StorageProblem::Kind::Unusable, why});
+                    return false;
+                }
+                Log::error("Board progress: " + path_.string() + " is not ours (" + foreign + "); moved it to " +
+                           dest.string() + " and starting with a fresh file");
+            }
+            return open(where, false, why);
+        }
+    }
+    // A write-ahead log. No sync per commit: a commit is in the log when it returns, which a
+    // killed process cannot undo; sync() writes the log through. No automatic checkpoints in a
+    // commit either.
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("log mode");
     if (sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("sync mode");
     if (sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("checkpoints");
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("tables");
+    {
+        // Tables of an earlier build: the erase column goes on, and the live index with it.
+        auto cols = columnsOf(db, "main", "board_progress");
+        if (std::find(cols.begin(), cols.end(), "erase") == cols.end() &&
+            sqlite3_exec(db, "ALTER TABLE board_progress ADD COLUMN erase TEXT; DROP INDEX IF EXISTS board_progress_live",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail("tables");
+    }
+    if (sqlite3_exec(db, kLiveIndex, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("tables");
+    if (!inMemory && !former_.empty() && !importFormer(db, why)) return fail("import");
+    if (damaged_ && sqlite3_exec(db, kRebuildHeads, nullptr, nullptr, nullptr) != SQLITE_OK)
+        Log::warning(std::string("Board progress: could not rebuild the records' heads: ") + sqlite3_errmsg(db));
     db_ = db;
+    setProblem({});
     return true;
+}
+
+bool ProgressStore::importFormer(sqlite3* db, std::string& why) {
+    // Earlier builds kept the records in the preference file: they come over once, and then
+    // leave it (in a second step, so that a kill between the two loses nothing).
+    {
+        Statement done(db, "SELECT 1 FROM board_progress_meta WHERE key = 'imported'");
+        if (done.ok() && done.step() == SQLITE_ROW) return true;
+    }
+    std::error_code ec;
+    if (!fs::exists(former_, ec)) return true;
+    Statement attach(db, "ATTACH DATABASE ?1 AS former");
+    attach.bind(1, former_.string());
+    if (attach.step() != SQLITE_DONE) {
+        Log::warning("Board progress: cannot read the records kept in " + former_.string() + ": " + sqlite3_errmsg(db));
+        return true;
+    }
+    bool ok = true;
+    if (hasTables(db, "former")) {
+        if (std::string foreign = layoutProblem(db, "former"); !foreign.empty()) {
+            Log::warning("Board progress: left the records in " + former_.string() + " where they are: " + foreign);
+        } else {
+            std::string copyWhy;
+            ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 copyRecords(db, "former", copyWhy) &&
+                 sqlite3_exec(db, "INSERT OR REPLACE INTO board_progress_meta SELECT 'head:' || id, board || char(9) || "
+                                  "fingerprint FROM board_progress; "
+                                  "INSERT OR REPLACE INTO board_progress_meta VALUES ('imported', 1); COMMIT",
+                              nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (!ok) {
+                why = copyWhy.empty() ? sqlite3_errmsg(db) : copyWhy;
+                if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            } else {
+                Log::info("Board progress: moved the records kept in " + former_.string() + " to " + path_.string());
+                sqlite3_exec(db, "DROP TABLE IF EXISTS former.board_progress_steps; DROP TABLE IF EXISTS former.board_progress",
+                             nullptr, nullptr, nullptr);
+            }
+        }
+    } else {
+        sqlite3_exec(db, "INSERT OR REPLACE INTO board_progress_meta VALUES ('imported', 1)", nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(db, "DETACH DATABASE former", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+void ProgressStore::readStored() {
+    // The file as it lies (with its log when that can be had), else the earlier build's file.
+    for (const fs::path& file : {path_, former_}) {
+        std::error_code ec;
+        if (file.empty() || !fs::is_regular_file(file, ec)) continue;
+        for (const char* query : {"mode=ro", "immutable=1"}) {
+            Statement attach(db_, "ATTACH DATABASE ?1 AS stored");
+            attach.bind(1, SqliteSalvage::fileUri(file, query));
+            if (attach.step() != SQLITE_DONE) continue;
+            std::string why;
+            const bool ours = hasTables(db_, "stored") && layoutProblem(db_, "stored").empty();
+            const bool copied = ours && copyRecords(db_, "stored", why);
+            sqlite3_exec(db_, "DETACH DATABASE stored", nullptr, nullptr, nullptr);
+            if (copied) {
+                Log::info("Board progress: read the records kept in " + file.string());
+                return;
+            }
+            if (!ours) break;
+        }
+    }
 }
 
 // --- The hand-over ---
@@ -242,7 +466,9 @@ void ProgressStore::run() {
             ++attempts_;
             lock.unlock();
             std::string why;
-            const bool ok = write(batch, upTo, why);
+            // A store that could not write its file at open tries the file again first.
+            const bool ok = (!detached_ || reattach(why)) && write(batch, upTo, why);
+            setProblem(ok ? StorageProblem{} : writeProblem_);
             blockedByOther_.store(false, std::memory_order_release);
             lock.lock();
             db.unlock();
@@ -351,7 +577,7 @@ void ProgressStore::forget(std::string_view board) {
 // --- On the connection (the writer, or a main-thread call holding dbMutex_) ---
 
 long long ProgressStore::liveId(std::string_view board, std::string& why) {
-    Statement find(db_, "SELECT id FROM board_progress WHERE board = ?1 AND live = 1");
+    Statement find(db_, "SELECT id FROM board_progress WHERE board = ?1 AND live = 1 AND erase IS NULL");
     if (!find.ok()) {
         why = sqlite3_errmsg(db_);
         return -1;
@@ -366,6 +592,7 @@ long long ProgressStore::liveId(std::string_view board, std::string& why) {
 bool ProgressStore::write(const Work& batch, Ticket upTo, std::string& why) {
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         why = std::string("begin: ") + sqlite3_errmsg(db_);
+        writeProblem_ = StorageProblem::fromSqlite(db_, sqlite3_extended_errcode(db_));
         return false;
     }
     blockedByOther_.store(false, std::memory_order_release);
@@ -377,6 +604,7 @@ bool ProgressStore::write(const Work& batch, Ticket upTo, std::string& why) {
         why = std::string("commit: ") + sqlite3_errmsg(db_);
         ok = false;
     }
+    if (!ok) writeProblem_ = StorageProblem::fromSqlite(db_, sqlite3_extended_errcode(db_));
     if (!ok && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return ok;
 }
@@ -398,6 +626,10 @@ bool ProgressStore::writeBoard(const std::string& board, const Pending& work, st
         make.bind(4, work.finished ? 1 : 0);
         if (make.step() != SQLITE_DONE) return failed("new record");
         id = sqlite3_last_insert_rowid(db_);
+        Statement copy(db_, kHeadCopy);
+        if (!copy.ok()) return failed("prepare");
+        copy.bind(1, id);
+        if (copy.step() != SQLITE_DONE) return failed("new record");
     } else {
         Statement head(db_, "UPDATE board_progress SET current = ?2, finished = ?3 WHERE id = ?1");
         if (!head.ok()) return failed("prepare");
@@ -443,7 +675,8 @@ std::optional<ProgressStore::Record> ProgressStore::load(std::string_view board,
     std::optional<Record> found;
     std::lock_guard db(dbMutex_); // held to the end: the writer takes no batch meanwhile
     {
-        Statement head(db_, "SELECT id, fingerprint, current, finished FROM board_progress WHERE board = ?1 AND live = 1");
+        Statement head(db_, "SELECT id, fingerprint, current, finished FROM board_progress WHERE board = ?1 AND live = 1 "
+                             "AND erase IS NULL");
         if (!head.ok()) return fail(sqlite3_errmsg(db_));
         head.bind(1, board);
         int rc = head.step();
@@ -462,16 +695,21 @@ std::optional<ProgressStore::Record> ProgressStore::load(std::string_view board,
                             "SELECT seq, tile, number, current FROM board_progress_steps WHERE record = ?1 ORDER BY seq");
             if (!steps.ok()) return fail(sqlite3_errmsg(db_));
             steps.bind(1, id);
+            // A step that cannot be read is left out, not the record: the owner checks the rest.
+            // Steps are numbered from 0; a gap is steps lost (to a damaged page, say).
             long long expect = 0;
             while ((rc = steps.step()) == SQLITE_ROW) {
                 sqlite3_stmt* st = steps.get();
-                if (!isInt(st, 0) || !isInt(st, 1) || !isInt(st, 2) || !isInt(st, 3))
-                    return fail("step " + std::to_string(expect) + " is not four integers");
-                if (sqlite3_column_int64(st, 0) != expect) return fail("step " + std::to_string(expect) + " is missing");
+                const long long seq = sqlite3_column_int64(st, 0);
+                if (isInt(st, 0) && seq > expect) record.unreadable += static_cast<int>(std::min(seq - expect, 1LL << 30));
+                if (isInt(st, 0) && seq >= expect) expect = seq + 1;
+                if (!isInt(st, 0) || !isInt(st, 1) || !isInt(st, 2) || !isInt(st, 3)) {
+                    ++record.unreadable;
+                    continue;
+                }
                 record.steps.push_back({sqlite3_column_int(st, 1), sqlite3_column_int(st, 2), sqlite3_column_int(st, 3)});
-                ++expect;
             }
-            if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db_));
+            if (rc != SQLITE_DONE) ++record.unreadable;
         }
     }
     // Work not yet written (after a failed write) belongs to the record too.
@@ -487,40 +725,88 @@ std::optional<ProgressStore::Record> ProgressStore::load(std::string_view board,
     return found;
 }
 
+bool ProgressStore::maintain(const std::string& what, std::function<bool(sqlite3*)> op) {
+    // The caller holds the connection. A store reading its file into memory keeps the change
+    // for the file too, made there before anything newer once the file can be written.
+    if (!db_) return false;
+    const bool inTransaction = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool ok = inTransaction && op(db_) && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        Log::error("Board progress: could not " + what + ": " + sqlite3_errmsg(db_));
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    if (detached_) replay_.push_back(std::move(op));
+    std::lock_guard lock(mutex_);
+    ++unsynced_;
+    return ok;
+}
+
+bool ProgressStore::reattach(std::string& why) {
+    sqlite3* memory = db_;
+    db_ = nullptr;
+    if (!open(path_.string(), false, why)) {
+        db_ = memory;
+        writeProblem_ = problem();
+        return false;
+    }
+    for (auto& op : replay_) {
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) continue;
+        const bool ok = op(db_);
+        sqlite3_exec(db_, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    replay_.clear();
+    sqlite3_close_v2(memory);
+    detached_ = false;
+    return true;
+}
+
+namespace {
+
+bool execute(sqlite3* db, const char* sql, std::initializer_list<std::string> binds) {
+    Statement st(db, sql);
+    if (!st.ok()) return false;
+    int i = 1;
+    for (const std::string& b : binds) st.bind(i++, b);
+    return st.step() == SQLITE_DONE;
+}
+
+} // namespace
+
 void ProgressStore::setAside(std::string_view board, std::string_view reason) {
     flush();
     std::lock_guard db(dbMutex_);
     forget(board);
-    if (!db_) return;
-    Statement mark(db_, "UPDATE board_progress SET live = 0, note = ?2 WHERE board = ?1 AND live = 1");
-    if (!mark.ok()) return;
-    mark.bind(1, board);
-    mark.bind(2, timestamp() + ": " + std::string(reason));
-    if (mark.step() != SQLITE_DONE)
-        Log::error("Board progress: could not set aside the record of " + std::string(board) + ": " + sqlite3_errmsg(db_));
+    const std::string name(board), note = timestamp() + ": " + std::string(reason);
+    maintain("set aside the record of " + name, [name, note](sqlite3* d) {
+        return execute(d, "UPDATE board_progress SET live = 0, note = ?2 WHERE board = ?1 AND live = 1 AND erase IS NULL",
+                   {name, note});
+    });
+}
+
+void ProgressStore::rewrite(std::string_view board, const Record& kept, std::string_view reason) {
+    flush();
+    std::lock_guard db(dbMutex_);
+    forget(board);
+    const std::string name(board), note = timestamp() + ": " + std::string(reason);
+    // Run on the connection in use (db_), at once or when the file comes back.
+    maintain("rewrite the record of " + name, [this, name, note, kept](sqlite3* d) {
+        std::string why;
+        return execute(d, "UPDATE board_progress SET live = 0, note = ?2 WHERE board = ?1 AND live = 1 AND erase IS NULL",
+                       {name, note}) &&
+               writeBoard(name, Pending{kept.fingerprint, kept.steps, kept.current, kept.finished}, why);
+    });
 }
 
 void ProgressStore::erase(std::string_view board) {
     flush();
     std::lock_guard db(dbMutex_);
     forget(board);
-    if (!db_) return;
-    sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    Statement steps(db_, "DELETE FROM board_progress_steps WHERE record IN "
-                         "(SELECT id FROM board_progress WHERE board = ?1 AND live = 1)");
-    Statement head(db_, "DELETE FROM board_progress WHERE board = ?1 AND live = 1");
-    bool ok = steps.ok() && head.ok();
-    if (ok) {
-        steps.bind(1, board);
-        head.bind(1, board);
-        ok = steps.step() == SQLITE_DONE && head.step() == SQLITE_DONE;
-    }
-    if (!ok || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Log::error("Board progress: could not erase the record of " + std::string(board) + ": " + sqlite3_errmsg(db_));
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    std::lock_guard lock(mutex_);
-    ++unsynced_;
+    const std::string name(board);
+    maintain("erase a record", [name](sqlite3* d) {
+        return execute(d, "DELETE FROM board_progress_steps WHERE record IN "
+                      "(SELECT id FROM board_progress WHERE board = ?1 AND live = 1 AND erase IS NULL)", {name}) &&
+               execute(d, "DELETE FROM board_progress WHERE board = ?1 AND live = 1 AND erase IS NULL", {name});
+    });
 }
 
 void ProgressStore::eraseAll() {
@@ -531,15 +817,69 @@ void ProgressStore::eraseAll() {
         failed_.clear();
         queued_.clear();
     }
-    if (!db_) return;
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE; DELETE FROM board_progress_steps; DELETE FROM board_progress; COMMIT",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Log::error(std::string("Board progress: could not erase the records: ") + sqlite3_errmsg(db_));
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    checkpoint();
+    maintain("erase the records", [](sqlite3* d) {
+        return execute(d, "DELETE FROM board_progress_steps", {}) && execute(d, "DELETE FROM board_progress", {});
+    });
+    if (db_) checkpoint();
     std::lock_guard lock(mutex_);
     unsynced_ = 0;
+}
+
+namespace {
+
+bool dropErased(sqlite3* d, const std::string& mark) {
+    return execute(d, "DELETE FROM board_progress_steps WHERE record IN (SELECT id FROM board_progress WHERE erase = ?1)",
+               {mark}) &&
+           execute(d, "DELETE FROM board_progress WHERE erase = ?1", {mark});
+}
+
+} // namespace
+
+void ProgressStore::markErased(std::string_view mark, std::string_view landed) {
+    flush();
+    std::lock_guard db(dbMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        failed_.clear();
+        queued_.clear();
+    }
+    const std::string m(mark), l(landed);
+    maintain("erase the records", [m, l](sqlite3* d) {
+        // An earlier erase that has landed is final now; one that has not is this one too.
+        return (l.empty() || dropErased(d, l)) && execute(d, "UPDATE board_progress SET erase = ?1", {m});
+    });
+    if (db_) checkpoint();
+}
+
+void ProgressStore::settleErase(std::string_view landed) {
+    std::lock_guard db(dbMutex_);
+    if (!db_) return;
+    {
+        Statement any(db_, "SELECT 1 FROM board_progress WHERE erase IS NOT NULL LIMIT 1");
+        if (!any.ok() || any.step() != SQLITE_ROW) return;
+    }
+    const std::string l(landed);
+    maintain("settle an erase", [l](sqlite3* d) {
+        // Landed: the records go. Not landed (the program ended before the erase was written
+        // with the preferences): they come back, unless the board was painted again since.
+        return (l.empty() || dropErased(d, l)) &&
+               execute(d, "UPDATE board_progress SET live = 0, note = 'kept from an erase that did not land' "
+                      "WHERE erase IS NOT NULL AND live = 1 AND board IN "
+                      "(SELECT board FROM board_progress WHERE live = 1 AND erase IS NULL)", {}) &&
+               execute(d, "UPDATE board_progress SET erase = NULL WHERE erase IS NOT NULL", {});
+    });
+    Log::info(landed.empty() ? "Board progress: an erase of everything that did not land was undone"
+                             : "Board progress: settled the erase of everything");
+}
+
+StorageProblem ProgressStore::problem() const {
+    std::lock_guard lock(problemMutex_);
+    return problem_;
+}
+
+void ProgressStore::setProblem(StorageProblem p) {
+    std::lock_guard lock(problemMutex_);
+    problem_ = std::move(p);
 }
 
 std::vector<ProgressStore::Summary> ProgressStore::summaries() {
@@ -549,7 +889,7 @@ std::vector<ProgressStore::Summary> ProgressStore::summaries() {
     std::lock_guard db(dbMutex_);
     {
         Statement all(db_, "SELECT p.board, p.fingerprint, p.finished, (SELECT COUNT(*) FROM board_progress_steps s "
-                           "WHERE s.record = p.id) FROM board_progress p WHERE p.live = 1 ORDER BY p.board");
+                           "WHERE s.record = p.id) FROM board_progress p WHERE p.live = 1 AND p.erase IS NULL ORDER BY p.board");
         if (!all.ok()) return out;
         while (all.step() == SQLITE_ROW)
             out.push_back({columnText(all.get(), 0), columnText(all.get(), 1), sqlite3_column_int(all.get(), 3),

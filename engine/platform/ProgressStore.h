@@ -15,15 +15,22 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/StorageProblem.h"
 
 struct sqlite3;
 
 namespace engine {
 
 /// Step-by-step progress records, one per named board, kept in tables of their own in a
-/// SQLite file (the preference file, shared by path: the preference store keeps its own
-/// connection and its own table). A record is a fingerprint of what it belongs to, a current
-/// value, a finished flag and the steps in the order they were taken.
+/// SQLite file of their own (records an earlier build kept in another file, `formerFile`, are
+/// moved over once). A record is a fingerprint of what it belongs to, a current value, a
+/// finished flag and the steps in the order they were taken.
+///
+/// A damaged file keeps every row that can be read (SqliteSalvage; damaged() and
+/// lostInDamage() say so), a file of another layout is set aside. A file that cannot be
+/// written at open (a read-only folder, a full disk, a folder in its place) is still read into
+/// memory: the records show, new work stays pending, and the writer tries the file again as
+/// work comes; problem() says why meanwhile.
 ///
 /// Writing happens on a writer thread of the store's own, so that a frame never waits for the
 /// disk. The frame hands its steps over with commit() (an append under a mutex); the writer
@@ -65,12 +72,13 @@ public:
         int current = 0;         ///< The owner's current value at the last commit.
         bool finished = false;   ///< The owner said it was finished.
         std::vector<Step> steps; ///< In the order they were taken.
+        int unreadable = 0;      ///< Stored steps that could not be read (left out of `steps`).
     };
     /// Hand-overs are numbered from 1 in the order commit() was called.
     using Ticket = std::uint64_t;
 
     /// Opens or creates the tables in `file`; an empty path or ":memory:" keeps them in memory.
-    explicit ProgressStore(std::filesystem::path file);
+    explicit ProgressStore(std::filesystem::path file, std::filesystem::path formerFile = {});
     /// Writes what is still pending, syncs, stops the writer and closes.
     ~ProgressStore();
     ProgressStore(const ProgressStore&) = delete;
@@ -97,8 +105,18 @@ public:
     /// Keeps the live record of `board` in the file but no longer as its live one, with a note
     /// of why; the board starts afresh.
     void setAside(std::string_view board, std::string_view reason);
+    /// Sets the live record of `board` aside (with `reason`) and makes `kept` its live record, in
+    /// one transaction: for a record of which only some steps could be used.
+    void rewrite(std::string_view board, const Record& kept, std::string_view reason);
     /// Removes the live record of `board`.
     void erase(std::string_view board);
+    /// Hides every record, in one transaction written at once, as erased by `mark`: an erase that
+    /// lands elsewhere later (with the preferences). Records erased by `landed` (an earlier
+    /// erase that did land) go for good first.
+    void markErased(std::string_view mark, std::string_view landed);
+    /// At a start: records hidden by the erase `landed` go for good; records hidden by any other
+    /// erase (one that never landed) come back.
+    void settleErase(std::string_view landed);
     /// Removes every record, set-aside ones included, and syncs.
     void eraseAll();
     /// Asks the writer to write the log through to the disk (a checkpoint, milliseconds of
@@ -121,6 +139,12 @@ public:
     const std::filesystem::path& path() const { return path_; }
     /// True while the tables can be used (in a file or in memory).
     bool isOpen() const { return db_ != nullptr; }
+    /// Why work cannot be written at present (None while writing works). Any thread.
+    StorageProblem problem() const;
+    /// The file was found damaged at open and set aside, its readable rows kept.
+    bool damaged() const { return damaged_; }
+    /// Some rows of the damaged file could not be read.
+    bool lostInDamage() const { return lostInDamage_; }
 
     /// Runs `hook` on the writer thread inside every transaction, just before it is committed,
     /// with the last hand-over the transaction holds (null: none). For tests that stop or kill
@@ -136,7 +160,12 @@ private:
     };
     using Work = std::map<std::string, Pending, std::less<>>;
 
-    bool open(const std::string& where, std::string& why);
+    bool open(const std::string& where, bool firstTime, std::string& why);
+    bool importFormer(sqlite3* db, std::string& why);
+    void readStored();
+    bool reattach(std::string& why);
+    bool maintain(const std::string& what, std::function<bool(sqlite3*)> op);
+    void setProblem(StorageProblem problem);
     static void merge(Work& into, Work&& newer);
     bool write(const Work& work, Ticket upTo, std::string& why);
     bool writeBoard(const std::string& board, const Pending& work, std::string& why);
@@ -148,7 +177,15 @@ private:
     void forget(std::string_view board);
 
     std::filesystem::path path_;
+    std::filesystem::path former_;
     sqlite3* db_ = nullptr;
+    bool detached_ = false; // db_ holds the stored records in memory; the file is tried again
+    std::vector<std::function<bool(sqlite3*)>> replay_; // maintenance to make in the file then
+    bool damaged_ = false;
+    bool lostInDamage_ = false;
+    StorageProblem writeProblem_; // the writer's last failure
+    mutable std::mutex problemMutex_;
+    StorageProblem problem_;
     std::mutex dbMutex_; // one user of the connection at a time: the writer or a main-thread call
 
     // The hand-over, under mutex_.

@@ -78,8 +78,8 @@ void Dialog_Setting::PenUnderPointer_Toggle_ValueChanged(bool on) {
 
 void Dialog_Setting::saveClick() {
     if (engine::Toggle* t = formatTg.get(); t && t->isOn()) {
-        engine::Prefs::deleteAll();
-        BoardProgress::eraseAll(); // every board's kept painting goes with the rest
+        // Every stored key and every board's kept painting, landing together with the next save.
+        BoardProgress::eraseEverything();
     }
     closeDialog();
     if (AudioManager* audio = AudioManager::instance.get()) audio->Play("click2");

@@ -21,6 +21,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/board/raycastingtoboard.h"
+#include "game/levels/StorageNotice.h"
+
+#include <chrono>
+#include <unistd.h>
 
 namespace game {
 
@@ -90,14 +94,25 @@ std::string BoardProgress::difference(const std::string& stored, const std::stri
 
 ProgressStore& BoardProgress::store() {
     auto& store = installed();
-    // The records live in the preference file: another preference store, another file.
+    // The records live beside the preference file: another preference store, another folder.
     if (store && openedFor() >= 0 && openedFor() != engine::Prefs::generation()) store.reset();
     if (!store) {
         engine::PrefStore& prefs = engine::Prefs::store();
-        store = std::make_unique<ProgressStore>(prefs.inMemory() ? std::filesystem::path() : prefs.path());
+        if (prefs.inMemory())
+            store = std::make_unique<ProgressStore>(std::filesystem::path());
+        else
+            store = std::make_unique<ProgressStore>(prefs.path().parent_path() / kFileName, prefs.path());
+        // An erase of everything is final once the preferences hold its mark.
+        store->settleErase(prefs.eraseMark());
         openedFor() = engine::Prefs::generation();
     }
     return *store;
+}
+
+ProgressStore* BoardProgress::storeIfOpen() {
+    auto& store = installed();
+    if (store && openedFor() >= 0 && openedFor() != engine::Prefs::generation()) return nullptr;
+    return store.get();
 }
 
 void BoardProgress::install(std::unique_ptr<ProgressStore> store) {
@@ -105,7 +120,15 @@ void BoardProgress::install(std::unique_ptr<ProgressStore> store) {
     openedFor() = installed() ? -1 : 0;
 }
 
-void BoardProgress::eraseAll() { store().eraseAll(); }
+void BoardProgress::eraseEverything() {
+    // The boards first, hidden under a mark; the preferences' erase carries the same mark, so
+    // whichever moment the program ends the next start finds both erased or neither.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const std::string mark = std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) + "-" +
+                             std::to_string(::getpid());
+    store().markErased(mark, engine::Prefs::store().eraseMark());
+    engine::Prefs::deleteAll(mark);
+}
 
 void BoardProgress::erase(const std::string& board) {
     store().erase(board);
@@ -138,14 +161,21 @@ void BoardProgress::start() {
     } else if (record) {
         const std::string differs = difference(record->fingerprint, fingerprint_);
         std::string why;
+        ProgressStore::Record kept;
         if (!differs.empty()) {
             engine::Log::warning("Board progress: the record of " + board_ + " was made for another " + differs +
                                  " of its picture; set it aside and starting fresh");
             store().setAside(board_, "picture changed: " + differs);
-        } else if (!restore(*record, why)) {
-            engine::Log::error("Board progress: the record of " + board_ + " is damaged (" + why +
-                               "); set it aside and starting fresh");
-            store().setAside(board_, "damaged: " + why);
+        } else if (restore(*record, kept, why)) {
+            // Only what fits is kept as the board's record; the whole one stays aside.
+            const int lost = static_cast<int>(record->steps.size() - kept.steps.size()) + record->unreadable;
+            engine::Log::error("Board progress: the record of " + board_ + " is damaged (" + why + "); " +
+                               std::to_string(kept.steps.size()) + " gems put back, " + std::to_string(lost) +
+                               " could not be, the whole record kept aside");
+            store().rewrite(board_, kept, "damaged: " + why);
+            std::string text = engine::Localization::text("storage.gemsLost");
+            if (size_t at = text.find("{count}"); at != std::string::npos) text.replace(at, 7, std::to_string(lost));
+            StorageNotice::tellOnce("gems lost " + board_, text);
         }
     }
     recorded_ = static_cast<int>(tip->pineddiamondList.size());
@@ -153,37 +183,49 @@ void BoardProgress::start() {
     storedFinished_ = tip->large > 0 && tip->count == tip->large;
 }
 
-bool BoardProgress::restore(const ProgressStore::Record& record, std::string& why) {
+bool BoardProgress::restore(const ProgressStore::Record& record, ProgressStore::Record& kept, std::string& why) {
     raycastingtoboard* tip = raycastingtoboard::inScene();
     engine::Transform& group = tiles_->transform();
     const int n = tip->large;
-    // Everything is checked before anything changes, so a damaged record leaves a fresh board.
+    // Every step is checked before anything changes; one that does not fit the board (a tile
+    // stored twice, say) is left out, and every other one is put back.
+    kept = ProgressStore::Record{record.fingerprint, record.current, record.finished, {}, 0};
+    int dropped = record.unreadable;
+    if (record.unreadable > 0) why = std::to_string(record.unreadable) + " stored steps cannot be read";
     std::vector<char> used(static_cast<size_t>(group.childCount()), 0);
     std::vector<int> placed(static_cast<size_t>(n), 0);
     for (size_t i = 0; i < record.steps.size(); ++i) {
         const ProgressStore::Step& s = record.steps[i];
-        const std::string at = "step " + std::to_string(i) + ": ";
-        if (s.tile < 0 || s.tile >= group.childCount()) return why = at + "no tile " + std::to_string(s.tile), false;
-        engine::GameObject* tile = group.child(s.tile)->gameObject();
+        std::string bad;
         int number = 0;
-        if (!numberOf(tile->name(), number) || number != s.number || number < 1 || number > n)
-            return why = at + "tile " + std::to_string(s.tile) + " is not of number " + std::to_string(s.number), false;
-        if (used[static_cast<size_t>(s.tile)] || !tile->compareTag("block"))
-            return why = at + "tile " + std::to_string(s.tile) + " is filled twice", false;
+        if (s.tile < 0 || s.tile >= group.childCount()) {
+            bad = "no tile " + std::to_string(s.tile);
+        } else {
+            engine::GameObject* tile = group.child(s.tile)->gameObject();
+            if (!numberOf(tile->name(), number) || number != s.number || number < 1 || number > n)
+                bad = "tile " + std::to_string(s.tile) + " is not of number " + std::to_string(s.number);
+            else if (used[static_cast<size_t>(s.tile)] || !tile->compareTag("block"))
+                bad = "tile " + std::to_string(s.tile) + " is filled twice";
+            else if (placed[static_cast<size_t>(number - 1)] >= (*tip->highestnumberonboard)[static_cast<size_t>(number - 1)])
+                bad = "more gems of number " + std::to_string(number) + " than its tiles";
+        }
+        if (!bad.empty()) {
+            if (why.empty()) why = "step " + std::to_string(i) + ": " + bad;
+            ++dropped;
+            continue;
+        }
         used[static_cast<size_t>(s.tile)] = 1;
         ++placed[static_cast<size_t>(number - 1)];
+        kept.steps.push_back(s);
     }
-    for (int k = 1; k <= n; ++k)
-        if (placed[static_cast<size_t>(k - 1)] > (*tip->highestnumberonboard)[static_cast<size_t>(k - 1)])
-            return why = "more gems of number " + std::to_string(k) + " than its tiles", false;
     int current = record.current;
-    if (current < 1 || current > n) current = record.steps.empty() ? 1 : record.steps.back().current;
+    if (current < 1 || current > n) current = kept.steps.empty() ? 1 : kept.steps.back().current;
     if (current < 1 || current > n) current = 1;
 
     // The held gem of number 1 goes; each stored gem is made the way the tip makes its held
     // gem, and set in its tile the way a placement sets it, with no sparkle, bob or sound.
     if (tip->pineddiamond) engine::destroy(tip->pineddiamond.get());
-    for (const ProgressStore::Step& s : record.steps) {
+    for (const ProgressStore::Step& s : kept.steps) {
         engine::GameObject* tile = group.child(s.tile)->gameObject();
         tip->m1 = s.number - 1;
         tip->presentdiamond = s.number;
@@ -214,14 +256,16 @@ bool BoardProgress::restore(const ProgressStore::Record& record, std::string& wh
     tip->insertdiamond();
     tip->selectDiamondPs(current);
     hasRecord_ = true;
-    engine::Log::info("Board progress: " + board_ + " opens with " + std::to_string(record.steps.size()) +
+    engine::Log::info("Board progress: " + board_ + " opens with " + std::to_string(kept.steps.size()) +
                       " gems placed, number " + std::to_string(current) + " current");
-    if (tip->large > 0 && tip->count == tip->large) {
+    kept.current = current;
+    kept.finished = tip->large > 0 && tip->count == tip->large;
+    if (kept.finished) {
         showFinished();
         keepUnlock();
     } else
         keepPenOffOpenTile();
-    return true;
+    return dropped > 0;
 }
 
 void BoardProgress::keepPenOffOpenTile() {

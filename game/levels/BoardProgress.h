@@ -17,8 +17,9 @@ namespace game {
 /// thread (so a kill loses at most this frame's and the previous frame's gems); when the board opens it puts back what was
 /// stored, quietly (no sparkle, no sound): every gem in its tile, the sliders, the finished
 /// buttons, the open counts, the current number with its held gem. A finished board opens
-/// finished, with "Paint again". A record that does not fit the picture, or cannot be read, is
-/// set aside with a log line and the board starts fresh.
+/// finished, with "Paint again". A record that does not fit the picture is set aside with a log
+/// line and the board starts fresh; of a damaged one every step that fits is put back, the
+/// record is kept aside whole and the player is told how many gems could not be.
 ///
 /// A finished free level is kept together with the level it opens (the same frame stores both),
 /// so a board left before its win card, or one stored so by an earlier build, never keeps the
@@ -50,13 +51,20 @@ public:
     /// Where the difference between two fingerprints lies ("size", "palette", "grid"), or empty.
     static std::string difference(const std::string& stored, const std::string& wanted);
 
-    /// The store in use: on first use, the tables in the preference file (its path), or in
-    /// memory when the preferences are.
+    /// The progress file's name, beside the preference file.
+    static constexpr const char* kFileName = "progress.db";
+    /// The store in use: on first use, kFileName beside the preference file (taking over the
+    /// records earlier builds kept in the preference file), or in memory when the preferences are.
     static engine::ProgressStore& store();
-    /// Makes `store` the one in use (null: back to the preference file's on next use).
+    /// The store in use when one is open, else null (opens nothing).
+    static engine::ProgressStore* storeIfOpen();
+    /// Makes `store` the one in use (null: back to the one beside the preference file on next use).
     static void install(std::unique_ptr<engine::ProgressStore> store);
-    /// Erases every board's progress (with the settings' erase of everything).
-    static void eraseAll();
+    /// The settings' erase of everything: the preferences and every board's progress, landing
+    /// together. The boards are hidden at once and the preferences erased, not yet saved (as
+    /// the rules have it); the boards' erase is final once the preferences' save has landed,
+    /// and undone at the next start when it never did.
+    static void eraseEverything();
     /// Erases one board's progress ("Paint again").
     static void erase(const std::string& board);
 
@@ -79,7 +87,7 @@ protected:
     }
 
 private:
-    bool restore(const engine::ProgressStore::Record& record, std::string& why);
+    bool restore(const engine::ProgressStore::Record& record, engine::ProgressStore::Record& kept, std::string& why);
     void showFinished();
     void keepPenOffOpenTile();
     /// The level a finished board opens, if it has not been stored yet.

@@ -9,6 +9,7 @@
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/PictureReplay.h"
 #include "game/levels/PicturesFolder.h"
+#include "game/levels/StorageNotice.h"
 #include "game/levels/UI.h"
 #include "game/scenes/Picture.h"
 #include "game/scenes/PictureRender.h"
@@ -74,25 +75,50 @@ void Dialog_Win::replayClick() {
 
 void Dialog_Win::savePictureClick() {
     if (AudioManager* audio = AudioManager::instance.get()) audio->Play("click2");
+    savePictureIn(PicturesFolder::choose());
+}
+
+void Dialog_Win::savePictureIn(const std::filesystem::path& folder) {
     std::string error = "no finished picture";
+    engine::StorageProblem problem{engine::StorageProblem::Kind::Unusable, error};
     savedPath_.clear();
-    if (picture) {
-        const std::filesystem::path folder = PicturesFolder::choose();
+    if (picture)
         savedPath_ = PicturesFolder::writeNew(folder, PicturesFolder::baseName(picture->title()),
-                                              PictureRender::encodePng(PictureRender::render(*picture)), error);
-    }
+                                              PictureRender::encodePng(PictureRender::render(*picture)), error, &problem);
+    // The home folder reads as "~".
+    auto shown = [](const std::filesystem::path& p) {
+        std::string text = p.string();
+        if (const char* home = std::getenv("HOME"); home && *home && text.rfind(std::string(home) + "/", 0) == 0)
+            text = "~" + text.substr(std::string(home).size());
+        return text;
+    };
     std::string text;
     if (!savedPath_.empty()) {
         engine::Log::info("Picture kept in " + savedPath_.string());
-        std::string shown = savedPath_.string();
-        // The home folder reads as "~".
-        if (const char* home = std::getenv("HOME"); home && *home && shown.rfind(std::string(home) + "/", 0) == 0)
-            shown = "~" + shown.substr(std::string(home).size());
         text = engine::Localization::text("win.saved");
-        if (size_t at = text.find("{path}"); at != std::string::npos) text.replace(at, 6, shown);
+        if (size_t at = text.find("{path}"); at != std::string::npos) text.replace(at, 6, shown(savedPath_));
     } else {
         engine::Log::error("Cannot keep the picture: " + error);
         text = engine::Localization::text("win.saveFailed");
+        if (picture) {
+            // Say why, and offer the game's own folder when it is another one.
+            std::string notice = engine::Localization::text("storage.pictureFailed");
+            if (size_t at = notice.find("{folder}"); at != std::string::npos) notice.replace(at, 8, shown(folder));
+            if (size_t at = notice.find("{reason}"); at != std::string::npos)
+                notice.replace(at, 8, StorageNotice::reasonText(problem, false));
+            const std::filesystem::path data = PicturesFolder::dataFolder();
+            std::error_code ec;
+            if (!data.empty() && !std::filesystem::equivalent(folder, data, ec)) {
+                engine::Ref<Dialog_Win> self = this;
+                StorageNotice::tell(notice, engine::Localization::text("storage.saveInData"), [self, data] {
+                    std::error_code made;
+                    std::filesystem::create_directories(data, made);
+                    if (self) self->savePictureIn(data);
+                });
+            } else {
+                StorageNotice::tell(notice);
+            }
+        }
     }
     if (savedLabel) {
         savedLabel->setText(text);

@@ -33,6 +33,9 @@ public:
     void closeClick();
     /// Keeps the finished picture as a new PNG in the pictures folder and shows where it went.
     void savePictureClick();
+    /// Keeps the finished picture in `folder`; when that fails, says why (StorageNotice) and
+    /// offers the game's data folder.
+    void savePictureIn(const std::filesystem::path& folder);
     /// Re-paints the picture gem by gem in placement order (PictureReplay); pressed again
     /// while it runs, shows the whole picture at once.
     void replayClick();

@@ -1,9 +1,12 @@
 #include "game/levels/PicturesFolder.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <system_error>
 #include <unistd.h>
@@ -84,39 +87,74 @@ std::string PicturesFolder::baseName(const std::string& title) {
 }
 
 fs::path PicturesFolder::writeNew(const fs::path& folder, const std::string& base, const std::vector<std::uint8_t>& bytes,
-                                  std::string& error) {
+                                  std::string& error, engine::StorageProblem* problem) {
+    auto fail = [&](const std::string& what, int code) {
+        error = what + ": " + std::strerror(code);
+        if (problem) *problem = engine::StorageProblem::fromErrno(code, error);
+        return fs::path();
+    };
     if (bytes.empty()) {
         error = "no picture to write";
+        if (problem) *problem = {engine::StorageProblem::Kind::Unusable, error};
         return {};
+    }
+    // Written whole under a hidden name in the same folder and synced, then linked under its
+    // own name, which never replaces a file: a kill leaves no half picture under that name.
+    // Hidden files a kill left behind go once they are old enough to be nobody's work.
+    const std::string hidden = "." + base + ".png.";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != hidden.size() + 6 || name.rfind(hidden, 0) != 0) continue;
+        std::error_code timeEc;
+        const auto age = fs::file_time_type::clock::now() - fs::last_write_time(it->path(), timeEc);
+        if (!timeEc && age > std::chrono::minutes(1)) fs::remove(it->path(), timeEc);
+    }
+    std::string temp = (folder / (hidden + "XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return fail("cannot create a file in " + folder.string(), errno);
+    auto dropTemp = [&] { ::unlink(temp.c_str()); };
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            const int code = w < 0 ? errno : ENOSPC;
+            ::close(fd);
+            dropTemp();
+            return fail("cannot write " + temp, code);
+        }
+        done += static_cast<size_t>(w);
+    }
+    ::fchmod(fd, 0644);
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int code = errno;
+        dropTemp();
+        return fail("cannot write " + temp, code);
     }
     for (int n = 1; n < 10000; ++n) {
         const fs::path path = folder / (n == 1 ? base + ".png" : base + " (" + std::to_string(n) + ").png");
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            error = "cannot create " + path.string() + ": " + std::strerror(errno);
-            return {};
-        }
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                error = "cannot write " + path.string() + ": " + std::strerror(errno);
-                ::close(fd);
-                ::unlink(path.c_str());
-                return {};
+        if (::link(temp.c_str(), path.c_str()) == 0) {
+            dropTemp();
+            if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+                ::fsync(dir);
+                ::close(dir);
             }
-            done += static_cast<size_t>(w);
+            return path;
         }
-        if (::close(fd) != 0) {
-            error = "cannot write " + path.string() + ": " + std::strerror(errno);
-            ::unlink(path.c_str());
-            return {};
+        if (errno == EEXIST) continue;
+        // A file system without hard links: a rename that never replaces.
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) {
+            if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return path;
+            if (errno == EEXIST) continue;
         }
-        return path;
+        const int code = errno;
+        dropTemp();
+        return fail("cannot create " + path.string(), code);
     }
+    dropTemp();
     error = "too many pictures named " + base + " in " + folder.string();
+    if (problem) *problem = {engine::StorageProblem::Kind::Unusable, error};
     return {};
 }
 

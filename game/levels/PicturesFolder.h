@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/StorageProblem.h"
+
 namespace game {
 
 /// Where kept pictures go: the user's pictures folder ($XDG_PICTURES_DIR, else the one named in
@@ -18,9 +20,11 @@ public:
     /// A file name made safe from a picture title: "Gem Mosaic - <title>".
     static std::string baseName(const std::string& title);
     /// Writes `bytes` to "<folder>/<base>.png", else "<base> (2).png", "<base> (3).png" … the
-    /// first name not taken (created exclusively). Returns the path, or empty with `error` set.
+    /// first name not taken, never replacing a file: written whole and synced under a hidden
+    /// name, then linked into place. Returns the path, or empty with `error` (and `problem`) set.
     static std::filesystem::path writeNew(const std::filesystem::path& folder, const std::string& base,
-                                          const std::vector<std::uint8_t>& bytes, std::string& error);
+                                          const std::vector<std::uint8_t>& bytes, std::string& error,
+                                          engine::StorageProblem* problem = nullptr);
 };
 
 } // namespace game

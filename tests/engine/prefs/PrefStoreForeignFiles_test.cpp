@@ -2,6 +2,7 @@
 // views that only look like ours, symbolic links in place of the file, storage that can be
 // read but not written.
 #include "engine/platform/PrefStore.h"
+#include "engine/platform/ProgressStore.h"
 
 #include "engine/core/Log.h"
 
@@ -14,6 +15,8 @@
 using engine::LogCapture;
 using engine::LogLevel;
 using engine::PrefStore;
+using engine::ProgressStore;
+using engine::StorageProblem;
 using prefs_test::RawDb;
 using prefs_test::TempDir;
 namespace fs = std::filesystem;
@@ -178,7 +181,8 @@ const StorageCase kStorageCases[] = {
 
 class PrefStoreUnwritableStorage : public ::testing::TestWithParam<StorageCase> {};
 
-int checkUnwritable(const fs::path& file, Storage storage) {
+/// In the child: takes away the right to write (a full disk: no byte more in any file).
+int loseWriteRights(Storage storage) {
     if (storage == Storage::FullDisk) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit none{0, RLIM_INFINITY};
@@ -186,6 +190,10 @@ int checkUnwritable(const fs::path& file, Storage storage) {
     } else if (geteuid() == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) return 91;
     }
+    return 0;
+}
+
+int checkUnwritable(const fs::path& file, Storage storage) {
     LogCapture log;
     PrefStore store(file);
     if (store.getInt("level", 1) != 7) return 1;              // stored progress is read
@@ -196,14 +204,33 @@ int checkUnwritable(const fs::path& file, Storage storage) {
     store.setInt("stars", 1);
     if (store.save()) return 5;
     if (log.count(LogLevel::Warning, file.string()) + log.count(LogLevel::Error, file.string()) != 1)
-        return 6; // the player is told once
+        return 6; // the log is told once
+    // The reason in the player's terms, for the notice on screen.
+    if (store.problem().kind != (storage == Storage::FullDisk ? StorageProblem::Kind::Full : StorageProblem::Kind::ReadOnly))
+        return 9;
     if (storage != Storage::FullDisk) return 0;
     rlimit all{RLIM_INFINITY, RLIM_INFINITY};
     if (setrlimit(RLIMIT_FSIZE, &all) != 0) return 92;
     if (!store.save()) return 7; // once there is room again, the retry writes everything
+    if (store.problem()) return 10;
     PrefStore again(file);
     if (again.getInt("level", 1) != 8 || again.getInt("stars", 0) != 1) return 8;
     return 0;
+}
+
+/// Runs `check(file, storage)` in a child on storage that cannot be written; its exit code
+/// (-1 when it did not exit).
+int inUnwritableStorage(const TempDir& dir, const fs::path& file, Storage storage, int (*check)(const fs::path&, Storage)) {
+    if (storage != Storage::FullDisk) {
+        ::chmod(dir.path().c_str(), 0555);
+        ::chmod(file.c_str(), storage == Storage::ReadOnlyFolder ? 0666 : 0444);
+    }
+    int status = prefs_test::waitChild(prefs_test::forkChild([&] {
+        const int lost = loseWriteRights(storage);
+        return lost != 0 ? lost : check(file, storage);
+    }));
+    ::chmod(dir.path().c_str(), 0700);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_P(PrefStoreUnwritableStorage, StoredValuesAreReadAndChangesKeptAndRetried) {
@@ -216,18 +243,48 @@ TEST_P(PrefStoreUnwritableStorage, StoredValuesAreReadAndChangesKeptAndRetried) 
         ASSERT_TRUE(store.save());
     }
     ASSERT_FALSE(fs::exists(dir / "prefs.db-wal")) << "a clean close leaves the file alone";
-    const Storage storage = GetParam().storage;
-    if (storage != Storage::FullDisk) {
-        ::chmod(dir.path().c_str(), 0555);
-        ::chmod(file.c_str(), storage == Storage::ReadOnlyFolder ? 0666 : 0444);
-    }
-    int status = prefs_test::waitChild(prefs_test::forkChild([&] { return checkUnwritable(file, storage); }));
-    ::chmod(dir.path().c_str(), 0700);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's first failed check (see checkUnwritable)";
+    EXPECT_EQ(inUnwritableStorage(dir, file, GetParam().storage, checkUnwritable), 0)
+        << "the child's first failed check (see checkUnwritable)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefStoreUnwritableStorage, ::testing::ValuesIn(kStorageCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The board progress on the same storage: what is stored is read (boards open as they were
+// left), new steps stay pending and show, the reason is given, and once there is room the
+// retry writes them.
+int checkProgressUnwritable(const fs::path& file, Storage storage) {
+    ProgressStore store(file);
+    auto stored = store.load("level1");
+    if (!stored || stored->steps.size() != 5) return 1;
+    if (!store.problem()) return 7; // known from the start, before anything is painted
+    store.commit("level1", "fp", {{5, 1, 1}, {6, 1, 1}}, 1, false);
+    if (store.flush()) return 2;
+    auto shown = store.load("level1");
+    if (!shown || shown->steps.size() != 7) return 3;
+    if (store.problem().kind != (storage == Storage::FullDisk ? StorageProblem::Kind::Full : StorageProblem::Kind::ReadOnly))
+        return 4;
+    if (storage != Storage::FullDisk) return 0;
+    rlimit all{RLIM_INFINITY, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_FSIZE, &all) != 0) return 92;
+    store.commit("level1", "fp", {{7, 1, 1}}, 1, false);
+    if (!store.flush() || store.problem()) return 5;
+    ProgressStore again(file);
+    auto written = again.load("level1");
+    if (!written || written->steps.size() != 8) return 6;
+    return 0;
+}
+
+TEST_P(PrefStoreUnwritableStorage, TheStoredBoardProgressIsReadAndNewStepsKeptAndRetried) {
+    TempDir dir;
+    const auto file = dir / "progress.db";
+    {
+        ProgressStore store(file);
+        store.commit("level1", "fp", {{0, 1, 1}, {1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}}, 1, false);
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_EQ(inUnwritableStorage(dir, file, GetParam().storage, checkProgressUnwritable), 0)
+        << "the child's first failed check (see checkProgressUnwritable)";
+}
 
 } // namespace

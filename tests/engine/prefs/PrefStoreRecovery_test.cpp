@@ -45,6 +45,7 @@ struct DamageCase {
     const char* name;
     std::function<void(const fs::path&)> make;
     bool hasWal = false;
+    bool pageLost = false; // one page of a real store is damaged: only the rows on it go
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
@@ -66,7 +67,8 @@ const DamageCase kDamageCases[] = {
      [](const fs::path& file) {
          writeFullStore(file);
          overwritePage(file, 3);
-     }},
+     },
+     false, true},
     {"OverwrittenPageWithLog",
      [](const fs::path& file) {
          writeFullStore(file);
@@ -77,7 +79,7 @@ const DamageCase kDamageCases[] = {
          ASSERT_EQ(raw.exec("PRAGMA journal_mode=WAL; CREATE TABLE extra (x); INSERT INTO extra VALUES (1)"),
                    SQLITE_OK);
      },
-     true},
+     true, true},
     {"UnknownSchemaFormat",
      [](const fs::path& file) {
          // A sound header whose schema format number (bytes 44-47) no SQLite knows: every
@@ -108,8 +110,19 @@ TEST_P(PrefStoreDamagedFile, IsMovedAsideAndAFreshStoreWorks) {
     LogCapture log;
     auto store = std::make_unique<PrefStore>(file);
     EXPECT_TRUE(store->isOpen());
-    EXPECT_FALSE(store->hasKey("level"));
-    EXPECT_EQ(store->getInt("level", 1), 1);
+    EXPECT_TRUE(store->recovery().happened);
+    if (GetParam().pageLost) {
+        // A damaged page costs what was on it: the other rows are read back.
+        EXPECT_EQ(store->getInt("level", 1), 9);
+        int kept = 0;
+        for (int i = 0; i < 200; ++i) kept += store->getString("key" + std::to_string(i)) == std::string(200, char('a' + i % 26));
+        EXPECT_GT(kept, 150);
+        EXPECT_LT(kept, 200);
+        EXPECT_TRUE(store->recovery().lostSome);
+    } else {
+        EXPECT_FALSE(store->hasKey("level"));
+        EXPECT_EQ(store->getInt("level", 1), 1);
+    }
 
     std::vector<std::string> names = dir.files();
     std::vector<std::string> aside;

@@ -6,12 +6,20 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
+#include <thread>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <stb_image.h>
 
 #include "BoardFixture.h"
 #include "engine/render/Camera.h"
 #include "game/levels/Dialog_Win.h"
 #include "game/levels/PicturesFolder.h"
+#include "game/levels/StorageNotice.h"
+#include "engine/platform/Localization.h"
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/PictureRender.h"
 
@@ -122,6 +130,7 @@ TEST_F(KeepPicture, ASecondSaveTakesTheNextNameAndNeverOverwrites) {
     EXPECT_EQ(b, dir / "Gem Mosaic - Straw-berry (2).png");
     EXPECT_EQ(c, dir / "Gem Mosaic - Straw-berry (3).png");
     EXPECT_EQ(readAll(a), first) << "the first file is untouched";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << "no file written on the way is left";
     // A folder that cannot be written to is a clear error, and no file.
     EXPECT_TRUE(game::PicturesFolder::writeNew(dir / "missing", base, first, error).empty());
     EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
@@ -174,6 +183,78 @@ TEST_F(KeepPicture, PressingSavePictureOnTheCardOfAFinishedLevelOneWritesThePng)
         << label->getComponent<engine::Text>()->text();
     tap(engine::find("win/savePictureBtn"));
     EXPECT_TRUE(fs::exists(dir / ("Gem Mosaic - " + picture->title() + " (2).png")));
+}
+
+// Killed while "Save picture" writes: no half picture is ever left under a picture's name,
+// and the next save still takes the first free name.
+TEST_F(KeepPicture, AKillWhileThePictureIsWrittenLeavesNoHalfFileUnderItsName) {
+    const fs::path dir = freshFolder("killed");
+    const std::vector<std::uint8_t> big(16u << 20, 7);
+    const std::string base = "Gem Mosaic - Big";
+    std::mt19937 rng(5);
+    int truncated = 0;
+    for (int round = 0; round < 12; ++round) {
+        pid_t child = fork();
+        if (child == 0) {
+            std::string error;
+            for (;;) game::PicturesFolder::writeNew(dir, base, big, error);
+        }
+        ASSERT_GT(child, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(1, 25)(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(base, 0) == 0) truncated += fs::file_size(e.path()) != big.size();
+        }
+    }
+    EXPECT_EQ(truncated, 0) << "pictures under their own name that are not whole";
+    std::string error;
+    const std::vector<std::uint8_t> small{1, 2, 3};
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+    EXPECT_EQ(game::PicturesFolder::writeNew(dir, base, small, error), dir / (base + ".png")) << error;
+}
+
+// A pictures folder that cannot be written: the player is told why and offered the game's own
+// folder, where the picture then goes. Run by a child that may not write the folder.
+TEST_F(KeepPicture, APicturesFolderThatCannotBeWrittenOffersTheGamesFolder) {
+    auto level1 = game::PictureLibrary::load("level1");
+    ASSERT_TRUE(level1);
+    picture = std::make_shared<game::Picture>(*level1.picture);
+    const fs::path pictures = freshFolder("locked"), data = freshFolder("locked-data");
+    ::chmod(pictures.c_str(), 0555);
+    ::chmod(data.c_str(), 0777);
+    for (fs::path p = data.parent_path(); p != p.root_path(); p = p.parent_path()) ::chmod(p.c_str(), 0755);
+    EnvVar x("XDG_PICTURES_DIR", pictures.string()), d("GEM_MOSAIC_DATA_DIR", data.string());
+    open("level1");
+    game::StorageNotice::install();
+    tip->count = tip->large;
+    tip->checkifover();
+    run->runFor(3.5f);
+    ASSERT_TRUE(engine::find("win"));
+    pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        if (::access(pictures.c_str(), W_OK) == 0) _exit(91);
+        tap(engine::find("win/savePictureBtn"));
+        run->step(2);
+        engine::GameObject* card = engine::find(game::StorageNotice::kCardName);
+        if (!card) _exit(1);
+        auto* text = card->transform().find("card/message")->gameObject()->getComponent<engine::Text>();
+        if (text->text().find(engine::Localization::text("storage.reason.folderReadOnly")) == std::string::npos) _exit(2);
+        tap(engine::find(game::StorageNotice::kAction));
+        run->step(2);
+        if (!fs::exists(data / ("Gem Mosaic - " + picture->title() + ".png"))) _exit(3);
+        if (engine::find(game::StorageNotice::kCardName)) _exit(4);
+        _exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(pictures.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 91) GTEST_SKIP() << "no user here that may not write the folder";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's first failed check";
 }
 
 namespace {

@@ -24,6 +24,7 @@
 #include "game/board/raycastingtoboard.h"
 #include "game/dialogs/Dialog_Setting.h"
 #include "game/levels/BoardProgress.h"
+#include "game/levels/StorageNotice.h"
 #include "engine/ui/Toggle.h"
 #include "game/scenes/BoardScene.h"
 #include "game/scenes/SceneTable.h"
@@ -200,33 +201,36 @@ TEST_F(BoardProgressTest, AFinishedBoardOpensFinishedAndPaintAgainStartsItAfresh
     EXPECT_NE(engine::find("pen"), nullptr);
 }
 
-// A record that no longer fits its picture, or that is damaged, is set aside with a log line;
-// the board opens fresh and the next gem starts a new record.
-TEST_F(BoardProgressTest, ARecordThatDoesNotFitOrIsDamagedIsSetAsideAndTheBoardStartsFresh) {
+// A record that no longer fits its picture is set aside and the board opens fresh. Of a damaged
+// one (two copies of the game once wrote a tile twice, a page was lost) every step that still
+// fits is put back and kept as the live record; the whole one stays aside, and the player is told.
+TEST_F(BoardProgressTest, ARecordThatDoesNotFitIsSetAsideAndOfADamagedOneEveryGoodStepIsKept) {
     struct Case {
         const char* what;
         const char* sql;
         const char* log;
+        size_t kept; // gems the board opens with, of the 10 painted
     };
     const Case cases[] = {
         {"picture resized", "UPDATE board_progress SET fingerprint = replace(fingerprint, 'size 12x12', 'size 12x13')",
-         "another size"},
+         "another size", 0},
         {"palette changed", "UPDATE board_progress SET fingerprint = replace(fingerprint, 'palette #', 'palette #0')",
-         "another palette"},
-        {"tile out of range", "UPDATE board_progress_steps SET tile = 100000 WHERE seq = 3", "damaged"},
-        {"wrong number", "UPDATE board_progress_steps SET number = number % 4 + 1 WHERE seq = 2", "damaged"},
+         "another palette", 0},
+        {"tile out of range", "UPDATE board_progress_steps SET tile = 100000 WHERE seq = 3", "damaged", 9},
+        {"wrong number", "UPDATE board_progress_steps SET number = number % 4 + 1 WHERE seq = 2", "damaged", 9},
         {"tile twice", "UPDATE board_progress_steps SET tile = (SELECT tile FROM board_progress_steps WHERE seq = 0) "
-                       "WHERE seq = 1", "damaged"},
-        {"text for a number", "UPDATE board_progress_steps SET tile = 'x' WHERE seq = 4", "cannot be read"},
-        {"a step missing", "DELETE FROM board_progress_steps WHERE seq = 2", "cannot be read"},
+                       "WHERE seq = 1", "damaged", 9},
+        {"text for a number", "UPDATE board_progress_steps SET tile = 'x' WHERE seq = 4", "damaged", 9},
+        {"a step missing", "DELETE FROM board_progress_steps WHERE seq = 2", "damaged", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
+        std::vector<int> painted;
         {
             Board board(file);
             for (int i = 0; i < 10; ++i) {
-                progress_test::placeOne(random);
+                painted.push_back(progress_test::placeOne(random));
                 board.run.step(1);
             }
         }
@@ -235,16 +239,26 @@ TEST_F(BoardProgressTest, ARecordThatDoesNotFitOrIsDamagedIsSetAsideAndTheBoardS
             ASSERT_EQ(db.exec(c.sql), 0) << db.lastError();
         }
         engine::LogCapture log;
+        game::StorageNotice::reset();
         Board board(file);
         EXPECT_EQ(log.count(engine::LogLevel::Warning, c.log) + log.count(engine::LogLevel::Error, c.log), 1);
-        EXPECT_TRUE(board.tip()->pineddiamondList.empty());
-        EXPECT_EQ(board.tip()->presentdiamond, 1);
-        EXPECT_EQ(stateOf().open, *engine::find("colors")->getComponent<game::namer>()->boardcounts);
+        EXPECT_EQ(board.tip()->pineddiamondList.size(), c.kept);
+        if (c.kept == 0) {
+            EXPECT_EQ(board.tip()->presentdiamond, 1);
+            EXPECT_EQ(stateOf().open, *engine::find("colors")->getComponent<game::namer>()->boardcounts);
+        } else {
+            // Every gem put back is one that was painted, and the others' tiles are open.
+            for (const auto& gem : board.tip()->pineddiamondList)
+                EXPECT_NE(std::find(painted.begin(), painted.end(), gem->transform().parent()->siblingIndex()),
+                          painted.end());
+            EXPECT_EQ(log.count(engine::LogLevel::Warning, "1 gems of this picture"), 1) << "the player is told";
+        }
         ASSERT_GE(progress_test::placeOne(random), 0);
         board.run.step(1);
         auto record = BoardProgress::store().load(kBoard);
         ASSERT_TRUE(record);
-        EXPECT_EQ(record->steps.size(), 1u);
+        EXPECT_EQ(record->steps.size(), c.kept + 1);
+        EXPECT_EQ(record->unreadable, 0);
         prefs_test::RawDb db(file);
         EXPECT_EQ(db.text("SELECT COUNT(*) FROM board_progress WHERE live = 0 AND note IS NOT NULL"), "1");
     }
