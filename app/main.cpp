@@ -8,6 +8,7 @@
 #include "engine/app/AppOptions.h"
 #include "engine/platform/AssetPaths.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/text/Font.h"
 #include "game/shell/Constant.h"
 #include "game/shell/DesktopHost.h"
@@ -24,6 +25,8 @@
 #include "game/scenes/SceneTable.h"
 
 int main(int argc, char** argv) {
+    // Ctrl+C or kill at any moment, even while the window opens, quits as closing it does.
+    engine::StopSignals::install();
     std::string program = argc > 0 ? argv[0] : "gem-mosaic";
     engine::AppOptions options;
     std::string error;
