@@ -72,6 +72,8 @@ struct Decoding {
     /// What a jump out of libpng means.
     PngDecoder::Status status = PngDecoder::Status::Damaged;
     std::size_t rowBytes = 0;
+    std::size_t total = 0; ///< bytes of the whole picture
+    bool interlaced = false;
     bool ended = false;
 };
 
@@ -105,9 +107,15 @@ extern "C" void onPngInfo(png_structp png, png_infop info) {
     const std::size_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     d.rowBytes = width * 4;
     if (png_get_rowbytes(png, info) != d.rowBytes) png_error(png, "unexpected row layout");
+    // Rows of a plain image come in order and are appended as they come: memory follows the
+    // data there is, not only the size the header claims. An interlaced image's passes each
+    // write across the whole picture.
+    d.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    d.total = d.rowBytes * height;
     bool allocated = true;
     try {
-        d.out->rgba.assign(d.rowBytes * height, 0);
+        if (d.interlaced) d.out->rgba.assign(d.total, 0);
+        else d.out->rgba.reserve(d.total);
     } catch (...) {
         allocated = false;
     }
@@ -119,8 +127,13 @@ extern "C" void onPngInfo(png_structp png, png_infop info) {
 
 extern "C" void onPngRow(png_structp png, png_bytep row, png_uint_32 rowNumber, int) {
     Decoding& d = *static_cast<Decoding*>(png_get_progressive_ptr(png));
-    if (!row || d.rowBytes == 0 || static_cast<std::size_t>(rowNumber) * d.rowBytes >= d.out->rgba.size()) return;
-    png_progressive_combine_row(png, d.out->rgba.data() + static_cast<std::size_t>(rowNumber) * d.rowBytes, row);
+    const std::size_t at = static_cast<std::size_t>(rowNumber) * d.rowBytes;
+    if (!row || d.rowBytes == 0 || at >= d.total) return;
+    if (d.interlaced) {
+        png_progressive_combine_row(png, d.out->rgba.data() + at, row);
+    } else if (at == d.out->rgba.size()) {
+        d.out->rgba.insert(d.out->rgba.end(), row, row + d.rowBytes); // within the reserve: no throw
+    }
 }
 
 extern "C" void onPngEnd(png_structp png, png_infop) {
@@ -154,7 +167,8 @@ PngDecoder::Status runLibpng(const std::uint8_t* bytes, const Chunks& chunks, co
         for (std::size_t done = 0; done < length && !d->ended; done += kSlice)
             png_process_data(png, info, const_cast<png_bytep>(bytes + offset + done), std::min(kSlice, length - done));
     png_destroy_read_struct(&png, &info, nullptr);
-    return d->ended ? PngDecoder::Status::Ok : PngDecoder::Status::CutShort;
+    if (!d->ended) return PngDecoder::Status::CutShort;
+    return d->out->rgba.size() == d->total ? PngDecoder::Status::Ok : PngDecoder::Status::Damaged;
 }
 
 } // namespace
@@ -179,7 +193,7 @@ PngDecoder::Status PngDecoder::decode(const std::uint8_t* bytes, std::size_t siz
     auto d = std::make_unique<Decoding>();
     d->out = &out;
     const Status status = runLibpng(bytes, chunks, limits, d.get());
-    if (status != Status::Ok) out.rgba = {};
+    if (status != Status::Ok) out.rgba = std::vector<std::uint8_t>(); // its memory too
     return status;
 }
 

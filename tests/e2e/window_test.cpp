@@ -204,7 +204,7 @@ TEST(WindowedApp, AStartWithoutGles3EndsCleanlyOnOneCore) {
     CPU_ZERO(&one);
     CPU_SET(0, &one);
     constexpr int kRuns = 150;
-    int clean = 0;
+    int clean = 0, crashed = 0;
     std::string firstBad;
     for (int i = 0; i < kRuns; ++i) {
         ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
@@ -217,7 +217,9 @@ TEST(WindowedApp, AStartWithoutGles3EndsCleanlyOnOneCore) {
                         run.output.find("needs OpenGL ES 3.0") != std::string::npos;
         if (ok) ++clean;
         else if (firstBad.empty()) firstBad = "exit " + std::to_string(run.exitCode) + ": " + run.output;
+        if (run.exitCode == -1) ++crashed;
     }
+    EXPECT_EQ(crashed, 0) << "runs that crashed on their way out, of " << kRuns;
     EXPECT_EQ(clean, kRuns) << firstBad;
 }
 
