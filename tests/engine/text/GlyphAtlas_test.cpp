@@ -146,7 +146,7 @@ TEST(GlyphAtlasHostileFont, AGlyphLargerThanAPageIsTurnedDownBeforeItIsRendered)
         EXPECT_EQ(g.advance, std::round(48.0f * static_cast<float>(c.pixelSize) / 64.0f)) << c.extent;
         EXPECT_EQ(g.page >= 0, c.drawn) << c.extent << " at " << c.pixelSize;
         EXPECT_EQ(atlas.pageCount(), c.drawn ? 1 : 0) << c.extent;
-        EXPECT_EQ(log.count(LogLevel::Warning, "is not drawn"), c.drawn ? 0 : 1) << c.extent;
+        EXPECT_EQ(log.count(LogLevel::Warning, "are not drawn"), c.drawn ? 0 : 1) << c.extent;
 
         // The font's own limit without an atlas: the box is measured, nothing is rendered.
         GlyphBitmap bitmap;
