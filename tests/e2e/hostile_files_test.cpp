@@ -43,7 +43,9 @@ MeasuredRun runMeasured(const std::vector<std::string>& args,
     return run;
 }
 
-constexpr long kPeakGoalMiB = 256;
+/// What a hostile file may add to the peak of the same run without it (a plain start peaks
+/// near 130 MiB in a release build, so that the whole run stays well under 256 MiB).
+constexpr long kAllowanceMiB = 64;
 
 size_t countOf(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -58,12 +60,14 @@ TEST(HostileFiles, AFontWithAGlyphOfAbsurdExtentsStartsTheGameAsAnyOther) {
     std::ofstream(dir + "/absurd.ttf", std::ios::binary) << testfont::oneGlyphFont(32767);
     std::ofstream(dir + "/fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir
                                        << "</dir><cachedir>" << dir << "/cache</cachedir></fontconfig>\n";
+    const MeasuredRun plain = runMeasured({"--scene", "Home", "--frames", "3"}, {{"SDL_VIDEODRIVER", "offscreen"}});
     MeasuredRun run = runMeasured({"--scene", "Home", "--frames", "3"},
                                   {{"SDL_VIDEODRIVER", "offscreen"}, {"FONTCONFIG_FILE", dir + "/fonts.conf"}});
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("absurd.ttf"), std::string::npos) << "the font in use\n" << run.output;
     EXPECT_EQ(countOf(run.output, "it and any other such glyph are not drawn"), 1) << run.output;
-    EXPECT_LT(run.peakMiB, kPeakGoalMiB) << "MiB";
+    EXPECT_LT(run.peakMiB, plain.peakMiB + kAllowanceMiB) << "MiB, against " << plain.peakMiB << " MiB";
 }
 
 TEST(HostileFiles, AnImportedDecompressionBombOpensAsTheSmallPictureItDeclares) {
@@ -74,10 +78,12 @@ TEST(HostileFiles, AnImportedDecompressionBombOpensAsTheSmallPictureItDeclares) 
     const std::string bomb = dir + "/bomb.png";
     std::ofstream(bomb, std::ios::binary) << hostile::bombPng(hostile::Bomb::ImageData, 64, 3072);
     const std::string dump = dir + "/scene.txt";
+    const MeasuredRun plain = runMeasured({"--scene", "Home", "--frames", "10"}, {{"SDL_VIDEODRIVER", "offscreen"}});
     MeasuredRun run = runMeasured({"--scene", "Home", "--import", bomb, "--frames", "10", "--dump-scene", dump},
                                   {{"SDL_VIDEODRIVER", "offscreen"}});
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_LT(run.peakMiB, kPeakGoalMiB) << "MiB";
+    EXPECT_LT(run.peakMiB, plain.peakMiB + kAllowanceMiB) << "MiB, against " << plain.peakMiB << " MiB";
     const std::string scene = e2e::readFile(dump);
     EXPECT_NE(scene.find("picture import/import card/card/make\t"), std::string::npos) << "the choice of sizes";
     EXPECT_EQ(scene.find("picture import/import card/card/message\t"), std::string::npos) << "a refusal";
