@@ -10,6 +10,7 @@
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/text/Font.h"
 #include "game/shell/Constant.h"
 #include "game/shell/DesktopHost.h"
@@ -30,6 +31,8 @@
 #include "game/scenes/SceneTable.h"
 
 int main(int argc, char** argv) {
+    // Ctrl+C or kill at any moment, even while the window opens, quits as closing it does.
+    engine::StopSignals::install();
 #ifndef GM_DEVELOPMENT_BUILD
     // The installed program reads the data installed with it and nothing else.
     engine::AssetPaths::installedOnly();

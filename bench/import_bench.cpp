@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <unistd.h>
 
 #include "engine/ui/ImageFile.h"
+#include "engine/ui/PngDecoder.h"
 #include "game/scenes/PictureMaker.h"
 #include "tests/game/import/ImageMakers.h"
 
@@ -54,6 +56,22 @@ void BM_DecodeOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The game's PNG decoder (libpng, bounded by the declared size) on the same file, against
+// stb_image's BM_DecodeOnly/0 above.
+void BM_DecodeBoundedPng(benchmark::State& state) {
+    std::ifstream in(fileOf(false), std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (auto _ : state) {
+        engine::PngDecoder::Image image;
+        if (engine::PngDecoder::decode(bytes.data(), bytes.size(), {}, image) != engine::PngDecoder::Status::Ok) {
+            state.SkipWithError("not decoded");
+            break;
+        }
+        benchmark::DoNotOptimize(image.rgba.data());
+    }
+}
+BENCHMARK(BM_DecodeBoundedPng)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Import(benchmark::State& state) {
     const fs::path& file = fileOf(state.range(0) != 0);

@@ -8,6 +8,7 @@ find_package(glm REQUIRED CONFIG)
 find_package(OpenAL REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
+find_package(PNG REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
 # International domain names in the addresses the browser is handed (WebAddress).

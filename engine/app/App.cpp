@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -17,6 +18,7 @@
 #include "engine/app/FrameStats.h"
 #include "engine/app/SceneDump.h"
 #include "engine/app/Screenshot.h"
+#include "engine/platform/Http.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlesBackend.h"
@@ -120,6 +122,10 @@ GlStart startGl(const WindowConfig& config, const std::atomic<bool>& handOver) {
 App::~App() {
     for (auto& p : preloads_)
         if (p.valid()) p.wait();
+    // Threads started ahead for the sound system and the web library end here, however the
+    // run ended: one still starting a library while the process exits crashes in its exit.
+    AudioDevice::closeAhead();
+    Http::finishPreload();
 }
 
 void App::preload(std::function<void()> work) { preloads_.push_back(std::async(std::launch::async, std::move(work))); }

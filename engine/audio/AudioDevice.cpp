@@ -65,6 +65,8 @@ void AudioDevice::openDefaultAhead() {
     });
 }
 
+void AudioDevice::closeAhead() { takeOpenedAhead(); }
+
 bool AudioDevice::openDefault() {
     std::string error;
     std::unique_ptr<OpenAlBackend> al;

@@ -36,6 +36,9 @@ public:
     /// device that opens the default one: a game calls it first thing, before its other
     /// threads, so that its first scene does not wait for the sound system to start.
     static void openDefaultAhead();
+    /// Waits for that opening and closes the output it opened if no device took it, so that
+    /// neither its thread nor its device outlives the program's main().
+    static void closeAhead();
     /// Switches to an OpenAL loopback device (mixing only in render()); false if unavailable.
     bool openLoopback(int sampleRate = 44100, int channels = 1);
     /// Switches to the silent output.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <future>
+#include <mutex>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -84,9 +85,33 @@ Http::~Http() {
     if (multi_) curl_->multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
+namespace {
+
+/// The thread opening the library ahead, while it may still run.
+struct Preload {
+    std::mutex mutex;
+    std::future<void> loading;
+};
+
+Preload& preload() {
+    static Preload p;
+    return p;
+}
+
+} // namespace
+
 void Http::preloadLibrary() {
-    // Waited for when the program ends, if it is still loading then.
-    static const std::future<void> loading = std::async(std::launch::async, [] { CurlLibrary::get(); });
+    Preload& p = preload();
+    std::lock_guard lock(p.mutex);
+    if (!p.loading.valid()) p.loading = std::async(std::launch::async, [] { CurlLibrary::get(); });
+}
+
+void Http::finishPreload() {
+    // Waited for in the program's own time: a thread still starting the library's TLS while
+    // the process runs its exit handlers tears that library down under it.
+    Preload& p = preload();
+    std::lock_guard lock(p.mutex);
+    if (p.loading.valid()) p.loading.wait();
 }
 
 HttpRequest Http::get(std::string_view url, const HttpOptions& options) {

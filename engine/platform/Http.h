@@ -36,6 +36,9 @@ public:
     /// Starts opening the web request library on a thread of its own (once), so that the
     /// first request finds it open instead of opening it in the middle of a frame.
     static void preloadLibrary();
+    /// Waits until the opening started by preloadLibrary() is over (at once if none was
+    /// started). The program calls it before it ends, so that no thread outlives main().
+    static void finishPreload();
     /// Starts a GET of `url` on the current engine's service (see start()).
     static HttpRequest get(std::string_view url, const HttpOptions& options = {});
 

@@ -1,53 +1,22 @@
 #include "engine/platform/SdlInput.h"
 
-#include <csignal>
-#include <iterator>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/platform/Window.h"
 
 namespace engine {
 
-namespace {
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM};
-volatile std::sig_atomic_t pendingStop = 0;
-struct sigaction formerActions[std::size(kStopSignals)];
-
-extern "C" void onStopSignal(int sig) {
-    if (pendingStop != 0) {
-        // The orderly quit did not come in time: a second request ends the program now.
-        std::signal(sig, SIG_DFL);
-        std::raise(sig);
-        return;
-    }
-    pendingStop = sig;
-}
-
-std::string signalName(int sig) {
-    if (sig == SIGINT) return "SIGINT";
-    if (sig == SIGTERM) return "SIGTERM";
-    return "signal " + std::to_string(sig);
-}
-
-} // namespace
-
 SdlInput::SdlInput(Engine& engine, const Window& window) : engine_(engine), window_(window) {
-    // SDL would turn these signals into SDL_QUIT, the same event as closing the window: the
-    // program could not tell a run that was stopped from one that finished.
-    pendingStop = 0;
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &action, &formerActions[i]);
+    // SDL would turn the stop signals into SDL_QUIT, the same event as closing the window: the
+    // program could not tell a run that was stopped from one that finished. A program takes
+    // them first thing in main(); this is for one that did not.
+    StopSignals::install();
 }
 
-SdlInput::~SdlInput() {
-    for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &formerActions[i], nullptr);
-}
+SdlInput::~SdlInput() = default;
 
 glm::vec2 SdlInput::toEngine(float x, float y) const {
     // SDL counts from the top-left corner; the engine from the bottom-left, y up.
@@ -55,10 +24,10 @@ glm::vec2 SdlInput::toEngine(float x, float y) const {
 }
 
 void SdlInput::onInput() {
-    if (pendingStop != 0 && stopSignal_ == 0) {
-        stopSignal_ = pendingStop;
-        Log::warning("stopped by " + signalName(stopSignal_) + " at frame " + std::to_string(engine_.frameCount()) +
-                     "; quitting");
+    if (StopSignals::pending() != 0 && stopSignal_ == 0) {
+        stopSignal_ = StopSignals::pending();
+        Log::warning(std::string("stopped by ") + StopSignals::name(stopSignal_) + " at frame " +
+                     std::to_string(engine_.frameCount()) + "; quitting");
         engine_.requestQuit();
     }
     engine_.input().setScreenSize(window_.size());

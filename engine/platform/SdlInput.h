@@ -17,8 +17,8 @@ class Window;
 /// keys that went down (Escape and the phone's back key are the back key), the wheel, text
 /// input, files dropped on the window, and a quit request when the window closes.
 ///
-/// While it exists it also takes the stop signals (SIGINT, SIGTERM) from SDL: one asks for the
-/// same orderly quit as closing the window (saves kept, dump written), and the signal is
+/// A stop signal (SIGINT, SIGTERM; see StopSignals), whenever it came, asks for the same
+/// orderly quit as closing the window (saves kept, dump written), and the signal is
 /// remembered so that the program can end with the status of a stopped program instead of
 /// that of a finished one. A second stop signal ends the program at once.
 class SdlInput : public FrameHook {

@@ -43,6 +43,19 @@ int esMajorVersion(const std::string& version) {
     return std::atoi(version.c_str() + std::strlen(prefix));
 }
 
+/// The OpenGL ES version the driver gives a window when 3.0 is refused ("OpenGL ES 2.0 Mesa
+/// ..."), from a context made only to ask; empty when it gives none at all.
+std::string offeredVersion(SDL_Window* window) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GLContext probe = SDL_GL_CreateContext(window);
+    if (!probe) return {};
+    std::string version = glString(GL_VERSION);
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(probe);
+    return esMajorVersion(version) > 0 ? version : std::string();
+}
+
 } // namespace
 
 std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& error) {
@@ -90,12 +103,15 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     const auto atWindow = Clock::now();
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        error = std::string("no OpenGL ES 3.0 context: ") + SDL_GetError();
+        const std::string why = SDL_GetError();
+        const std::string offered = offeredVersion(w->window_);
+        error = offered.empty() ? "no OpenGL ES 3.0 context: " + why
+                                : "the graphics driver offers only " + offered + "; the game needs OpenGL ES 3.0";
         return nullptr;
     }
     std::string version = glString(GL_VERSION);
     if (esMajorVersion(version) < 3) {
-        error = "no OpenGL ES 3.0 context: the driver offers \"" + version + "\"";
+        error = "the graphics driver offers only " + version + "; the game needs OpenGL ES 3.0";
         return nullptr;
     }
     w->glDescription_ = version + " (" + glString(GL_RENDERER) + ")";

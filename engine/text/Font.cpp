@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -292,15 +293,35 @@ LineMetrics Font::lineMetrics(int pixelSize) const {
     return m;
 }
 
-bool Font::rasterize(char32_t cp, int pixelSize, bool bold, GlyphBitmap& out) const {
+bool Font::rasterize(char32_t cp, int pixelSize, bool bold, GlyphBitmap& out, int maxSide) const {
     out = GlyphBitmap{};
     if (!impl_->load(cp, pixelSize, bold)) return false;
     FT_GlyphSlot slot = impl_->face->glyph;
+    out.advance = std::round(static_cast<float>(slot->advance.x) / 64.0f);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // The box the renderer would fill: the outline's control box, out to whole pixels.
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const long long w = ((static_cast<long long>(box.xMax) + 63) >> 6) - (static_cast<long long>(box.xMin) >> 6);
+        const long long h = ((static_cast<long long>(box.yMax) + 63) >> 6) - (static_cast<long long>(box.yMin) >> 6);
+        if (w > maxSide || h > maxSide) {
+            out.tooLarge = true;
+            out.width = static_cast<int>(std::min<long long>(w, INT32_MAX));
+            out.height = static_cast<int>(std::min<long long>(h, INT32_MAX));
+            return true;
+        }
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
     const FT_Bitmap& bm = slot->bitmap;
-    out.advance = std::round(static_cast<float>(slot->advance.x) / 64.0f);
     out.left = slot->bitmap_left;
     out.top = slot->bitmap_top;
+    if (static_cast<long long>(bm.width) > maxSide || static_cast<long long>(bm.rows) > maxSide) {
+        // A bitmap the font carries as it is (no outline to measure first): not copied either.
+        out.tooLarge = true;
+        out.width = static_cast<int>(bm.width);
+        out.height = static_cast<int>(bm.rows);
+        return true;
+    }
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO) return true;
     out.width = static_cast<int>(bm.width);
     out.height = static_cast<int>(bm.rows);

@@ -25,6 +25,9 @@ struct GlyphBitmap {
     /// Pen advance in whole pixels.
     float advance = 0;
     std::vector<uint8_t> pixels;
+    /// Set when the glyph's box is larger than the caller can hold: width and height then
+    /// give that box, and nothing was rendered (pixels is empty).
+    bool tooLarge = false;
 };
 
 /// A font face loaded with FreeType. Sizes are pixel sizes (the em box in pixels). A font that
@@ -71,9 +74,15 @@ public:
     bool hasKerning() const;
     /// Ascender, descender and line height at `pixelSize`; cached.
     LineMetrics lineMetrics(int pixelSize) const;
+    /// Largest side of a glyph bitmap rendered when the caller names none.
+    static constexpr int kMaxGlyphSide = 2048;
+
     /// Renders `cp` (emboldened when `bold`) into `out`; false when the font is invalid or
-    /// FreeType fails. An empty bitmap (a space) still succeeds.
-    bool rasterize(char32_t cp, int pixelSize, bool bold, GlyphBitmap& out) const;
+    /// FreeType fails. An empty bitmap (a space) still succeeds. The glyph's box is measured
+    /// from its outline first: one wider or taller than `maxSide` pixels is not rendered (a
+    /// damaged or hostile font can give a glyph a box of thousands of pixels a side, which
+    /// would take seconds and gigabytes) and comes back as `tooLarge`, with its advance.
+    bool rasterize(char32_t cp, int pixelSize, bool bold, GlyphBitmap& out, int maxSide = kMaxGlyphSide) const;
 
 private:
     struct Impl;

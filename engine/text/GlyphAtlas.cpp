@@ -13,6 +13,13 @@ namespace {
 /// Empty pixels kept around each bitmap so bilinear sampling never reads a neighbour.
 constexpr int kPadding = 1;
 
+/// "U+4E2D"
+std::string codePoint(char32_t cp) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+    return hex;
+}
+
 } // namespace
 
 size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
@@ -28,6 +35,7 @@ GlyphAtlas::GlyphAtlas(int pageSize) : pageSize_(std::max(pageSize, 16)) {}
 
 void GlyphAtlas::clear() {
     glyphs_.clear();
+    toldTooLarge_.clear();
     pages_.clear();
     ++generation_;
 }
@@ -45,7 +53,16 @@ const AtlasGlyph& GlyphAtlas::glyph(const Font& font, char32_t cp, int pixelSize
 
     AtlasGlyph g;
     GlyphBitmap bitmap;
-    if (font.rasterize(cp, size, bold, bitmap)) {
+    // A glyph that could never fit a page is turned down before it is rendered.
+    const bool made = font.rasterize(cp, size, bold, bitmap, pageSize_ - 2 * kPadding);
+    if (made && bitmap.tooLarge) {
+        g.advance = bitmap.advance;
+        if (toldTooLarge_.insert(font.id()).second)
+            Log::warning(std::string("Text: glyph ") + codePoint(cp) + " of font \"" + font.path() + "\" at " +
+                         std::to_string(size) + " px is " + std::to_string(bitmap.width) + " x " +
+                         std::to_string(bitmap.height) + " px, more than an atlas page of " +
+                         std::to_string(pageSize_) + " px holds; it and any other such glyph are not drawn");
+    } else if (made) {
         ++rasterized_;
         g.advance = bitmap.advance;
         g.left = bitmap.left;
@@ -68,9 +85,7 @@ const AtlasGlyph& GlyphAtlas::glyph(const Font& font, char32_t cp, int pixelSize
                 g.uvMin = {static_cast<float>(x) / s, static_cast<float>(y) / s};
                 g.uvMax = {static_cast<float>(x + bitmap.width) / s, static_cast<float>(y + bitmap.height) / s};
             } else {
-                char hex[16];
-                std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
-                Log::warning(std::string("Text: glyph ") + hex + " at " +
+                Log::warning(std::string("Text: glyph ") + codePoint(cp) + " at " +
                              std::to_string(size) + " px does not fit an atlas page of " +
                              std::to_string(pageSize_) + " px; it is not drawn");
             }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/Texture.h"
@@ -94,6 +95,8 @@ private:
     std::vector<Page> pages_;
     std::unordered_map<Key, AtlasGlyph, KeyHash> glyphs_;
     uint64_t rasterized_ = 0;
+    /// Fonts already named in the log for a glyph too large to hold (once per font).
+    std::unordered_set<uint32_t> toldTooLarge_;
     uint64_t generation_ = 1;
 };
 

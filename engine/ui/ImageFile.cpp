@@ -2,6 +2,9 @@
 
 #include <stb_image.h>
 
+#include "engine/ui/ImageOrientation.h"
+#include "engine/ui/PngDecoder.h"
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -13,11 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isPng(const std::vector<std::uint8_t>& b) {
-    static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    return b.size() >= 8 && std::memcmp(b.data(), sig, 8) == 0;
-}
-
 bool isJpeg(const std::vector<std::uint8_t>& b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
 
 /// A JPEG's data ends with the end-of-image marker; stb_image decodes a cut one without a word.
@@ -25,12 +23,6 @@ bool jpegEnds(const std::vector<std::uint8_t>& b) {
     for (size_t i = b.size(); i >= 2 && i + 64 >= b.size(); --i)
         if (b[i - 2] == 0xFF && b[i - 1] == 0xD9) return true;
     return false;
-}
-
-/// A PNG ends with its IEND chunk.
-bool pngEnds(const std::vector<std::uint8_t>& b) {
-    static const std::uint8_t iend[8] = {0, 0, 0, 0, 'I', 'E', 'N', 'D'};
-    return b.size() >= 20 && std::memcmp(b.data() + b.size() - 12, iend, 8) == 0;
 }
 
 std::string sizeText(int w, int h) { return std::to_string(w) + " \u00d7 " + std::to_string(h); }
@@ -57,45 +49,56 @@ bool ImageFile::load(const fs::path& path, ImageFile& out, std::string& error) {
 
 bool ImageFile::decode(const std::vector<std::uint8_t>& bytes, const std::string& name, ImageFile& out,
                        std::string& error) {
-    const bool png = isPng(bytes), jpeg = isJpeg(bytes);
-    if (!png && !jpeg) return error = "\"" + name + "\" is not a PNG or JPEG picture.", false;
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return error = "\"" + name + "\" is too big.", false;
+    const bool png = PngDecoder::hasSignature(bytes.data(), bytes.size()), jpeg = isJpeg(bytes);
+    const std::string quoted = "\"" + name + "\"";
+    if (!png && !jpeg) return error = quoted + " is not a PNG or JPEG picture.", false;
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return error = quoted + " is too big.", false;
+    const std::string damaged = quoted + " is damaged: the picture in it cannot be read.";
+    const std::string tooLarge = " is too large for this computer's memory.";
+    const std::string cutShort = quoted + " is cut short: the file ends before the picture does.";
+    auto sizeChecked = [&](int w, int h) {
+        if (w < kMinSide || h < kMinSide)
+            return error = quoted + " is too small (" + sizeText(w, h) + "); it needs at least " +
+                           sizeText(kMinSide, kMinSide) + " pixels.", false;
+        if (w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels)
+            return error = quoted + " is too large (" + sizeText(w, h) + "); at most " + std::to_string(kMaxSide) +
+                           " pixels a side and " + std::to_string(kMaxPixels / 1'000'000) + " million in all.", false;
+        return true;
+    };
+    if (png) {
+        // Its size is read and checked before any pixel, and the decoding is bounded by it.
+        PngDecoder::Image image;
+        switch (PngDecoder::decode(bytes.data(), bytes.size(), {kMaxSide, kMaxPixels}, image)) {
+        case PngDecoder::Status::Ok: break;
+        case PngDecoder::Status::TooLarge: return sizeChecked(image.width, image.height);
+        case PngDecoder::Status::CutShort: return error = cutShort, false;
+        case PngDecoder::Status::NoMemory: return error = quoted + tooLarge, false;
+        default: return error = damaged, false;
+        }
+        if (!sizeChecked(image.width, image.height)) return false;
+        out.width = image.width;
+        out.height = image.height;
+        out.rgba = std::move(image.rgba);
+        return true;
+    }
     const auto* data = bytes.data();
     const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
     // The header first: the size is checked before a single pixel is decoded.
-    if (!stbi_info_from_memory(data, size, &w, &h, &channels)) {
-        // The reader turns down sizes it could never decode without saying so; a PNG's header
-        // says its size plainly.
-        const bool ihdr = png && bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0;
-        auto be32 = [&](size_t at) {
-            return static_cast<long long>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
-        };
-        const long long pw = ihdr ? be32(16) : 0, ph = ihdr ? be32(20) : 0;
-        if (pw > kMaxSide || ph > kMaxSide || pw * ph > kMaxPixels)
-            return error = "\"" + name + "\" is too large (" + std::to_string(pw) + " \u00d7 " + std::to_string(ph) +
-                           "); at most " + std::to_string(kMaxSide) + " pixels a side and " +
-                           std::to_string(kMaxPixels / 1'000'000) + " million in all.", false;
-        return error = "\"" + name + "\" is damaged: its header cannot be read.", false;
-    }
-    if (w < kMinSide || h < kMinSide)
-        return error = "\"" + name + "\" is too small (" + sizeText(w, h) + "); it needs at least " +
-                       sizeText(kMinSide, kMinSide) + " pixels.", false;
-    if (w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels)
-        return error = "\"" + name + "\" is too large (" + sizeText(w, h) + "); at most " + std::to_string(kMaxSide) +
-                       " pixels a side and " + std::to_string(kMaxPixels / 1'000'000) + " million in all.", false;
-    if ((png && !pngEnds(bytes)) || (jpeg && !jpegEnds(bytes)))
-        return error = "\"" + name + "\" is cut short: the file ends before the picture does.", false;
+    if (!stbi_info_from_memory(data, size, &w, &h, &channels)) return error = damaged, false;
+    if (!sizeChecked(w, h)) return false;
+    if (!jpegEnds(bytes)) return error = cutShort, false;
     unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
     if (!pixels) {
         const char* reason = stbi_failure_reason();
-        return error = "\"" + name + "\" is damaged" + (reason ? std::string(" (") + reason + ")" : std::string()) + ".",
-               false;
+        return error = reason && std::strcmp(reason, "outofmem") == 0 ? quoted + tooLarge : damaged, false;
     }
     out.width = w;
     out.height = h;
     out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(pixels);
+    // A phone keeps a portrait photo's pixels sideways and says so in the file.
+    ImageOrientation::apply(ImageOrientation::read(data, bytes.size()), out.width, out.height, out.rgba);
     return true;
 }
 

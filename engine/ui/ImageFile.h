@@ -8,7 +8,9 @@ namespace engine {
 
 /// A picture file from outside the game (a photo the player brings), decoded to RGBA8 after
 /// its size has been read from its header and checked, so that a huge or broken file is
-/// turned down before any work is spent on it. PNG and JPEG only. Never throws.
+/// turned down before any work is spent on it, and with its decoding bounded by that size
+/// (see PngDecoder). A JPEG photo is turned upright as its Exif orientation says. PNG and
+/// JPEG only. Never throws.
 class ImageFile {
 public:
     /// Smallest and largest sides, and most pixels, accepted.

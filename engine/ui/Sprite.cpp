@@ -2,10 +2,10 @@
 
 #include <cstring>
 #include <map>
-#include <stb_image.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/AssetPaths.h"
+#include "engine/ui/PngDecoder.h"
 
 namespace engine {
 
@@ -16,8 +16,6 @@ std::map<std::string, SpritePtr, std::less<>>& cache() {
     return sprites;
 }
 
-constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
 } // namespace
 
 Sprite::Sprite(std::string name, TexturePtr texture) : name_(std::move(name)), texture_(std::move(texture)) {
@@ -25,39 +23,28 @@ Sprite::Sprite(std::string name, TexturePtr texture) : name_(std::move(name)), t
 }
 
 SpritePtr Sprite::decode(std::string name, const unsigned char* bytes, size_t size, std::string& error) {
-    int w = 0, h = 0, channels = 0;
     if (!bytes || size == 0) {
         error = "empty file";
         return nullptr;
     }
-    if (size > static_cast<size_t>(INT32_MAX)) {
-        error = "the file is too large";
+    // The same bounded decoder as pictures the player brings: the size is checked from the
+    // header before any pixel, and the image data cannot inflate past it.
+    PngDecoder::Image image;
+    switch (PngDecoder::decode(bytes, size, {kMaxSide, static_cast<long long>(kMaxSide) * kMaxSide}, image)) {
+    case PngDecoder::Status::Ok: break;
+    case PngDecoder::Status::NotPng: error = "not a PNG file"; return nullptr;
+    case PngDecoder::Status::TooLarge:
+        error = "the picture is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                " pixels, more than the " + std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide) + " allowed";
+        return nullptr;
+    case PngDecoder::Status::CutShort: error = "the file ends before the picture does"; return nullptr;
+    case PngDecoder::Status::NoMemory: error = "out of memory for its pixels"; return nullptr;
+    case PngDecoder::Status::Damaged:
+        error = "damaged PNG" + (image.detail.empty() ? std::string() : " (" + image.detail + ")");
         return nullptr;
     }
-    if (size < sizeof kPngSignature || std::memcmp(bytes, kPngSignature, sizeof kPngSignature) != 0) {
-        error = "not a PNG file";
-        return nullptr;
-    }
-    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels)) {
-        const char* reason = stbi_failure_reason();
-        error = std::string("damaged PNG header") + (reason && *reason ? std::string(" (") + reason + ")" : "");
-        return nullptr;
-    }
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
-        error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than the " +
-                std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide) + " allowed";
-        return nullptr;
-    }
-    unsigned char* pixels = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
-    if (!pixels) {
-        // The decoder does not name every fault (some damaged image data leaves it blank).
-        const char* reason = stbi_failure_reason();
-        error = reason && *reason ? std::string("damaged PNG (") + reason + ")" : "damaged PNG image data";
-        return nullptr;
-    }
-    auto texture = std::make_shared<Texture>(w, h, Texture::Format::Rgba8);
-    std::memcpy(texture->data(), pixels, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(pixels);
+    auto texture = std::make_shared<Texture>(image.width, image.height, Texture::Format::Rgba8);
+    std::memcpy(texture->data(), image.rgba.data(), image.rgba.size());
     texture->markChanged();
     return std::make_shared<Sprite>(std::move(name), std::move(texture));
 }

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fstream>
 #include <glm/vec2.hpp>
+#include <sched.h>
 #include <set>
 #include <sstream>
 
@@ -128,6 +129,31 @@ TEST(WindowedApp, AStopSignalQuitsInOrderAndTheExitStatusSaysSo) {
     }
 }
 
+/// True once `pid` catches SIGTERM itself (its handler is in place), read from /proc.
+bool catchesSigterm(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+TEST(WindowedApp, ASigtermWhileTheGameStartsStillQuitsInOrder) {
+    // A kill in the first half-second came while SDL had taken the signal as a window close
+    // (exit 0) or before anything took it. Each delay counts from the moment the program
+    // catches the signal, its first line: the start-up scene is still being built, the window
+    // still opening, or the first frames run.
+    for (int delayMs : {0, 5, 20, 50, 100, 200, 350, 500}) {
+        e2e::AppChild child = e2e::startApp({}, {{"SDL_VIDEODRIVER", "offscreen"}});
+        for (int i = 0; i < 5000 && !catchesSigterm(child.pid); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ASSERT_EQ(::kill(child.pid, SIGTERM), 0);
+        AppRun run = e2e::waitApp(child, 60);
+        EXPECT_EQ(run.exitCode, 143) << delayMs << " ms\n" << run.output;
+        EXPECT_NE(run.output.find("stopped by SIGTERM"), std::string::npos) << delayMs << " ms\n" << run.output;
+    }
+}
+
 TEST(WindowedApp, BackKeyReachesTheGame) {
     // The demo leaves on the back key; without it this run would only end at the time-out.
     for (const char* key : {"Escape", "Back"}) {
@@ -165,6 +191,36 @@ TEST(WindowedApp, FailsWithOneClearLine) {
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.what << "\n" << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.what << "\n" << run.output;
     }
+}
+
+TEST(WindowedApp, AStartWithoutGles3EndsCleanlyOnOneCore) {
+    // The start-up scene opens the web library on a thread of its own; without GLES 3 the
+    // program ends at once, and on one core that thread was often still starting TLS inside
+    // the exit handlers (a crash in about one run of a hundred here). Each run is pinned to
+    // core 0 through the affinity it inherits from this process.
+    cpu_set_t before;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    constexpr int kRuns = 150;
+    int clean = 0, crashed = 0;
+    std::string firstBad;
+    for (int i = 0; i < kRuns; ++i) {
+        ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+        e2e::AppChild child = e2e::startApp(
+            {"--frames", "3"}, {{"SDL_VIDEODRIVER", "offscreen"}, {"MESA_GLES_VERSION_OVERRIDE", "2.0"}});
+        ASSERT_EQ(::sched_setaffinity(0, sizeof before, &before), 0);
+        AppRun run = e2e::waitApp(child, 60);
+        const bool ok = run.exitCode == 1 && std::count(run.output.begin(), run.output.end(), '\n') == 1 &&
+                        run.output.find("OpenGL ES 2.0") != std::string::npos &&
+                        run.output.find("needs OpenGL ES 3.0") != std::string::npos;
+        if (ok) ++clean;
+        else if (firstBad.empty()) firstBad = "exit " + std::to_string(run.exitCode) + ": " + run.output;
+        if (run.exitCode == -1) ++crashed;
+    }
+    EXPECT_EQ(crashed, 0) << "runs that crashed on their way out, of " << kRuns;
+    EXPECT_EQ(clean, kRuns) << firstBad;
 }
 
 TEST(WindowedApp, WhatTheStartUpLogsWhileTheWindowOpensIsToldOnce) {

@@ -4,6 +4,7 @@
 //
 // Build (clang only): see tests/fuzz/CMakeLists.txt (configure with -DGM_FUZZ=ON).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,9 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!font->valid() && advance != 0.0f) __builtin_trap();
             engine::GlyphBitmap glyph;
             if (font->rasterize(cp, px, px == 40, glyph)) {
-                if (glyph.width < 0 || glyph.height < 0 ||
-                    glyph.pixels.size() != static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height))
+                // A glyph too large to hold is measured, never rendered.
+                if (glyph.tooLarge) {
+                    if (!glyph.pixels.empty() || std::max(glyph.width, glyph.height) <= engine::Font::kMaxGlyphSide)
+                        __builtin_trap();
+                } else if (glyph.width < 0 || glyph.height < 0 ||
+                           glyph.pixels.size() !=
+                               static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height)) {
                     __builtin_trap();
+                }
             }
         }
     }

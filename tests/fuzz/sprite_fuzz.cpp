@@ -1,6 +1,6 @@
 // libFuzzer target for the sprite decoder: any bytes must give a PNG picture of at most
 // 4096 pixels a side, or no picture and a reason, and never a crash or a sanitizer report.
-// The decoder (stb_image) is built into the target so the fuzzer sees inside it.
+// The bounded decoder over libpng is built into the target; libpng itself is the system's.
 //
 // Build (clang only): see tests/fuzz/CMakeLists.txt (configure with -DGM_FUZZ=ON).
 // Seed it with the game's pictures: assets/Image.

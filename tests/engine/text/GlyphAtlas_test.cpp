@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
 #include "engine/text/Utf8.h"
+#include "support/OneGlyphFont.h"
 
 namespace {
 
@@ -119,6 +122,41 @@ TEST_F(GlyphAtlasTest, BigTextIsDrawnScaledFromTheLargestRasterSize) {
     ASSERT_NE(g, nullptr);
     const float height = t.vertices()[0].pos.y - t.vertices()[3].pos.y;
     EXPECT_NEAR(height, static_cast<float>(g->height) * 600.0f / GlyphAtlas::kMaxPixelSize, 1e-2f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GlyphAtlasHostileFont, AGlyphLargerThanAPageIsTurnedDownBeforeItIsRendered) {
+    // One glyph of a font, a triangle `extent` units of 64 to the em: at 40 px, 40 units make
+    // 25 px and 32767 make 20,480 px a side (400 MB had it been rendered, as it was).
+    struct Case {
+        int extent;
+        int pixelSize;
+        bool drawn;
+    };
+    const Case cases[] = {{40, 40, true}, {1600, 40, true}, {1700, 40, false}, {32767, 40, false}, {32767, 256, false}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        const FontPtr font = Font::loadMemory(testfont::oneGlyphFont(c.extent), "one glyph");
+        ASSERT_TRUE(font->valid());
+        GlyphAtlas atlas(1024);
+        const AtlasGlyph& g = atlas.glyph(*font, 'A', c.pixelSize, false);
+        EXPECT_EQ(g.advance, std::round(48.0f * static_cast<float>(c.pixelSize) / 64.0f)) << c.extent;
+        EXPECT_EQ(g.page >= 0, c.drawn) << c.extent << " at " << c.pixelSize;
+        EXPECT_EQ(atlas.pageCount(), c.drawn ? 1 : 0) << c.extent;
+        EXPECT_EQ(log.count(LogLevel::Warning, "are not drawn"), c.drawn ? 0 : 1) << c.extent;
+
+        // The font's own limit without an atlas: the box is measured, nothing is rendered.
+        GlyphBitmap bitmap;
+        ASSERT_TRUE(font->rasterize('A', c.pixelSize, false, bitmap, 1022));
+        EXPECT_EQ(bitmap.tooLarge, !c.drawn) << c.extent;
+        if (!c.drawn) {
+            EXPECT_TRUE(bitmap.pixels.empty());
+            EXPECT_GE(std::max(bitmap.width, bitmap.height), 1023);
+        }
+    }
 }
 
 } // namespace
