@@ -263,6 +263,10 @@ int App::run() {
         if (!options_.importPath.empty()) engine.input().feedDroppedFile(options_.importPath);
 
         const bool fixed = options_.fixedStep();
+        // A scripted run plays frame by frame as it was planned: a background load builds a
+        // frame's share by its steps, not by the machine's speed, so the frames it takes do not
+        // depend on how busy the machine is.
+        if (fixed) engine.buildSliceBudget = std::chrono::hours(1);
         // Offscreen the swap does not wait for the drawing: wait for it here, so that a run
         // without a display keeps the pace and the memory of a real window.
         const bool waitForGpu = window->offscreen() || frameStats.isOpen();
