@@ -55,10 +55,13 @@ TEST(WinE2e, LevelOneIsFinishedItsCardClosedAndLevelTwoOpened) {
     EXPECT_FALSE(engine::find("win")) << "the card closed in the planning run";
 
     std::string dir = e2e::scratchDir("win-level1");
-    std::filesystem::remove(dir + "/prefs.db");
+    // A data folder of its own, emptied: a board kept by an earlier run would open painted.
+    const std::string data = dir + "/data";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
     {
         // Ads off: the desktop host's interstitial would otherwise stand over the card.
-        engine::PrefStore store(dir + "/prefs.db");
+        engine::PrefStore store(data + "/prefs.db");
         store.setString("AD", "false");
         ASSERT_TRUE(store.save());
     }
@@ -70,14 +73,14 @@ TEST(WinE2e, LevelOneIsFinishedItsCardClosedAndLevelTwoOpened) {
                                    std::to_string(height), "--input-script", script, "--dump-scene", cardDump,
                                    "--dump-at", std::to_string(closeFrame - 5), "--screenshot", png, "--frames",
                                    std::to_string(s.frame() + 5)},
-                                  {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", dir}}, 280);
+                                  {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", data}}, 280);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(cardDump);
     std::string card((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(card.find("level1:Canvas/win\tUntagged\t1\t"), std::string::npos) << "the card was open before the close";
     EXPECT_NE(card.find("level1:pen\tUntagged\t0\t"), std::string::npos) << "the pen was put away";
 
-    engine::PrefStore store(dir + "/prefs.db");
+    engine::PrefStore store(data + "/prefs.db");
     EXPECT_EQ(store.getInt("level", 1), 2) << "level 2 is open";
     auto shot = e2e::loadPng(png);
     ASSERT_TRUE(shot);

@@ -28,7 +28,10 @@ public:
         engine::Renderer::current().setScreenSize(window, window);
         run.input().setScreenSize(glm::vec2(window));
         // Built before the first frame, as the program does, so that frame N here is frame N of
-        // the program's replay (the runner's loadScene would switch at the end of frame 1).
+        // the program's replay (the runner's loadScene would switch at the end of frame 1); and
+        // built by its steps, not by the clock, as a scripted program builds it, so that a busy
+        // machine adds no frames here that the replay would not have.
+        run.engine().buildSliceBudget = std::chrono::hours(1);
         loaded = engine::SceneManager::loadScene(scene);
         if (loaded) run.engine().switchScenesNow();
         step(3);
