@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -14,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/app/AppInputScript.h"
+#include "engine/app/FramePacer.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/SceneDump.h"
 #include "engine/app/Screenshot.h"
@@ -61,6 +63,22 @@ private:
     bool written_ = false;
     bool failed_ = false;
 };
+
+/// Sleeps until an event arrives, a stop signal comes or `seconds` pass; true when it slept
+/// at all.
+bool sleepOnEvents(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    bool slept = false;
+    while (!SdlInput::stopPending()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) break;
+        slept = true;
+        // In slices: a stop signal does not wake SDL's wait.
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(left, 100))) == 1) break;
+    }
+    return slept;
+}
 
 std::string sceneList() {
     std::string out;
@@ -243,6 +261,8 @@ int App::run() {
         renderer.onDraw();
         renderer.backend()->finish();
         gles->setOutOfSight(false);
+        // The first frame is shown whatever that upload saw.
+        renderer.requestRedraw();
         const double atReady = msSinceStart();
         auto ms = [](double a, double b) { return std::to_string(static_cast<int>(b - a + 0.5)); };
         Log::info("start-up (ms): before the app " + ms(0, atRun) + ", options " + ms(atRun, atWindow) +
@@ -266,24 +286,42 @@ int App::run() {
         // Kinds of drawing the start-up had no time for are warmed one a frame, after the
         // frame is shown; that time goes into the next frame's figures.
         double warmMs = 0;
+        // A frame is drawn only when it would look different from the one shown; a still
+        // screen sleeps on the window's events (see FramePacer).
+        renderer.setDrawOnlyChanges(true);
+        FramePacer pacer;
+        bool slept = false;
         while (!engine.quitRequested()) {
             renderer.setScreenSize(window->size(), window->drawableSize());
+            if (input.takeRedraw()) renderer.requestRedraw();
+            // The screenshot's frame is drawn whatever changed.
+            if (!options_.screenshotPath.empty() && engine.frameCount() + 1 == static_cast<uint64_t>(options_.frames))
+                renderer.requestRedraw();
+            renderer.setShimmer(pacer.shimmer());
+            renderer.setHidden(input.hidden());
             auto start = Clock::now();
             float dt = fixed ? kFixedStep : std::chrono::duration<float>(start - last).count();
             last = start;
+            if (slept) {
+                // Nothing moved while the loop slept: the clock jumps over the sleep, so that
+                // waits in seconds come due on time, and the frame itself is a short one.
+                engine.passIdleTime(static_cast<double>(dt) - kFixedStep);
+                dt = std::min(dt, kFixedStep);
+            }
             engine.frame(dt);
             auto stepped = Clock::now();
-            if (waitForGpu && renderer.backend()) renderer.backend()->finish();
+            const bool drew = renderer.drewLastFrame();
+            if (drew && waitForGpu && renderer.backend()) renderer.backend()->finish();
             auto drawn = Clock::now();
             frameStats.record(engine.frameCount(), Ms(stepped - start).count() + warmMs, Ms(drawn - stepped).count(),
-                              renderer.stats().drawCalls, renderer.stats().triangles);
+                              drew ? renderer.stats().drawCalls : 0, drew ? renderer.stats().triangles : 0, drew);
             warmMs = 0;
             if (shot.failed()) exitCode = 1;
             if (options_.dumpAtFrame > 0 && engine.frameCount() == static_cast<uint64_t>(options_.dumpAtFrame) &&
                 !SceneDump::write(options_.dumpScenePath))
                 exitCode = 1;
             if (options_.frames > 0 && engine.frameCount() >= static_cast<uint64_t>(options_.frames)) break;
-            window->swap();
+            if (drew) window->swap();
             if (engine.frameCount() == 1)
                 Log::info("first frame shown " +
                           std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kProcessStart).count()) +
@@ -293,8 +331,23 @@ int App::run() {
                 gles->warmNext(window->size(), window->drawableSize());
                 warmMs = Ms(Clock::now() - warmStart).count();
             }
-            if (!fixed && !window->vsync()) {
-                // No vsync (offscreen, or the driver refused): hold the pace near 60 frames a second.
+            FramePacer::Frame seen;
+            seen.now = engine.time();
+            seen.input = input.eventsLastFrame() > 0;
+            seen.changed = renderer.changedLastFrame();
+            seen.particles = renderer.particlesLive();
+            seen.gems = renderer.showsGems();
+            seen.loading = engine.loading() || gles->warmed() < GlesBackend::kWarmSteps;
+            seen.nextWake = engine.tasks().secondsToNextWake(FramePacer::kPollStep);
+            seen.hidden = input.hidden();
+            pacer.afterFrame(seen);
+            slept = false;
+            if (fixed) continue;
+            if (pacer.sleepFor() > 0) {
+                slept = sleepOnEvents(pacer.sleepFor());
+            } else if (!window->vsync() || !drew) {
+                // No vsync (offscreen, the driver refused, or nothing was drawn to wait on):
+                // hold the pace near 60 frames a second.
                 auto due = start + std::chrono::microseconds(16667);
                 if (Clock::now() < due) std::this_thread::sleep_until(due);
             }

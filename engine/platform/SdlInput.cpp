@@ -62,9 +62,15 @@ void SdlInput::onInput() {
         engine_.requestQuit();
     }
     engine_.input().setScreenSize(window_.size());
+    events_ = 0;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (SDL_PollEvent(&e)) {
+        ++events_;
+        handle(e);
+    }
 }
+
+bool SdlInput::stopPending() { return pendingStop != 0; }
 
 void SdlInput::handle(const SDL_Event& e) {
     InputState& in = engine_.input();
@@ -123,7 +129,13 @@ void SdlInput::handle(const SDL_Event& e) {
         break;
     }
     case SDL_KEYDOWN:
-        if (!e.key.repeat) in.feedKeyDown(static_cast<int>(e.key.keysym.sym));
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11 ||
+            ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+            if (onToggleFullscreen) onToggleFullscreen();
+            break;
+        }
+        in.feedKeyDown(static_cast<int>(e.key.keysym.sym));
         break;
     case SDL_MOUSEWHEEL:
         in.feedWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
@@ -136,14 +148,32 @@ void SdlInput::handle(const SDL_Event& e) {
         }
         break;
     case SDL_TEXTEDITING: in.feedTextEditing(e.edit.text, e.edit.start); break;
-    case SDL_WINDOWEVENT:
+    case SDL_WINDOWEVENT: {
         // Losing the window mid-drag must not leave the pointer held forever.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (mouseHeld_ || touchHeld_)) {
             mouseHeld_ = touchHeld_ = false;
             in.feedPointerUp(in.pointerPosition());
             in.feedSecondaryUp(in.pointerPosition());
         }
+        const bool wasHidden = hidden_, wasFocused = focused_;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            hidden_ = false;
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: redraw_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        default: break;
+        }
+        if ((wasHidden != hidden_ || wasFocused != focused_) && onBackgroundChange) onBackgroundChange(hidden_, focused_);
         break;
+    }
     default: break;
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <SDL2/SDL.h>
 #include <cstdint>
+#include <functional>
 #include <glm/vec2.hpp>
+#include <utility>
 
 #include "engine/core/FrameHook.h"
 
@@ -34,6 +36,21 @@ public:
     void handle(const SDL_Event& event);
     /// The stop signal that ended the run (SIGINT, SIGTERM), or 0 when none came.
     int stopSignal() const { return stopSignal_; }
+    /// Whether a stop signal came that the next frame has yet to take (a sleeping loop wakes).
+    static bool stopPending();
+    /// Events taken in the last onInput (0: the player did nothing).
+    int eventsLastFrame() const { return events_; }
+    /// Whether the window is minimised or hidden.
+    bool hidden() const { return hidden_; }
+    /// Whether the window has the keyboard focus.
+    bool focused() const { return focused_; }
+    /// True once after the window was exposed, resized or shown again: its picture must be
+    /// drawn afresh.
+    bool takeRedraw() { return std::exchange(redraw_, false); }
+    /// Runs on F11 and on Alt+Enter (the app toggles fullscreen).
+    std::function<void()> onToggleFullscreen;
+    /// Runs when the window is hidden or shown, or loses or gains the focus: (hidden, focused).
+    std::function<void(bool hidden, bool focused)> onBackgroundChange;
 
 private:
     glm::vec2 toEngine(float x, float y) const;
@@ -44,6 +61,10 @@ private:
     bool touchHeld_ = false;
     SDL_FingerID finger_ = 0;
     int stopSignal_ = 0;
+    int events_ = 0;
+    bool hidden_ = false;
+    bool focused_ = true;
+    bool redraw_ = false;
 };
 
 } // namespace engine
