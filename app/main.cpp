@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
@@ -64,10 +65,21 @@ int main(int argc, char** argv) {
     // While the window opens: the sound system starts (first, before the window's thread
     // holds the library loader for the GL driver), the sound bank is synthesised and the game
     // font found and read.
+    engine::AudioDevice::labelStreams(std::string(game::Constant::PRODUCT_NAME), std::string(game::Constant::PACKAGE_IDENTIFIER));
     engine::AudioDevice::openDefaultAhead();
     app.preload([] { game::SoundBank::shared(); });
     app.preload([] { engine::Font::systemDefault(); });
     app.setTitle(std::string(game::Constant::PRODUCT_NAME));
+    app.setAppId(std::string(game::Constant::PACKAGE_IDENTIFIER));
+    {
+        // The icon the install ships (beside the game's data), else the one this build drew.
+        const std::string name = "64x64/apps/" + std::string(game::Constant::PACKAGE_IDENTIFIER) + ".png";
+        std::vector<std::string> icons{(engine::AssetPaths::root().parent_path() / "icons/hicolor" / name).string()};
+#ifdef GM_ICON_DIR
+        icons.push_back(std::string(GM_ICON_DIR) + "/" + name);
+#endif
+        app.setIconFiles(std::move(icons));
+    }
     // The persistent instances (bridge, ads, recording, back key, sound table) exist before the
     // first scene and outlive every scene.
     app.setStartup([](engine::Engine&) {

@@ -21,8 +21,10 @@
 #include "engine/app/Screenshot.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/WindowPlacement.h"
 #include "engine/render/GlesBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/ImageFile.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -179,6 +181,17 @@ int App::run() {
     config.width = options_.width;
     config.height = options_.height;
     config.title = title_;
+    config.appId = appId_;
+    config.fitDisplay = !options_.sizeGiven;
+    if (config.fitDisplay) config.kept = WindowPlacement::load();
+    for (const std::string& path : iconFiles_) {
+        ImageFile icon;
+        std::string why;
+        if (!ImageFile::load(path, icon, why) || icon.width != icon.height) continue;
+        config.iconRgba = std::move(icon.rgba);
+        config.iconSize = icon.width;
+        break;
+    }
     // The window, the GL context and every shader start on a thread of their own while this
     // thread installs the services and builds the first scene; it takes the context after.
     const double atWindow = msSinceStart();
@@ -224,7 +237,8 @@ int App::run() {
             Log::error(started.error);
             return 1;
         }
-        Log::info("window " + std::to_string(options_.width) + "x" + std::to_string(options_.height) + ", " +
+        Log::info("window " + std::to_string(window->size().x) + "x" + std::to_string(window->size().y) + " (drawn at " +
+                  std::to_string(window->drawableSize().x) + "x" + std::to_string(window->drawableSize().y) + "), " +
                   window->glDescription());
         for (const LogLine& line : lines) Log::print(line.level, line.text);
         GlesBackend* gles = started.backend.get();
@@ -250,6 +264,8 @@ int App::run() {
         };
         SdlInput input(engine, *window);
         engine.addHook(&input);
+        input.onToggleFullscreen = [win] { win->toggleFullscreen(); };
+        input.onBackgroundChange = backgroundListener_;
         ScreenshotHook shot(engine, *window, options_.screenshotPath, static_cast<uint64_t>(options_.frames));
         engine.addHook(&shot);
 
@@ -291,6 +307,8 @@ int App::run() {
         renderer.setDrawOnlyChanges(true);
         FramePacer pacer;
         bool slept = false;
+        // SDL holds the screensaver off from the window's start; the pacer decides instead.
+        bool screenSaverHeld = true;
         while (!engine.quitRequested()) {
             renderer.setScreenSize(window->size(), window->drawableSize());
             if (input.takeRedraw()) renderer.requestRedraw();
@@ -341,6 +359,11 @@ int App::run() {
             seen.nextWake = engine.tasks().secondsToNextWake(FramePacer::kPollStep);
             seen.hidden = input.hidden();
             pacer.afterFrame(seen);
+            if (pacer.holdsScreenSaver() != screenSaverHeld) {
+                screenSaverHeld = pacer.holdsScreenSaver();
+                if (screenSaverHeld) SDL_DisableScreenSaver();
+                else SDL_EnableScreenSaver();
+            }
             slept = false;
             if (fixed) continue;
             if (pacer.sleepFor() > 0) {
@@ -354,6 +377,8 @@ int App::run() {
         }
         if (!options_.dumpScenePath.empty() && options_.dumpAtFrame == 0 && !SceneDump::write(options_.dumpScenePath))
             exitCode = 1;
+        // Where the player left the window is where it opens next time.
+        if (config.fitDisplay && !window->offscreen()) window->placement().save();
         // A run stopped from outside ends as a stopped program does, after the same orderly quit.
         if (input.stopSignal() != 0 && exitCode == 0) exitCode = 128 + input.stopSignal();
         engine.removeHook(&shot);

@@ -38,12 +38,18 @@ public:
     float shimmer() const { return shimmer_; }
     /// Whether the last frame counted as movement.
     bool moving() const { return moving_; }
+    /// Whether the screensaver is held off: while things move (the player paints, a replay
+    /// or the win sequence plays) and kScreenSaverHold seconds after; a still menu or board
+    /// lets it come.
+    bool holdsScreenSaver() const { return holdsScreenSaver_; }
+    static constexpr double kScreenSaverHold = 5.0;
 
 private:
     double lastMoving_ = -1e30;
     double sleep_ = 0;
     float shimmer_ = 1.0f;
     bool moving_ = true;
+    bool holdsScreenSaver_ = true;
 };
 
 } // namespace engine

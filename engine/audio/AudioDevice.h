@@ -36,6 +36,10 @@ public:
     /// device that opens the default one: a game calls it first thing, before its other
     /// threads, so that its first scene does not wait for the sound system to start.
     static void openDefaultAhead();
+    /// Names the sound the program plays for the system's mixer (its volume control lists the
+    /// game with its name and icon, as a game's sound): call before any output opens. What
+    /// the player set in the environment is kept.
+    static void labelStreams(const std::string& appName, const std::string& iconName);
     /// Switches to an OpenAL loopback device (mixing only in render()); false if unavailable.
     bool openLoopback(int sampleRate = 44100, int channels = 1);
     /// Switches to the silent output.

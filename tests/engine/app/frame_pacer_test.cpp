@@ -91,3 +91,18 @@ TEST(FramePacer, AHiddenWindowRunsWhatMovesTenTimesASecond) {
 }
 
 } // namespace
+
+TEST(FramePacer, TheScreensaverIsHeldOffOnlyWhileThingsMoveAndAWhileAfter) {
+    FramePacer pacer;
+    FramePacer::Frame f = still(0);
+    f.changed = true; // a replay draws
+    pacer.afterFrame(f);
+    EXPECT_TRUE(pacer.holdsScreenSaver());
+    f.changed = false;
+    f.now = FramePacer::kScreenSaverHold - 0.1;
+    pacer.afterFrame(f);
+    EXPECT_TRUE(pacer.holdsScreenSaver());
+    f.now = FramePacer::kScreenSaverHold + 0.1;
+    pacer.afterFrame(f);
+    EXPECT_FALSE(pacer.holdsScreenSaver()) << "a still screen lets it come";
+}
