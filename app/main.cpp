@@ -16,6 +16,7 @@
 #include "game/audio/SoundBank.h"
 #include "game/board/PreviewPainter.h"
 #include "game/levels/BoardProgress.h"
+#include "game/levels/PrefKeys.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/core/SceneManager.h"
@@ -94,6 +95,12 @@ int main(int argc, char** argv) {
                 if (engine::GameObject* colors = engine::find("colors")) colors->addComponent<game::PreviewPainter>(f);
             });
         }
+    });
+    // In the background (minimised, hidden or behind another window) the sound goes on, unless
+    // the player chose in the settings that it pauses.
+    app.setBackgroundListener([](bool hidden, bool focused) {
+        const bool pause = (hidden || !focused) && engine::Prefs::getInt(game::PrefKeys::pauseInBackground, 0) == 1;
+        if (engine::Engine* e = engine::Engine::tryCurrent()) e->service<engine::AudioDevice>().setOutputPaused(pause);
     });
     int rc = app.run();
     game::BoardProgress::install(nullptr); // writes the painting's tail and joins its writer

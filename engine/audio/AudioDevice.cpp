@@ -126,6 +126,13 @@ void AudioDevice::replaceOutput(std::unique_ptr<AudioBackend> backend, OpenAlBac
     backend_ = std::move(backend);
     loopback_ = loopback;
     for (auto& [id, v] : voices_) addToOutput(id, v);
+    if (paused_) backend_->setPaused(true);
+}
+
+void AudioDevice::setOutputPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    output().setPaused(paused);
 }
 
 void AudioDevice::addToOutput(VoiceId id, const Voice& v) {

@@ -73,6 +73,10 @@ public:
     bool isPlaying(VoiceId id) const;
     /// Playback position within the clip, seconds.
     double position(VoiceId id) const;
+    /// Holds every voice where it is while the game is in the background (when the player
+    /// chose so), and lets them go on after.
+    void setOutputPaused(bool paused);
+    bool outputPaused() const { return paused_; }
     /// Number of live voices.
     std::size_t voiceCount() const { return voices_.size(); }
 
@@ -106,6 +110,7 @@ private:
     std::unordered_map<VoiceId, Voice> voices_;
     VoiceId nextId_ = 1;
     bool hooked_ = false;
+    bool paused_ = false;
 };
 
 } // namespace engine

@@ -20,6 +20,7 @@ const engine::MethodTable& Dialog_Setting::methods() const {
         engine::method("BGVolume_Slider_ValueChanged", &Dialog_Setting::BGVolume_Slider_ValueChanged),
         engine::method("EffectVolume_Slider_ValueChanged", &Dialog_Setting::EffectVolume_Slider_ValueChanged),
         engine::method("LanguageType_Dropdown_ValueChanged", &Dialog_Setting::LanguageType_Dropdown_ValueChanged),
+        engine::method("PauseInBackground_Toggle_ValueChanged", &Dialog_Setting::PauseInBackground_Toggle_ValueChanged),
         engine::method("saveClick", &Dialog_Setting::saveClick),
         engine::method("closeClick", &Dialog_Setting::closeClick),
     };
@@ -32,6 +33,8 @@ void Dialog_Setting::start() {
     if (engine::Slider* s = effectVolume_slider.get())
         s->setValueWithoutNotify(engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::volumeDefault));
     genLanguage();
+    if (engine::Toggle* t = pauseInBackground_toggle.get())
+        t->setIsOnWithoutNotify(engine::Prefs::getInt(PrefKeys::pauseInBackground, 0) == 1);
 
     // The handlers come after the values, so opening the dialog changes nothing.
     if (engine::Slider* s = bgVolume_slider.get())
@@ -40,6 +43,8 @@ void Dialog_Setting::start() {
         s->onValueChanged.addListener(this, &Dialog_Setting::EffectVolume_Slider_ValueChanged);
     if (engine::Dropdown* d = languageType_dropdown.get())
         d->onValueChanged.addListener(this, &Dialog_Setting::LanguageType_Dropdown_ValueChanged);
+    if (engine::Toggle* t = pauseInBackground_toggle.get())
+        t->onValueChanged.addListener(this, &Dialog_Setting::PauseInBackground_Toggle_ValueChanged);
     if (engine::Button* b = saveBtn.get())
         b->onClick.addListener(this, &Dialog_Setting::saveClick);
     if (engine::Button* b = closeBtn.get())
@@ -60,6 +65,10 @@ void Dialog_Setting::EffectVolume_Slider_ValueChanged(float value) { engine::Pre
 
 void Dialog_Setting::LanguageType_Dropdown_ValueChanged(int value) {
     engine::Localization::setLanguage(value == 1 ? engine::Localization::kChinese : engine::Localization::kEnglish);
+}
+
+void Dialog_Setting::PauseInBackground_Toggle_ValueChanged(bool on) {
+    engine::Prefs::setInt(PrefKeys::pauseInBackground, on ? 1 : 0);
 }
 
 void Dialog_Setting::saveClick() {

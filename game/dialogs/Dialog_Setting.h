@@ -30,6 +30,8 @@ public:
     engine::Ref<engine::Button> closeBtn;
     /// When on at save, every stored value is erased.
     engine::Ref<engine::Toggle> formatTg;
+    /// On: music and sounds pause while the window is in the background (stored at once).
+    engine::Ref<engine::Toggle> pauseInBackground_toggle;
 
     /// Shows option 1 when the current language is exactly "zh-CN", else option 0.
     void genLanguage();
@@ -39,6 +41,8 @@ public:
     void EffectVolume_Slider_ValueChanged(float value);
     /// Option 1 switches to "zh-CN", any other to "en".
     void LanguageType_Dropdown_ValueChanged(int value);
+    /// Stores the choice (the next time the window goes to the background follows it).
+    void PauseInBackground_Toggle_ValueChanged(bool on);
     /// Erases the store when the reset toggle is on, closes, plays "click2".
     void saveClick();
     /// Closes, plays "close".

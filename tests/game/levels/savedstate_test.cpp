@@ -46,6 +46,13 @@ TEST_F(SavedState, AFreshStoreReadsEveryDefault) {
         {"SERVER_VERSION", K::String, ""},
         {"UPDATE_CONTENT_CN", K::String, ""},
         {"APP_URL", K::String, ""},
+        {"pauseInBackground", K::Int, "0"},
+        {"windowX", K::Int, "0"},
+        {"windowY", K::Int, "0"},
+        {"windowWidth", K::Int, "0"},
+        {"windowHeight", K::Int, "0"},
+        {"windowDisplay", K::Int, "0"},
+        {"windowFullscreen", K::Int, "0"},
     };
     ASSERT_EQ(PrefKeys::table().size(), std::size(rules));
     for (const Row& r : rules) {
