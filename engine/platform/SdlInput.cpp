@@ -137,6 +137,7 @@ void SdlInput::handle(const SDL_Event& e) {
         }
         in.feedKeyDown(static_cast<int>(e.key.keysym.sym));
         break;
+    case SDL_KEYUP: in.feedKeyUp(static_cast<int>(e.key.keysym.sym)); break;
     case SDL_MOUSEWHEEL:
         in.feedWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
         break;
@@ -155,6 +156,8 @@ void SdlInput::handle(const SDL_Event& e) {
             in.feedPointerUp(in.pointerPosition());
             in.feedSecondaryUp(in.pointerPosition());
         }
+        // Keys let go while another window has the keyboard arrive there, not here.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.releaseKeys();
         const bool wasHidden = hidden_, wasFocused = focused_;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Input.h"
+#include "engine/core/InputState.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -10,10 +11,21 @@ namespace game {
 
 void penmovement::start() { speed = 12.0f; }
 
+namespace {
+float keyAxis(int negative, int positive) {
+    return (engine::Input::keyHeld(positive) ? penmovement::kAxisClamp : 0.0f) -
+           (engine::Input::keyHeld(negative) ? penmovement::kAxisClamp : 0.0f);
+}
+} // namespace
+
 void penmovement::update() {
-    if (!engine::Input::pointerHeld() || !isMove) return;
-    float x = std::clamp(engine::Input::getAxis("Mouse X"), -kAxisClamp, kAxisClamp);
-    float z = std::clamp(engine::Input::getAxis("Mouse Y"), -kAxisClamp, kAxisClamp);
+    if (!isMove) return;
+    // W A S D drive the pen as a drag at full speed would; holding Space is holding the pointer.
+    const float keyX = keyAxis('a', 'd'), keyZ = keyAxis('s', 'w');
+    const bool keys = keyX != 0.0f || keyZ != 0.0f;
+    if (!keys && !engine::Input::pointerHeld() && !engine::Input::keyHeld(engine::keys::Space)) return;
+    float x = keys ? keyX : std::clamp(engine::Input::getAxis("Mouse X"), -kAxisClamp, kAxisClamp);
+    float z = keys ? keyZ : std::clamp(engine::Input::getAxis("Mouse Y"), -kAxisClamp, kAxisClamp);
     direction = {x, 0.0f, z};
     engine::Transform& t = transform();
     // Along the pen's own axes.

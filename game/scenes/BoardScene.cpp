@@ -31,6 +31,7 @@
 #include "game/board/TilesLeft.h"
 #include "game/board/buttontochange.h"
 #include "game/board/namer.h"
+#include "game/board/PaletteKeys.h"
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/BoardProgress.h"
@@ -166,6 +167,7 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
     pen->transform().setPosition(boardPenStart(picture));
     pen->transform().setLocalScale(glm::vec3(BoardArt::kPenScale * art));
     pen->addComponent<penmovement>();
+    pen->addComponent<PaletteKeys>();
     GameObject* tip = GameObject::create("pen tip", &pen->transform());
     tip->transform().setLocalPosition({0.0f, raycastingtoboard::kRestHeight, 0.0f});
     tip->transform().setLocalScale(glm::vec3(BoardArt::tipScale()));
