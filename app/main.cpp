@@ -10,6 +10,7 @@
 #include "engine/platform/AssetPaths.h"
 #include "engine/platform/Prefs.h"
 #include "engine/text/Font.h"
+#include "engine/ui/UiSystem.h"
 #include "game/shell/Constant.h"
 #include "game/shell/DesktopHost.h"
 #include "game/shell/ShellObjects.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
         game::ShellObjects::create();
         game::MyPictures::registerAll();
         game::ImportCard::install(); // photos dropped on the window (or --import) become pictures
+        // On a board the arrow keys move the view; elsewhere they move the keyboard's ring.
+        engine::UiSystem::current().arrowsMoveFocus = [] { return engine::find("pen") == nullptr; };
         // GEM_MOSAIC_PREVIEW_PAINT=0.5 paints half of each board as it opens, to look at it.
         if (const char* share = std::getenv("GEM_MOSAIC_PREVIEW_PAINT")) {
             float f = std::strtof(share, nullptr);

@@ -13,6 +13,7 @@
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 
@@ -87,7 +88,21 @@ Graphic* UiSystem::raycast(glm::vec2 screen) const {
     return nullptr;
 }
 
-void UiSystem::onUiEvents() { events_.process(*this, Engine::current().input()); }
+void UiSystem::onUiEvents() {
+    InputState& in = Engine::current().input();
+    events_.process(*this, in);
+    // The widgets of the interface as drawn last, in the tree's order, each once.
+    std::vector<Selectable*> widgets;
+    for (const Item& item : items_) {
+        Graphic* g = item.graphic.get();
+        if (!g) continue;
+        PointerHandler* h = EventSystem::handlerFor(g, EventSystem::Role::Press);
+        if (!h) h = EventSystem::handlerFor(g, EventSystem::Role::Focus);
+        auto* s = dynamic_cast<Selectable*>(h);
+        if (s && std::find(widgets.begin(), widgets.end(), s) == widgets.end()) widgets.push_back(s);
+    }
+    focusRing_.process(*this, in, widgets, !arrowsMoveFocus || arrowsMoveFocus());
+}
 
 void UiSystem::onLayout() { layoutNow(); }
 
@@ -182,7 +197,10 @@ void UiSystem::layoutNow() {
         st.rasterScale = canvas->scaleFactor();
         walk(*canvas->gameObject(), st);
     }
-    bool same = built_ && items_.size() == previous_.size();
+    const UiRect ring = focusRing_.rect();
+    bool same = built_ && items_.size() == previous_.size() && ring.x == ringDrawn_.x && ring.y == ringDrawn_.y &&
+                ring.width == ringDrawn_.width && ring.height == ringDrawn_.height;
+    ringDrawn_ = ring;
     for (size_t i = 0; same && i < items_.size(); ++i) same = items_[i].sameAs(previous_[i]);
     if (same) return;
     UiDrawList& list = Renderer::current().uiDrawList();
@@ -205,6 +223,7 @@ void UiSystem::rebuild(UiDrawList& list) {
         ctx.rasterScale = item.rasterScale;
         g->draw(list, ctx);
     }
+    focusRing_.draw(list);
     list.setClip({0, 0, kNoClip, kNoClip});
 }
 

@@ -303,3 +303,18 @@ TEST(WindowedApp, AStillScreenStopsDrawingAndThePlayersInputDrawsAgain) {
         EXPECT_GT(countDrawn(drawn, 399, 420), 0) << c.scene << ": the input is drawn";
     }
 }
+
+TEST(WindowedApp, TheKeyboardAloneAgreesToTheTermsAndOpensTheLevels) {
+    // Tab puts the ring on the first widget that can be pressed, Return presses it: "Agree and
+    // continue" under the terms of a first start, then "Play" on the main menu.
+    std::string dir = e2e::scratchDir("keyboard-walk");
+    std::string script = dir + "/input.txt", dump = dir + "/scene.txt";
+    std::ofstream(script) << "150 key Tab\n155 key Return\n400 key Tab\n405 key Return\n";
+    AppRun run = e2e::runApp({"--frames", "600", "--input-script", script, "--dump-scene", dump},
+                             {{"SDL_VIDEODRIVER", "offscreen"}});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(dump);
+    std::string first;
+    ASSERT_TRUE(std::getline(in, first));
+    EXPECT_EQ(first.rfind("Level:", 0), 0u) << first;
+}
