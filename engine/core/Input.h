@@ -31,6 +31,7 @@ public:
     static float referenceScale();
     static bool keyDown(int keycode);
     static bool keyHeld(int keycode);
+    static glm::vec2 stick();
     static bool backKeyDown();
     static float wheel();
     static const InputState& state();

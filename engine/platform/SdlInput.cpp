@@ -1,5 +1,7 @@
 #include "engine/platform/SdlInput.h"
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <iterator>
 #include <string>
@@ -43,9 +45,14 @@ SdlInput::SdlInput(Engine& engine, const Window& window) : engine_(engine), wind
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &action, &formerActions[i]);
+    // Gamepads plugged in already arrive as "added" events, as later ones do.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::warning(std::string("gamepads are not available: ") + SDL_GetError());
 }
 
 SdlInput::~SdlInput() {
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     for (size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &formerActions[i], nullptr);
 }
 
@@ -71,6 +78,36 @@ void SdlInput::onInput() {
 }
 
 bool SdlInput::stopPending() { return pendingStop != 0; }
+
+void SdlInput::gamepadKey(int key, bool down) {
+    if (key == 0) return;
+    if (down) engine_.input().feedKeyDown(key);
+    else engine_.input().feedKeyUp(key);
+}
+
+void SdlInput::gamepadAxis(uint8_t axis, int16_t value) {
+    // Past a quarter of the way the stick counts; the left one in proportion beyond that.
+    constexpr float kDead = 0.25f;
+    const float v = std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
+    const float live = std::abs(v) < kDead ? 0.0f : (v - std::copysign(kDead, v)) / (1.0f - kDead);
+    auto hold = [this](int& held, int key) {
+        if (held == key) return;
+        gamepadKey(held, false);
+        held = key;
+        gamepadKey(held, true);
+    };
+    switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: stick_.x = live; break;
+    // SDL's sticks count down as positive; the engine's up.
+    case SDL_CONTROLLER_AXIS_LEFTY: stick_.y = -live; break;
+    case SDL_CONTROLLER_AXIS_RIGHTX: hold(rightX_, live > 0 ? keys::Right : live < 0 ? keys::Left : 0); break;
+    case SDL_CONTROLLER_AXIS_RIGHTY: hold(rightY_, live > 0 ? keys::Down : live < 0 ? keys::Up : 0); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: hold(leftTrigger_, live > 0 ? keys::Minus : 0); break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: hold(rightTrigger_, live > 0 ? keys::Plus : 0); break;
+    default: break;
+    }
+    engine_.input().feedStick(stick_);
+}
 
 void SdlInput::handle(const SDL_Event& e) {
     InputState& in = engine_.input();
@@ -138,6 +175,43 @@ void SdlInput::handle(const SDL_Event& e) {
         in.feedKeyDown(static_cast<int>(e.key.keysym.sym));
         break;
     case SDL_KEYUP: in.feedKeyUp(static_cast<int>(e.key.keysym.sym)); break;
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+            pads_.push_back(pad);
+            Log::info(std::string("gamepad: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed"));
+        }
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) != e.cdevice.which) continue;
+            SDL_GameControllerClose(*it);
+            pads_.erase(it);
+            // What it held lets go.
+            in.releaseKeys();
+            stick_ = glm::vec2(0.0f);
+            rightX_ = rightY_ = leftTrigger_ = rightTrigger_ = 0;
+            break;
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        int key = 0;
+        switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A: key = keys::Space; break;
+        case SDL_CONTROLLER_BUTTON_B: key = keys::Escape; break;
+        case SDL_CONTROLLER_BUTTON_START: key = keys::Return; break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = '['; break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: key = ']'; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: key = keys::Up; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = keys::Down; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = keys::Left; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = keys::Right; break;
+        default: break;
+        }
+        gamepadKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION: gamepadAxis(e.caxis.axis, e.caxis.value); break;
     case SDL_MOUSEWHEEL:
         in.feedWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
         break;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <glm/vec2.hpp>
 #include <utility>
+#include <vector>
 
 #include "engine/core/FrameHook.h"
 
@@ -18,6 +19,12 @@ class Window;
 /// finger as a touch,
 /// keys that went down (Escape and the phone's back key are the back key), the wheel, text
 /// input, files dropped on the window, and a quit request when the window closes.
+///
+/// Gamepads (SDL's game controllers, plugged in at any time) play as the keyboard does: the
+/// left stick drives the pen (InputState::stick), A is Space (it holds the pen down and
+/// presses the widget in the keyboard's ring), B the back key, the shoulder buttons [ and ]
+/// (the palette number), the D-pad and the right stick the arrow keys (the ring in menus, the
+/// view on a board), the triggers + and - (zoom), Start Return.
 ///
 /// While it exists it also takes the stop signals (SIGINT, SIGTERM) from SDL: one asks for the
 /// same orderly quit as closing the window (saves kept, dump written), and the signal is
@@ -54,6 +61,8 @@ public:
 
 private:
     glm::vec2 toEngine(float x, float y) const;
+    void gamepadKey(int key, bool down);
+    void gamepadAxis(uint8_t axis, int16_t value);
 
     Engine& engine_;
     const Window& window_;
@@ -65,6 +74,10 @@ private:
     bool hidden_ = false;
     bool focused_ = true;
     bool redraw_ = false;
+    std::vector<SDL_GameController*> pads_;
+    glm::vec2 stick_{0.0f};
+    /// Keys the right stick and the triggers hold down (one each way), 0 for none.
+    int rightX_ = 0, rightY_ = 0, leftTrigger_ = 0, rightTrigger_ = 0;
 };
 
 } // namespace engine

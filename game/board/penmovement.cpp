@@ -21,7 +21,10 @@ float keyAxis(int negative, int positive) {
 void penmovement::update() {
     if (!isMove) return;
     // W A S D drive the pen as a drag at full speed would; holding Space is holding the pointer.
-    const float keyX = keyAxis('a', 'd'), keyZ = keyAxis('s', 'w');
+    // A gamepad's left stick drives it in proportion, at most at full speed.
+    const glm::vec2 stick = engine::Input::stick();
+    const float keyX = std::clamp(keyAxis('a', 'd') + stick.x * kAxisClamp, -kAxisClamp, kAxisClamp);
+    const float keyZ = std::clamp(keyAxis('s', 'w') + stick.y * kAxisClamp, -kAxisClamp, kAxisClamp);
     const bool keys = keyX != 0.0f || keyZ != 0.0f;
     if (!keys && !engine::Input::pointerHeld() && !engine::Input::keyHeld(engine::keys::Space)) return;
     float x = keys ? keyX : std::clamp(engine::Input::getAxis("Mouse X"), -kAxisClamp, kAxisClamp);

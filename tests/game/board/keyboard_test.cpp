@@ -62,6 +62,17 @@ TEST_F(BoardKeys, HeldLettersDriveThePenAtTheRulesSpeedAndLettingGoStopsIt) {
     }
 }
 
+TEST_F(BoardKeys, AGamepadsLeftStickDrivesThePenInProportionUpToTheRulesSpeed) {
+    const float speed = game::penmovement::kAxisClamp * 12.0f;
+    for (float push : {1.0f, 0.5f}) {
+        const glm::vec3 start = pen->transform().position();
+        in().feedStick({push, 0.0f});
+        board->step(15);
+        in().feedStick({0.0f, 0.0f});
+        EXPECT_NEAR(pen->transform().position().x - start.x, push * speed * 0.25f, 0.02f) << push;
+    }
+}
+
 TEST_F(BoardKeys, HoldingSpaceIsHoldingThePointerAndTheMouseDrivesThePen) {
     const glm::vec3 start = pen->transform().position();
     in().feedPointerMove({270, 480});
