@@ -189,12 +189,17 @@ void UiSystem::layoutNow() {
         for (; j > 0 && c->sortingOrder() < sorted_[j - 1]->sortingOrder(); --j) sorted_[j] = sorted_[j - 1];
         sorted_[j] = c;
     }
+    const glm::vec2 drawable(Renderer::current().drawableSize());
+    const float window = static_cast<float>(std::max(Renderer::current().screenSize().x, 1));
+    const float density = screenOverride_.x > 0 ? 1.0f : std::max(1.0f, drawable.x / window);
     for (Canvas* canvas : sorted_) {
         if (!canvas->isActiveAndEnabled()) continue;
         canvas->fitTo(screen);
         WalkState st;
         st.clip = {0, 0, kNoClip, kNoClip};
-        st.rasterScale = canvas->scaleFactor();
+        // Text and shapes are made at the framebuffer's own density: on a desktop scaled to
+        // 200 % the window is counted in points and drawn in twice as many pixels.
+        st.rasterScale = canvas->scaleFactor() * density;
         walk(*canvas->gameObject(), st);
     }
     const UiRect ring = focusRing_.rect();
