@@ -36,7 +36,7 @@ UiRect boundsOf(const Selectable& s) {
 Selectable* FocusRing::target() const { return dynamic_cast<Selectable*>(target_.get()); }
 
 UiRect FocusRing::rect() const {
-    const Selectable* s = visible_ ? target() : nullptr;
+    const Selectable* s = visible_ && inReach_ ? target() : nullptr;
     return s ? boundsOf(*s) : UiRect{};
 }
 
@@ -53,10 +53,9 @@ void FocusRing::process(UiSystem& ui, const InputState& in, const std::vector<Se
     }
     Selectable* current = target();
     auto at = std::find(reachable.begin(), reachable.end(), current);
-    if (at == reachable.end()) {
-        target_ = Ref<Component>();
-        current = nullptr;
-    }
+    // A widget out of reach for a moment (a button greyed while its work runs) keeps the ring,
+    // which shows again when it is back.
+    inReach_ = at != reachable.end();
     // A text field being typed in keeps its keys, Tab apart.
     const bool typing = ui.events().focused() != nullptr;
     int step = 0;
@@ -68,15 +67,33 @@ void FocusRing::process(UiSystem& ui, const InputState& in, const std::vector<Se
     if (step != 0 && !reachable.empty()) {
         if (typing) ui.events().setFocus(nullptr);
         const auto n = static_cast<std::ptrdiff_t>(reachable.size());
-        std::ptrdiff_t i = current ? at - reachable.begin() : (step > 0 ? -1 : 0);
-        i = ((i + step) % n + n) % n;
-        // The first key shows the ring where it is, or on the first widget.
-        if (!visible_ && current) i = at - reachable.begin();
+        std::ptrdiff_t i = 0;
+        if (inReach_ && !visible_) {
+            // The first key shows the ring where it is.
+            i = at - reachable.begin();
+        } else if (inReach_) {
+            i = ((at - reachable.begin() + step) % n + n) % n;
+        } else {
+            // From the place the widget in the ring has in the tree (or the start), the next one
+            // that can be pressed.
+            auto from = current ? std::find(candidates.begin(), candidates.end(), current) : candidates.end();
+            const std::ptrdiff_t place = from == candidates.end() ? (step > 0 ? -1 : static_cast<std::ptrdiff_t>(candidates.size()))
+                                                                  : from - candidates.begin();
+            i = step > 0 ? 0 : n - 1;
+            for (std::ptrdiff_t k = 0; k < n; ++k) {
+                const auto pos = std::find(candidates.begin(), candidates.end(), reachable[static_cast<size_t>(k)]) - candidates.begin();
+                if (step > 0 && pos > place) {
+                    i = k;
+                    break;
+                }
+                if (step < 0 && pos < place) i = k;
+            }
+        }
         target_ = Ref<Component>(reachable[static_cast<size_t>(i)]);
-        visible_ = true;
+        visible_ = inReach_ = true;
         return;
     }
-    if (!visible_ || !current || typing) return;
+    if (!visible_ || !inReach_ || typing) return;
     if (in.keyDown(keys::Return) || in.keyDown(kKeypadEnter) || in.keyDown(keys::Space)) {
         if (current->acceptsFocus()) {
             ui.events().setFocus(current);

@@ -30,7 +30,7 @@ public:
     void process(UiSystem& ui, const InputState& in, const std::vector<Selectable*>& candidates, bool arrows);
     /// The widget in the ring, or null.
     Selectable* target() const;
-    bool visible() const { return visible_ && target(); }
+    bool visible() const { return visible_ && inReach_ && target(); }
     /// Where the ring is drawn (empty when hidden).
     UiRect rect() const;
     /// Adds the ring on top of the interface.
@@ -39,6 +39,7 @@ public:
 private:
     Ref<Component> target_;
     bool visible_ = false;
+    bool inReach_ = false;
 };
 
 } // namespace engine
