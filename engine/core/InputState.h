@@ -20,6 +20,9 @@ inline constexpr int Left = 0x40000050;
 inline constexpr int Right = 0x4000004F;
 inline constexpr int Up = 0x40000052;
 inline constexpr int Down = 0x40000051;
+/// The keyboard's ring forward and back, everywhere (a gamepad's D-pad); no key of SDL's.
+inline constexpr int FocusNext = 0x50000001;
+inline constexpr int FocusPrevious = 0x50000002;
 inline constexpr int Delete = 127;
 inline constexpr int Plus = '+';
 inline constexpr int Equals = '=';  ///< the unshifted '+' key of most layouts

@@ -202,10 +202,10 @@ void SdlInput::handle(const SDL_Event& e) {
         case SDL_CONTROLLER_BUTTON_START: key = keys::Return; break;
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: key = '['; break;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: key = ']'; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: key = keys::Up; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = keys::Down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = keys::Left; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = keys::Right; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = keys::FocusPrevious; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = keys::FocusNext; break;
         default: break;
         }
         gamepadKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);

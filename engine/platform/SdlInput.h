@@ -23,8 +23,9 @@ class Window;
 /// Gamepads (SDL's game controllers, plugged in at any time) play as the keyboard does: the
 /// left stick drives the pen (InputState::stick), A is Space (it holds the pen down and
 /// presses the widget in the keyboard's ring), B the back key, the shoulder buttons [ and ]
-/// (the palette number), the D-pad and the right stick the arrow keys (the ring in menus, the
-/// view on a board), the triggers + and - (zoom), Start Return.
+/// (the palette number), the D-pad moves the keyboard's ring (everywhere, a board too), the
+/// right stick is the arrow keys (the ring in menus, the view on a board), the triggers + and -
+/// (zoom), Start Return.
 ///
 /// While it exists it also takes the stop signals (SIGINT, SIGTERM) from SDL: one asks for the
 /// same orderly quit as closing the window (saves kept, dump written), and the signal is

@@ -60,6 +60,8 @@ void FocusRing::process(UiSystem& ui, const InputState& in, const std::vector<Se
     const bool typing = ui.events().focused() != nullptr;
     int step = 0;
     if (in.keyDown(keys::Tab)) step = in.keyHeld(kLeftShift) || in.keyHeld(kRightShift) ? -1 : 1;
+    if (in.keyDown(keys::FocusNext)) step = 1;
+    if (in.keyDown(keys::FocusPrevious)) step = -1;
     if (arrows && !typing) {
         if (in.keyDown(kDown) || in.keyDown(keys::Right)) step = 1;
         if (in.keyDown(kUp) || in.keyDown(keys::Left)) step = -1;

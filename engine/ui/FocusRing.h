@@ -15,7 +15,7 @@ class UiDrawList;
 class UiSystem;
 
 /// Keyboard use of the interface: Tab and Shift+Tab (and the arrow keys where they are not
-/// taken by a board) move a visible ring across the widgets the player could press now, in
+/// taken by a board, and a gamepad's D-pad) move a visible ring across the widgets the player could press now, in
 /// the order the widget tree draws them; Enter or Space presses the one in the ring (a text
 /// field takes the typing). The ring shows from the first such key and hides at the next
 /// pointer press. Widgets behind a dialog are not reachable, as they are not for the pointer.

@@ -225,7 +225,7 @@ TEST_F(SdlInputTest, AGamepadPluggedInPlaysAsTheKeyboardAndLetsGoWhenUnplugged) 
     const InputState& b = frame();
     EXPECT_EQ(b.stick().x, 0.0f);
     EXPECT_TRUE(b.keyDown(']')) << "a shoulder button changes the number";
-    EXPECT_TRUE(b.keyDown(keys::Down)) << "the D-pad moves the ring";
+    EXPECT_TRUE(b.keyDown(keys::FocusNext)) << "the D-pad moves the ring";
 
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(index);

@@ -319,27 +319,37 @@ TEST(WindowedApp, TheKeyboardAloneAgreesToTheTermsAndOpensTheLevels) {
     EXPECT_EQ(first.rfind("Level:", 0), 0u) << first;
 }
 
-TEST(WindowedApp, TheKeyboardAloneFinishesLevelOne) {
+TEST(WindowedApp, TheKeyboardAloneOrAGamepadAloneFinishesLevelOne) {
     // On the board the ring goes round the palette, the click sounds, back, next level, auto-fill
-    // and "+3 free": nine Tabs reach "+3 free" (a reward at once here, after its card's five
-    // seconds), eight more go round to "Auto fill", and Return fills the current number each
-    // time the button is back (it is greyed while it fills, and the ring waits on it).
-    std::string dir = e2e::scratchDir("keyboard-level1");
-    std::string script = dir + "/input.txt", dump = dir + "/scene.txt";
-    {
-        std::ofstream out(script);
-        for (int i = 1; i <= 9; ++i) out << 100 + 3 * i << " key Tab\n";
-        out << "140 key Return\n";
-        for (int i = 1; i <= 8; ++i) out << 540 + 3 * i << " key Tab\n";
-        for (int f = 570; f <= 3300; f += 30) out << f << " key Return\n";
+    // and "+3 free": nine steps reach "+3 free" (a reward at once here, after its card's five
+    // seconds), eight more go round to "Auto fill", and a press fills the current number each
+    // time the button is back (it is greyed while it fills, and the ring waits on it). The
+    // keyboard steps with Tab and presses with Return; the gamepad (SDL's virtual one) steps
+    // with the D-pad and presses with A.
+    struct Walk {
+        const char* name;
+        const char* step;
+        const char* press;
+    };
+    const Walk walks[] = {{"keyboard", "key Tab", "key Return"}, {"gamepad", "pad dpdown", "pad a"}};
+    for (const Walk& w : walks) {
+        std::string dir = e2e::scratchDir(std::string("level1-by-") + w.name);
+        std::string script = dir + "/input.txt", dump = dir + "/scene.txt";
+        {
+            std::ofstream out(script);
+            for (int i = 1; i <= 9; ++i) out << 100 + 3 * i << " " << w.step << "\n";
+            out << "140 " << w.press << "\n";
+            for (int i = 1; i <= 8; ++i) out << 540 + 3 * i << " " << w.step << "\n";
+            for (int f = 570; f <= 3300; f += 30) out << f << " " << w.press << "\n";
+        }
+        AppRun run = e2e::runApp({"--scene", "level1", "--frames", "3500", "--input-script", script, "--dump-scene", dump},
+                                 {{"SDL_VIDEODRIVER", "offscreen"}}, 240);
+        ASSERT_EQ(run.exitCode, 0) << w.name << "\n" << run.output;
+        std::ifstream in(dump);
+        std::string line;
+        bool won = false;
+        while (std::getline(in, line))
+            if (line.rfind("level1:Canvas/win\t", 0) == 0) won = line.find("\tUntagged\t1\t") != std::string::npos;
+        EXPECT_TRUE(won) << w.name << ": the level-complete card is shown";
     }
-    AppRun run = e2e::runApp({"--scene", "level1", "--frames", "3500", "--input-script", script, "--dump-scene", dump},
-                             {{"SDL_VIDEODRIVER", "offscreen"}}, 240);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::ifstream in(dump);
-    std::string line;
-    bool won = false;
-    while (std::getline(in, line))
-        if (line.rfind("level1:Canvas/win\t", 0) == 0) won = line.find("\tUntagged\t1\t") != std::string::npos;
-    EXPECT_TRUE(won) << "the level-complete card is shown";
 }
