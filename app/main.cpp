@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
@@ -12,6 +13,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/StopSignals.h"
 #include "engine/text/Font.h"
+#include "engine/ui/UiSystem.h"
 #include "game/shell/Constant.h"
 #include "game/shell/DesktopHost.h"
 #include "game/shell/ShellObjects.h"
@@ -19,6 +21,7 @@
 #include "game/board/PreviewPainter.h"
 #include "game/levels/BoardProgress.h"
 #include "game/levels/StorageNotice.h"
+#include "game/levels/PrefKeys.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/core/SceneManager.h"
@@ -96,10 +99,21 @@ int main(int argc, char** argv) {
     // While the window opens: the sound system starts (first, before the window's thread
     // holds the library loader for the GL driver), the sound bank is synthesised and the game
     // font found and read.
+    engine::AudioDevice::labelStreams(std::string(game::Constant::PRODUCT_NAME), std::string(game::Constant::PACKAGE_IDENTIFIER));
     engine::AudioDevice::openDefaultAhead();
     app.preload([] { game::SoundBank::shared(); });
     app.preload([] { engine::Font::systemDefault(); });
     app.setTitle(std::string(game::Constant::PRODUCT_NAME));
+    app.setAppId(std::string(game::Constant::PACKAGE_IDENTIFIER));
+    {
+        // The icon the install ships (beside the game's data), else the one this build drew.
+        const std::string name = "64x64/apps/" + std::string(game::Constant::PACKAGE_IDENTIFIER) + ".png";
+        std::vector<std::string> icons{(engine::AssetPaths::root().parent_path() / "icons/hicolor" / name).string()};
+#ifdef GM_ICON_DIR
+        icons.push_back(std::string(GM_ICON_DIR) + "/" + name);
+#endif
+        app.setIconFiles(std::move(icons));
+    }
     // The persistent instances (bridge, ads, recording, back key, sound table) exist before the
     // first scene and outlive every scene.
     app.setStartup([](engine::Engine&) {
@@ -108,6 +122,8 @@ int main(int argc, char** argv) {
         game::MyPictures::registerAll();
         game::ImportCard::install(); // photos dropped on the window (or --import) become pictures
         game::StorageNotice::install(); // tells the player when the saves are in trouble
+        // On a board the arrow keys move the view; elsewhere they move the keyboard's ring.
+        engine::UiSystem::current().arrowsMoveFocus = [] { return engine::find("pen") == nullptr; };
         // GEM_MOSAIC_PREVIEW_PAINT=0.5 paints half of each board as it opens, to look at it.
         if (const char* share = std::getenv("GEM_MOSAIC_PREVIEW_PAINT")) {
             float f = std::strtof(share, nullptr);
@@ -115,6 +131,12 @@ int main(int argc, char** argv) {
                 if (engine::GameObject* colors = engine::find("colors")) colors->addComponent<game::PreviewPainter>(f);
             });
         }
+    });
+    // In the background (minimised, hidden or behind another window) the sound goes on, unless
+    // the player chose in the settings that it pauses.
+    app.setBackgroundListener([](bool hidden, bool focused) {
+        const bool pause = (hidden || !focused) && engine::Prefs::getInt(game::PrefKeys::pauseInBackground, 0) == 1;
+        if (engine::Engine* e = engine::Engine::tryCurrent()) e->service<engine::AudioDevice>().setOutputPaused(pause);
     });
     int rc = app.run();
     game::BoardProgress::install(nullptr); // writes the painting's tail and joins its writer

@@ -69,6 +69,8 @@ install(FILES ${GM_PACKAGING_DIR}/${GM_APP_ID}.metainfo.xml DESTINATION ${CMAKE_
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools/icon_render ${PROJECT_BINARY_DIR}/tools/icon_render)
 set(GM_ICON_SIZES 16 24 32 48 64 128 256 512)
 set(GM_ICON_DIR ${PROJECT_BINARY_DIR}/icons/hicolor)
+# A game run from the build tree shows the icons drawn here.
+target_compile_definitions(gem-mosaic PRIVATE GM_ICON_DIR="${GM_ICON_DIR}")
 set(GM_ICON_FILES "")
 foreach(size ${GM_ICON_SIZES})
   list(APPEND GM_ICON_FILES ${GM_ICON_DIR}/${size}x${size}/apps/${GM_APP_ID}.png)

@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -15,14 +16,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/app/AppInputScript.h"
+#include "engine/app/FramePacer.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/SceneDump.h"
 #include "engine/app/Screenshot.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/WindowPlacement.h"
 #include "engine/render/GlesBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/ImageFile.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -63,6 +67,22 @@ private:
     bool written_ = false;
     bool failed_ = false;
 };
+
+/// Sleeps until an event arrives, a stop signal comes or `seconds` pass; true when it slept
+/// at all.
+bool sleepOnEvents(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    bool slept = false;
+    while (!SdlInput::stopPending()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) break;
+        slept = true;
+        // In slices: a stop signal does not wake SDL's wait.
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<long long>(left, 100))) == 1) break;
+    }
+    return slept;
+}
 
 std::string sceneList() {
     std::string out;
@@ -167,6 +187,17 @@ int App::run() {
     config.width = options_.width;
     config.height = options_.height;
     config.title = title_;
+    config.appId = appId_;
+    config.fitDisplay = !options_.sizeGiven;
+    if (config.fitDisplay) config.kept = WindowPlacement::load();
+    for (const std::string& path : iconFiles_) {
+        ImageFile icon;
+        std::string why;
+        if (!ImageFile::load(path, icon, why) || icon.width != icon.height) continue;
+        config.iconRgba = std::move(icon.rgba);
+        config.iconSize = icon.width;
+        break;
+    }
     // The window, the GL context and every shader start on a thread of their own while this
     // thread installs the services and builds the first scene; it takes the context after.
     const double atWindow = msSinceStart();
@@ -212,7 +243,8 @@ int App::run() {
             Log::error(started.error);
             return 1;
         }
-        Log::info("window " + std::to_string(options_.width) + "x" + std::to_string(options_.height) + ", " +
+        Log::info("window " + std::to_string(window->size().x) + "x" + std::to_string(window->size().y) + " (drawn at " +
+                  std::to_string(window->drawableSize().x) + "x" + std::to_string(window->drawableSize().y) + "), " +
                   window->glDescription());
         for (const LogLine& line : lines) Log::print(line.level, line.text);
         GlesBackend* gles = started.backend.get();
@@ -238,6 +270,8 @@ int App::run() {
         };
         SdlInput input(engine, *window);
         engine.addHook(&input);
+        input.onToggleFullscreen = [win] { win->toggleFullscreen(); };
+        input.onBackgroundChange = backgroundListener_;
         ScreenshotHook shot(engine, *window, options_.screenshotPath, static_cast<uint64_t>(options_.frames));
         engine.addHook(&shot);
 
@@ -249,6 +283,8 @@ int App::run() {
         renderer.onDraw();
         renderer.backend()->finish();
         gles->setOutOfSight(false);
+        // The first frame is shown whatever that upload saw.
+        renderer.requestRedraw();
         const double atReady = msSinceStart();
         auto ms = [](double a, double b) { return std::to_string(static_cast<int>(b - a + 0.5)); };
         Log::info("start-up (ms): before the app " + ms(0, atRun) + ", options " + ms(atRun, atWindow) +
@@ -276,24 +312,44 @@ int App::run() {
         // Kinds of drawing the start-up had no time for are warmed one a frame, after the
         // frame is shown; that time goes into the next frame's figures.
         double warmMs = 0;
+        // A frame is drawn only when it would look different from the one shown; a still
+        // screen sleeps on the window's events (see FramePacer).
+        renderer.setDrawOnlyChanges(true);
+        FramePacer pacer;
+        bool slept = false;
+        // SDL holds the screensaver off from the window's start; the pacer decides instead.
+        bool screenSaverHeld = true;
         while (!engine.quitRequested()) {
             renderer.setScreenSize(window->size(), window->drawableSize());
+            if (input.takeRedraw()) renderer.requestRedraw();
+            // The screenshot's frame is drawn whatever changed.
+            if (!options_.screenshotPath.empty() && engine.frameCount() + 1 == static_cast<uint64_t>(options_.frames))
+                renderer.requestRedraw();
+            renderer.setShimmer(pacer.shimmer());
+            renderer.setHidden(input.hidden());
             auto start = Clock::now();
             float dt = fixed ? kFixedStep : std::chrono::duration<float>(start - last).count();
             last = start;
+            if (slept) {
+                // Nothing moved while the loop slept: the clock jumps over the sleep, so that
+                // waits in seconds come due on time, and the frame itself is a short one.
+                engine.passIdleTime(static_cast<double>(dt) - kFixedStep);
+                dt = std::min(dt, kFixedStep);
+            }
             engine.frame(dt);
             auto stepped = Clock::now();
-            if (waitForGpu && renderer.backend()) renderer.backend()->finish();
+            const bool drew = renderer.drewLastFrame();
+            if (drew && waitForGpu && renderer.backend()) renderer.backend()->finish();
             auto drawn = Clock::now();
             frameStats.record(engine.frameCount(), Ms(stepped - start).count() + warmMs, Ms(drawn - stepped).count(),
-                              renderer.stats().drawCalls, renderer.stats().triangles);
+                              drew ? renderer.stats().drawCalls : 0, drew ? renderer.stats().triangles : 0, drew);
             warmMs = 0;
             if (shot.failed()) exitCode = 1;
             if (options_.dumpAtFrame > 0 && engine.frameCount() == static_cast<uint64_t>(options_.dumpAtFrame) &&
                 !SceneDump::write(options_.dumpScenePath))
                 exitCode = 1;
             if (options_.frames > 0 && engine.frameCount() >= static_cast<uint64_t>(options_.frames)) break;
-            window->swap();
+            if (drew) window->swap();
             if (engine.frameCount() == 1)
                 Log::info("first frame shown " +
                           std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kProcessStart).count()) +
@@ -303,14 +359,36 @@ int App::run() {
                 gles->warmNext(window->size(), window->drawableSize());
                 warmMs = Ms(Clock::now() - warmStart).count();
             }
-            if (!fixed && !window->vsync()) {
-                // No vsync (offscreen, or the driver refused): hold the pace near 60 frames a second.
+            FramePacer::Frame seen;
+            seen.now = engine.time();
+            seen.input = input.eventsLastFrame() > 0;
+            seen.changed = renderer.changedLastFrame();
+            seen.particles = renderer.particlesLive();
+            seen.gems = renderer.showsGems();
+            seen.loading = engine.loading() || gles->warmed() < GlesBackend::kWarmSteps;
+            seen.nextWake = engine.tasks().secondsToNextWake(FramePacer::kPollStep);
+            seen.hidden = input.hidden();
+            pacer.afterFrame(seen);
+            if (pacer.holdsScreenSaver() != screenSaverHeld) {
+                screenSaverHeld = pacer.holdsScreenSaver();
+                if (screenSaverHeld) SDL_DisableScreenSaver();
+                else SDL_EnableScreenSaver();
+            }
+            slept = false;
+            if (fixed) continue;
+            if (pacer.sleepFor() > 0) {
+                slept = sleepOnEvents(pacer.sleepFor());
+            } else if (!window->vsync() || !drew) {
+                // No vsync (offscreen, the driver refused, or nothing was drawn to wait on):
+                // hold the pace near 60 frames a second.
                 auto due = start + std::chrono::microseconds(16667);
                 if (Clock::now() < due) std::this_thread::sleep_until(due);
             }
         }
         if (!options_.dumpScenePath.empty() && options_.dumpAtFrame == 0 && !SceneDump::write(options_.dumpScenePath))
             exitCode = 1;
+        // Where the player left the window is where it opens next time.
+        if (config.fitDisplay && !window->offscreen()) window->placement().save();
         // A run stopped from outside ends as a stopped program does, after the same orderly quit.
         if (input.stopSignal() != 0 && exitCode == 0) exitCode = 128 + input.stopSignal();
         engine.removeHook(&shot);

@@ -30,6 +30,15 @@ public:
     void preload(std::function<void()> work);
     /// The window's title (the game's product name).
     void setTitle(std::string title) { title_ = std::move(title); }
+    /// The desktop entry's id (the window's class and app id).
+    void setAppId(std::string id) { appId_ = std::move(id); }
+    /// The window's icon: the first of these square PNG files that reads.
+    void setIconFiles(std::vector<std::string> paths) { iconFiles_ = std::move(paths); }
+    /// Runs when the window is hidden or shown, or loses or gains the focus (the game pauses
+    /// its sound in the background when the player chose so).
+    void setBackgroundListener(std::function<void(bool hidden, bool focused)> listener) {
+        backgroundListener_ = std::move(listener);
+    }
 
     /// Runs the game; returns the process exit code: 0 after a normal quit, 1 when the
     /// window, the GL context or the screenshot fails, 2 for a bad scene name or script,
@@ -41,6 +50,9 @@ private:
     std::function<void(Engine&)> startup_;
     std::vector<std::future<void>> preloads_;
     std::string title_;
+    std::string appId_;
+    std::vector<std::string> iconFiles_;
+    std::function<void(bool, bool)> backgroundListener_;
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/AssetPaths.h"
 #include "engine/platform/Window.h"
 
@@ -113,11 +114,19 @@ bool AppInputScript::parse(std::string_view text, const std::string& source, App
             e.key = keyFromName(name);
             if (e.key == SDLK_UNKNOWN) return fail("unknown key \"" + name + "\"");
             events.push_back(e);
+        } else if (what == "pad") {
+            std::string name;
+            if (!(words >> name)) return fail("pad needs a button name");
+            const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
+            if (b == SDL_CONTROLLER_BUTTON_INVALID) return fail("unknown gamepad button \"" + name + "\"");
+            e.kind = Event::Kind::Pad;
+            e.key = static_cast<int>(b);
+            events.push_back(e);
         } else if (what == "quit") {
             e.kind = Event::Kind::Quit;
             events.push_back(e);
         } else {
-            return fail("unknown event \"" + what + "\" (down, move, up, drag, key, quit)");
+            return fail("unknown event \"" + what + "\" (down, move, up, drag, key, pad, quit)");
         }
         std::string extra;
         if (words >> extra) return fail("unexpected \"" + extra + "\" at the end of the line");
@@ -130,12 +139,35 @@ bool AppInputScript::parse(std::string_view text, const std::string& source, App
     return true;
 }
 
+AppInputScript::~AppInputScript() {
+    if (pad_) SDL_JoystickClose(pad_);
+    if (padIndex_ >= 0) SDL_JoystickDetachVirtual(padIndex_);
+}
+
 void AppInputScript::onInput() {
     uint64_t frame = Engine::current().frameCount();
+    for (int b : padRelease_) SDL_JoystickSetVirtualButton(pad_, b, 0);
+    padRelease_.clear();
+    if (frame == 1 && !pad_ &&
+        std::any_of(events_.begin(), events_.end(), [](const Event& e) { return e.kind == Event::Kind::Pad; })) {
+        // A window without the keyboard (offscreen) gets a gamepad's input only when SDL is told.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        padIndex_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+        pad_ = padIndex_ >= 0 ? SDL_JoystickOpen(padIndex_) : nullptr;
+        if (!pad_) Log::error(std::string("the script's gamepad cannot be made: ") + SDL_GetError());
+    }
     uint32_t windowId = window_ ? window_->id() : 0;
     int height = window_ ? window_->size().y : 0;
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const Event& ev = events_[next_++];
+        if (ev.kind == Event::Kind::Pad) {
+            if (pad_) {
+                SDL_JoystickSetVirtualButton(pad_, ev.key, 1);
+                padRelease_.push_back(ev.key);
+            }
+            continue;
+        }
         SDL_Event e{};
         int x = static_cast<int>(std::lround(ev.position.x));
         int y = height - static_cast<int>(std::lround(ev.position.y));
@@ -168,6 +200,7 @@ void AppInputScript::onInput() {
             e.key.keysym.scancode = SDL_GetScancodeFromKey(ev.key);
             break;
         case Event::Kind::Quit: e.type = SDL_QUIT; break;
+        case Event::Kind::Pad: break;
         }
         SDL_PushEvent(&e);
         if (ev.kind == Event::Kind::Key) {

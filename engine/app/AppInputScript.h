@@ -7,6 +7,8 @@
 
 #include "engine/core/FrameHook.h"
 
+struct _SDL_Joystick;
+
 namespace engine {
 
 class Window;
@@ -21,6 +23,10 @@ class Window;
 ///     <frame> up X Y
 ///     <frame> drag X0 Y0 X1 Y1 STEPS   down, STEPS moves one frame apart, then up
 ///     <frame> key NAME                 Escape, Back (the phone's back key), or an SDL key name
+///     <frame> pad BUTTON               a gamepad's button pressed, let go the next frame: a, b,
+///                                      start, leftshoulder, rightshoulder, dpup, dpdown, dpleft,
+///                                      dpright (SDL's names); the gamepad is SDL's virtual one,
+///                                      plugged in at the first frame of a script that uses it
 ///     <frame> quit                     as if the window were closed
 ///
 /// Frames run from 1 to 2,592,000, positions from -100,000 to 100,000, a drag takes 1 to
@@ -28,7 +34,7 @@ class Window;
 class AppInputScript : public FrameHook {
 public:
     struct Event {
-        enum class Kind { Down, Move, Up, Key, Quit };
+        enum class Kind { Down, Move, Up, Key, Pad, Quit };
         uint64_t frame = 0;
         Kind kind = Kind::Move;
         glm::vec2 position{0.0f};
@@ -36,6 +42,9 @@ public:
     };
 
     AppInputScript() = default;
+    ~AppInputScript() override;
+    AppInputScript(const AppInputScript&) = delete;
+    AppInputScript& operator=(const AppInputScript&) = delete;
 
     /// Reads a script file; false with `error` naming the file and line on a bad one.
     static bool load(const std::string& path, AppInputScript& out, std::string& error);
@@ -53,6 +62,11 @@ private:
     size_t next_ = 0;
     const Window* window_ = nullptr;
     bool held_ = false;
+    /// The virtual gamepad (made at the first frame when the script presses its buttons), and
+    /// the buttons to let go at the next frame.
+    ::_SDL_Joystick* pad_ = nullptr;
+    int padIndex_ = -1;
+    std::vector<int> padRelease_;
 };
 
 } // namespace engine

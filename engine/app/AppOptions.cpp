@@ -75,8 +75,8 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
             ok = takeInt(1, 100000000, o.frames);
             framesGiven = true;
         }
-        else if (name == "--width") ok = takeInt(64, 16384, o.width);
-        else if (name == "--height") ok = takeInt(64, 16384, o.height);
+        else if (name == "--width") ok = o.sizeGiven = takeInt(64, 16384, o.width);
+        else if (name == "--height") ok = o.sizeGiven = takeInt(64, 16384, o.height);
         // A bare file name is a photo to import, as the desktop's "Open with" passes it; of
         // several, the last opens, as when several are dropped at once.
         else if (!name.empty() && name[0] != '-') o.importPath = name;
@@ -100,8 +100,9 @@ std::string AppOptions::usage(const std::string& program) {
            "\n"
            "Options:\n"
            "  --scene NAME         start with this scene (default: the start scene)\n"
-           "  --width N            window width in pixels (default 540)\n"
-           "  --height N           window height in pixels (default 960)\n"
+           "  --width N            window width in pixels (default: as last time, or the largest\n"
+           "                       portrait window that fits the display; 540 without a display)\n"
+           "  --height N           window height in pixels (default: likewise; 960 without a display)\n"
            "  --frames N           quit after N frames\n"
            "  --screenshot PATH    write a PNG of the window after the last frame (default\n"
            "                       --frames 60) and quit; frames then step at 1/60 s\n"

@@ -15,6 +15,8 @@ struct AppOptions {
     int frames = 0;
     int width = 540;
     int height = 960;
+    /// Whether --width or --height was given (else a real window fits the display).
+    bool sizeGiven = false;
     /// A file of scripted input events (see AppInputScript), for tests.
     std::string inputScript;
     /// Writes the scene tree with each component's state to this file when the game ends.

@@ -19,9 +19,12 @@ bool FrameStats::open(const std::string& path, std::string& error) {
     return true;
 }
 
-void FrameStats::record(uint64_t frame, double cpuMs, double gpuWaitMs, int drawCalls, uint64_t triangles) {
+void FrameStats::record(uint64_t frame, double cpuMs, double gpuWaitMs, int drawCalls, uint64_t triangles, bool drawn) {
     if (!file_) return;
-    std::fprintf(file_, "%" PRIu64 " %.3f %.3f %d %" PRIu64 "\n", frame, cpuMs, gpuWaitMs, drawCalls, triangles);
+    std::fprintf(file_, "%" PRIu64 " %.3f %.3f %d %" PRIu64 " %d\n", frame, cpuMs, gpuWaitMs, drawCalls, triangles,
+                 drawn ? 1 : 0);
+    // Line by line: a tool can follow the figures while the game runs.
+    std::fflush(file_);
 }
 
 void FrameStats::close() {

@@ -43,6 +43,8 @@ public:
     virtual double position(VoiceId id) const = 0;
     /// Moves a clock of the back end's own on by `seconds` of frame time (silent output only).
     virtual void advance(double seconds) { (void)seconds; }
+    /// Holds the whole output (every voice where it is) or lets it go on.
+    virtual void setPaused(bool paused) { (void)paused; }
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -52,6 +53,14 @@ std::optional<Opened> takeOpenedAhead() {
 }
 
 } // namespace
+
+void AudioDevice::labelStreams(const std::string& appName, const std::string& iconName) {
+    // The sound server's client library reads these properties from the environment
+    // (PulseAudio, and PipeWire through its PulseAudio server) when OpenAL Soft connects.
+    setenv("PULSE_PROP_application.name", appName.c_str(), 0);
+    setenv("PULSE_PROP_application.icon_name", iconName.c_str(), 0);
+    setenv("PULSE_PROP_media.role", "game", 0);
+}
 
 void AudioDevice::openDefaultAhead() {
     OpenAlBackend::quietSystemLogs();
@@ -119,6 +128,13 @@ void AudioDevice::replaceOutput(std::unique_ptr<AudioBackend> backend, OpenAlBac
     backend_ = std::move(backend);
     loopback_ = loopback;
     for (auto& [id, v] : voices_) addToOutput(id, v);
+    if (paused_) backend_->setPaused(true);
+}
+
+void AudioDevice::setOutputPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    output().setPaused(paused);
 }
 
 void AudioDevice::addToOutput(VoiceId id, const Voice& v) {

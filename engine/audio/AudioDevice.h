@@ -39,6 +39,10 @@ public:
     /// Waits for that opening and closes the output it opened if no device took it, so that
     /// neither its thread nor its device outlives the program's main().
     static void closeAhead();
+    /// Names the sound the program plays for the system's mixer (its volume control lists the
+    /// game with its name and icon, as a game's sound): call before any output opens. What
+    /// the player set in the environment is kept.
+    static void labelStreams(const std::string& appName, const std::string& iconName);
     /// Switches to an OpenAL loopback device (mixing only in render()); false if unavailable.
     bool openLoopback(int sampleRate = 44100, int channels = 1);
     /// Switches to the silent output.
@@ -72,6 +76,10 @@ public:
     bool isPlaying(VoiceId id) const;
     /// Playback position within the clip, seconds.
     double position(VoiceId id) const;
+    /// Holds every voice where it is while the game is in the background (when the player
+    /// chose so), and lets them go on after.
+    void setOutputPaused(bool paused);
+    bool outputPaused() const { return paused_; }
     /// Number of live voices.
     std::size_t voiceCount() const { return voices_.size(); }
 
@@ -105,6 +113,7 @@ private:
     std::unordered_map<VoiceId, Voice> voices_;
     VoiceId nextId_ = 1;
     bool hooked_ = false;
+    bool paused_ = false;
 };
 
 } // namespace engine

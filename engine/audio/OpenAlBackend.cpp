@@ -255,6 +255,20 @@ void OpenAlBackend::play(VoiceId id) {
     }
 }
 
+void OpenAlBackend::setPaused(bool paused) {
+    // The device stops mixing where the extension exists (OpenAL Soft), else it goes silent.
+    if (alcIsExtensionPresent(impl_->device, "ALC_SOFT_pause_device")) {
+        auto fn = reinterpret_cast<LPALCDEVICEPAUSESOFT>(
+            alcGetProcAddress(impl_->device, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+        if (fn) {
+            fn(impl_->device);
+            return;
+        }
+    }
+    impl_->makeCurrent();
+    alListenerf(AL_GAIN, paused ? 0.0f : 1.0f);
+}
+
 void OpenAlBackend::pause(VoiceId id) {
     if (auto v = impl_->voice(id)) {
         impl_->makeCurrent();

@@ -44,6 +44,7 @@ public:
     void stop(VoiceId id) override;
     bool isPlaying(VoiceId id) const override;
     double position(VoiceId id) const override;
+    void setPaused(bool paused) override;
 
 private:
     struct Impl;

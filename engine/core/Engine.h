@@ -52,6 +52,18 @@ public:
     /// starts, updates, tasks, late updates, layout, drawing, destroys, scene switch.
     void frame(float dt);
 
+    /// Moves game time on by `seconds` between frames, unclamped: the loop slept on a still
+    /// screen, nothing moved meanwhile, and waits in seconds must come due on time.
+    void passIdleTime(double seconds) {
+        if (seconds > 0) time_ += seconds;
+    }
+
+    /// Whether a scene load is under way or a torn-down scene's memory still goes (both take
+    /// frames to finish).
+    bool loading() const {
+        return !pendingLoad_.empty() || !asyncQueue_.empty() || asyncScene_ || !graveyard_.empty();
+    }
+
     InputState& input() { return input_; }
     TaskScheduler& tasks() { return tasks_; }
 

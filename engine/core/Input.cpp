@@ -12,6 +12,8 @@ glm::vec2 Input::pointerPosition() { return state().pointerPosition(); }
 glm::vec2 Input::pointerDelta() { return state().pointerDelta(); }
 float Input::getAxis(std::string_view name) { return state().axis(name); }
 bool Input::keyDown(int keycode) { return state().keyDown(keycode); }
+bool Input::keyHeld(int keycode) { return state().keyHeld(keycode); }
+glm::vec2 Input::stick() { return state().stick(); }
 bool Input::backKeyDown() { return state().backKeyDown(); }
 float Input::wheel() { return state().wheel(); }
 bool Input::doubleClick() { return state().doubleClick(); }

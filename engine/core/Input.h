@@ -30,6 +30,8 @@ public:
     /// Window pixels per reference pixel.
     static float referenceScale();
     static bool keyDown(int keycode);
+    static bool keyHeld(int keycode);
+    static glm::vec2 stick();
     static bool backKeyDown();
     static float wheel();
     static const InputState& state();

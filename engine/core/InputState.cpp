@@ -44,7 +44,15 @@ void InputState::feedTouchUp(int64_t id) {
     std::erase(touchOrder_, id);
 }
 
-void InputState::feedKeyDown(int keycode) { pendingKeys_.insert(keycode); }
+void InputState::feedKeyDown(int keycode) {
+    pendingKeys_.insert(keycode);
+    keysHeld_.insert(keycode);
+}
+void InputState::feedKeyUp(int keycode) { keysHeld_.erase(keycode); }
+void InputState::releaseKeys() {
+    keysHeld_.clear();
+    stick_ = glm::vec2(0.0f);
+}
 void InputState::feedWheel(float dy) { pendingWheel_ += dy; }
 void InputState::feedText(const std::string& utf8) { pendingText_ += utf8; }
 

@@ -15,10 +15,14 @@ inline constexpr int AcBack = 0x4000010E; ///< the phone's back button (SDLK_AC_
 inline constexpr int Return = 13;
 inline constexpr int Backspace = 8;
 inline constexpr int Tab = 9;
+inline constexpr int Space = ' ';
 inline constexpr int Left = 0x40000050;
 inline constexpr int Right = 0x4000004F;
 inline constexpr int Up = 0x40000052;
 inline constexpr int Down = 0x40000051;
+/// The keyboard's ring forward and back, everywhere (a gamepad's D-pad); no key of SDL's.
+inline constexpr int FocusNext = 0x50000001;
+inline constexpr int FocusPrevious = 0x50000002;
 inline constexpr int Delete = 127;
 inline constexpr int Plus = '+';
 inline constexpr int Equals = '=';  ///< the unshifted '+' key of most layouts
@@ -65,6 +69,11 @@ public:
     void feedTouchMove(int64_t id, glm::vec2 pos);
     void feedTouchUp(int64_t id);
     void feedKeyDown(int keycode);
+    void feedKeyUp(int keycode);
+    /// A gamepad's left stick, -1 to 1 on each axis (right and up positive; 0 at rest).
+    void feedStick(glm::vec2 stick) { stick_ = stick; }
+    /// Every held key lets go (the window lost the keyboard).
+    void releaseKeys();
     void feedWheel(float dy);
     void feedText(const std::string& utf8);
     void feedTextEditing(const std::string& utf8, int cursor);
@@ -90,6 +99,10 @@ public:
     /// "Mouse X" / "Mouse Y" (see the class comment), up positive; 0 for other names.
     float axis(std::string_view name) const;
     bool keyDown(int keycode) const { return keysDown_.count(keycode) > 0; }
+    /// Whether the key is held down now (from its press to its release).
+    bool keyHeld(int keycode) const { return keysHeld_.count(keycode) > 0; }
+    /// A gamepad's left stick now.
+    glm::vec2 stick() const { return stick_; }
     /// Escape or the phone's back button went down this frame.
     bool backKeyDown() const { return keyDown(keys::Escape) || keyDown(keys::AcBack); }
     float wheel() const { return wheel_; }
@@ -144,6 +157,8 @@ private:
     glm::vec2 delta_{0.0f};
     std::vector<Touch> touches_;
     std::unordered_set<int> keysDown_;
+    std::unordered_set<int> keysHeld_;
+    glm::vec2 stick_{0.0f};
     float wheel_ = 0;
     std::string text_;
     std::string composition_;

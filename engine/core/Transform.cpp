@@ -45,17 +45,24 @@ void Transform::markChanged() {
     Down::run(*this);
 }
 
+// Setting a value a transform already has changes nothing: its renderers, colliders and
+// interface stay as they are, and a still screen stays still.
+
 void Transform::setLocalPosition(glm::vec3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     markChanged();
 }
 
 void Transform::setLocalRotation(glm::quat r) {
-    localRotation_ = glm::normalize(r);
+    r = glm::normalize(r);
+    if (r == localRotation_) return;
+    localRotation_ = r;
     markChanged();
 }
 
 void Transform::setLocalScale(glm::vec3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     markChanged();
 }
@@ -96,17 +103,12 @@ Transform::Branch& Transform::branch() {
 glm::vec3 Transform::position() const { return glm::vec3(localToWorld()[3]); }
 
 void Transform::setPosition(glm::vec3 world) {
-    if (parent_) localPosition_ = glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
-    else localPosition_ = world;
-    markChanged();
+    setLocalPosition(parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f)) : world);
 }
 
 glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
-void Transform::setRotation(glm::quat world) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
-    markChanged();
-}
+void Transform::setRotation(glm::quat world) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world); }
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 

@@ -1,6 +1,7 @@
 #include "engine/platform/Window.h"
 
 #include <GLES3/gl3.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +67,14 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     const auto atStart = Clock::now();
+    // The window's class (X) and app id (Wayland) name the desktop entry, so that the desktop
+    // shows its icon and name for the window; one set by the player is kept.
+    if (!config.appId.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", config.appId.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.appId.c_str(), 0);
+    }
+    // The name the desktop shows in its list of programs holding off the screensaver.
+    if (!config.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, config.title.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display: cannot start SDL video (") + SDL_GetError() + "); " + kOffscreenHint;
         return nullptr;
@@ -94,12 +103,38 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     const auto atVideo = Clock::now();
     int width = config.width > 0 ? config.width : 540;
     int height = config.height > 0 ? config.height : 960;
-    w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    bool fullscreen = false;
+    if (config.fitDisplay && !offscreen) {
+        std::vector<DesktopRect> usable;
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect r{};
+            if (SDL_GetDisplayUsableBounds(d, &r) != 0 && SDL_GetDisplayBounds(d, &r) != 0) continue;
+            usable.push_back({r.x, r.y, r.w, r.h});
+        }
+        const WindowPlacement p = WindowPlacement::choose(config.kept, usable);
+        x = p.rect.x;
+        y = p.rect.y;
+        width = p.rect.width;
+        height = p.rect.height;
+        fullscreen = p.fullscreen;
+    }
+    w->window_ = SDL_CreateWindow(config.title.c_str(), x, y, width, height,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
         error = std::string("cannot open an OpenGL ES 3.0 window: ") + SDL_GetError();
         return nullptr;
     }
+    if (!config.iconRgba.empty() && config.iconSize > 0 &&
+        config.iconRgba.size() == static_cast<size_t>(config.iconSize) * static_cast<size_t>(config.iconSize) * 4) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(config.iconRgba.data()), config.iconSize,
+                                                               config.iconSize, 32, config.iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon) {
+            SDL_SetWindowIcon(w->window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    if (fullscreen) w->toggleFullscreen();
     const auto atWindow = Clock::now();
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
@@ -148,5 +183,38 @@ bool Window::makeContextCurrent(std::string& error) {
 }
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::toggleFullscreen() {
+    if (fullscreen()) {
+        SDL_SetWindowFullscreen(window_, 0);
+        return;
+    }
+    windowed_ = placement().rect;
+    haveWindowed_ = true;
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+WindowPlacement Window::placement() const {
+    WindowPlacement p;
+    p.valid = true;
+    p.fullscreen = fullscreen();
+    p.display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (p.fullscreen && haveWindowed_) {
+        p.rect = windowed_;
+    } else {
+        SDL_GetWindowPosition(window_, &p.rect.x, &p.rect.y);
+        SDL_GetWindowSize(window_, &p.rect.width, &p.rect.height);
+        // A window opens with its frame where it is asked to: kept is where the frame was, so
+        // that the window does not creep by its title bar at every start.
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+            p.rect.x -= left;
+            p.rect.y -= top;
+        }
+    }
+    return p;
+}
 
 } // namespace engine

@@ -1,8 +1,12 @@
 #pragma once
 #include <SDL2/SDL.h>
 #include <glm/vec2.hpp>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/platform/WindowPlacement.h"
 
 namespace engine {
 
@@ -13,6 +17,15 @@ struct WindowConfig {
     int width = 540;
     int height = 960;
     bool vsync = true;
+    /// On a display (not offscreen): open where `kept` says, or fit the display the first
+    /// time (see WindowPlacement), instead of the size above.
+    bool fitDisplay = false;
+    WindowPlacement kept;
+    /// The desktop entry's id: the X window class and the Wayland app id.
+    std::string appId;
+    /// The window's icon, RGBA rows from the top (none when empty).
+    std::vector<uint8_t> iconRgba;
+    int iconSize = 0;
 };
 
 /// The game's desktop window: SDL2 with an OpenGL ES 3.0 context (EGL or GLX underneath;
@@ -54,6 +67,12 @@ public:
     };
     const OpenTimes& openTimes() const { return openTimes_; }
     SDL_Window* handle() const { return window_; }
+    /// Desktop fullscreen on or off (F11, Alt+Enter).
+    void toggleFullscreen();
+    bool fullscreen() const;
+    /// Where the window is now, to be kept: its windowed size and place (also while it is
+    /// fullscreen), its display, and whether it is fullscreen.
+    WindowPlacement placement() const;
     uint32_t id() const { return SDL_GetWindowID(window_); }
 
 private:
@@ -63,6 +82,9 @@ private:
     SDL_GLContext context_ = nullptr;
     bool vsync_ = false;
     bool offscreen_ = false;
+    /// The windowed rectangle from before fullscreen.
+    DesktopRect windowed_;
+    bool haveWindowed_ = false;
     std::string glDescription_;
     OpenTimes openTimes_;
 };

@@ -14,6 +14,7 @@ uniform vec3 u_lightColor;
 uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
 uniform float u_time;
+uniform float u_shimmer;
 
 vec3 shadeStandard(vec3 base, vec3 n, vec3 v) {
     vec3 l = -u_lightDir;
@@ -47,7 +48,7 @@ vec3 shadeGem(vec3 base, vec3 n, vec3 v, float seed) {
     float glint = pow(max(dot(n, normalize(l + v)), 0.0), 200.0) * 5.0;
     // Now and then a facet flashes.
     float phase = fract(u_time * 0.35 + h1 * 7.0);
-    float flash = smoothstep(0.0, 0.04, phase) * (1.0 - smoothstep(0.04, 0.14, phase)) * step(0.55, hash(seed + 1.7));
+    float flash = smoothstep(0.0, 0.04, phase) * (1.0 - smoothstep(0.04, 0.14, phase)) * step(0.55, hash(seed + 1.7)) * u_shimmer;
     return body * (1.0 - fresnel) + reflection * (0.3 + 0.7 * fresnel) + u_lightColor * glint + mix(u_lightColor, base, 0.3) * flash;
 }
 )";

@@ -181,6 +181,7 @@ void GlesBackend::setLighting(GlProgram& p, const CameraPass& pass, const Render
     glUniform3fv(p.uniform("u_ambientSky"), 1, glm::value_ptr(frame.light.ambientSky));
     glUniform3fv(p.uniform("u_ambientGround"), 1, glm::value_ptr(frame.light.ambientGround));
     glUniform1f(p.uniform("u_time"), frame.time);
+    glUniform1f(p.uniform("u_shimmer"), frame.shimmer);
 }
 
 void GlesBackend::drawSubset(const DrawItem& item, const CameraPass& pass, const RenderFrame& frame, RenderStats& stats) {

@@ -58,6 +58,7 @@ void GridTexture::layOut() {
     freeEntries_.clear();
     entryOf_.clear();
     paletteDirty_ = true;
+    ++changes_;
 }
 
 void GridTexture::onEnable() { Renderer::current().addGrid(*this); }
@@ -142,6 +143,7 @@ float GridTexture::largestCellPixels(const Camera& cam, glm::vec2 screen, float 
 
 void GridTexture::markDirty(int layer, int cell) {
     int x = cell % columns_, y = cell / columns_;
+    ++changes_;
     DirtyRect& d = dirty_[layer];
     if (d.empty()) {
         d = {x, y, x + 1, y + 1};
@@ -185,6 +187,7 @@ uint16_t GridTexture::acquireEntry(const Material& m) {
     palette_[e] = packColour(m.color());
     entryOf_.emplace(&m, e);
     paletteDirty_ = true;
+    ++changes_;
     return e;
 }
 
@@ -210,6 +213,7 @@ void GridTexture::refreshPalette(std::vector<MeshRenderer*>& rebatch) {
         if (palette_[i] != colour) {
             palette_[i] = colour;
             paletteDirty_ = true;
+            ++changes_;
         }
         if (e.material->kind() == e.kind) continue;
         // Rare: the members of that material move to the batch of their new kind.

@@ -88,6 +88,8 @@ public:
     void clearDirty(Layer layer) { dirty_[static_cast<int>(layer)] = {}; }
     /// Palette entries changed since the back end last uploaded the palette.
     bool paletteDirty() const { return paletteDirty_; }
+    /// Moves on every change of a texel or of the palette (whoever uploads or not).
+    uint64_t changes() const { return changes_; }
     void clearPaletteDirty() { paletteDirty_ = false; }
     /// Unique for the life of the process (GPU caches key on it).
     uint64_t id() const { return id_; }
@@ -147,6 +149,7 @@ private:
     std::vector<uint16_t> freeEntries_;
     std::unordered_map<const Material*, uint16_t> entryOf_;
     bool paletteDirty_ = true;
+    uint64_t changes_ = 0;
     DirtyRect dirty_[kLayers];
     LayerShape shapes_[kLayers];
     size_t memberCount_ = 0;

@@ -30,6 +30,7 @@ uint32_t InstanceBatch::add(MeshRenderer* owner, const InstanceData& data) {
     // grid's cells list them.
     if (grid_) {
         ++gridMembers_;
+        ++changes_;
         return 0;
     }
     auto slot = static_cast<uint32_t>(owners_.size());
@@ -50,6 +51,7 @@ void InstanceBatch::set(uint32_t slot, const InstanceData& data) {
 MeshRenderer* InstanceBatch::remove(uint32_t slot) {
     if (grid_) {
         if (gridMembers_ > 0) --gridMembers_;
+        ++changes_;
         return nullptr;
     }
     auto last = static_cast<uint32_t>(owners_.size() - 1);
@@ -66,10 +68,12 @@ MeshRenderer* InstanceBatch::remove(uint32_t slot) {
     dirtyEnd_ = std::min(dirtyEnd_, static_cast<uint32_t>(instances_.size()));
     if (dirtyBegin_ >= dirtyEnd_) dirtyBegin_ = dirtyEnd_ = 0;
     boundsStale_ = true;
+    ++changes_;
     return moved;
 }
 
 void InstanceBatch::markDirty(uint32_t slot) {
+    ++changes_;
     if (dirtyBegin_ >= dirtyEnd_) {
         dirtyBegin_ = slot;
         dirtyEnd_ = slot + 1;

@@ -66,6 +66,8 @@ public:
     uint32_t dirtyEnd() const { return dirtyEnd_; }
     /// Something changed since the last upload.
     bool dirty() const { return dirtyBegin_ < dirtyEnd_; }
+    /// Moves on every change of an instance or of the count (whoever uploads or not).
+    uint64_t changes() const { return changes_; }
     /// The back end calls this once it has uploaded the changed range.
     void clearDirty();
 
@@ -91,6 +93,7 @@ private:
     size_t gridMembers_ = 0;
     uint32_t dirtyBegin_ = 0;
     uint32_t dirtyEnd_ = 0;
+    uint64_t changes_ = 0;
     mutable bool boundsStale_ = false;
     mutable glm::vec3 min_{0.0f};
     mutable glm::vec3 max_{0.0f};

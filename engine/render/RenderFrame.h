@@ -64,6 +64,7 @@ struct RenderFrame {
     glm::ivec2 windowSize{540, 960};   ///< window pixels (UI coordinates)
     glm::ivec2 drawableSize{540, 960}; ///< framebuffer pixels
     float time = 0;                    ///< game time, for particles and shimmer
+    float shimmer = 1;                 ///< how strongly gems' facets flash, 0 to 1
     LightInfo light;
     std::vector<CameraPass> cameras;
     const std::vector<ParticleInstance>* particles = nullptr;

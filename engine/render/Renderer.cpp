@@ -492,6 +492,7 @@ const RenderFrame& Renderer::prepareFrame() {
     frame_.windowSize = windowSize_;
     frame_.drawableSize = drawableSize_;
     frame_.time = now;
+    frame_.shimmer = shimmer_;
     frame_.instancing = instancing_;
     frame_.particles = &particles_;
     frame_.particlesVersion = particlesVersion_;
@@ -544,8 +545,75 @@ const RenderFrame& Renderer::prepareFrame() {
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [depth, item] : order) pass.items.push_back(item);
     }
+    const uint64_t digest = frameDigest();
+    changedLast_ = digest != digest_;
+    digest_ = digest;
     return frame_;
 }
+
+namespace {
+
+/// FNV-1a over plain values.
+struct Digest {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+};
+
+} // namespace
+
+uint64_t Renderer::frameDigest() const {
+    Digest d;
+    d.add(frame_.windowSize);
+    d.add(frame_.drawableSize);
+    d.add(frame_.instancing);
+    d.add(frame_.particlesVersion);
+    d.add(frame_.light);
+    d.add(ui_.version());
+    // A texture's pixels may change under an unchanged interface (a thumbnail that arrives).
+    for (const UiDrawCmd& c : ui_.commands()) {
+        d.add(c.texture);
+        if (c.texture) d.add(c.texture->version());
+    }
+    for (const auto& b : batches_) {
+        d.add(b.get());
+        d.add(b->changes());
+    }
+    for (const CameraPass& pass : frame_.cameras) {
+        d.add(pass.view);
+        d.add(pass.projection);
+        d.add(pass.clearColor);
+        d.add(pass.clear);
+        d.add(pass.items.size());
+        for (const DrawItem& item : pass.items) {
+            d.add(item.batch);
+            d.add(item.splat);
+            d.add(item.subset);
+        }
+        for (const auto& subset : pass.subsets) d.add(subset.size());
+        for (const GridTexture* g : pass.grids) {
+            d.add(g);
+            d.add(g->changes());
+        }
+    }
+    return d.h;
+}
+
+bool Renderer::showsGems() const {
+    for (const auto& b : batches_)
+        if (b->kind() == MaterialKind::Gem && !b->empty()) return true;
+    return false;
+}
+
+bool Renderer::particlesLive() const { return !particles_.empty() && frame_.time < particlesExpire_; }
+
+bool Renderer::movesWithTime() const { return particlesLive() || (shimmer_ > 0 && showsGems()); }
 
 void Renderer::onDraw() {
     if (!backend_) {
@@ -554,6 +622,11 @@ void Renderer::onDraw() {
         return;
     }
     prepareFrame();
+    drewLast_ = !hidden_ && (!drawOnlyChanges_ || redraw_ || changedLast_ || movesWithTime() ||
+                             (shimmer_ != drawnShimmer_ && showsGems()));
+    if (!drewLast_) return;
+    redraw_ = false;
+    drawnShimmer_ = shimmer_;
     stats_ = RenderStats{};
     backend_->render(frame_, stats_);
 }

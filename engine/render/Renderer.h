@@ -68,6 +68,34 @@ public:
 
     /// Figures of the last frame drawn.
     const RenderStats& stats() const { return stats_; }
+
+    /// On: the draw phase leaves the back end alone when the frame would look like the one
+    /// drawn last (the windowed loop). Off (the default): every frame is drawn.
+    void setDrawOnlyChanges(bool on) { drawOnlyChanges_ = on; }
+    /// The next frame is drawn whatever it shows (the window was exposed or resized, or a
+    /// screenshot is due).
+    void requestRedraw() { redraw_ = true; }
+    /// Whether the last draw phase drew.
+    bool drewLastFrame() const { return drewLast_; }
+    /// Whether the last frame prepared differs from the one before it, time apart: anything
+    /// moved, came, went or changed colour, the interface or the view changed.
+    bool changedLastFrame() const { return changedLast_; }
+    /// Whether the picture moves with time alone, with nothing else changing: live particles,
+    /// or gems whose facets flash (a shimmer above 0).
+    bool movesWithTime() const;
+    /// Whether gems are shown (their facets flash while the shimmer is above 0).
+    bool showsGems() const;
+    /// How strongly gems' facets flash, 0 to 1 (the loop fades it out once the screen is
+    /// still, so that a still board stops drawing).
+    void setShimmer(float level) { shimmer_ = level; }
+    float shimmer() const { return shimmer_; }
+    /// While hidden (a minimised window) nothing is drawn; the frame after is drawn whole.
+    void setHidden(bool hidden) {
+        if (hidden_ && !hidden) redraw_ = true;
+        hidden_ = hidden;
+    }
+    /// Whether particles are alive (they move with time).
+    bool particlesLive() const;
     /// The instance batches, one per mesh and material kind in use.
     const std::vector<std::unique_ptr<InstanceBatch>>& batches() const { return batches_; }
     /// Live particles as of the last prepared frame.
@@ -166,8 +194,19 @@ private:
     bool particlesDirty_ = false;
     float particlesExpire_ = 0;
 
+    /// A digest of everything the last prepared frame shows except time.
+    uint64_t frameDigest() const;
+
     RenderFrame frame_;
     RenderStats stats_;
+    bool drawOnlyChanges_ = false;
+    bool redraw_ = true;
+    bool drewLast_ = false;
+    bool changedLast_ = true;
+    uint64_t digest_ = 0;
+    float shimmer_ = 1.0f;
+    float drawnShimmer_ = 1.0f;
+    bool hidden_ = false;
 };
 
 } // namespace engine

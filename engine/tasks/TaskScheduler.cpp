@@ -280,6 +280,21 @@ void TaskScheduler::tick() {
     if (busy_ == 0) compact();
 }
 
+double TaskScheduler::secondsToNextWake(double pollEvery) const {
+    double soonest = 1e30;
+    for (const auto& e : tasks_) {
+        if (e->finished || !e->ownerAlive()) continue;
+        switch (e->wait.kind) {
+        case TaskWait::Kind::NextFrame: return 0;
+        case TaskWait::Kind::Seconds: soonest = std::min(soonest, e->wait.wakeAt - now_); break;
+        case TaskWait::Kind::Until: soonest = std::min(soonest, pollEvery); break;
+        }
+    }
+    for (const auto& c : calls_)
+        if (!c->done && c->ownerLife.alive()) soonest = std::min(soonest, c->dueAt - now_);
+    return std::max(soonest, 0.0);
+}
+
 void TaskScheduler::compact() {
     // Ended entries are kept (emptied) for the next tasks.
     size_t kept = 0;

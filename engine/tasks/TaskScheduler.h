@@ -53,6 +53,11 @@ public:
     void setClock(double now, uint64_t frame);
     /// Resumes the due tasks and runs the due delayed calls, in the order they were made.
     void tick();
+    /// When the next task or delayed call wants to run, in seconds of game time from now: 0
+    /// when one waits for the next frame, `pollEvery` when one waits on a condition (it is
+    /// asked every frame), a very large number when nothing waits. A still screen's loop
+    /// sleeps this long.
+    double secondsToNextWake(double pollEvery) const;
     /// Drops everything at once (engine shutdown).
     void clear();
 

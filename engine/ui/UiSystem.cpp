@@ -13,6 +13,7 @@
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 
@@ -87,7 +88,21 @@ Graphic* UiSystem::raycast(glm::vec2 screen) const {
     return nullptr;
 }
 
-void UiSystem::onUiEvents() { events_.process(*this, Engine::current().input()); }
+void UiSystem::onUiEvents() {
+    InputState& in = Engine::current().input();
+    events_.process(*this, in);
+    // The widgets of the interface as drawn last, in the tree's order, each once.
+    std::vector<Selectable*> widgets;
+    for (const Item& item : items_) {
+        Graphic* g = item.graphic.get();
+        if (!g) continue;
+        PointerHandler* h = EventSystem::handlerFor(g, EventSystem::Role::Press);
+        if (!h) h = EventSystem::handlerFor(g, EventSystem::Role::Focus);
+        auto* s = dynamic_cast<Selectable*>(h);
+        if (s && std::find(widgets.begin(), widgets.end(), s) == widgets.end()) widgets.push_back(s);
+    }
+    focusRing_.process(*this, in, widgets, !arrowsMoveFocus || arrowsMoveFocus());
+}
 
 void UiSystem::onLayout() { layoutNow(); }
 
@@ -174,15 +189,23 @@ void UiSystem::layoutNow() {
         for (; j > 0 && c->sortingOrder() < sorted_[j - 1]->sortingOrder(); --j) sorted_[j] = sorted_[j - 1];
         sorted_[j] = c;
     }
+    const glm::vec2 drawable(Renderer::current().drawableSize());
+    const float window = static_cast<float>(std::max(Renderer::current().screenSize().x, 1));
+    const float density = screenOverride_.x > 0 ? 1.0f : std::max(1.0f, drawable.x / window);
     for (Canvas* canvas : sorted_) {
         if (!canvas->isActiveAndEnabled()) continue;
         canvas->fitTo(screen);
         WalkState st;
         st.clip = {0, 0, kNoClip, kNoClip};
-        st.rasterScale = canvas->scaleFactor();
+        // Text and shapes are made at the framebuffer's own density: on a desktop scaled to
+        // 200 % the window is counted in points and drawn in twice as many pixels.
+        st.rasterScale = canvas->scaleFactor() * density;
         walk(*canvas->gameObject(), st);
     }
-    bool same = built_ && items_.size() == previous_.size();
+    const UiRect ring = focusRing_.rect();
+    bool same = built_ && items_.size() == previous_.size() && ring.x == ringDrawn_.x && ring.y == ringDrawn_.y &&
+                ring.width == ringDrawn_.width && ring.height == ringDrawn_.height;
+    ringDrawn_ = ring;
     for (size_t i = 0; same && i < items_.size(); ++i) same = items_[i].sameAs(previous_[i]);
     if (same) return;
     UiDrawList& list = Renderer::current().uiDrawList();
@@ -205,6 +228,7 @@ void UiSystem::rebuild(UiDrawList& list) {
         ctx.rasterScale = item.rasterScale;
         g->draw(list, ctx);
     }
+    focusRing_.draw(list);
     list.setClip({0, 0, kNoClip, kNoClip});
 }
 

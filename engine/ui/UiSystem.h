@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusRing.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -46,6 +47,10 @@ public:
     /// Glyphs of every label of this engine.
     GlyphAtlas& glyphAtlas() { return atlas_; }
     EventSystem& events() { return events_; }
+    /// The keyboard's ring over the interface.
+    FocusRing& focusRing() { return focusRing_; }
+    /// Whether the arrow keys move the ring now (the game says no where they move the view).
+    std::function<bool()> arrowsMoveFocus;
 
     /// Set by the platform: starts (true, with the field's window rectangle for the IME
     /// candidate box) or stops (false) text input. Null: nothing to start.
@@ -97,6 +102,8 @@ private:
 
     GlyphAtlas atlas_;
     EventSystem events_;
+    FocusRing focusRing_;
+    UiRect ringDrawn_;
     std::vector<Canvas*> canvases_;
     std::vector<Canvas*> sorted_;
     std::vector<Item> items_;

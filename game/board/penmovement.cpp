@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Input.h"
+#include "engine/core/InputState.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Prefs.h"
@@ -24,18 +25,34 @@ void penmovement::fitBounds(float boardMinX, float boardMaxX, float boardMinZ, f
     maxZ = std::clamp(boardMaxZ + reach, minZ, kMaxZ);
 }
 
+namespace {
+float keyAxis(int negative, int positive) {
+    return (engine::Input::keyHeld(positive) ? penmovement::kAxisClamp : 0.0f) -
+           (engine::Input::keyHeld(negative) ? penmovement::kAxisClamp : 0.0f);
+}
+} // namespace
+
 void penmovement::update() {
     const bool wasHeld = held_;
     held_ = engine::Input::pointerHeld() && isMove && !engine::Input::pointerClaimed();
     draggedOn_ = false;
-    if (!engine::Input::pointerHeld() || !isMove) return;
-    if (underPointer) {
+    if (!isMove) return;
+    // W A S D drive the pen as a drag at full speed would; holding Space is holding the pointer.
+    // A gamepad's left stick drives it in proportion, at most at full speed.
+    const glm::vec2 stick = engine::Input::stick();
+    const float keyX = std::clamp(keyAxis('a', 'd') + stick.x * kAxisClamp, -kAxisClamp, kAxisClamp);
+    const float keyZ = std::clamp(keyAxis('s', 'w') + stick.y * kAxisClamp, -kAxisClamp, kAxisClamp);
+    const bool keys = keyX != 0.0f || keyZ != 0.0f;
+    if (!keys && !engine::Input::pointerHeld() && !engine::Input::keyHeld(engine::keys::Space)) return;
+    if (underPointer && !keys) {
+        // The pen under the pointer follows a held pointer only (keys drive it as the rules' pen).
         if (!held_) return;
         followPointer();
         draggedOn_ = wasHeld;
         return;
     }
-    const float rawX = engine::Input::getAxis("Mouse X"), rawZ = engine::Input::getAxis("Mouse Y");
+    const float rawX = keys ? keyX : engine::Input::getAxis("Mouse X");
+    const float rawZ = keys ? keyZ : engine::Input::getAxis("Mouse Y");
     if (std::abs(rawX) > kAxisClamp || std::abs(rawZ) > kAxisClamp) outrunSeconds_ += engine::Time::deltaTime();
     float x = std::clamp(rawX, -kAxisClamp, kAxisClamp);
     float z = std::clamp(rawZ, -kAxisClamp, kAxisClamp);

@@ -56,7 +56,7 @@ UiNode volumeSlider(const char* name, float y) { return ui::slider(name).range(0
 } // namespace
 
 UiNode DialogTemplates::setting() {
-    return ui::panel(Dialog_Setting::kTemplateName).size(620, 980).asTemplate().controller<Dialog_Setting>().children({
+    return ui::panel(Dialog_Setting::kTemplateName).size(620, 1080).asTemplate().controller<Dialog_Setting>().children({
         title("settings.title"),
         underline(),
         rowLabel("GlobalLabel", "settings.volume", 160),
@@ -70,7 +70,10 @@ UiNode DialogTemplates::setting() {
         ui::label("PenLabel").key("settings.penUnderPointer").fontSize(32).align(HorizontalAlign::Left).wrap(false)
             .topLeft(kInset, 568, 400, 64),
         ui::toggle("penTg").topLeft(472, 574, 96, 52),
-        ui::image("ResetBox").tone(UiTone::PanelAlt).radius(24).passThrough().topLeft(32, 674, 556, 138).children({
+        ui::label("BackgroundLabel").key("settings.pauseInBackground").fontSize(32).align(HorizontalAlign::Left)
+            .wrap(false).topLeft(kInset, 668, 420, 64),
+        ui::toggle("pauseInBackground_toggle").topLeft(472, 674, 96, 52),
+        ui::image("ResetBox").tone(UiTone::PanelAlt).radius(24).passThrough().topLeft(32, 774, 556, 138).children({
             ui::label("ResetLabel").key("settings.reset").fontSize(32).bold().textTone(UiTone::Primary)
                 .align(HorizontalAlign::Left).wrap(false).topLeft(24, 16, 400, 48),
             ui::label("ResetHint").key("settings.resetHint").fontSize(24).textTone(UiTone::MutedText)
@@ -89,6 +92,7 @@ UiNode DialogTemplates::setting() {
         d->closeBtn = part<engine::Button>(o, "closeBtn");
         d->formatTg = part<engine::Toggle>(o, "ResetBox/formatTg");
         d->penTg = part<engine::Toggle>(o, "penTg");
+        d->pauseInBackground_toggle = part<engine::Toggle>(o, "pauseInBackground_toggle");
     });
 }
 

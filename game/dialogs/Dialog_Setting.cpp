@@ -23,6 +23,7 @@ const engine::MethodTable& Dialog_Setting::methods() const {
         engine::method("EffectVolume_Slider_ValueChanged", &Dialog_Setting::EffectVolume_Slider_ValueChanged),
         engine::method("LanguageType_Dropdown_ValueChanged", &Dialog_Setting::LanguageType_Dropdown_ValueChanged),
         engine::method("PenUnderPointer_Toggle_ValueChanged", &Dialog_Setting::PenUnderPointer_Toggle_ValueChanged),
+        engine::method("PauseInBackground_Toggle_ValueChanged", &Dialog_Setting::PauseInBackground_Toggle_ValueChanged),
         engine::method("saveClick", &Dialog_Setting::saveClick),
         engine::method("closeClick", &Dialog_Setting::closeClick),
     };
@@ -37,6 +38,8 @@ void Dialog_Setting::start() {
     genLanguage();
     if (engine::Toggle* t = penTg.get())
         t->setIsOnWithoutNotify(engine::Prefs::getString(PrefKeys::penUnderPointer, PrefKeys::off) == PrefKeys::on);
+    if (engine::Toggle* t = pauseInBackground_toggle.get())
+        t->setIsOnWithoutNotify(engine::Prefs::getInt(PrefKeys::pauseInBackground, 0) == 1);
 
     // The handlers come after the values, so opening the dialog changes nothing.
     if (engine::Slider* s = bgVolume_slider.get())
@@ -47,6 +50,8 @@ void Dialog_Setting::start() {
         d->onValueChanged.addListener(this, &Dialog_Setting::LanguageType_Dropdown_ValueChanged);
     if (engine::Toggle* t = penTg.get())
         t->onValueChanged.addListener(this, &Dialog_Setting::PenUnderPointer_Toggle_ValueChanged);
+    if (engine::Toggle* t = pauseInBackground_toggle.get())
+        t->onValueChanged.addListener(this, &Dialog_Setting::PauseInBackground_Toggle_ValueChanged);
     if (engine::Button* b = saveBtn.get())
         b->onClick.addListener(this, &Dialog_Setting::saveClick);
     if (engine::Button* b = closeBtn.get())
@@ -74,6 +79,10 @@ void Dialog_Setting::PenUnderPointer_Toggle_ValueChanged(bool on) {
     engine::Prefs::save();
     if (engine::GameObject* pen = engine::find("pen"))
         if (auto* drag = pen->getComponent<penmovement>()) drag->underPointer = on;
+}
+
+void Dialog_Setting::PauseInBackground_Toggle_ValueChanged(bool on) {
+    engine::Prefs::setInt(PrefKeys::pauseInBackground, on ? 1 : 0);
 }
 
 void Dialog_Setting::saveClick() {

@@ -32,6 +32,8 @@ public:
     engine::Ref<engine::Toggle> formatTg;
     /// "Pen under the pointer": stored at once.
     engine::Ref<engine::Toggle> penTg;
+    /// On: music and sounds pause while the window is in the background (stored at once).
+    engine::Ref<engine::Toggle> pauseInBackground_toggle;
 
     /// Shows option 1 when the current language is exactly "zh-CN", else option 0.
     void genLanguage();
@@ -43,6 +45,8 @@ public:
     void LanguageType_Dropdown_ValueChanged(int value);
     /// Stores "Pen under the pointer" (and saves); a board's pen follows at once.
     void PenUnderPointer_Toggle_ValueChanged(bool on);
+    /// Stores the choice (the next time the window goes to the background follows it).
+    void PauseInBackground_Toggle_ValueChanged(bool on);
     /// Erases the store when the reset toggle is on, closes, plays "click2".
     void saveClick();
     /// Closes, plays "close".

@@ -25,6 +25,13 @@ const std::vector<PrefKeys::Entry>& PrefKeys::table() {
         {UPDATE_CONTENT_CN, Kind::String, ""},
         {APP_URL, Kind::String, ""},
         {penUnderPointer, Kind::String, "false"},
+        {pauseInBackground, Kind::Int, "0"},
+        {windowX, Kind::Int, "0"},
+        {windowY, Kind::Int, "0"},
+        {windowWidth, Kind::Int, "0"},
+        {windowHeight, Kind::Int, "0"},
+        {windowDisplay, Kind::Int, "0"},
+        {windowFullscreen, Kind::Int, "0"},
     };
     return entries;
 }

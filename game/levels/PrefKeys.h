@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/WindowPlacement.h"
+
 namespace game {
 
 /// Every key the game keeps in the preference store, with its kind and usual default. Where
@@ -56,11 +58,22 @@ public:
     /// player has chosen, or been offered it once by the board's tip.
     static constexpr std::string_view penUnderPointer = "penUnderPointer";
 
+    /// 1: music and sounds pause while the window is minimised, hidden or not in front.
+    static constexpr std::string_view pauseInBackground = "pauseInBackground";
+    /// Where the window was (kept by the engine's window, 0 until the first window closes).
+    static constexpr std::string_view windowX = engine::WindowPlacement::kX;
+    static constexpr std::string_view windowY = engine::WindowPlacement::kY;
+    static constexpr std::string_view windowWidth = engine::WindowPlacement::kWidth;
+    static constexpr std::string_view windowHeight = engine::WindowPlacement::kHeight;
+    static constexpr std::string_view windowDisplay = engine::WindowPlacement::kDisplay;
+    static constexpr std::string_view windowFullscreen = engine::WindowPlacement::kFullscreen;
+
     /// Switch texts compare exactly against these.
     static constexpr std::string_view on = "true";
     static constexpr std::string_view off = "false";
 
-    /// The whole table: the 17 keys of saved progress and settings, and the pen's setting.
+    /// The whole table: the 17 keys of saved progress and settings, the pen's setting, the
+    /// background setting and the window's place.
     static const std::vector<Entry>& table();
     /// The table's entry for `key`; throws std::out_of_range for a key outside the table.
     static const Entry& entry(std::string_view key);

@@ -35,6 +35,7 @@
 #include "game/board/TilesLeft.h"
 #include "game/board/buttontochange.h"
 #include "game/board/namer.h"
+#include "game/board/PaletteKeys.h"
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/BoardProgress.h"
@@ -190,6 +191,7 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
     // The pen stays over the board (and half a tile past its edges), within the layout's bounds.
     drag->fitBounds(grid.minX(), grid.maxX(), grid.minZ(), grid.maxZ(), grid.pitch() * 0.5f);
     drag->pointerPlaneY = BoardArt::tileFaceHeight() * art;
+    pen->addComponent<PaletteKeys>();
     GameObject* tip = GameObject::create("pen tip", &pen->transform());
     tip->transform().setLocalPosition({0.0f, raycastingtoboard::kRestHeight, 0.0f});
     tip->transform().setLocalScale(glm::vec3(BoardArt::tipScale()));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include "engine/app/AppInputScript.h"
 #include "engine/app/AppOptions.h"
 
@@ -68,12 +70,15 @@ TEST(AppInputScript, ExpandsDragsAndSortsByFrame) {
                                       "20 key Back\n"
                                       "10 drag 0 0 30 60 3   # three steps\n"
                                       "20 key Escape\n"
-                                      "25 quit\n",
+                                      "25 quit\n"
+                                      "26 pad dpdown\n",
                                       "s", s, error))
         << error;
     using K = AppInputScript::Event::Kind;
     const auto& e = s.events();
-    ASSERT_EQ(e.size(), 8u);
+    ASSERT_EQ(e.size(), 9u);
+    EXPECT_EQ(e[8].kind, K::Pad);
+    EXPECT_EQ(e[8].key, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(e[0].kind, K::Down);
     EXPECT_EQ(e[0].frame, 10u);
     EXPECT_EQ(e[2].kind, K::Move);
@@ -89,7 +94,7 @@ TEST(AppInputScript, ExpandsDragsAndSortsByFrame) {
 
 TEST(AppInputScript, BadLinesNameTheirLine) {
     const char* bad[] = {"x down 1 2", "0 down 1 2", "5 jump", "5 down 1", "5 drag 1 2 3 4 0", "5 key NoSuchKey",
-                         "5 down 1 2 3", "5 move nan 2"};
+                         "5 down 1 2 3", "5 move nan 2", "5 pad", "5 pad z", "5 pad a b"};
     for (const char* line : bad) {
         AppInputScript s;
         std::string error;

@@ -191,3 +191,47 @@ TEST_F(SdlInputTest, WheelAndText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SdlInputTest, AGamepadPluggedInPlaysAsTheKeyboardAndLetsGoWhenUnplugged) {
+    // SDL's virtual joystick, as a game controller: buttons and axes in SDL's own order. The
+    // offscreen window never has the keyboard, and SDL keeps a pad's input from a program in
+    // the background unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_TRUE(pad) << SDL_GetError();
+    frame(); // the "added" event opens it
+
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32767);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    const InputState& a = frame();
+    EXPECT_NEAR(a.stick().x, 1.0f, 1e-3f);
+    EXPECT_NEAR(a.stick().y, 1.0f, 1e-3f) << "pushed away from the player is up";
+    EXPECT_TRUE(a.keyHeld(keys::Space)) << "A holds the pen down";
+    EXPECT_TRUE(a.backKeyDown()) << "B is the back key";
+    EXPECT_TRUE(a.keyDown(keys::Plus)) << "the right trigger zooms in";
+
+    // A little off centre is rest.
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 4000);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+    const InputState& b = frame();
+    EXPECT_EQ(b.stick().x, 0.0f);
+    EXPECT_TRUE(b.keyDown(']')) << "a shoulder button changes the number";
+    EXPECT_TRUE(b.keyDown(keys::FocusNext)) << "the D-pad moves the ring";
+
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    const InputState& c = frame();
+    EXPECT_FALSE(c.keyHeld(keys::Space));
+    EXPECT_EQ(c.stick(), glm::vec2(0.0f));
+}
+
+} // namespace

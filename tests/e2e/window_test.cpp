@@ -251,16 +251,17 @@ TEST(WindowedApp, FrameStatsWriteOneLineOfFiguresPerFrame) {
     std::ifstream in(path);
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
-    EXPECT_EQ(line, "# frame cpu_ms gpu_wait_ms draw_calls triangles");
+    EXPECT_EQ(line, "# frame cpu_ms gpu_wait_ms draw_calls triangles drawn");
     uint64_t expected = 1;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         uint64_t frame = 0, triangles = 0;
         double cpu = -1, gpu = -1;
-        int calls = -1;
+        int calls = -1, drawn = -1;
         std::string rest;
-        ASSERT_TRUE(fields >> frame >> cpu >> gpu >> calls >> triangles) << line;
-        EXPECT_FALSE(fields >> rest) << "five fields: " << line;
+        ASSERT_TRUE(fields >> frame >> cpu >> gpu >> calls >> triangles >> drawn) << line;
+        EXPECT_FALSE(fields >> rest) << "six fields: " << line;
+        EXPECT_EQ(drawn, 1) << line;
         EXPECT_EQ(frame, expected++);
         EXPECT_GE(cpu, 0.0);
         EXPECT_GE(gpu, 0.0);
@@ -304,3 +305,107 @@ TEST(WindowedApp, ABoardFrameWithItsInterfaceTakesAtMostTwelveDrawCalls) {
 }
 
 } // namespace
+
+namespace {
+
+/// The drawn flag of each frame of a --frame-stats file, frame 1 first.
+std::vector<int> drawnFrames(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::vector<int> drawn;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        uint64_t frame = 0, triangles = 0;
+        double cpu = 0, gpu = 0;
+        int calls = 0, d = -1;
+        if (fields >> frame >> cpu >> gpu >> calls >> triangles >> d) drawn.push_back(d);
+    }
+    return drawn;
+}
+
+int countDrawn(const std::vector<int>& drawn, size_t from, size_t to) {
+    int n = 0;
+    for (size_t i = from; i < to && i < drawn.size(); ++i) n += drawn[i];
+    return n;
+}
+
+} // namespace
+
+TEST(WindowedApp, AStillScreenStopsDrawingAndThePlayersInputDrawsAgain) {
+    // Frame-exact: an input script steps frames at 1/60 s. The menu settles once its opening
+    // movement ends, a board once its gems' shimmer has faded (2.5 s after the last input).
+    struct Case {
+        const char* scene;
+        const char* input; ///< from frame 400
+    };
+    const Case cases[] = {
+        // The start: the main menu under the privacy terms of a first start; "Agree" is pressed.
+        {"", "400 down 270 278\n405 up 270 278\n"},
+        {"level1", "400 drag 150 500 300 520 20\n"},
+    };
+    for (const Case& c : cases) {
+        std::string dir = e2e::scratchDir(std::string("still-") + (*c.scene ? c.scene : "start"));
+        std::string stats = dir + "/frames.txt", script = dir + "/input.txt";
+        std::ofstream(script) << "1 move 5 5\n" << c.input;
+        std::vector<std::string> args{"--frames", "460", "--input-script", script, "--frame-stats", stats};
+        if (*c.scene) args.insert(args.end(), {"--scene", c.scene});
+        AppRun run = e2e::runApp(args, {{"SDL_VIDEODRIVER", "offscreen"}});
+        ASSERT_EQ(run.exitCode, 0) << c.scene << "\n" << run.output;
+        std::vector<int> drawn = drawnFrames(stats);
+        ASSERT_EQ(drawn.size(), 460u) << c.scene;
+        EXPECT_EQ(drawn[0], 1) << c.scene << ": the first frame is shown";
+        EXPECT_EQ(countDrawn(drawn, 250, 399), 0) << c.scene << ": still from frame 250 to the input";
+        EXPECT_GT(countDrawn(drawn, 399, 420), 0) << c.scene << ": the input is drawn";
+    }
+}
+
+TEST(WindowedApp, TheKeyboardAloneAgreesToTheTermsAndOpensTheLevels) {
+    // Tab puts the ring on the first widget that can be pressed, Return presses it: "Agree and
+    // continue" under the terms of a first start, then "Play" on the main menu.
+    std::string dir = e2e::scratchDir("keyboard-walk");
+    std::string script = dir + "/input.txt", dump = dir + "/scene.txt";
+    std::ofstream(script) << "150 key Tab\n155 key Return\n400 key Tab\n405 key Return\n";
+    AppRun run = e2e::runApp({"--frames", "600", "--input-script", script, "--dump-scene", dump},
+                             {{"SDL_VIDEODRIVER", "offscreen"}});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(dump);
+    std::string first;
+    ASSERT_TRUE(std::getline(in, first));
+    EXPECT_EQ(first.rfind("Level:", 0), 0u) << first;
+}
+
+TEST(WindowedApp, TheKeyboardAloneOrAGamepadAloneFinishesLevelOne) {
+    // On the board the ring goes round the palette, the click sounds, back, next level, auto-fill
+    // and "+3 free": nine steps reach "+3 free" (a reward at once here, after its card's five
+    // seconds), eight more go round to "Auto fill", and a press fills the current number each
+    // time the button is back (it is greyed while it fills, and the ring waits on it). The
+    // keyboard steps with Tab and presses with Return; the gamepad (SDL's virtual one) steps
+    // with the D-pad and presses with A.
+    struct Walk {
+        const char* name;
+        const char* step;
+        const char* press;
+    };
+    const Walk walks[] = {{"keyboard", "key Tab", "key Return"}, {"gamepad", "pad dpdown", "pad a"}};
+    for (const Walk& w : walks) {
+        std::string dir = e2e::scratchDir(std::string("level1-by-") + w.name);
+        std::string script = dir + "/input.txt", dump = dir + "/scene.txt";
+        {
+            std::ofstream out(script);
+            for (int i = 1; i <= 9; ++i) out << 100 + 3 * i << " " << w.step << "\n";
+            out << "140 " << w.press << "\n";
+            for (int i = 1; i <= 8; ++i) out << 540 + 3 * i << " " << w.step << "\n";
+            for (int f = 570; f <= 3300; f += 30) out << f << " " << w.press << "\n";
+        }
+        AppRun run = e2e::runApp({"--scene", "level1", "--frames", "3500", "--input-script", script, "--dump-scene", dump},
+                                 {{"SDL_VIDEODRIVER", "offscreen"}}, 240);
+        ASSERT_EQ(run.exitCode, 0) << w.name << "\n" << run.output;
+        std::ifstream in(dump);
+        std::string line;
+        bool won = false;
+        while (std::getline(in, line))
+            if (line.rfind("level1:Canvas/win\t", 0) == 0) won = line.find("\tUntagged\t1\t") != std::string::npos;
+        EXPECT_TRUE(won) << w.name << ": the level-complete card is shown";
+    }
+}

@@ -189,3 +189,26 @@ TEST(DelayedCalls, RunOnceAfterTheDelayAndNotForADestroyedOwner) {
     run.step(4);
     EXPECT_EQ(run.engine().tasks().isInvoking(gone), false);
 }
+
+TEST(Tasks, TheNextWakeIsTheSoonestWaitAndTheIdleClockBringsItDue) {
+    HeadlessRunner run(0.1f);
+    engine::TaskScheduler& tasks = run.engine().tasks();
+    EXPECT_GT(tasks.secondsToNextWake(0.05), 1e6) << "nothing waits";
+    auto* w = GameObject::create("w")->addComponent<Worker>();
+    run.step(1);
+    w->startTask(w->waitSeconds(3.0f));
+    w->invoke("hidePen", 1.0f);
+    EXPECT_NEAR(tasks.secondsToNextWake(0.05), 1.0, 1e-9) << "the delayed call comes first";
+    bool flag = false;
+    w->startTask(w->until(&flag));
+    EXPECT_NEAR(tasks.secondsToNextWake(0.05), 0.05, 1e-9) << "a condition is asked at the poll step";
+    flag = true;
+    run.step(1);
+    // A loop that slept through 2.9 s moves the clock on by as much: the wait comes due at once.
+    EXPECT_NEAR(tasks.secondsToNextWake(0.05), 0.9, 1e-6);
+    run.engine().passIdleTime(2.9);
+    run.step(1);
+    EXPECT_EQ(w->log, (std::vector<std::string>{"begin", "flag", "after 3", "hidePen at 3"}));
+    w->startTask(w->countFrames(2));
+    EXPECT_EQ(tasks.secondsToNextWake(0.05), 0.0) << "a task waiting for the next frame";
+}

@@ -90,3 +90,33 @@ TEST_F(Drawing, GroupsFadeTheirWidgetsAndMasksClipThem) {
 }
 
 } // namespace
+
+namespace {
+
+/// Remembers the raster scale it was drawn at.
+class ScaleProbe : public Image {
+    GM_COMPONENT(ScaleProbe)
+public:
+    float seen = 0;
+    void draw(UiDrawList& list, const UiDrawContext& ctx) override {
+        seen = ctx.rasterScale;
+        Image::draw(list, ctx);
+    }
+};
+
+TEST(UiDensity, OnADesktopScaledTo200PercentTheInterfaceIsMadeAtTheFramebuffersDensity) {
+    // Window sizes in points, framebuffer in pixels; the same window at 100 % and at 200 %.
+    for (int density : {1, 2}) {
+        HeadlessRunner run;
+        Renderer::current().setScreenSize({360, 640}, {360 * density, 640 * density});
+        GameObject* canvas = UiFactory::canvas();
+        GameObject* o = GameObject::create("Probe", &canvas->transform());
+        o->addComponent<RectTransform>()->setSizeDelta({100, 100});
+        auto* probe = o->addComponent<ScaleProbe>();
+        run.step();
+        // The canvas lays the 720 x 1280 layout into 360 x 640 points: half a point a unit.
+        EXPECT_FLOAT_EQ(probe->seen, 0.5f * static_cast<float>(density)) << density;
+    }
+}
+
+} // namespace

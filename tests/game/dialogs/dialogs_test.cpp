@@ -124,6 +124,22 @@ protected:
 
 // --- Settings ---------------------------------------------------------------------------
 
+TEST_F(DialogsTest, PausingInTheBackgroundIsOffUntilThePlayerTurnsItOnAndIsStoredAtOnce) {
+    loadPage();
+    engine::GameObject* d = open("settingBtn", "Dialog_Setting");
+    ASSERT_TRUE(d);
+    auto* toggle = part<engine::Toggle>(d, "pauseInBackground_toggle");
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->isOn());
+    tap(toggle);
+    EXPECT_EQ(Prefs::getInt("pauseInBackground", 0), 1);
+    tap(part<engine::Button>(d, "closeBtn"));
+    run.step(60);
+    d = open("settingBtn", "Dialog_Setting");
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(part<engine::Toggle>(d, "pauseInBackground_toggle")->isOn());
+}
+
 TEST_F(DialogsTest, SettingsOpenAtTheStoredValuesAndWriteNothing) {
     loadPage();
     engine::GameObject* d = open("settingBtn", "Dialog_Setting");

@@ -47,6 +47,13 @@ TEST_F(SavedState, AFreshStoreReadsEveryDefault) {
         {"UPDATE_CONTENT_CN", K::String, ""},
         {"APP_URL", K::String, ""},
         {"penUnderPointer", K::String, "false"},
+        {"pauseInBackground", K::Int, "0"},
+        {"windowX", K::Int, "0"},
+        {"windowY", K::Int, "0"},
+        {"windowWidth", K::Int, "0"},
+        {"windowHeight", K::Int, "0"},
+        {"windowDisplay", K::Int, "0"},
+        {"windowFullscreen", K::Int, "0"},
     };
     ASSERT_EQ(PrefKeys::table().size(), std::size(rules));
     for (const Row& r : rules) {
