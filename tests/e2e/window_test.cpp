@@ -376,10 +376,10 @@ TEST(WindowedApp, TheKeyboardAloneAgreesToTheTermsAndOpensTheLevels) {
 }
 
 TEST(WindowedApp, TheKeyboardAloneOrAGamepadAloneFinishesLevelOne) {
-    // On the board the ring goes round the palette, the click sounds, back, next level, auto-fill
-    // and "+3 free": nine steps reach "+3 free" (a reward at once here, after its card's five
-    // seconds), eight more go round to "Auto fill", and a press fills the current number each
-    // time the button is back (it is greyed while it fills, and the ring waits on it). The
+    // On the board the ring goes round the palette, the click sounds, back, auto-fill and "+3"
+    // (level 2 is locked, so "Next level" is not shown): eight steps reach "+3" (a reward at
+    // once here, after its card's five seconds), seven more go round to "Auto fill", and a press
+    // fills the current number each time the button is back (it is greyed while it fills, and the ring waits on it). The
     // keyboard steps with Tab and presses with Return; the gamepad (SDL's virtual one) steps
     // with the D-pad and presses with A.
     struct Walk {
@@ -393,9 +393,9 @@ TEST(WindowedApp, TheKeyboardAloneOrAGamepadAloneFinishesLevelOne) {
         std::string script = dir + "/input.txt", dump = dir + "/scene.txt";
         {
             std::ofstream out(script);
-            for (int i = 1; i <= 9; ++i) out << 100 + 3 * i << " " << w.step << "\n";
+            for (int i = 1; i <= 8; ++i) out << 100 + 3 * i << " " << w.step << "\n";
             out << "140 " << w.press << "\n";
-            for (int i = 1; i <= 8; ++i) out << 540 + 3 * i << " " << w.step << "\n";
+            for (int i = 1; i <= 7; ++i) out << 540 + 3 * i << " " << w.step << "\n";
             for (int f = 570; f <= 3300; f += 30) out << f << " " << w.press << "\n";
         }
         AppRun run = e2e::runApp({"--scene", "level1", "--frames", "3500", "--input-script", script, "--dump-scene", dump},
