@@ -1,0 +1,180 @@
+#include "MonkeyRun.h"
+
+#include <cstdio>
+
+#include "MonkeyHost.h"
+#include "ScreenTargets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Prefs.h"
+#include "game/levels/PrefKeys.h"
+#include "game/levels/Tool.h"
+#include "game/scenes/SceneTable.h"
+
+namespace monkey {
+
+namespace {
+
+uint64_t hashText(const std::string& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+bool isBack(int key) { return key == engine::keys::Escape || key == engine::keys::AcBack; }
+
+} // namespace
+
+std::string MonkeyRun::scene() const { return engine::SceneManager::activeScene().name(); }
+
+bool MonkeyRun::leaving() const {
+    MonkeyHost* host = MonkeyHost::current();
+    return (host && host->exitAsked) || (game_.running() && game_.runner().engine().quitRequested());
+}
+
+bool MonkeyRun::fail(std::string why) {
+    if (broken_.empty()) broken_ = std::move(why);
+    return false;
+}
+
+void MonkeyRun::apply(const MonkeyScript::Event& e) {
+    using Kind = MonkeyScript::Event::Kind;
+    engine::InputState& in = game_.runner().input();
+    const glm::vec2 p{e.x, e.y};
+    switch (e.kind) {
+    case Kind::Down:
+        in.feedPointerDown(p);
+        pressed_ = true;
+        // A press may pay: the feed button's charge, and with ads off a reward at once.
+        store_.allowance += 1;
+        if (engine::Prefs::getString(game::PrefKeys::AD, game::PrefKeys::on) != game::PrefKeys::on) store_.allowance += 3;
+        break;
+    case Kind::Move: in.feedPointerMove(p); break;
+    case Kind::Up: in.feedPointerUp(p); break;
+    case Kind::RightDown: in.feedSecondaryDown(p); break;
+    case Kind::RightUp: in.feedSecondaryUp(p); break;
+    case Kind::Wheel:
+        in.feedPointerMove(p);
+        in.feedWheel(e.amount);
+        pressed_ = true;
+        break;
+    case Kind::Key:
+        in.feedKeyDown(e.key);
+        pressed_ = true;
+        // The start-up screen keeps no back-key entry, and a screen still loading has not
+        // pushed its own yet.
+        if (isBack(e.key) && !backWatch_ && scene() != game::SceneTable::startScene() && !game_.runner().engine().loadingScene()) {
+            backWatch_ = true;
+            backUntil_ = frame_ + static_cast<uint64_t>(limits_.backFrames);
+            backScene_ = scene();
+            backPopups_ = ScreenTargets::look(game_.window()).popups;
+        }
+        break;
+    case Kind::Text:
+        in.feedText(e.text);
+        pressed_ = true;
+        break;
+    case Kind::Resize: game_.resize({static_cast<int>(e.x), static_cast<int>(e.y)}); break;
+    case Kind::HostDeliver:
+        if (MonkeyHost* host = MonkeyHost::current()) {
+            if (host->oldestIsReward()) store_.allowance += 3; // a reward is worth at most three charges
+            host->deliver();
+        }
+        break;
+    case Kind::HostAbandon:
+        if (MonkeyHost* host = MonkeyHost::current()) host->abandon();
+        break;
+    case Kind::Quit:
+        backWatch_ = false;
+        game_.stop();
+        game_.start();
+        blankSteps_ = 0;
+        break;
+    case Kind::Check: break;
+    }
+}
+
+bool MonkeyRun::arrived(const std::string& name) {
+    using game::PrefKeys;
+    if (name.size() > 5 && name.compare(0, 5, "level") == 0) {
+        const int n = game::Tool::intValue(std::string_view(name).substr(5), 0);
+        const int open = engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault);
+        if (n > open)
+            return fail("free level " + std::to_string(n) + " opened while only levels 1 to " + std::to_string(open) + " are open");
+    } else if (name.size() > 3 && name.compare(0, 3, "Vip") == 0) {
+        const int n = game::Tool::intValue(std::string_view(name).substr(3), 0);
+        const bool adsOn = engine::Prefs::getString(PrefKeys::AD, PrefKeys::on) == PrefKeys::on;
+        bool open = !adsOn; // an unwritten list reads as all open with ads off
+        if (engine::Prefs::hasKey(PrefKeys::vipPP)) {
+            std::vector<std::string> flags = game::Tool::string2List(engine::Prefs::getString(PrefKeys::vipPP, ""), ",");
+            open = n >= 1 && static_cast<size_t>(n) <= flags.size() && flags[static_cast<size_t>(n - 1)] == "1";
+        }
+        if (!open) return fail("bonus level " + std::to_string(n) + " opened while its flag is closed");
+    }
+    return true;
+}
+
+bool MonkeyRun::frame() {
+    if (!broken_.empty()) return false;
+    ++frame_;
+    const double ms = game_.frame();
+    const std::string now = scene();
+    ++sceneFrames_[now];
+    if (now != lastScene_) {
+        lastScene_ = now;
+        if (!arrived(now)) return false;
+    }
+    for (const engine::LogLine& line : game_.takeLog())
+        if (line.level == engine::LogLevel::Error) return fail("an error in the log: " + line.text);
+    if (ms > limits_.frameMs && !game_.loading()) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.0f ms", ms);
+        return fail(std::string("a frame took ") + buf + " on " + scene() + " outside a load");
+    }
+    if (backWatch_) {
+        const bool answered = leaving() || scene() != backScene_ || game_.runner().engine().loadingScene() ||
+                              ScreenTargets::look(game_.window()).popups != backPopups_;
+        if (answered) backWatch_ = false;
+        else if (frame_ > backUntil_)
+            return fail("the back key led nowhere on " + backScene_ + " (no dialog closed, no scene change, no quit)");
+    }
+    return true;
+}
+
+bool MonkeyRun::check(int step) {
+    if (!broken_.empty()) return false;
+    (void)step;
+    std::string why;
+    if (!store_.check(scene(), why)) return fail(why);
+
+    ScreenTargets screen = ScreenTargets::look(game_.window());
+    MonkeyHost* host = MonkeyHost::current();
+    const bool waiting = game_.runner().engine().loadingScene() || (host && host->open() > 0) || leaving();
+    if (!screen.targets.empty() || waiting) blankSteps_ = 0;
+    else ++blankSteps_;
+    uint64_t signature = screen.signature ^ hashText(store_.summary()) ^ (host ? static_cast<uint64_t>(host->open()) << 40 : 0);
+    if (pressed_ && !waiting) deafSteps_ = signature == lastSignature_ ? deafSteps_ + 1 : 0;
+    else if (signature != lastSignature_) deafSteps_ = 0;
+    lastSignature_ = signature;
+    pressed_ = false;
+    if (deafSteps_ >= limits_.deafSteps)
+        return fail("the screen " + scene() + " stopped answering: " + std::to_string(deafSteps_) +
+                    " steps of input changed nothing");
+    if (blankSteps_ >= limits_.blankSteps)
+        return fail("the screen " + scene() + " has shown nothing to press for " + std::to_string(blankSteps_) + " steps");
+    return true;
+}
+
+} // namespace monkey
+
+namespace monkey {
+
+std::string MonkeyRun::scenesPlayed() const {
+    std::string out;
+    for (const auto& [name, n] : sceneFrames_) out += (out.empty() ? "" : ", ") + name + " " + std::to_string(n);
+    return out;
+}
+
+} // namespace monkey

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "MonkeyGame.h"
+#include "MonkeyScript.h"
+#include "StoreAudit.h"
+
+namespace monkey {
+
+/// Plays events into the game and watches it: the one path both a seeded run and a replay
+/// take, so that a replay breaks where the run broke. Checked after every frame: no error
+/// line in the log, no frame over the limit outside a load, the back key led somewhere within
+/// its time; after every step (a "check" event): the store's rules (StoreAudit) and that the
+/// screen still answers input.
+class MonkeyRun {
+public:
+    struct Limits {
+        /// Longest frame outside a load, in milliseconds of the main thread's processor time.
+        double frameMs = 250.0;
+        /// Frames the back key has to lead somewhere.
+        int backFrames = 150;
+        /// Steps in a row that press the screen and change nothing before it counts as stuck.
+        int deafSteps = 80;
+        /// Steps in a row with nothing to press (outside loads and host waits) before it counts as stuck.
+        int blankSteps = 40;
+    };
+
+    MonkeyRun(MonkeyGame& game, Limits limits) : game_(game), limits_(limits) {}
+
+    /// Feeds one event (not Check) before the next frame.
+    void apply(const MonkeyScript::Event& e);
+    /// Runs the next frame; false once an invariant is broken.
+    bool frame();
+    /// The invariants of the end of a step; false once one is broken.
+    bool check(int step);
+
+    /// Frames run so far (the script's frame numbers: the next frame is frames() + 1).
+    uint64_t frames() const { return frame_; }
+    /// The broken invariant, or empty.
+    const std::string& broken() const { return broken_; }
+    const StoreAudit& store() const { return store_; }
+    /// Frames played per scene: "Home 1200, Level 800, ...".
+    std::string scenesPlayed() const;
+    /// Whether the game asked to leave (window closed by the game, host exit): the next step quits.
+    bool leaving() const;
+
+private:
+    bool fail(std::string why);
+    /// A board may open only when its level is open.
+    bool arrived(const std::string& scene);
+    std::string scene() const;
+
+    MonkeyGame& game_;
+    Limits limits_;
+    StoreAudit store_;
+    uint64_t frame_ = 0;
+    std::string broken_;
+    std::map<std::string, uint64_t> sceneFrames_;
+    std::string lastScene_;
+
+    // The back key's watch: what the screen was when it went down.
+    bool backWatch_ = false;
+    uint64_t backUntil_ = 0;
+    std::string backScene_;
+    int backPopups_ = 0;
+    // Answers to input.
+    bool pressed_ = false;
+    int deafSteps_ = 0;
+    uint64_t lastSignature_ = 0;
+    int blankSteps_ = 0;
+};
+
+} // namespace monkey
