@@ -217,7 +217,10 @@ bool Monkey::play(uint64_t frames) {
             answerHost();
         } else {
             ScreenTargets screen = ScreenTargets::look(game_.window());
-            const int roll = between(0, 999);
+            // On a board most of a player's time goes to painting.
+            const bool board = engine::find("pen tip") != nullptr;
+            int roll = between(0, 999);
+            if (board && roll < 420 && chance(0.5)) roll = 420 + roll % 180;
             if (roll < 420) {
                 if (screen.targets.empty()) waitAWhile();
                 else pressTarget(screen);
@@ -255,7 +258,16 @@ bool Monkey::play(uint64_t frames) {
                 advance(between(1, 5));
             }
         }
-        if (!run_.broken().empty()) return false;
+        if (!run_.broken().empty()) {
+            // The script ends with the frame that broke it.
+            MonkeyScript::Event end;
+            end.kind = Kind::Check;
+            end.step = step_;
+            end.frame = run_.frames();
+            text_ += MonkeyScript::line(end) + "\n";
+            script_.events.push_back(end);
+            return false;
+        }
         MonkeyScript::Event check;
         check.kind = Kind::Check;
         check.step = step_;

@@ -8,7 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/platform/Prefs.h"
+#include "engine/ui/Button.h"
+#include "game/levels/BoardProgress.h"
 #include "game/levels/PrefKeys.h"
 #include "game/levels/Tool.h"
 #include "game/scenes/SceneTable.h"
@@ -87,6 +90,8 @@ void MonkeyRun::apply(const MonkeyScript::Event& e) {
         if (MonkeyHost* host = MonkeyHost::current()) host->abandon();
         break;
     case Kind::Quit:
+        if (run_.active) left_ = run_;
+        run_.active = false;
         backWatch_ = false;
         game_.stop();
         game_.start();
@@ -116,6 +121,44 @@ bool MonkeyRun::arrived(const std::string& name) {
     return true;
 }
 
+namespace {
+
+int recordedSteps(const std::string& board) {
+    for (const engine::ProgressStore::Summary& s : game::BoardProgress::store().summaries())
+        if (s.board == board) return s.steps;
+    return 0;
+}
+
+} // namespace
+
+void MonkeyRun::watchAutoFill() {
+    // A run switches the auto-fill button's click handling off until its route is done.
+    engine::GameObject* button = engine::find("autoBtn");
+    auto* b = button ? button->getComponent<engine::Button>() : nullptr;
+    const bool running = b && !b->enabled() && engine::find("pen tip");
+    if (running && !run_.active) {
+        run_ = {true, scene(), engine::Prefs::getInt(game::PrefKeys::autoCount, game::PrefKeys::autoCountDefault),
+                recordedSteps(scene())};
+    } else if (!running && run_.active) {
+        if (scene() != run_.board) left_ = run_;
+        run_.active = false;
+    }
+}
+
+bool MonkeyRun::checkLeftRun(std::string& why) {
+    if (!left_.active) return true;
+    left_.active = false;
+    const int steps = recordedSteps(left_.board);
+    const int charges = engine::Prefs::getInt(game::PrefKeys::autoCount, game::PrefKeys::autoCountDefault);
+    if (steps > left_.steps && charges >= left_.charges) {
+        why = "an auto-fill run left before its end on " + left_.board + " kept " + std::to_string(steps - left_.steps) +
+              " gems without taking its charge (\"autoCount\" " + std::to_string(left_.charges) + " -> " +
+              std::to_string(charges) + ")";
+        return false;
+    }
+    return true;
+}
+
 bool MonkeyRun::frame() {
     if (!broken_.empty()) return false;
     ++frame_;
@@ -133,6 +176,7 @@ bool MonkeyRun::frame() {
         std::snprintf(buf, sizeof buf, "%.0f ms", ms);
         return fail(std::string("a frame took ") + buf + " on " + scene() + " outside a load");
     }
+    watchAutoFill();
     if (backWatch_) {
         const bool answered = leaving() || scene() != backScene_ || game_.runner().engine().loadingScene() ||
                               ScreenTargets::look(game_.window()).popups != backPopups_;
@@ -148,6 +192,7 @@ bool MonkeyRun::check(int step) {
     (void)step;
     std::string why;
     if (!store_.check(scene(), why)) return fail(why);
+    if (!checkLeftRun(why)) return fail(why);
 
     ScreenTargets screen = ScreenTargets::look(game_.window());
     MonkeyHost* host = MonkeyHost::current();

@@ -50,6 +50,9 @@ private:
     bool fail(std::string why);
     /// A board may open only when its level is open.
     bool arrived(const std::string& scene);
+    /// Follows auto-fill runs: one left before its end must not keep its gems for free.
+    void watchAutoFill();
+    bool checkLeftRun(std::string& why);
     std::string scene() const;
 
     MonkeyGame& game_;
@@ -59,6 +62,15 @@ private:
     std::string broken_;
     std::map<std::string, uint64_t> sceneFrames_;
     std::string lastScene_;
+    // An auto-fill run under way, or one left before its end (checked at the step's end).
+    struct AutoRun {
+        bool active = false;
+        std::string board;
+        int charges = 0; ///< "autoCount" when it started
+        int steps = 0;   ///< gems in the board's record when it started
+    };
+    AutoRun run_;
+    AutoRun left_;
 
     // The back key's watch: what the screen was when it went down.
     bool backWatch_ = false;

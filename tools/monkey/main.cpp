@@ -20,6 +20,8 @@
 #include "MonkeyGame.h"
 #include "MonkeyRun.h"
 #include "MonkeyScript.h"
+#include "Replay.h"
+#include "Shrinker.h"
 #include "engine/app/SceneDump.h"
 #include "engine/core/Log.h"
 
@@ -29,7 +31,7 @@ namespace {
 
 const char* const kUsage =
     "usage: gm-monkey [--seeds LIST] [--frames N] [--out DIR] [--data DIR] [--frame-limit-ms MS] [--verbose]\n"
-    "       gm-monkey --replay FILE... | --replay-dir DIR\n"
+    "       gm-monkey --replay FILE... | --replay-dir DIR | --shrink FILE...\n"
     "  --seeds LIST        seeds to play, e.g. 7 or 1,2,3 or 1-20 (default 1)\n"
     "  --frames N          frames to play per seed (default 20000, about 5.5 minutes of game time)\n"
     "  --out DIR           where scripts of broken runs go (default .)\n"
@@ -37,6 +39,7 @@ const char* const kUsage =
     "  --frame-limit-ms MS longest frame outside a load, in processor milliseconds (default 250)\n"
     "  --replay FILE...    plays scripts again and checks the same invariants\n"
     "  --replay-dir DIR    plays every *.monkey script in DIR\n"
+    "  --shrink FILE...    cuts the steps a broken script does not need; writes NAME.small.monkey to --out\n"
     "  --keep-scripts      writes the script of runs that broke nothing too\n"
     "  --verbose           prints the game's log\n";
 
@@ -86,9 +89,16 @@ struct Options {
     fs::path data;
     double frameLimitMs = 250;
     std::vector<fs::path> replays;
+    std::vector<fs::path> shrinks;
     bool verbose = false;
     bool keepScripts = false;
 };
+
+monkey::MonkeyRun::Limits limitsOf(const Options& o) {
+    monkey::MonkeyRun::Limits limits;
+    limits.frameMs = o.frameLimitMs;
+    return limits;
+}
 
 int replay(const fs::path& path, const Options& o) {
     monkey::MonkeyScript script;
@@ -97,34 +107,35 @@ int replay(const fs::path& path, const Options& o) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    monkey::MonkeyGame game(o.data, script.seed, {script.width, script.height});
-    game.echoLog = o.verbose;
-    game.wipe();
-    game.start();
-    monkey::MonkeyRun::Limits limits;
-    limits.frameMs = o.frameLimitMs;
-    monkey::MonkeyRun run(game, limits);
-    int step = 0;
-    bool ok = true;
-    for (const auto& e : script.events) {
-        if (e.kind == monkey::MonkeyScript::Event::Kind::Check) {
-            while (ok && run.frames() < e.frame) ok = run.frame();
-            step = e.step;
-            ok = ok && run.check(e.step);
-        } else {
-            while (ok && run.frames() + 1 < e.frame) ok = run.frame();
-            if (ok) run.apply(e);
-        }
-        if (!ok) break;
-    }
-    if (!ok) {
-        std::printf("%s: broke at step %d (frame %llu): %s\n", path.c_str(), step + 1,
-                    static_cast<unsigned long long>(run.frames()), run.broken().c_str());
+    const monkey::Replay::Outcome r = monkey::Replay::play(script, o.data, limitsOf(o), o.verbose);
+    if (!r.held) {
+        std::printf("%s: broke at step %d (frame %llu): %s\n", path.c_str(), r.step,
+                    static_cast<unsigned long long>(r.frames), r.broken.c_str());
         return 1;
     }
-    std::printf("%s: %llu frames, %d steps, %d starts: every invariant held\n", path.c_str(),
-                static_cast<unsigned long long>(run.frames()), step, game.starts());
+    std::printf("%s: %llu frames, %d steps, %d starts: every invariant held (%s)\n", path.c_str(),
+                static_cast<unsigned long long>(r.frames), r.step, r.starts, r.store.c_str());
     return 0;
+}
+
+int shrink(const fs::path& path, const Options& o) {
+    monkey::MonkeyScript script;
+    std::string error;
+    if (!monkey::MonkeyScript::load(path.string(), script, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    monkey::MonkeyScript small = monkey::Shrinker::shrink(script, o.data, limitsOf(o), [](const std::string& note) {
+        std::printf("  %s\n", note.c_str());
+        std::fflush(stdout);
+    });
+    fs::path to = o.out / path.filename();
+    to.replace_extension(".small.monkey");
+    std::ofstream(to, std::ios::binary) << small.format();
+    const monkey::Replay::Outcome r = monkey::Replay::play(small, o.data, limitsOf(o));
+    std::printf("%s: %zu events (from %zu) in %s; it %s\n", path.c_str(), small.events.size(), script.events.size(),
+                to.c_str(), r.held ? "breaks nothing" : ("breaks at step " + std::to_string(r.step) + ": " + r.broken).c_str());
+    return r.held ? 1 : 0;
 }
 
 int play(uint32_t seed, const Options& o) {
@@ -133,9 +144,7 @@ int play(uint32_t seed, const Options& o) {
     game.echoLog = o.verbose;
     game.wipe();
     game.start();
-    monkey::MonkeyRun::Limits limits;
-    limits.frameMs = o.frameLimitMs;
-    monkey::MonkeyRun run(game, limits);
+    monkey::MonkeyRun run(game, limitsOf(o));
     monkey::Monkey player(run, game, seed);
 
     const fs::path scriptPath = o.out / ("monkey-seed-" + std::to_string(seed) + ".monkey");
@@ -197,6 +206,8 @@ int main(int argc, char** argv) {
             o.frameLimitMs = std::strtod(value().c_str(), nullptr);
         } else if (a == "--replay") {
             while (i + 1 < argc && argv[i + 1][0] != '-') o.replays.emplace_back(argv[++i]);
+        } else if (a == "--shrink") {
+            while (i + 1 < argc && argv[i + 1][0] != '-') o.shrinks.emplace_back(argv[++i]);
         } else if (a == "--replay-dir") {
             fs::path dir = value();
             std::error_code ec;
@@ -236,7 +247,9 @@ int main(int argc, char** argv) {
 #endif
 
     int rc = 0;
-    if (!o.replays.empty()) {
+    if (!o.shrinks.empty()) {
+        for (const fs::path& p : o.shrinks) rc = std::max(rc, shrink(p, o));
+    } else if (!o.replays.empty()) {
         for (const fs::path& p : o.replays) rc = std::max(rc, replay(p, o));
     } else {
         for (uint32_t seed : o.seeds) rc = std::max(rc, play(seed, o));
