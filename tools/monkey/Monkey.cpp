@@ -101,7 +101,7 @@ void Monkey::drag(glm::vec2 from, glm::vec2 to, int frames, bool right) {
     advance(1);
 }
 
-bool Monkey::paint() {
+bool Monkey::paint(int maxTiles) {
     engine::GameObject* tip = engine::find("pen tip");
     auto* board = tip ? tip->getComponent<game::raycastingtoboard>() : nullptr;
     engine::GameObject* colors = engine::find("colors");
@@ -121,8 +121,8 @@ bool Monkey::paint() {
     pointer(Kind::Down, {uniform(w.x * 0.2f, w.x * 0.8f), uniform(w.y * 0.3f, w.y * 0.7f)});
     if (!advance(1)) return true;
     const int speed = between(3, 24);
-    int tiles = between(1, 12);
-    int frames = between(60, 600);
+    int tiles = between(1, maxTiles);
+    int frames = between(60, 60 + 50 * maxTiles);
     engine::Ref<engine::GameObject> goal = open[static_cast<size_t>(between(0, static_cast<int>(open.size()) - 1))];
     while (frames-- > 0 && tiles > 0) {
         engine::GameObject* g = goal.get();
@@ -149,7 +149,14 @@ bool Monkey::paint() {
         glm::vec2 d = glm::clamp(glm::round(want), glm::vec2(static_cast<float>(-speed)), glm::vec2(static_cast<float>(speed)));
         if (d == glm::vec2(0.0f)) d = {want.x > 0 ? 1.0f : -1.0f, want.y > 0 ? 1.0f : -1.0f};
         glm::vec2 next = glm::clamp(at_ + d, glm::vec2(0.0f), w - 1.0f);
-        if (next == at_) break;
+        if (next == at_) {
+            // The finger reached the screen's edge: lift it and take the pen up again mid-screen.
+            pointer(Kind::Up, at_);
+            if (!advance(1)) return true;
+            pointer(Kind::Down, {uniform(w.x * 0.3f, w.x * 0.7f), uniform(w.y * 0.35f, w.y * 0.65f)});
+            if (!advance(1)) return true;
+            continue;
+        }
         pointer(Kind::Move, next);
         if (!advance(1)) return true;
     }
@@ -217,15 +224,21 @@ bool Monkey::play(uint64_t frames) {
             answerHost();
         } else {
             ScreenTargets screen = ScreenTargets::look(game_.window());
-            // On a board most of a player's time goes to painting.
+            // On a board most of a player's time goes to painting; for a while now and then
+            // nearly all of it, long enough to finish a picture.
+            if (--moodSteps_ <= 0) {
+                painter_ = chance(0.4);
+                moodSteps_ = painter_ ? between(30, 300) : between(20, 200);
+            }
             const bool board = engine::find("pen tip") != nullptr;
             int roll = between(0, 999);
-            if (board && roll < 420 && chance(0.5)) roll = 420 + roll % 180;
+            if (board && roll < 420 && chance(painter_ ? 0.9 : 0.5)) roll = 420 + roll % 180;
+            if (board && painter_ && roll >= 600 && chance(0.8)) roll = 420 + roll % 180;
             if (roll < 420) {
                 if (screen.targets.empty()) waitAWhile();
                 else pressTarget(screen);
             } else if (roll < 600) {
-                if (!paint()) {
+                if (!paint(painter_ ? 40 : 12)) {
                     if (screen.targets.empty()) tap(anywhere(), between(1, 3));
                     else pressTarget(screen);
                 }

@@ -37,7 +37,7 @@ private:
     void tap(glm::vec2 p, int holdFrames);
     void pressTarget(const ScreenTargets& screen);
     void drag(glm::vec2 from, glm::vec2 to, int frames, bool right);
-    bool paint();
+    bool paint(int maxTiles);
     void keys();
     void type();
     void resize();
@@ -59,6 +59,9 @@ private:
     glm::vec2 at_{0.0f};
     /// Presses per scene and widget name.
     std::map<std::string, int> pressed_;
+    /// Steps left in the current mood: restless (anything) or painting (on a board, mostly paint).
+    int moodSteps_ = 0;
+    bool painter_ = false;
 };
 
 } // namespace monkey

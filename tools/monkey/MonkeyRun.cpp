@@ -1,6 +1,8 @@
 #include "MonkeyRun.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "MonkeyHost.h"
 #include "ScreenTargets.h"
@@ -37,9 +39,20 @@ bool MonkeyRun::leaving() const {
     return (host && host->exitAsked) || (game_.running() && game_.runner().engine().quitRequested());
 }
 
-bool MonkeyRun::fail(std::string why) {
-    if (broken_.empty()) broken_ = std::move(why);
+bool MonkeyRun::fail(const char* invariant, std::string why) {
+    if (limits_.waived.count(invariant)) {
+        // Known and waived: counted, the first one told, and the run goes on.
+        if (waived_[invariant]++ == 0) std::printf("  waived %s: %s\n", invariant, why.c_str());
+        return true;
+    }
+    if (broken_.empty()) broken_ = std::string(invariant) + ": " + why;
     return false;
+}
+
+std::string MonkeyRun::waivedSeen() const {
+    std::string out;
+    for (const auto& [name, n] : waived_) out += (out.empty() ? "" : ", ") + name + " " + std::to_string(n);
+    return out;
 }
 
 void MonkeyRun::apply(const MonkeyScript::Event& e) {
@@ -107,7 +120,7 @@ bool MonkeyRun::arrived(const std::string& name) {
         const int n = game::Tool::intValue(std::string_view(name).substr(5), 0);
         const int open = engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault);
         if (n > open)
-            return fail("free level " + std::to_string(n) + " opened while only levels 1 to " + std::to_string(open) + " are open");
+            return fail("locked-level", "free level " + std::to_string(n) + " opened while only levels 1 to " + std::to_string(open) + " are open");
     } else if (name.size() > 3 && name.compare(0, 3, "Vip") == 0) {
         const int n = game::Tool::intValue(std::string_view(name).substr(3), 0);
         const bool adsOn = engine::Prefs::getString(PrefKeys::AD, PrefKeys::on) == PrefKeys::on;
@@ -116,7 +129,7 @@ bool MonkeyRun::arrived(const std::string& name) {
             std::vector<std::string> flags = game::Tool::string2List(engine::Prefs::getString(PrefKeys::vipPP, ""), ",");
             open = n >= 1 && static_cast<size_t>(n) <= flags.size() && flags[static_cast<size_t>(n - 1)] == "1";
         }
-        if (!open) return fail("bonus level " + std::to_string(n) + " opened while its flag is closed");
+        if (!open) return fail("locked-level", "bonus level " + std::to_string(n) + " opened while its flag is closed");
     }
     return true;
 }
@@ -170,19 +183,23 @@ bool MonkeyRun::frame() {
         if (!arrived(now)) return false;
     }
     for (const engine::LogLine& line : game_.takeLog())
-        if (line.level == engine::LogLevel::Error) return fail("an error in the log: " + line.text);
+        if (line.level == engine::LogLevel::Error && !fail("log-error", "an error in the log: " + line.text)) return false;
+    if (!game_.loading()) longest_ = std::max(longest_, ms);
     if (ms > limits_.frameMs && !game_.loading()) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.0f ms", ms);
-        return fail(std::string("a frame took ") + buf + " on " + scene() + " outside a load");
+        if (!fail("frame-time", std::string("a frame took ") + buf + " on " + scene() + " outside a load")) return false;
     }
     watchAutoFill();
     if (backWatch_) {
         const bool answered = leaving() || scene() != backScene_ || game_.runner().engine().loadingScene() ||
                               ScreenTargets::look(game_.window()).popups != backPopups_;
         if (answered) backWatch_ = false;
-        else if (frame_ > backUntil_)
-            return fail("the back key led nowhere on " + backScene_ + " (no dialog closed, no scene change, no quit)");
+        else if (frame_ > backUntil_) {
+            backWatch_ = false;
+            if (!fail("back-key", "the back key led nowhere on " + backScene_ + " (no dialog closed, no scene change, no quit)"))
+                return false;
+        }
     }
     return true;
 }
@@ -190,9 +207,10 @@ bool MonkeyRun::frame() {
 bool MonkeyRun::check(int step) {
     if (!broken_.empty()) return false;
     (void)step;
+    if (!store_.check(scene(), [this](const char* invariant, const std::string& why) { return !fail(invariant, why); }))
+        return false;
     std::string why;
-    if (!store_.check(scene(), why)) return fail(why);
-    if (!checkLeftRun(why)) return fail(why);
+    if (!checkLeftRun(why) && !fail("auto-fill-paid", why)) return false;
 
     ScreenTargets screen = ScreenTargets::look(game_.window());
     MonkeyHost* host = MonkeyHost::current();
@@ -204,11 +222,16 @@ bool MonkeyRun::check(int step) {
     else if (signature != lastSignature_) deafSteps_ = 0;
     lastSignature_ = signature;
     pressed_ = false;
-    if (deafSteps_ >= limits_.deafSteps)
-        return fail("the screen " + scene() + " stopped answering: " + std::to_string(deafSteps_) +
-                    " steps of input changed nothing");
-    if (blankSteps_ >= limits_.blankSteps)
-        return fail("the screen " + scene() + " has shown nothing to press for " + std::to_string(blankSteps_) + " steps");
+    if (deafSteps_ >= limits_.deafSteps) {
+        const int n = std::exchange(deafSteps_, 0);
+        if (!fail("stuck", "the screen " + scene() + " stopped answering: " + std::to_string(n) + " steps of input changed nothing"))
+            return false;
+    }
+    if (blankSteps_ >= limits_.blankSteps) {
+        const int n = std::exchange(blankSteps_, 0);
+        if (!fail("stuck", "the screen " + scene() + " has shown nothing to press for " + std::to_string(n) + " steps"))
+            return false;
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "MonkeyGame.h"
@@ -25,7 +26,14 @@ public:
         int deafSteps = 80;
         /// Steps in a row with nothing to press (outside loads and host waits) before it counts as stuck.
         int blankSteps = 40;
+        /// Invariants told of and counted but not stopped at (known faults whose mends are due).
+        std::set<std::string> waived;
     };
+
+    /// The invariants' names, as --waive takes them.
+    static constexpr const char* kInvariants =
+        "log-error frame-time back-key stuck store-level store-flags store-charges finished-unlock record-restores "
+        "locked-level auto-fill-paid";
 
     MonkeyRun(MonkeyGame& game, Limits limits) : game_(game), limits_(limits) {}
 
@@ -41,13 +49,18 @@ public:
     /// The broken invariant, or empty.
     const std::string& broken() const { return broken_; }
     const StoreAudit& store() const { return store_; }
+    /// The longest frame outside loads so far, in processor milliseconds.
+    double longestFrame() const { return longest_; }
+    /// Waived invariants that broke, with their counts.
+    std::string waivedSeen() const;
     /// Frames played per scene: "Home 1200, Level 800, ...".
     std::string scenesPlayed() const;
     /// Whether the game asked to leave (window closed by the game, host exit): the next step quits.
     bool leaving() const;
 
 private:
-    bool fail(std::string why);
+    /// Reports a broken invariant; false when the run stops there (it is not waived).
+    bool fail(const char* invariant, std::string why);
     /// A board may open only when its level is open.
     bool arrived(const std::string& scene);
     /// Follows auto-fill runs: one left before its end must not keep its gems for free.
@@ -61,6 +74,8 @@ private:
     uint64_t frame_ = 0;
     std::string broken_;
     std::map<std::string, uint64_t> sceneFrames_;
+    std::map<std::string, int> waived_;
+    double longest_ = 0;
     std::string lastScene_;
     // An auto-fill run under way, or one left before its end (checked at the step's end).
     struct AutoRun {

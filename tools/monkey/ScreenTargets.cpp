@@ -14,6 +14,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "engine/core/World.h"
+#include "game/board/raycastingtoboard.h"
 
 namespace monkey {
 
@@ -92,6 +94,13 @@ ScreenTargets ScreenTargets::look(glm::ivec2 window) {
         for (engine::GameObject* root : s->rootObjects()) visit(*root, window, out);
     }
     mix(out.signature, static_cast<uint64_t>(out.popups));
+    // On a board the pen answers drags and the gems set answer the pen.
+    if (engine::GameObject* tip = engine::find("pen tip")) {
+        const glm::vec3 p = tip->transform().position();
+        mix(out.signature, static_cast<uint64_t>(std::llround(p.x * 10.0f)) * 7919u + static_cast<uint64_t>(std::llround(p.z * 10.0f)));
+        if (auto* board = tip->getComponent<game::raycastingtoboard>())
+            mix(out.signature, static_cast<uint64_t>(board->count) * 31u + static_cast<uint64_t>(board->presentdiamond));
+    }
     return out;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,14 +17,16 @@ public:
     /// Charges the step may have granted (added by the caller as grants come).
     int allowance = 0;
 
-    /// Checks the store; false with `why` on the first broken rule. `activeScene` is the board
-    /// on screen (whose win may still be under way).
-    bool check(const std::string& activeScene, std::string& why);
+    /// Told of each broken rule (its invariant's name and what broke); returns whether to stop.
+    using Broke = std::function<bool(const char* invariant, const std::string& why)>;
+    /// Checks the store; false once `broke` asked to stop. `activeScene` is the board on screen
+    /// (whose win may still be under way).
+    bool check(const std::string& activeScene, const Broke& broke);
     /// A short picture of the store, for the report.
     std::string summary() const;
 
 private:
-    bool flags(const std::string& key, const std::vector<size_t>& sizes, std::string& why);
+    bool flags(const std::string& key, const std::vector<size_t>& sizes, const Broke& broke);
 
     bool seen_ = false;
     int level_ = 1;
@@ -32,6 +35,9 @@ private:
     std::map<std::string, std::string> flags_;
     /// Board records already read back whole: board -> steps stored then.
     std::map<std::string, int> restored_;
+    /// Boards finished (in their records) at the last check, and the most ever.
+    int finished_ = 0;
+    int mostFinished_ = 0;
 };
 
 } // namespace monkey

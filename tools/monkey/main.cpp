@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -40,6 +41,8 @@ const char* const kUsage =
     "  --replay FILE...    plays scripts again and checks the same invariants\n"
     "  --replay-dir DIR    plays every *.monkey script in DIR\n"
     "  --shrink FILE...    cuts the steps a broken script does not need; writes NAME.small.monkey to --out\n"
+    "  --waive LIST        invariants to count and tell of but not stop at, e.g. locked-level,auto-fill-paid\n"
+    "  --verify-replay     plays each seed's script again and checks it plays the same game\n"
     "  --keep-scripts      writes the script of runs that broke nothing too\n"
     "  --verbose           prints the game's log\n";
 
@@ -92,11 +95,14 @@ struct Options {
     std::vector<fs::path> shrinks;
     bool verbose = false;
     bool keepScripts = false;
+    bool verifyReplay = false;
+    std::set<std::string> waived;
 };
 
 monkey::MonkeyRun::Limits limitsOf(const Options& o) {
     monkey::MonkeyRun::Limits limits;
     limits.frameMs = o.frameLimitMs;
+    limits.waived = o.waived;
     return limits;
 }
 
@@ -158,11 +164,28 @@ int play(uint32_t seed, const Options& o) {
     g_script = nullptr;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (ok && o.keepScripts) std::ofstream(scriptPath, std::ios::binary) << player.text();
+    if (ok && o.verifyReplay) {
+        // The script must play the same game again: same frames, steps, starts and store.
+        game.stop();
+        const monkey::Replay::Outcome r = monkey::Replay::play(player.script(), o.data, limitsOf(o));
+        const std::string want = run.store().summary();
+        if (!r.held || r.frames != run.frames() || r.step != player.step() || r.starts != game.starts() || r.store != want) {
+            std::printf("seed %u: its replay played another game: %s after %llu frames, %d steps, %d starts (%s); the run: "
+                        "%llu frames, %d steps, %d starts (%s)\n",
+                        seed, r.held ? "held" : r.broken.c_str(), static_cast<unsigned long long>(r.frames), r.step,
+                        r.starts, r.store.c_str(), static_cast<unsigned long long>(run.frames()), player.step(),
+                        game.starts(), want.c_str());
+            return 1;
+        }
+        std::printf("seed %u: its replay played the same game\n", seed);
+    }
     if (ok) {
         std::printf("seed %u: %llu frames, %d steps, %d starts in %.1f s: every invariant held (%s)\n", seed,
                     static_cast<unsigned long long>(run.frames()), player.step(), game.starts(), seconds,
                     run.store().summary().c_str());
-        std::printf("  frames per scene: %s\n", run.scenesPlayed().c_str());
+        std::printf("  frames per scene: %s\n  longest frame outside loads: %.1f ms\n", run.scenesPlayed().c_str(),
+                    run.longestFrame());
+        if (!run.waivedSeen().empty()) std::printf("  waived invariants that broke: %s\n", run.waivedSeen().c_str());
         return 0;
     }
     std::ofstream(scriptPath, std::ios::binary) << player.text();
@@ -180,6 +203,7 @@ int play(uint32_t seed, const Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // a long run's lines show as they come
     Options o;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -221,6 +245,20 @@ int main(int argc, char** argv) {
             }
             if (found.empty()) std::printf("%s holds no scripts\n", dir.c_str());
             o.replays.insert(o.replays.end(), found.begin(), found.end());
+        } else if (a == "--waive") {
+            std::string list = value() + ",";
+            const std::string known = std::string(" ") + monkey::MonkeyRun::kInvariants + " ";
+            for (size_t at = 0, comma; (comma = list.find(',', at)) != std::string::npos; at = comma + 1) {
+                std::string name = list.substr(at, comma - at);
+                if (name.empty()) continue;
+                if (known.find(" " + name + " ") == std::string::npos) {
+                    std::fprintf(stderr, "unknown invariant %s; known: %s\n", name.c_str(), monkey::MonkeyRun::kInvariants);
+                    return 2;
+                }
+                o.waived.insert(name);
+            }
+        } else if (a == "--verify-replay") {
+            o.verifyReplay = true;
         } else if (a == "--keep-scripts") {
             o.keepScripts = true;
         } else if (a == "--verbose") {
