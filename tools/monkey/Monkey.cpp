@@ -262,8 +262,14 @@ bool Monkey::play(uint64_t frames) {
                 else tap(anywhere(), between(1, 3));
             } else if (roll < 875) {
                 resize();
-            } else if (roll < 995) {
+            } else if (roll < 980) {
                 waitAWhile();
+            } else if (roll < 995) {
+                MonkeyScript::Event e;
+                e.kind = Kind::Drop;
+                e.text = chance(0.7) ? "photo" : "junk";
+                feed(e);
+                advance(between(1, 30));
             } else {
                 MonkeyScript::Event e;
                 e.kind = Kind::Quit;

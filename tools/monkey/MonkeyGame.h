@@ -22,8 +22,10 @@ public:
     MonkeyGame(const MonkeyGame&) = delete;
     MonkeyGame& operator=(const MonkeyGame&) = delete;
 
-    /// Erases the data folder (a new player's first start).
+    /// Erases the data folder (a new player's first start) and puts the files the player drops in it.
     void wipe();
+    /// A file to drop on the window: "photo" (a small PNG) or "junk" (no picture).
+    std::filesystem::path dropFile(const std::string& which) const;
     /// Starts the game on the folder's save; the first start of a wiped folder gets the
     /// remote switches the seed picks, as a reply of an earlier run would have left them.
     void start();

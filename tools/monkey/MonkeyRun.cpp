@@ -17,6 +17,7 @@
 #include "game/levels/PrefKeys.h"
 #include "game/levels/Tool.h"
 #include "game/scenes/SceneTable.h"
+#include "game/shell/Constant.h"
 
 namespace monkey {
 
@@ -31,6 +32,10 @@ uint64_t hashText(const std::string& s) {
 bool isBack(int key) { return key == engine::keys::Escape || key == engine::keys::AcBack; }
 
 } // namespace
+
+bool MonkeyRun::agreed() {
+    return engine::Prefs::getString(game::PrefKeys::IS_AGREE_YINGSI, game::PrefKeys::off) == game::PrefKeys::on;
+}
 
 std::string MonkeyRun::scene() const { return engine::SceneManager::activeScene().name(); }
 
@@ -102,12 +107,17 @@ void MonkeyRun::apply(const MonkeyScript::Event& e) {
     case Kind::HostAbandon:
         if (MonkeyHost* host = MonkeyHost::current()) host->abandon();
         break;
+    case Kind::Drop:
+        in.feedDroppedFile(game_.dropFile(e.text).string());
+        pressed_ = true;
+        break;
     case Kind::Quit:
         if (run_.active) left_ = run_;
         run_.active = false;
         backWatch_ = false;
         game_.stop();
         game_.start();
+        consentAtStart_ = agreed();
         blankSteps_ = 0;
         break;
     case Kind::Check: break;
@@ -116,6 +126,12 @@ void MonkeyRun::apply(const MonkeyScript::Event& e) {
 
 bool MonkeyRun::arrived(const std::string& name) {
     using game::PrefKeys;
+    // Where the build asks for consent, nothing opens before the player has given it (an erase
+    // of everything takes the consent too, but asks for it again only at the next start).
+    if (game::Constant::CHANNEL == "APK" && !consentAtStart_ && name != game::SceneTable::startScene() &&
+        engine::Prefs::getString(PrefKeys::IS_AGREE_YINGSI, PrefKeys::off) != PrefKeys::on &&
+        !fail("consent-first", name + " opened before the privacy terms were accepted"))
+        return false;
     if (name.size() > 5 && name.compare(0, 5, "level") == 0) {
         const int n = game::Tool::intValue(std::string_view(name).substr(5), 0);
         const int open = engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault);

@@ -33,9 +33,10 @@ public:
     /// The invariants' names, as --waive takes them.
     static constexpr const char* kInvariants =
         "log-error frame-time back-key stuck store-level store-flags store-charges finished-unlock record-restores "
-        "locked-level auto-fill-paid";
+        "locked-level auto-fill-paid consent-first";
 
-    MonkeyRun(MonkeyGame& game, Limits limits) : game_(game), limits_(limits) {}
+    /// `game` has started.
+    MonkeyRun(MonkeyGame& game, Limits limits) : game_(game), limits_(limits), consentAtStart_(agreed()) {}
 
     /// Feeds one event (not Check) before the next frame.
     void apply(const MonkeyScript::Event& e);
@@ -67,6 +68,7 @@ private:
     void watchAutoFill();
     bool checkLeftRun(std::string& why);
     std::string scene() const;
+    static bool agreed();
 
     MonkeyGame& game_;
     Limits limits_;
@@ -77,6 +79,7 @@ private:
     std::map<std::string, int> waived_;
     double longest_ = 0;
     std::string lastScene_;
+    bool consentAtStart_ = false;
     // An auto-fill run under way, or one left before its end (checked at the step's end).
     struct AutoRun {
         bool active = false;

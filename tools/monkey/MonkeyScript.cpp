@@ -150,6 +150,10 @@ bool MonkeyScript::parse(std::string_view text, const std::string& source, Monke
             if (how == "deliver") e.kind = Kind::HostDeliver;
             else if (how == "abandon") e.kind = Kind::HostAbandon;
             else return fail("host takes deliver or abandon");
+        } else if (what == "drop") {
+            e.kind = Kind::Drop;
+            words >> e.text;
+            if (e.text != "photo" && e.text != "junk") return fail("drop takes photo or junk");
         } else if (what == "quit") {
             e.kind = Kind::Quit;
         } else if (what == "check") {
@@ -178,6 +182,7 @@ std::string MonkeyScript::line(const Event& e) {
     case Kind::Resize: return out + "resize " + number(e.x) + " " + number(e.y);
     case Kind::HostDeliver: return out + "host deliver";
     case Kind::HostAbandon: return out + "host abandon";
+    case Kind::Drop: return out + "drop " + e.text;
     case Kind::Quit: return out + "quit";
     case Kind::Check: return out + "check " + std::to_string(e.step);
     }

@@ -93,6 +93,7 @@ struct Options {
     double frameLimitMs = 250;
     std::vector<fs::path> replays;
     std::vector<fs::path> shrinks;
+    bool replaying = false; ///< --replay or --replay-dir given (even with no scripts)
     bool verbose = false;
     bool keepScripts = false;
     bool verifyReplay = false;
@@ -229,10 +230,12 @@ int main(int argc, char** argv) {
         } else if (a == "--frame-limit-ms") {
             o.frameLimitMs = std::strtod(value().c_str(), nullptr);
         } else if (a == "--replay") {
+            o.replaying = true;
             while (i + 1 < argc && argv[i + 1][0] != '-') o.replays.emplace_back(argv[++i]);
         } else if (a == "--shrink") {
             while (i + 1 < argc && argv[i + 1][0] != '-') o.shrinks.emplace_back(argv[++i]);
         } else if (a == "--replay-dir") {
+            o.replaying = true;
             fs::path dir = value();
             std::error_code ec;
             std::vector<fs::path> found;
@@ -287,7 +290,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     if (!o.shrinks.empty()) {
         for (const fs::path& p : o.shrinks) rc = std::max(rc, shrink(p, o));
-    } else if (!o.replays.empty()) {
+    } else if (o.replaying) {
         for (const fs::path& p : o.replays) rc = std::max(rc, replay(p, o));
     } else {
         for (uint32_t seed : o.seeds) rc = std::max(rc, play(seed, o));
