@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
+#include "game/board/raycastingtoboard.h"
 #include "game/levels/BoardProgress.h"
 #include "game/levels/PrefKeys.h"
 #include "game/levels/Tool.h"
@@ -195,7 +196,9 @@ bool MonkeyRun::frame() {
     const std::string now = scene();
     ++sceneFrames_[now];
     if (now != lastScene_) {
+        if (game_.echoLog) std::fprintf(stderr, "monkey: frame %llu: %s\n", static_cast<unsigned long long>(frame_), now.c_str());
         lastScene_ = now;
+        arrivedAt_ = frame_;
         if (!arrived(now)) return false;
     }
     for (const engine::LogLine& line : game_.takeLog())
@@ -227,6 +230,18 @@ bool MonkeyRun::check(int step) {
         return false;
     std::string why;
     if (!checkLeftRun(why) && !fail("auto-fill-paid", why)) return false;
+    // The board on screen and its record agree: what is painted is kept, and a board opens as
+    // it was left.
+    // (From its second frame: a scene's starts, the board's restore among them, run in its first.)
+    if (engine::GameObject* tip = frame_ > arrivedAt_ + 1 ? engine::find("pen tip") : nullptr)
+        if (auto* board = tip->getComponent<game::raycastingtoboard>()) {
+            int shown = 0;
+            for (const auto& gem : board->pineddiamondList) shown += gem ? 1 : 0;
+            const int kept = recordedSteps(scene());
+            if (shown != kept && !fail("record-restores", "board " + scene() + " shows " + std::to_string(shown) +
+                                                               " gems but its record keeps " + std::to_string(kept)))
+                return false;
+        }
 
     ScreenTargets screen = ScreenTargets::look(game_.window());
     MonkeyHost* host = MonkeyHost::current();

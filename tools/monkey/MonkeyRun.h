@@ -79,6 +79,7 @@ private:
     std::map<std::string, int> waived_;
     double longest_ = 0;
     std::string lastScene_;
+    uint64_t arrivedAt_ = 0; ///< the frame the active scene arrived in
     bool consentAtStart_ = false;
     // An auto-fill run under way, or one left before its end (checked at the step's end).
     struct AutoRun {

@@ -48,11 +48,23 @@ const char* const kUsage =
 
 // What a crash report needs, set before the game runs (read by the signal handler).
 const std::string* g_script = nullptr;
+const monkey::Monkey* g_player = nullptr;
 char g_crashPath[4096] = {};
 char g_crashNote[512] = {};
 
 void writeCrashReport() {
     if (!g_script) return;
+    if (g_player) {
+        // The step, without anything that allocates.
+        char digits[16];
+        int n = g_player->step(), at = 15;
+        digits[at] = '\n';
+        do digits[--at] = static_cast<char>('0' + n % 10);
+        while ((n /= 10) > 0 && at > 0);
+        static const char kStep[] = "\nmonkey: crashed in step ";
+        ::write(2, kStep, sizeof kStep - 1);
+        ::write(2, digits + at, static_cast<size_t>(16 - at));
+    }
     ::write(2, g_crashNote, std::strlen(g_crashNote));
     int fd = ::open(g_crashPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
@@ -156,13 +168,15 @@ int play(uint32_t seed, const Options& o) {
 
     const fs::path scriptPath = o.out / ("monkey-seed-" + std::to_string(seed) + ".monkey");
     g_script = &player.text();
+    g_player = &player;
     std::snprintf(g_crashPath, sizeof g_crashPath, "%s", scriptPath.c_str());
     std::snprintf(g_crashNote, sizeof g_crashNote,
-                  "\nmonkey: seed %u crashed; the script up to the crash is in %s (gm-monkey --replay %s)\n", seed,
+                  "monkey: seed %u crashed; the script up to the crash is in %s (gm-monkey --replay %s)\n", seed,
                   scriptPath.c_str(), scriptPath.c_str());
 
     const bool ok = player.play(o.frames);
     g_script = nullptr;
+    g_player = nullptr;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (ok && o.keepScripts) std::ofstream(scriptPath, std::ios::binary) << player.text();
     if (ok && o.verifyReplay) {
