@@ -267,7 +267,7 @@ bool Monkey::play(uint64_t frames) {
             } else if (roll < 995) {
                 MonkeyScript::Event e;
                 e.kind = Kind::Drop;
-                e.text = chance(0.7) ? "photo" : "junk";
+                e.text = chance(0.7) ? (chance(0.5) ? "photo" : "wide") : "junk";
                 feed(e);
                 advance(between(1, 30));
             } else {

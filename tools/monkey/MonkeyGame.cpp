@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <tuple>
 
 #include "MonkeyHost.h"
 #include "engine/app/Screenshot.h"
@@ -61,25 +62,27 @@ void MonkeyGame::wipe() {
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
     std::filesystem::create_directories(dataDir_, ec);
-    // A photo of soft colour bands with a few hard edges, and a file that only says it is one.
-    const int w = 96, h = 64;
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            p[0] = static_cast<uint8_t>(x * 255 / w);
-            p[1] = static_cast<uint8_t>((x / 16 + y / 16) % 2 ? 200 : 60);
-            p[2] = static_cast<uint8_t>(y * 255 / h);
-            p[3] = 255;
-        }
-    std::string error;
-    if (!engine::Screenshot::writePng(dropFile("photo").string(), rgba, w, h, error))
-        std::fprintf(stderr, "monkey: the photo to drop could not be written: %s\n", error.c_str());
+    // Photos of soft colour bands with a few hard edges (one 3 : 2, one a 3 : 1 panorama), and
+    // a file that only says it is one.
+    for (const auto& [name, w, h] : {std::tuple<const char*, int, int>{"photo", 96, 64}, {"wide", 120, 40}}) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                p[0] = static_cast<uint8_t>(x * 255 / w);
+                p[1] = static_cast<uint8_t>((x / 16 + y / 16) % 2 ? 200 : 60);
+                p[2] = static_cast<uint8_t>(y * 255 / h);
+                p[3] = 255;
+            }
+        std::string error;
+        if (!engine::Screenshot::writePng(dropFile(name).string(), rgba, w, h, error))
+            std::fprintf(stderr, "monkey: the photo to drop could not be written: %s\n", error.c_str());
+    }
     std::ofstream(dropFile("junk"), std::ios::binary) << "not a picture at all";
 }
 
 std::filesystem::path MonkeyGame::dropFile(const std::string& which) const {
-    return dataDir_ / (which == "photo" ? "dropped photo.png" : "dropped junk.png");
+    return dataDir_ / ("dropped " + which + ".png");
 }
 
 void MonkeyGame::start() {

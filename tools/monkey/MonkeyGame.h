@@ -24,7 +24,7 @@ public:
 
     /// Erases the data folder (a new player's first start) and puts the files the player drops in it.
     void wipe();
-    /// A file to drop on the window: "photo" (a small PNG) or "junk" (no picture).
+    /// A file to drop on the window: "photo" (a small PNG), "wide" (a 3 : 1 one) or "junk" (no picture).
     std::filesystem::path dropFile(const std::string& which) const;
     /// Starts the game on the folder's save; the first start of a wiped folder gets the
     /// remote switches the seed picks, as a reply of an earlier run would have left them.

@@ -161,6 +161,33 @@ int recordedSteps(const std::string& board) {
 
 } // namespace
 
+bool MonkeyRun::penOnBoard(engine::GameObject& tip) {
+    if (!extentKnown_) {
+        engine::GameObject* colors = engine::find("colors");
+        engine::Transform* group = colors ? colors->transform().find(game::raycastingtoboard::kTileGroup) : nullptr;
+        if (!group || group->childCount() == 0) return true;
+        const glm::vec3 first = group->child(0)->position();
+        minX_ = maxX_ = first.x;
+        minZ_ = maxZ_ = first.z;
+        for (int i = 1; i < group->childCount(); ++i) {
+            const glm::vec3 p = group->child(i)->position();
+            minX_ = std::min(minX_, p.x), maxX_ = std::max(maxX_, p.x);
+            minZ_ = std::min(minZ_, p.z), maxZ_ = std::max(maxZ_, p.z);
+        }
+        extentKnown_ = true;
+    }
+    const glm::vec3 p = tip.transform().position();
+    const float r = limits_.penReach;
+    if (p.x < minX_ - r || p.x > maxX_ + r || p.z < minZ_ - r || p.z > maxZ_ + r) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "the pen tip is at x %.1f z %.1f, beyond the board's tiles (x %.1f to %.1f, z %.1f to %.1f)",
+                      static_cast<double>(p.x), static_cast<double>(p.z), static_cast<double>(minX_),
+                      static_cast<double>(maxX_), static_cast<double>(minZ_), static_cast<double>(maxZ_));
+        return fail("pen-on-board", std::string(buf) + " on " + scene());
+    }
+    return true;
+}
+
 void MonkeyRun::watchAutoFill() {
     // A run switches the auto-fill button's click handling off until its route is done.
     engine::GameObject* button = engine::find("autoBtn");
@@ -199,6 +226,7 @@ bool MonkeyRun::frame() {
         if (game_.echoLog) std::fprintf(stderr, "monkey: frame %llu: %s\n", static_cast<unsigned long long>(frame_), now.c_str());
         lastScene_ = now;
         arrivedAt_ = frame_;
+        extentKnown_ = false;
         if (!arrived(now)) return false;
     }
     for (const engine::LogLine& line : game_.takeLog())
@@ -238,6 +266,7 @@ bool MonkeyRun::check(int step) {
             int shown = 0;
             for (const auto& gem : board->pineddiamondList) shown += gem ? 1 : 0;
             const int kept = recordedSteps(scene());
+            if (!penOnBoard(*tip)) return false;
             if (shown != kept && !fail("record-restores", "board " + scene() + " shows " + std::to_string(shown) +
                                                                " gems but its record keeps " + std::to_string(kept)))
                 return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "MonkeyGame.h"
+#include "engine/core/GameObject.h"
 #include "MonkeyScript.h"
 #include "StoreAudit.h"
 
@@ -20,6 +21,8 @@ public:
     struct Limits {
         /// Longest frame outside a load, in milliseconds of the main thread's processor time.
         double frameMs = 250.0;
+        /// How far the pen tip may stray beyond the board's tiles, in world units.
+        float penReach = 4.5f;
         /// Frames the back key has to lead somewhere.
         int backFrames = 150;
         /// Steps in a row that press the screen and change nothing before it counts as stuck.
@@ -33,7 +36,7 @@ public:
     /// The invariants' names, as --waive takes them.
     static constexpr const char* kInvariants =
         "log-error frame-time back-key stuck store-level store-flags store-charges finished-unlock record-restores "
-        "locked-level auto-fill-paid consent-first";
+        "locked-level auto-fill-paid consent-first pen-on-board";
 
     /// `game` has started.
     MonkeyRun(MonkeyGame& game, Limits limits) : game_(game), limits_(limits), consentAtStart_(agreed()) {}
@@ -67,6 +70,8 @@ private:
     /// Follows auto-fill runs: one left before its end must not keep its gems for free.
     void watchAutoFill();
     bool checkLeftRun(std::string& why);
+    /// The pen tip stays within reach of the board's tiles.
+    bool penOnBoard(engine::GameObject& tip);
     std::string scene() const;
     static bool agreed();
 
@@ -80,6 +85,9 @@ private:
     double longest_ = 0;
     std::string lastScene_;
     uint64_t arrivedAt_ = 0; ///< the frame the active scene arrived in
+    /// The board's tiles' extent on the ground (x and z), found once per board visit.
+    bool extentKnown_ = false;
+    float minX_ = 0, maxX_ = 0, minZ_ = 0, maxZ_ = 0;
     bool consentAtStart_ = false;
     // An auto-fill run under way, or one left before its end (checked at the step's end).
     struct AutoRun {

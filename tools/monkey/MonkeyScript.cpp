@@ -153,7 +153,7 @@ bool MonkeyScript::parse(std::string_view text, const std::string& source, Monke
         } else if (what == "drop") {
             e.kind = Kind::Drop;
             words >> e.text;
-            if (e.text != "photo" && e.text != "junk") return fail("drop takes photo or junk");
+            if (e.text != "photo" && e.text != "wide" && e.text != "junk") return fail("drop takes photo, wide or junk");
         } else if (what == "quit") {
             e.kind = Kind::Quit;
         } else if (what == "check") {

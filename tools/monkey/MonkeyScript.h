@@ -20,7 +20,7 @@ namespace monkey {
 ///     <frame> resize W H          the window changes size
 ///     <frame> host deliver        the host answers its oldest open request
 ///     <frame> host abandon        the player leaves the host's oldest open request (no reward)
-///     <frame> drop photo|junk     a file dropped on the window: a small PNG, or a file that is no picture
+///     <frame> drop photo|wide|junk  a file dropped on the window: a small PNG, a 3 : 1 one, or no picture
 ///     <frame> quit                the window is closed; the game starts again on the same save
 ///     <frame> check STEP          the invariants are checked after this frame (step STEP)
 ///
@@ -34,7 +34,7 @@ public:
         float x = 0, y = 0;   ///< position, or the new size for Resize
         float amount = 0;     ///< wheel notches
         int key = 0;          ///< engine key code
-        std::string text;     ///< typed text; for Drop, "photo" or "junk"
+        std::string text;     ///< typed text; for Drop, "photo", "wide" or "junk"
         int step = 0;         ///< for Check
     };
 
