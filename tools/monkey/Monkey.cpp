@@ -230,7 +230,8 @@ bool Monkey::play(uint64_t frames) {
                 painter_ = chance(0.4);
                 moodSteps_ = painter_ ? between(30, 300) : between(20, 200);
             }
-            const bool board = engine::find("pen tip") != nullptr;
+            // (Not while a dialog or a card lies over the board: a player answers it first.)
+            const bool board = engine::find("pen tip") != nullptr && !screen.covered;
             int roll = between(0, 999);
             if (board && roll < 420 && chance(painter_ ? 0.9 : 0.5)) roll = 420 + roll % 180;
             if (board && painter_ && roll >= 600 && chance(0.8)) roll = 420 + roll % 180;

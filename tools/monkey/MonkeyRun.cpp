@@ -195,7 +195,7 @@ void MonkeyRun::watchAutoFill() {
     const bool running = b && !b->enabled() && engine::find("pen tip");
     if (running && !run_.active) {
         run_ = {true, scene(), engine::Prefs::getInt(game::PrefKeys::autoCount, game::PrefKeys::autoCountDefault),
-                recordedSteps(scene())};
+                recordedSteps(scene()), frame_};
     } else if (!running && run_.active) {
         if (scene() != run_.board) left_ = run_;
         run_.active = false;
@@ -284,7 +284,8 @@ bool MonkeyRun::check(int step) {
     pressed_ = false;
     if (deafSteps_ >= limits_.deafSteps) {
         const int n = std::exchange(deafSteps_, 0);
-        if (!fail("stuck", "the screen " + scene() + " stopped answering: " + std::to_string(n) + " steps of input changed nothing"))
+        if (!fail("stuck", "the screen " + scene() + " stopped answering: " + std::to_string(n) + " steps of input changed nothing" +
+                               (run_.active ? " (an auto-fill run has been under way for " + std::to_string(frame_ - run_.since) + " frames)" : "")))
             return false;
     }
     if (blankSteps_ >= limits_.blankSteps) {

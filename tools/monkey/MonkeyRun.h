@@ -95,6 +95,7 @@ private:
         std::string board;
         int charges = 0; ///< "autoCount" when it started
         int steps = 0;   ///< gems in the board's record when it started
+        uint64_t since = 0; ///< the frame it started in
     };
     AutoRun run_;
     AutoRun left_;

@@ -31,7 +31,7 @@ uint64_t hashText(const std::string& s) {
     return h;
 }
 
-void visit(const engine::GameObject& obj, glm::ivec2 window, ScreenTargets& out) {
+void visit(const engine::GameObject& obj, glm::ivec2 window, ScreenTargets& out, bool overlay) {
     if (!obj.activeInHierarchy()) return;
     const engine::RectTransform* rt = engine::RectTransform::of(obj);
     // Only interfaces hold targets: a board's thousands of tiles are not walked.
@@ -78,26 +78,29 @@ void visit(const engine::GameObject& obj, glm::ivec2 window, ScreenTargets& out)
         lo = glm::max(lo, glm::vec2(0.0f));
         hi = glm::min(hi, glm::vec2(window));
         out.targets.push_back({kind, obj.name(), lo, hi - lo});
+        if (overlay) out.covered = true;
         mix(out.signature, hashText(obj.name()));
         mix(out.signature, static_cast<uint64_t>(std::lround(lo.x / 8)) * 131 + static_cast<uint64_t>(std::lround(lo.y / 8)));
     }
     const engine::Transform& t = obj.transform();
-    for (int i = 0; i < t.childCount(); ++i) visit(*t.child(i)->gameObject(), window, out);
+    for (int i = 0; i < t.childCount(); ++i) visit(*t.child(i)->gameObject(), window, out, overlay);
 }
 
 } // namespace
 
 ScreenTargets ScreenTargets::look(glm::ivec2 window) {
     ScreenTargets out;
-    for (engine::Scene* s : engine::Engine::current().loadedScenes()) {
+    engine::Engine& e = engine::Engine::current();
+    for (engine::Scene* s : e.loadedScenes()) {
         mix(out.signature, hashText(s->name()));
-        for (engine::GameObject* root : s->rootObjects()) visit(*root, window, out);
+        for (engine::GameObject* root : s->rootObjects()) visit(*root, window, out, s == &e.persistentScene());
     }
     mix(out.signature, static_cast<uint64_t>(out.popups));
+    if (out.popups > 0) out.covered = true;
     // On a board the pen answers drags and the gems set answer the pen.
     if (engine::GameObject* tip = engine::find("pen tip")) {
         const glm::vec3 p = tip->transform().position();
-        mix(out.signature, static_cast<uint64_t>(std::llround(p.x * 10.0f)) * 7919u + static_cast<uint64_t>(std::llround(p.z * 10.0f)));
+        mix(out.signature, static_cast<uint64_t>(std::llround(p.x * 1000.0f)) * 7919u + static_cast<uint64_t>(std::llround(p.z * 1000.0f)));
         if (auto* board = tip->getComponent<game::raycastingtoboard>())
             mix(out.signature, static_cast<uint64_t>(board->count) * 31u + static_cast<uint64_t>(board->presentdiamond));
     }

@@ -30,6 +30,8 @@ public:
     int popups = 0;
     /// A text field has the keyboard.
     bool typing = false;
+    /// A dialog or a card of the persistent overlays lies over the scene.
+    bool covered = false;
     /// Changes with the widgets shown, their states and values, and the open dialogs.
     uint64_t signature = 0;
 };
