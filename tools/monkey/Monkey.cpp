@@ -278,22 +278,15 @@ bool Monkey::play(uint64_t frames) {
                 advance(between(1, 5));
             }
         }
-        if (!run_.broken().empty()) {
-            // The script ends with the frame that broke it.
-            MonkeyScript::Event end;
-            end.kind = Kind::Check;
-            end.step = step_;
-            end.frame = run_.frames();
-            text_ += MonkeyScript::line(end) + "\n";
-            script_.events.push_back(end);
-            return false;
-        }
+        // The step ends with its check, written for the frame it ran last (a broken step
+        // ends the script there).
         MonkeyScript::Event check;
         check.kind = Kind::Check;
         check.step = step_;
         check.frame = run_.frames();
         text_ += MonkeyScript::line(check) + "\n";
         script_.events.push_back(check);
+        if (!run_.broken().empty()) return false;
         if (!run_.check(step_)) return false;
     }
     return true;

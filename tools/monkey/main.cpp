@@ -119,13 +119,16 @@ monkey::MonkeyRun::Limits limitsOf(const Options& o) {
     return limits;
 }
 
+bool load(const fs::path& path, monkey::MonkeyScript& script) {
+    std::string error;
+    if (monkey::MonkeyScript::load(path.string(), script, error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
+}
+
 int replay(const fs::path& path, const Options& o) {
     monkey::MonkeyScript script;
-    std::string error;
-    if (!monkey::MonkeyScript::load(path.string(), script, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
+    if (!load(path, script)) return 2;
     const monkey::Replay::Outcome r = monkey::Replay::play(script, o.data, limitsOf(o), o.verbose);
     if (!r.held) {
         std::printf("%s: broke at step %d (frame %llu): %s\n", path.c_str(), r.step,
@@ -139,11 +142,7 @@ int replay(const fs::path& path, const Options& o) {
 
 int shrink(const fs::path& path, const Options& o) {
     monkey::MonkeyScript script;
-    std::string error;
-    if (!monkey::MonkeyScript::load(path.string(), script, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
+    if (!load(path, script)) return 2;
     monkey::MonkeyScript small = monkey::Shrinker::shrink(script, o.data, limitsOf(o), [](const std::string& note) {
         std::printf("  %s\n", note.c_str());
         std::fflush(stdout);
