@@ -14,9 +14,11 @@ namespace monkey {
 /// The restless player: from its seed it presses what the screen shows (most presses go to
 /// the widgets and level tiles on screen, the rest anywhere), paints the board with drags that
 /// steer the pen over the current number's open tiles, drags and pans, turns the wheel,
-/// presses Escape, +, -, 0, types into the focused field, resizes the window, lets time pass,
-/// answers or leaves the host's ads at moments of its own choosing and now and then closes
-/// the game and opens it again. Every event goes into the script at the frame it was fed.
+/// presses Escape, +, -, 0, types into the focused field, resizes the window, drops photos and
+/// a file that is no picture on it, lets time pass, answers or leaves the host's ads at moments
+/// of its own choosing and now and then closes the game and opens it again. Now and then it
+/// settles on a board long enough to finish it. Every event goes into the script at the frame
+/// it was fed.
 class Monkey {
 public:
     Monkey(MonkeyRun& run, MonkeyGame& game, uint32_t seed);

@@ -14,8 +14,11 @@ namespace monkey {
 /// Plays events into the game and watches it: the one path both a seeded run and a replay
 /// take, so that a replay breaks where the run broke. Checked after every frame: no error
 /// line in the log, no frame over the limit outside a load, the back key led somewhere within
-/// its time; after every step (a "check" event): the store's rules (StoreAudit) and that the
-/// screen still answers input.
+/// its time, a scene that opens is open to the player (consent given, its level unlocked);
+/// after every step (a "check" event): the store's rules (StoreAudit), that a board left during
+/// auto-fill paid for the gems it keeps, that the board on screen shows what its record keeps
+/// with the pen within reach of it, and that the screen still answers input. Each invariant has
+/// a name (kInvariants); a waived one is counted and told of once, and the run goes on.
 class MonkeyRun {
 public:
     struct Limits {
