@@ -109,6 +109,8 @@ public:
     /// Requests a switch to the named (registered) scene at the end of this frame.
     void requestSceneLoad(std::string canonicalName);
     AsyncLoadPtr requestSceneLoadAsync(std::string canonicalName);
+    /// A scene load is asked for or still building.
+    bool loadingScene() const { return !pendingLoad_.empty() || !asyncQueue_.empty(); }
     int addSceneLoadedListener(std::function<void(Scene&)> listener);
     void removeSceneLoadedListener(int id);
     /// Carries out a requested scene load now instead of at the end of the frame (the app

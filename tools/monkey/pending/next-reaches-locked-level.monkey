@@ -1,0 +1,92 @@
+# Found by gm-monkey --seeds 29 (shrunk): the HUD's Next button on level 1 opens level 2 while only
+# level 1 is open (locked-level).
+seed 29
+window 540 960
+1 resize 800 800
+3 check 1
+352 check 2
+353 down 443 237
+357 up 443 237
+357 check 3
+358 down 104 576
+359 up 104 576
+359 check 4
+360 host deliver
+360 check 5
+361 down 120 204
+363 up 120 204
+363 check 6
+364 down 412 16
+365 up 412 16
+366 down 412 16
+367 up 412 16
+367 check 7
+368 down 379 179
+369 up 379 179
+369 check 8
+370 down 535 61
+371 up 535 61
+371 check 9
+372 down 346 405
+373 move 366 421
+374 move 386 437
+375 move 406 453
+376 up 406 453
+376 check 10
+377 resize 1280 720
+380 check 11
+381 down 657 244
+385 up 657 244
+385 check 12
+386 down 773 377
+387 move 821 365
+388 move 870 352
+389 move 919 339
+390 move 968 326
+391 move 1016 313
+392 move 1065 301
+393 move 1114 288
+394 move 1163 275
+395 move 1211 262
+396 up 1211 262
+396 check 13
+397 down 621 617
+399 up 621 617
+399 check 14
+400 down 96 480
+403 up 96 480
+403 check 15
+404 down 542 372
+405 move 537 371
+406 move 533 370
+407 move 528 370
+408 move 524 369
+409 move 519 369
+410 move 515 368
+411 move 510 368
+412 move 506 367
+413 move 501 367
+414 move 497 366
+415 move 492 365
+416 move 488 365
+417 move 483 364
+418 move 479 364
+419 move 474 363
+420 move 470 363
+421 move 465 362
+422 move 461 361
+423 move 456 361
+424 move 452 360
+425 move 447 360
+426 move 442 359
+427 move 438 359
+428 move 433 358
+429 move 429 357
+430 up 429 357
+430 check 16
+431 down 1219 627
+434 up 1219 627
+434 check 17
+435 down 1179 158
+438 up 1179 158
+438 check 18
