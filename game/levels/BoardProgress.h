@@ -74,6 +74,8 @@ public:
     int recorded() const { return recorded_; }
     /// Starts the board again from the start: erases its record and reloads its scene.
     void paintAgain();
+    /// Gems a running auto-fill has placed that the record keeps only once the run ends.
+    int heldSteps() const { return static_cast<int>(runSteps_.size()); }
 
     const engine::MethodTable& methods() const override;
 

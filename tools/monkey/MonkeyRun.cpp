@@ -265,7 +265,10 @@ bool MonkeyRun::check(int step) {
         if (auto* board = tip->getComponent<game::raycastingtoboard>()) {
             int shown = 0;
             for (const auto& gem : board->pineddiamondList) shown += gem ? 1 : 0;
-            const int kept = recordedSteps(scene());
+            // A running auto-fill's gems join the record when the run ends and takes its charge.
+            engine::GameObject* progress = engine::find(game::BoardProgress::kObjectName);
+            auto* keeper = progress ? progress->getComponent<game::BoardProgress>() : nullptr;
+            const int kept = recordedSteps(scene()) + (keeper ? keeper->heldSteps() : 0);
             if (!penOnBoard(*tip)) return false;
             if (shown != kept && !fail("record-restores", "board " + scene() + " shows " + std::to_string(shown) +
                                                                " gems but its record keeps " + std::to_string(kept)))

@@ -52,6 +52,16 @@ const monkey::Monkey* g_player = nullptr;
 char g_crashPath[4096] = {};
 char g_crashNote[512] = {};
 
+/// Writes all of it, as far as the descriptor takes it (safe in a signal handler).
+void writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
 void writeCrashReport() {
     if (!g_script) return;
     if (g_player) {
@@ -62,13 +72,13 @@ void writeCrashReport() {
         do digits[--at] = static_cast<char>('0' + n % 10);
         while ((n /= 10) > 0 && at > 0);
         static const char kStep[] = "\nmonkey: crashed in step ";
-        ::write(2, kStep, sizeof kStep - 1);
-        ::write(2, digits + at, static_cast<size_t>(16 - at));
+        writeAll(2, kStep, sizeof kStep - 1);
+        writeAll(2, digits + at, static_cast<size_t>(16 - at));
     }
-    ::write(2, g_crashNote, std::strlen(g_crashNote));
+    writeAll(2, g_crashNote, std::strlen(g_crashNote));
     int fd = ::open(g_crashPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
-        ::write(fd, g_script->data(), g_script->size());
+        writeAll(fd, g_script->data(), g_script->size());
         ::close(fd);
     }
 }
