@@ -96,15 +96,17 @@ int main(int argc, char** argv) {
         game::MyPictures::registerAll();
 
     engine::App app(options);
+    // The names the desktop and the sound server know the game by are written into the
+    // environment first, while no other thread runs (one that reads it meanwhile could crash).
+    app.setTitle(std::string(game::Constant::PRODUCT_NAME));
+    app.setAppId(std::string(game::Constant::PACKAGE_IDENTIFIER));
+    engine::AudioDevice::labelStreams(std::string(game::Constant::PRODUCT_NAME), std::string(game::Constant::PACKAGE_IDENTIFIER));
     // While the window opens: the sound system starts (first, before the window's thread
     // holds the library loader for the GL driver), the sound bank is synthesised and the game
     // font found and read.
-    engine::AudioDevice::labelStreams(std::string(game::Constant::PRODUCT_NAME), std::string(game::Constant::PACKAGE_IDENTIFIER));
     engine::AudioDevice::openDefaultAhead();
     app.preload([] { game::SoundBank::shared(); });
     app.preload([] { engine::Font::systemDefault(); });
-    app.setTitle(std::string(game::Constant::PRODUCT_NAME));
-    app.setAppId(std::string(game::Constant::PACKAGE_IDENTIFIER));
     {
         // The icon the install ships (beside the game's data), else the one this build drew.
         const std::string name = "64x64/apps/" + std::string(game::Constant::PACKAGE_IDENTIFIER) + ".png";

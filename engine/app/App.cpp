@@ -150,6 +150,11 @@ App::~App() {
 
 void App::preload(std::function<void()> work) { preloads_.push_back(std::async(std::launch::async, std::move(work))); }
 
+void App::setAppId(std::string id) {
+    appId_ = std::move(id);
+    Window::nameWindows(appId_);
+}
+
 int App::run() {
     Log::setVerbose(options_.verbose);
     const double atRun = msSinceStart();

@@ -30,8 +30,9 @@ public:
     void preload(std::function<void()> work);
     /// The window's title (the game's product name).
     void setTitle(std::string title) { title_ = std::move(title); }
-    /// The desktop entry's id (the window's class and app id).
-    void setAppId(std::string id) { appId_ = std::move(id); }
+    /// The desktop entry's id (the window's class and app id). It writes the environment
+    /// (Window::nameWindows): call it before anything starts a thread (preload, the sound).
+    void setAppId(std::string id);
     /// The window's icon: the first of these square PNG files that reads.
     void setIconFiles(std::vector<std::string> paths) { iconFiles_ = std::move(paths); }
     /// Runs when the window is hidden or shown, or loses or gains the focus (the game pauses

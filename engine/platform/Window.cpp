@@ -59,6 +59,12 @@ std::string offeredVersion(SDL_Window* window) {
 
 } // namespace
 
+void Window::nameWindows(const std::string& appId) {
+    if (appId.empty()) return;
+    setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId.c_str(), 0);
+}
+
 std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& error) {
     if (!displayLikely()) {
         error = std::string("no display found (DISPLAY and WAYLAND_DISPLAY are not set); ") + kOffscreenHint;
@@ -67,12 +73,6 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     const auto atStart = Clock::now();
-    // The window's class (X) and app id (Wayland) name the desktop entry, so that the desktop
-    // shows its icon and name for the window; one set by the player is kept.
-    if (!config.appId.empty()) {
-        setenv("SDL_VIDEO_X11_WMCLASS", config.appId.c_str(), 0);
-        setenv("SDL_VIDEO_WAYLAND_WMCLASS", config.appId.c_str(), 0);
-    }
     // The name the desktop shows in its list of programs holding off the screensaver.
     if (!config.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, config.title.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -38,6 +38,10 @@ public:
     /// 3.0 context. May run on a thread of its own while the main thread does other work, as
     /// long as no other SDL video call runs meanwhile (the main thread takes the context after).
     static std::unique_ptr<Window> open(const WindowConfig& config, std::string& error);
+    /// Names the program's windows after the desktop entry `appId` (the X class and the
+    /// Wayland app id), so that the desktop shows its icon and name; one set by the player is
+    /// kept. It writes the environment: call it on the main thread before any other starts.
+    static void nameWindows(const std::string& appId);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
