@@ -27,8 +27,9 @@ protected:
         settings.fontSize = 20;
     }
 
-    /// Advance of a plain 20 px character (layout units = pixels at raster scale 1).
-    float adv(char32_t cp, int size = 20, bool bold = false) const { return font->advance(cp, size, bold); }
+    /// Advance of a plain 20 px character (layout units = pixels at raster scale 1) in the font
+    /// that draws it.
+    float adv(char32_t cp, int size = 20, bool bold = false) const { return font->fontFor(cp)->advance(cp, size, bold); }
 
     /// Index of the first code point equal to `cp`.
     static int indexOf(const TextLayout& t, char32_t cp, int nth = 0) {
