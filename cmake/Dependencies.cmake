@@ -24,3 +24,8 @@ if(GM_BUILD_BENCH)
   find_package(benchmark REQUIRED CONFIG)
   find_package(Bullet)
 endif()
+# Traditional Chinese is made at build time from the Simplified texts (cmake/TraditionalChinese.cmake).
+find_program(GM_OPENCC opencc)
+if(NOT GM_OPENCC)
+  message(FATAL_ERROR "opencc is not installed (scripts/deps installs it): it makes the Traditional Chinese texts")
+endif()

@@ -1,9 +1,11 @@
 #include "game/dialogs/DialogTemplates.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
@@ -26,6 +28,13 @@ using engine::VerticalAlign;
 namespace ui = engine::ui;
 
 constexpr float kInset = 48;
+
+/// The languages the game has texts for, each named in its own language.
+std::vector<std::string> languageNames() {
+    std::vector<std::string> names;
+    for (const auto& lang : engine::Localization::languages()) names.push_back(lang.name);
+    return names;
+}
 
 /// The component of type T on the object at `path` under `root`, or null.
 template <class T>
@@ -66,7 +75,7 @@ UiNode DialogTemplates::setting() {
         rowLabel("EffectLabel", "settings.effects", 364),
         volumeSlider("effectVolume_slider", 364),
         rowLabel("LanguageLabel", "settings.language", 466),
-        ui::dropdown("languageType_dropdown").optionKeys({"language.en", "language.zh-CN"}).topLeft(322, 462, 250, 76),
+        ui::dropdown("languageType_dropdown").options(languageNames()).topLeft(322, 462, 250, 76),
         ui::image("ResetBox").tone(UiTone::PanelAlt).radius(24).passThrough().topLeft(32, 574, 556, 138).children({
             ui::label("ResetLabel").key("settings.reset").fontSize(32).bold().textTone(UiTone::Primary)
                 .align(HorizontalAlign::Left).wrap(false).topLeft(24, 16, 400, 48),
