@@ -1,11 +1,16 @@
 # Makes the Traditional Chinese texts from the Simplified ones with OpenCC's phrase-level
 # Simplified-to-Taiwan conversion (s2twp), then applies the game's own corrections.
 #   cmake -DOPENCC=<opencc> -DSOURCE=<assets/i18n> -DOVERRIDES=<json> -DOUT=<folder> -P TraditionalChinese.cmake
+# Taiwan quotes with corner brackets: 「」 for the curly double quotes the Simplified texts use.
 function(convert in out)
   execute_process(COMMAND ${OPENCC} -c s2twp.json -i ${in} -o ${out}.tmp RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "opencc failed on ${in}: ${err}")
   endif()
+  file(READ ${out}.tmp text)
+  string(REPLACE "“" "「" text "${text}")
+  string(REPLACE "”" "」" text "${text}")
+  file(WRITE ${out}.tmp "${text}")
 endfunction()
 
 file(MAKE_DIRECTORY ${OUT}/i18n/legal/zh-TW)
