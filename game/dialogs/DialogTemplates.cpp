@@ -56,8 +56,10 @@ UiNode cross(const char* name) {
         .at({1, 1}, {-22, -22}, {72, 72});
 }
 
+/// A row's caption, left of its control; a long word in some language shrinks to keep clear of it.
 UiNode rowLabel(const char* name, const char* key, float y) {
-    return ui::label(name).key(key).fontSize(32).align(HorizontalAlign::Left).wrap(false).topLeft(kInset, y, 220, 64);
+    return ui::label(name).key(key).fontSize(32).align(HorizontalAlign::Left).wrap(false).topLeft(kInset, y, 200, 64)
+        .with([](engine::GameObject& o) { o.getComponent<engine::Text>()->setBestFit(true, 22); });
 }
 
 UiNode volumeSlider(const char* name, float y) { return ui::slider(name).range(0, 1).value(0.5f).topLeft(262, y + 4, 310, 56); }
