@@ -125,6 +125,19 @@ struct Font::Impl {
     std::unordered_map<uint64_t, float> advances;
     std::unordered_map<int, LineMetrics> lines;
     hb_font_t* hb = nullptr;
+    /// Glyph indexes looked up lately, by code point (direct-mapped: slot cp % size).
+    struct CachedIndex {
+        char32_t cp = 0xFFFFFFFF;
+        FT_UInt index = 0;
+    };
+    std::vector<CachedIndex> indexes = std::vector<CachedIndex>(4096);
+
+    FT_UInt indexOf(char32_t cp) {
+        if (!face) return 0;
+        CachedIndex& slot = indexes[cp & 4095u];
+        if (slot.cp != cp) slot = {cp, FT_Get_Char_Index(face, cp)};
+        return slot.index;
+    }
 
     ~Impl() {
         if (hb) hb_font_destroy(hb);
@@ -296,9 +309,9 @@ std::shared_ptr<Font> Font::systemDefault() {
 
 bool Font::valid() const { return impl_->face != nullptr; }
 
-bool Font::hasGlyph(char32_t cp) const { return impl_->face && FT_Get_Char_Index(impl_->face, cp) != 0; }
+bool Font::hasGlyph(char32_t cp) const { return impl_->indexOf(cp) != 0; }
 
-uint32_t Font::glyphIndex(char32_t cp) const { return impl_->face ? FT_Get_Char_Index(impl_->face, cp) : 0; }
+uint32_t Font::glyphIndex(char32_t cp) const { return impl_->indexOf(cp); }
 
 const Font* Font::fontFor(char32_t cp) const {
     if (hasGlyph(cp)) return this;

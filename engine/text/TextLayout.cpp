@@ -31,6 +31,7 @@ struct Metric {
     /// The font that draws it and its glyph there (from shaping); null: nothing to draw.
     const Font* font = nullptr;
     uint32_t glyph = 0;
+    bool shapedGlyph = false;
     /// Glyph offset from the pen, in glyph pixels (y up).
     glm::vec2 offset{0, 0};
 };
@@ -53,7 +54,11 @@ struct Flow {
     float height = 0;
     // Working storage of measure(), kept between layouts.
     std::vector<uint32_t> scripts;
+    std::vector<uint32_t> ownScripts;
     std::vector<const Font*> segmentFonts;
+    /// The text the break opportunities in `breaks` were found for.
+    std::u32string breaksFor;
+    bool breaksValid = false;
     std::u32string plain;
     std::vector<uint32_t> plainIndex;
     std::vector<uint8_t> breaks;
@@ -79,12 +84,21 @@ bool shaped(TextCharKind kind) { return kind == TextCharKind::Glyph || kind == T
 /// Scripts of the characters: Common and Inherited ones (punctuation, digits, spaces, markup)
 /// take the script of the text before them, or after them at the start, so quotes in English
 /// come from the Latin font and quotes in Chinese from the Chinese one.
-void resolveScripts(const std::vector<RichChar>& rich, const std::vector<Metric>& metrics, std::vector<uint32_t>& out) {
+bool isStrong(uint32_t sc) { return sc != kCommon && sc != kInherited && sc != kUnknown; }
+
+void resolveScripts(const std::vector<RichChar>& rich, const std::vector<Metric>& metrics, std::vector<uint32_t>& own,
+                    std::vector<uint32_t>& out) {
     out.assign(rich.size(), kCommon);
+    own.assign(rich.size(), kCommon);
     uint32_t last = kCommon;
     size_t firstStrong = rich.size();
     for (size_t i = 0; i < rich.size(); ++i) {
-        uint32_t sc = shaped(metrics[i].kind) ? TextShaper::scriptOf(rich[i].codePoint) : kCommon;
+        const char32_t cp = rich[i].codePoint;
+        // ASCII letters are Latin and the rest of ASCII is Common: no table needed.
+        uint32_t sc = !shaped(metrics[i].kind) ? kCommon
+                      : cp < 0x80 ? ((cp | 0x20) >= U'a' && (cp | 0x20) <= U'z' ? static_cast<uint32_t>(HB_SCRIPT_LATIN) : kCommon)
+                                  : TextShaper::scriptOf(cp);
+        own[i] = sc;
         if (sc == kCommon || sc == kInherited || sc == kUnknown) {
             sc = last;
         } else if (firstStrong == rich.size()) {
@@ -121,16 +135,14 @@ void measure(const std::vector<RichChar>& rich, const Font& font, const TextSett
 
     // Fonts: each stretch of one script is drawn by the first font that has its first letter;
     // a character that font lacks comes from the first font of the chain that has it.
-    resolveScripts(rich, out, flow.scripts);
+    resolveScripts(rich, out, flow.ownScripts, flow.scripts);
     flow.segmentFonts.assign(rich.size(), &font);
     for (size_t i = 0; i < rich.size();) {
         size_t end = i;
         const Font* segment = nullptr;
         while (end < rich.size() && flow.scripts[end] == flow.scripts[i]) {
-            if (!segment && out[end].kind == TextCharKind::Glyph) {
-                const uint32_t sc = TextShaper::scriptOf(rich[end].codePoint);
-                if (sc != kCommon && sc != kInherited && sc != kUnknown) segment = font.fontFor(rich[end].codePoint);
-            }
+            if (!segment && out[end].kind == TextCharKind::Glyph && isStrong(flow.ownScripts[end]))
+                segment = font.fontFor(rich[end].codePoint);
             ++end;
         }
         if (!segment) segment = &font;
@@ -200,8 +212,10 @@ void measure(const std::vector<RichChar>& rich, const Font& font, const TextSett
             const auto ci = static_cast<int>(flow.runIndex[g.cluster]);
             Metric& m = out[static_cast<size_t>(ci)];
             const float k = m.unitsPerPixel;
-            if (m.glyph == 0 && m.kind == TextCharKind::Glyph && g.glyph != 0) {
+            if (!m.shapedGlyph && m.kind == TextCharKind::Glyph) {
+                // The font's missing glyph (index 0) is drawn too: a box shows what no font has.
                 m.glyph = g.glyph;
+                m.shapedGlyph = true;
                 m.offset = {g.xOffset + m.advance / k, g.yOffset};
             } else if (m.kind == TextCharKind::Glyph && g.glyph != 0) {
                 flow.extras.push_back({ci, m.font, g.glyph, {g.xOffset + m.advance / k, g.yOffset}});
@@ -211,9 +225,19 @@ void measure(const std::vector<RichChar>& rich, const Font& font, const TextSett
         if (flow.run.size() == 1 && rich[flow.runIndex[0]].codePoint == U'\t') out[flow.runIndex[0]].advance *= 4;
         i = std::max(j, i + 1);
     }
+}
 
-    // Break opportunities by the Unicode rules, over the text without its markup; a break
-    // falls after the last character before the opportunity.
+/// Break opportunities by the Unicode rules, over the text without its markup; a break falls
+/// after the last character before the opportunity. Found only for text that needs wrapping,
+/// and found once for a text laid out again (another width, best-fit sizes).
+void findBreaks(const std::vector<RichChar>& rich, Flow& flow, float maxWidth) {
+    std::vector<Metric>& out = flow.metrics;
+    float run = 0, widest = 0;
+    for (const Metric& m : out) {
+        run = m.kind == TextCharKind::LineBreak ? 0 : run + m.advance;
+        widest = std::max(widest, run);
+    }
+    if (widest <= maxWidth + kEpsilon) return;
     flow.plain.clear();
     flow.plainIndex.clear();
     for (size_t i = 0; i < rich.size(); ++i) {
@@ -221,7 +245,11 @@ void measure(const std::vector<RichChar>& rich, const Font& font, const TextSett
         flow.plain.push_back(out[i].kind == TextCharKind::Placeholder ? char32_t{0xFFFC} : rich[i].codePoint);
         flow.plainIndex.push_back(static_cast<uint32_t>(i));
     }
-    LineBreak::opportunities(flow.plain, flow.breaks);
+    if (!flow.breaksValid || flow.plain != flow.breaksFor) {
+        LineBreak::opportunities(flow.plain, flow.breaks);
+        flow.breaksFor = flow.plain;
+        flow.breaksValid = true;
+    }
     for (size_t p = 0; p + 1 < flow.plain.size(); ++p) {
         if (!flow.breaks[p] || flow.plain[p] == U'\n' || flow.plain[p + 1] == U'\n') continue;
         out[flow.plainIndex[p]].breakAfter = true;
@@ -303,6 +331,7 @@ void breakLines(const std::vector<Metric>& metrics, float maxWidth, bool wrap, f
 void runFlow(const std::vector<RichChar>& rich, const Font& font, const TextSettings& s, float fit, float maxWidth,
              Flow& flow) {
     measure(rich, font, s, fit, flow);
+    if (s.wrap) findBreaks(rich, flow, maxWidth);
     breakLines(flow.metrics, maxWidth, s.wrap, s.lineSpacing, flow);
 }
 
@@ -428,7 +457,7 @@ bool TextLayout::layout(std::string_view text, glm::vec2 requestedSize, const Te
             const glm::vec4 color = rc.hasColor ? rc.color : settings.color;
             TextVertex* v = &vertices_[ci * 4];
             for (int k = 0; k < 4; ++k) v[k] = {pen, {0, 0}, color};
-            if (visible && m.kind == TextCharKind::Glyph && m.font && m.glyph != 0) {
+            if (visible && m.kind == TextCharKind::Glyph && m.font && m.shapedGlyph) {
                 const AtlasGlyph& g = atlas_->glyphAt(*m.font, m.glyph, m.pixelSize, m.bold);
                 if (g.page >= 0) {
                     const float k = m.unitsPerPixel;
