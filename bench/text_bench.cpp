@@ -126,16 +126,22 @@ void BM_LayoutLongestLegalText(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutLongestLegalText)->Unit(benchmark::kMicrosecond);
 
+/// The level select of a new player in `language`, on a 720 x 1280 screen, its first frames run.
+void openLevelSelect(engine::HeadlessRunner& run, const char* language) {
+    engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
+    game::SceneTable::registerAll();
+    engine::UiSystem::current().setScreenSizeOverride({720, 1280});
+    engine::Localization::setLanguage(language, false);
+    run.loadScene("Level");
+    run.step(3);
+}
+
 // One frame of the level select after the language changed: every label of the screen (30
 // tiles, the bonus list, tabs, titles) lays itself out again. Counter "worstMs": the slowest
 // such frame seen, the first (cold glyphs) included.
 void BM_LevelSelectLanguageChangeFrame(benchmark::State& state) {
-    engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
-    game::SceneTable::registerAll();
     engine::HeadlessRunner run;
-    engine::UiSystem::current().setScreenSizeOverride({720, 1280});
-    run.loadScene("Level");
-    run.step(3);
+    openLevelSelect(run, "zh-CN");
     bool chinese = true;
     double worst = 0;
     for (auto _ : state) {
@@ -153,13 +159,8 @@ BENCHMARK(BM_LevelSelectLanguageChangeFrame)->Unit(benchmark::kMillisecond);
 
 // Every label of the level select (Chinese) laid out afresh, as a first frame of it does.
 void BM_LayoutLevelSelectScreen(benchmark::State& state) {
-    engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
-    game::SceneTable::registerAll();
     engine::HeadlessRunner run;
-    engine::UiSystem::current().setScreenSizeOverride({720, 1280});
-    engine::Localization::setLanguage("zh-CN", false);
-    run.loadScene("Level");
-    run.step(3);
+    openLevelSelect(run, "zh-CN");
     struct Label {
         std::string text;
         glm::vec2 size;
