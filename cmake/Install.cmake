@@ -27,6 +27,8 @@ install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comme
   COMPONENT debian EXCLUDE_FROM_ALL)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/${GM_UNIX_NAME}
   PATTERN "README.md" EXCLUDE)
+# The texts the build made (Traditional Chinese) go beside the others.
+install(DIRECTORY ${GM_GENERATED_ASSETS}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/${GM_UNIX_NAME})
 
 # The release date in the changelog's form ("Thu, 24 Dec 2026 12:00:00 +0000").
 execute_process(COMMAND date -u -R -d "${GM_RELEASE_DATE} 12:00"
@@ -133,10 +135,10 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL Unspecified debian)
 # The shared libraries the program links come from dpkg-shlibdeps; what it reads without
-# linking is named here: a font with Chinese characters. The desktop program never opens the
+# linking is named here: the Latin font, a font with Chinese characters and one with the menu's symbols. The desktop program never opens the
 # web request library. xdg-open opens the game's links and folders; Mesa's drivers draw.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-wqy-microhei | fonts-noto-cjk, fonts-symbola")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libgl1-mesa-dri")
 if(NOT GM_INSTALL_CHANNEL STREQUAL "PC")
   # Other channels make web requests: libcurl is opened at run time.

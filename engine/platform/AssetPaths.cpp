@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <system_error>
 
 #include <fcntl.h>
@@ -68,12 +69,48 @@ const fs::path& AssetPaths::root() {
     return dir;
 }
 
-fs::path AssetPaths::resolve(std::string_view relative) {
+namespace {
+
+/// The build's generated assets, for a program that reads the source tree's assets; else empty.
+const fs::path& generatedRoot() {
+    static const fs::path dir = [] {
+#if defined(GM_SOURCE_DIR) && defined(GM_GENERATED_ASSETS_DIR)
+        std::error_code ec;
+        if (fs::equivalent(AssetPaths::root(), fs::path(GM_SOURCE_DIR) / "assets", ec))
+            return fs::path(GM_GENERATED_ASSETS_DIR);
+#endif
+        return fs::path();
+    }();
+    return dir;
+}
+
+bool safeRelative(std::string_view relative) {
     fs::path rel(relative);
-    if (relative.empty() || rel.is_absolute()) return {};
-    for (const auto& part : rel)
-        if (part == "..") return {};
-    return root() / rel;
+    if (relative.empty() || rel.is_absolute()) return false;
+    return std::none_of(rel.begin(), rel.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+} // namespace
+
+fs::path AssetPaths::resolve(std::string_view relative) {
+    if (!safeRelative(relative)) return {};
+    std::error_code ec;
+    if (const fs::path& gen = generatedRoot(); !gen.empty() && fs::exists(gen / relative, ec)) return gen / relative;
+    return root() / relative;
+}
+
+std::vector<std::string> AssetPaths::list(std::string_view relative) {
+    std::vector<std::string> names;
+    if (!safeRelative(relative)) return names;
+    for (const fs::path& base : {generatedRoot(), root()}) {
+        if (base.empty()) continue;
+        std::error_code ec;
+        for (fs::directory_iterator it(base / relative, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
 }
 
 bool AssetPaths::checkRoot(std::string& error) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -24,8 +25,13 @@ public:
     /// The assets folder (found once per process).
     static const std::filesystem::path& root();
     /// A file under the assets folder from a relative path such as "i18n/en.json". Paths that
-    /// are absolute or climb out with ".." are refused (empty result).
+    /// are absolute or climb out with ".." are refused (empty result). A program run from its
+    /// build tree over the source tree's assets also finds the files its build made (the
+    /// generated folder, looked at first).
     static std::filesystem::path resolve(std::string_view relative);
+    /// The files (names only, sorted) in folder `relative` of the assets, the generated folder's
+    /// included; empty when there is no such folder.
+    static std::vector<std::string> list(std::string_view relative);
     /// True when root() is a folder holding the game's data (its Image, i18n and pictures
     /// folders); otherwise false with `error` saying, in one line, what is missing and where.
     static bool checkRoot(std::string& error);

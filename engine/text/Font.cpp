@@ -16,11 +16,14 @@
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <hb-ot.h>
+#include <hb.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
 #include "engine/core/Log.h"
 #include "engine/platform/AssetPaths.h"
+#include "engine/text/FontFallback.h"
 
 namespace engine {
 namespace {
@@ -40,9 +43,10 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
            });
 }
 
-/// Asks fontconfig for `family`, weakly backed by a Chinese-capable scalable sans-serif. Uses a
-/// configuration of its own, freed again, so fontconfig keeps nothing alive after the lookup.
-std::optional<FontMatch> matchFont(std::string_view family) {
+/// Asks fontconfig for `family`, weakly backed by a scalable sans-serif for `lang` (an
+/// fontconfig language tag such as "zh-cn"; empty: any). Uses a configuration of its own,
+/// freed again, so fontconfig keeps nothing alive after the lookup.
+std::optional<FontMatch> matchFont(std::string_view family, const char* lang) {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) return std::nullopt;
     FcPattern* pattern = FcPatternCreate();
@@ -53,7 +57,7 @@ std::optional<FontMatch> matchFont(std::string_view family) {
     const std::string name(family);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    if (lang && *lang) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -121,8 +125,23 @@ struct Font::Impl {
     bool sizeOk = false;
     std::unordered_map<uint64_t, float> advances;
     std::unordered_map<int, LineMetrics> lines;
+    hb_font_t* hb = nullptr;
+    /// Glyph indexes looked up lately, by code point (direct-mapped: slot cp % size).
+    struct CachedIndex {
+        char32_t cp = 0xFFFFFFFF;
+        FT_UInt index = 0;
+    };
+    std::vector<CachedIndex> indexes = std::vector<CachedIndex>(4096);
+
+    FT_UInt indexOf(char32_t cp) {
+        if (!face) return 0;
+        CachedIndex& slot = indexes[cp & 4095u];
+        if (slot.cp != cp) slot = {cp, FT_Get_Char_Index(face, cp)};
+        return slot.index;
+    }
 
     ~Impl() {
+        if (hb) hb_font_destroy(hb);
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
         if (mapping.data) ::munmap(mapping.data, mapping.size);
@@ -149,10 +168,21 @@ struct Font::Impl {
         return sizeOk;
     }
 
+    /// The bytes FreeType reads the face from.
+    std::string_view data() const {
+        if (mapping.data) return {static_cast<const char*>(mapping.data), mapping.size};
+        return bytes;
+    }
+
     /// Loads the outline of `cp` into the glyph slot (emboldened when asked); false on failure.
     bool load(char32_t cp, int pixelSize, bool bold) {
+        return face && loadGlyph(FT_Get_Char_Index(face, cp), pixelSize, bold);
+    }
+
+    /// Loads glyph `index` into the glyph slot (emboldened when asked); false on failure.
+    bool loadGlyph(FT_UInt index, int pixelSize, bool bold) {
         if (!setSize(pixelSize)) return false;
-        const FT_UInt index = FT_Get_Char_Index(face, cp);
+        if (index >= static_cast<FT_UInt>(face->num_glyphs)) return false;
         if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0 &&
             FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
             return false;
@@ -232,7 +262,7 @@ std::shared_ptr<Font> Font::loadMemory(std::string bytes, const std::string& nam
 }
 
 std::shared_ptr<Font> Font::loadSystem(std::string_view family) {
-    const auto match = matchFont(family);
+    const auto match = matchFont(family, "zh-cn");
     if (!match) {
         Log::error("Text: fontconfig offers no font (install fonts-wqy-microhei); text will not be drawn");
         return std::shared_ptr<Font>(new Font());
@@ -249,14 +279,58 @@ std::shared_ptr<Font> Font::loadSystem(std::string_view family) {
     return font;
 }
 
+std::shared_ptr<Font> Font::loadLatin(std::string_view family) {
+    const auto match = matchFont(family, "en");
+    if (!match) {
+        Log::warning("Text: fontconfig offers no Latin font (install fonts-dejavu-core)");
+        return std::shared_ptr<Font>(new Font());
+    }
+    auto font = loadFile(match->path, match->index);
+    if (font->valid() && !match->exact)
+        Log::warning("Text: font \"" + std::string(family) + "\" is not installed; Latin text uses \"" +
+                     match->family + "\" (" + match->path + ")");
+    return font;
+}
+
 std::shared_ptr<Font> Font::systemDefault() {
-    static const std::shared_ptr<Font> font = loadSystem();
+    static const std::shared_ptr<Font> font = [] {
+        FontPtr cjk = loadSystem();
+        FontPtr latin = loadLatin();
+        // A Latin font that cannot draw "a" (a symbol face fontconfig fell back to) does not lead.
+        if (!latin->valid() || !latin->hasGlyph(U'a') || latin->path() == cjk->path()) {
+            cjk->setFallback(FontFallback::system({}));
+            return cjk;
+        }
+        Log::info("Text: Latin text uses \"" + latin->family() + "\" (" + latin->path() + ")");
+        latin->setFallback(FontFallback::system({cjk}));
+        return latin;
+    }();
     return font;
 }
 
 bool Font::valid() const { return impl_->face != nullptr; }
 
-bool Font::hasGlyph(char32_t cp) const { return impl_->face && FT_Get_Char_Index(impl_->face, cp) != 0; }
+bool Font::hasGlyph(char32_t cp) const { return impl_->indexOf(cp) != 0; }
+
+uint32_t Font::glyphIndex(char32_t cp) const { return impl_->indexOf(cp); }
+
+const Font* Font::fontFor(char32_t cp) const {
+    if (hasGlyph(cp)) return this;
+    return fallback_ ? fallback_->find(cp, this) : nullptr;
+}
+
+hb_font_t* Font::harfBuzz() const {
+    if (impl_->hb || !impl_->face) return impl_->hb;
+    const std::string_view data = impl_->data();
+    hb_blob_t* blob = hb_blob_create(data.data(), static_cast<unsigned>(data.size()), HB_MEMORY_MODE_READONLY,
+                                     nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(impl_->face->face_index & 0xFFFF));
+    hb_blob_destroy(blob);
+    impl_->hb = hb_font_create(face);
+    hb_face_destroy(face);
+    hb_ot_font_set_funcs(impl_->hb);
+    return impl_->hb;
+}
 
 bool Font::hasKerning() const { return impl_->face && FT_HAS_KERNING(impl_->face); }
 
@@ -295,7 +369,13 @@ LineMetrics Font::lineMetrics(int pixelSize) const {
 
 bool Font::rasterize(char32_t cp, int pixelSize, bool bold, GlyphBitmap& out, int maxSide) const {
     out = GlyphBitmap{};
-    if (!impl_->load(cp, pixelSize, bold)) return false;
+    if (!impl_->face) return false;
+    return rasterizeGlyph(FT_Get_Char_Index(impl_->face, cp), pixelSize, bold, out, maxSide);
+}
+
+bool Font::rasterizeGlyph(uint32_t glyph, int pixelSize, bool bold, GlyphBitmap& out, int maxSide) const {
+    out = GlyphBitmap{};
+    if (!impl_->face || !impl_->loadGlyph(glyph, pixelSize, bold)) return false;
     FT_GlyphSlot slot = impl_->face->glyph;
     out.advance = std::round(static_cast<float>(slot->advance.x) / 64.0f);
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {

@@ -5,7 +5,11 @@
 #include <string_view>
 #include <vector>
 
+struct hb_font_t;
+
 namespace engine {
+
+class FontFallback;
 
 /// Vertical metrics of a font at one pixel size, in pixels (y up: descender is negative).
 struct LineMetrics {
@@ -35,11 +39,16 @@ struct GlyphBitmap {
 /// so text lays out (invisibly) instead of failing. Main thread only.
 class Font {
 public:
-    /// The game font: `family` through fontconfig ("WenQuanYi Micro Hei", which covers Chinese
-    /// and Latin). When that family is not installed, the closest CJK-capable sans-serif that
+    /// The CJK font of the game ("WenQuanYi Micro Hei"), asked for by family through
+    /// fontconfig. When that family is not installed, the closest Chinese-capable sans-serif
     /// fontconfig offers, with one warning; with no font at all, an invalid font and an error.
     static std::shared_ptr<Font> loadSystem(std::string_view family = "WenQuanYi Micro Hei");
-    /// One shared loadSystem() font for the whole process, loaded on first use.
+    /// The Latin font of the game ("DejaVu Sans"), through fontconfig; an invalid font and a
+    /// warning when fontconfig offers no Latin sans-serif.
+    static std::shared_ptr<Font> loadLatin(std::string_view family = "DejaVu Sans");
+    /// The game font for the whole process, loaded on first use: the Latin font, falling back
+    /// per code point to the CJK font and then to every scalable font fontconfig sorts after
+    /// them (FontFallback::system). When no Latin font is installed, the CJK font leads.
     static std::shared_ptr<Font> systemDefault();
     /// Largest font file loadFile() reads, in bytes.
     static constexpr std::uintmax_t kMaxFileBytes = 128u * 1024u * 1024u;
@@ -66,6 +75,18 @@ public:
 
     /// True when the face has a glyph of its own for `cp`.
     bool hasGlyph(char32_t cp) const;
+    /// The face's glyph index of `cp` (0, the missing glyph, when it has none).
+    uint32_t glyphIndex(char32_t cp) const;
+    /// The fonts that draw what this one lacks, in order; null when it stands alone.
+    const std::shared_ptr<FontFallback>& fallback() const { return fallback_; }
+    /// Gives the font a fallback chain (null: none). Set before the font is shared.
+    void setFallback(std::shared_ptr<FontFallback> chain) { fallback_ = std::move(chain); }
+    /// The first font that has `cp`: this one, else the first of its fallback chain that has
+    /// it; null when none has it.
+    const Font* fontFor(char32_t cp) const;
+    /// The HarfBuzz font of the face at its design size (null when invalid); its scale is set
+    /// by whoever shapes with it. Main thread only.
+    hb_font_t* harfBuzz() const;
     /// Pen advance of `cp` in whole pixels at `pixelSize`, bold or not; cached.
     float advance(char32_t cp, int pixelSize, bool bold) const;
     /// Kerning adjustment between two code points in pixels (0 when the face has none).
@@ -83,6 +104,10 @@ public:
     /// damaged or hostile font can give a glyph a box of thousands of pixels a side, which
     /// would take seconds and gigabytes) and comes back as `tooLarge`, with its advance.
     bool rasterize(char32_t cp, int pixelSize, bool bold, GlyphBitmap& out, int maxSide = kMaxGlyphSide) const;
+    /// As rasterize(), for a glyph index of the face (what shaping yields).
+    bool rasterizeGlyph(uint32_t glyph, int pixelSize, bool bold, GlyphBitmap& out, int maxSide = kMaxGlyphSide) const;
+    /// Extra advance synthetic bold gives every glyph at `pixelSize`, in pixels.
+    static float boldExtra(int pixelSize) { return static_cast<float>(pixelSize) / 24.0f; }
 
 private:
     struct Impl;
@@ -92,6 +117,7 @@ private:
     uint32_t id_;
     std::string family_;
     std::string path_;
+    std::shared_ptr<FontFallback> fallback_;
 };
 
 using FontPtr = std::shared_ptr<Font>;

@@ -13,18 +13,11 @@ namespace {
 /// Empty pixels kept around each bitmap so bilinear sampling never reads a neighbour.
 constexpr int kPadding = 1;
 
-/// "U+4E2D"
-std::string codePoint(char32_t cp) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
-    return hex;
-}
-
 } // namespace
 
 size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
     uint64_t h = (static_cast<uint64_t>(k.font) << 40) ^ (static_cast<uint64_t>(k.size) << 24) ^
-                 (static_cast<uint64_t>(k.bold) << 23) ^ static_cast<uint64_t>(k.cp);
+                 (static_cast<uint64_t>(k.bold) << 23) ^ static_cast<uint64_t>(k.glyph);
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
     h ^= h >> 33;
@@ -41,24 +34,28 @@ void GlyphAtlas::clear() {
 }
 
 const AtlasGlyph* GlyphAtlas::find(const Font& font, char32_t cp, int pixelSize, bool bold) const {
-    const Key key{font.id(), cp, static_cast<uint16_t>(std::clamp(pixelSize, 1, kMaxPixelSize)), bold};
+    const Key key{font.id(), font.glyphIndex(cp), static_cast<uint16_t>(std::clamp(pixelSize, 1, kMaxPixelSize)), bold};
     auto it = glyphs_.find(key);
     return it == glyphs_.end() ? nullptr : &it->second;
 }
 
 const AtlasGlyph& GlyphAtlas::glyph(const Font& font, char32_t cp, int pixelSize, bool bold) {
+    return glyphAt(font, font.glyphIndex(cp), pixelSize, bold);
+}
+
+const AtlasGlyph& GlyphAtlas::glyphAt(const Font& font, uint32_t glyphIndex, int pixelSize, bool bold) {
     const int size = std::clamp(pixelSize, 1, kMaxPixelSize);
-    const Key key{font.id(), cp, static_cast<uint16_t>(size), bold};
+    const Key key{font.id(), glyphIndex, static_cast<uint16_t>(size), bold};
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
 
     AtlasGlyph g;
     GlyphBitmap bitmap;
     // A glyph that could never fit a page is turned down before it is rendered.
-    const bool made = font.rasterize(cp, size, bold, bitmap, pageSize_ - 2 * kPadding);
+    const bool made = font.rasterizeGlyph(glyphIndex, size, bold, bitmap, pageSize_ - 2 * kPadding);
     if (made && bitmap.tooLarge) {
         g.advance = bitmap.advance;
         if (toldTooLarge_.insert(font.id()).second)
-            Log::warning(std::string("Text: glyph ") + codePoint(cp) + " of font \"" + font.path() + "\" at " +
+            Log::warning("Text: glyph " + std::to_string(glyphIndex) + " of font \"" + font.path() + "\" at " +
                          std::to_string(size) + " px is " + std::to_string(bitmap.width) + " x " +
                          std::to_string(bitmap.height) + " px, more than an atlas page of " +
                          std::to_string(pageSize_) + " px holds; it and any other such glyph are not drawn");
@@ -85,7 +82,7 @@ const AtlasGlyph& GlyphAtlas::glyph(const Font& font, char32_t cp, int pixelSize
                 g.uvMin = {static_cast<float>(x) / s, static_cast<float>(y) / s};
                 g.uvMax = {static_cast<float>(x + bitmap.width) / s, static_cast<float>(y + bitmap.height) / s};
             } else {
-                Log::warning(std::string("Text: glyph ") + codePoint(cp) + " at " +
+                Log::warning("Text: glyph " + std::to_string(glyphIndex) + " of \"" + font.family() + "\" at " +
                              std::to_string(size) + " px does not fit an atlas page of " +
                              std::to_string(pageSize_) + " px; it is not drawn");
             }

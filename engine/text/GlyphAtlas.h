@@ -44,6 +44,8 @@ public:
     /// The glyph, rasterised and packed now if it is not in the atlas yet. The reference stays
     /// valid until clear(). `pixelSize` is clamped to 1..kMaxPixelSize.
     const AtlasGlyph& glyph(const Font& font, char32_t cp, int pixelSize, bool bold);
+    /// As glyph(), for a glyph index of `font` (what shaping yields); shares the cache with it.
+    const AtlasGlyph& glyphAt(const Font& font, uint32_t glyphIndex, int pixelSize, bool bold);
     /// The glyph if it is in the atlas already, else null; never rasterises.
     const AtlasGlyph* find(const Font& font, char32_t cp, int pixelSize, bool bold) const;
 
@@ -68,7 +70,7 @@ public:
 private:
     struct Key {
         uint32_t font;
-        char32_t cp;
+        uint32_t glyph;
         uint16_t size;
         bool bold;
         bool operator==(const Key&) const = default;

@@ -1,48 +1,90 @@
 #include "engine/text/LineBreak.h"
 
-#include <algorithm>
-#include <cstddef>
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
-constexpr char32_t kNoBreakBefore[] = {
-    U'!', U')', U',', U'.', U':', U';', U'?', U']', U'}', U'%', U'\'', U'"',
-    0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF01, 0xFF09, 0x3009, 0x300B, 0x300D,
-    0x300F, 0x3011, 0x3015, 0x3017, 0x2019, 0x201D, 0x2026, 0x30FC, 0xFF5D, 0xFF3D, 0x00BB, 0x2014};
-constexpr char32_t kNoBreakAfter[] = {
-    U'(', U'[', U'{', 0xFF08, 0x3008, 0x300A, 0x300C, 0x300E, 0x3010, 0x3014, 0x3016, 0x2018, 0x201C,
-    0xFF5B, 0xFF3B, 0x00AB, U'$', 0xFFE5, 0x00A3};
+struct BreakState {
+    std::unique_ptr<icu::BreakIterator> iterator;
+    bool failed = false;
+    std::u16string utf16;
+    /// Code point index of each UTF-16 unit.
+    std::vector<uint32_t> owner;
 
-template <size_t N>
-bool contains(const char32_t (&list)[N], char32_t cp) {
-    return std::find(list, list + N, cp) != list + N;
+    icu::BreakIterator* get() {
+        if (iterator || failed) return iterator.get();
+        UErrorCode status = U_ZERO_ERROR;
+        iterator.reset(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status) || !iterator) {
+            iterator.reset();
+            failed = true;
+            Log::error(std::string("Text: ICU has no line break rules (") + u_errorName(status) +
+                       "); lines break only at spaces");
+        }
+        return iterator.get();
+    }
+};
+
+BreakState& state() {
+    thread_local BreakState s;
+    return s;
 }
+
+bool isSpace(char32_t cp) { return cp == U' ' || cp == U'\t' || cp == 0x3000 || cp == 0x200B; }
 
 } // namespace
 
-bool LineBreak::isCjk(char32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) ||   // radicals, CJK symbols, kana, ideographs
-           (cp >= 0xAC00 && cp <= 0xD7AF) ||   // Hangul syllables
-           (cp >= 0xF900 && cp <= 0xFAFF) ||   // compatibility ideographs
-           (cp >= 0xFE30 && cp <= 0xFE4F) ||   // compatibility forms
-           (cp >= 0xFF00 && cp <= 0xFFEF) ||   // full-width forms
-           (cp >= 0x20000 && cp <= 0x3FFFF);   // supplementary ideographs
+void LineBreak::opportunities(std::u32string_view text, std::vector<uint8_t>& breakAfter) {
+    breakAfter.assign(text.size(), 0);
+    if (text.empty()) return;
+    BreakState& s = state();
+    icu::BreakIterator* it = s.get();
+    if (!it) {
+        for (size_t i = 0; i < text.size(); ++i) breakAfter[i] = isSpace(text[i]) || text[i] == U'\n';
+        return;
+    }
+    s.utf16.clear();
+    s.owner.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        if (cp >= 0x10000) {
+            s.utf16.push_back(static_cast<char16_t>(0xD7C0 + (cp >> 10)));
+            s.utf16.push_back(static_cast<char16_t>(0xDC00 | (cp & 0x3FF)));
+            s.owner.push_back(static_cast<uint32_t>(i));
+        } else {
+            s.utf16.push_back(static_cast<char16_t>(cp));
+        }
+        s.owner.push_back(static_cast<uint32_t>(i));
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UText* ut = utext_openUChars(nullptr, s.utf16.data(), static_cast<int64_t>(s.utf16.size()), &status);
+    if (U_FAILURE(status)) return;
+    it->setText(ut, status);
+    if (U_SUCCESS(status)) {
+        for (int32_t b = it->following(0); b != icu::BreakIterator::DONE; b = it->next()) {
+            if (b <= 0 || static_cast<size_t>(b) > s.utf16.size()) continue;
+            breakAfter[s.owner[static_cast<size_t>(b) - 1]] = 1;
+        }
+    }
+    // The iterator keeps no pointer to our buffer once it is given an empty text.
+    utext_close(ut);
+    icu::UnicodeString empty;
+    it->setText(empty);
 }
-
-bool LineBreak::isBreakingSpace(char32_t cp) {
-    return cp == U' ' || cp == U'\t' || cp == 0x3000 || cp == 0x200B || (cp >= 0x2000 && cp <= 0x200A && cp != 0x2007);
-}
-
-bool LineBreak::noBreakBefore(char32_t cp) { return contains(kNoBreakBefore, cp); }
-
-bool LineBreak::noBreakAfter(char32_t cp) { return contains(kNoBreakAfter, cp); }
 
 bool LineBreak::canBreakBetween(char32_t before, char32_t after) {
-    if (isBreakingSpace(before)) return true;
-    if (isBreakingSpace(after)) return false;
-    if (!isCjk(before) && !isCjk(after)) return false;
-    return !noBreakBefore(after) && !noBreakAfter(before);
+    const char32_t pair[2] = {before, after};
+    thread_local std::vector<uint8_t> breaks;
+    opportunities(std::u32string_view(pair, 2), breaks);
+    return breaks[0] != 0;
 }
 
 } // namespace engine

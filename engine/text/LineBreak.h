@@ -1,20 +1,20 @@
 #pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
-/// Where text may wrap: after spaces in Latin text, and between any two CJK characters except
-/// before closing punctuation ("，。）」" ...) and after opening punctuation ("（「《" ...).
+/// Where a line may end, by the Unicode line breaking rules (UAX #14) as ICU's line break
+/// iterator applies them: after spaces and hyphens in Latin text, between any two ideographs
+/// in Chinese, never before closing punctuation ("，。）」" ...) or after opening punctuation
+/// ("（「《" ...). Main thread only (the iterator is made once and reused).
 class LineBreak {
 public:
-    /// Han, kana, Hangul, CJK symbols and punctuation, full-width forms.
-    static bool isCjk(char32_t cp);
-    /// A space that lines may break after (not the no-break space).
-    static bool isBreakingSpace(char32_t cp);
-    /// Characters that never start a line (closing punctuation).
-    static bool noBreakBefore(char32_t cp);
-    /// Characters that never end a line (opening punctuation).
-    static bool noBreakAfter(char32_t cp);
-    /// True when a line may end between `before` and `after` (both drawn characters).
+    /// For each code point of `text`, whether a line may end after it (`breakAfter` gets one
+    /// entry per code point). Mandatory breaks ("\n") count as opportunities too.
+    static void opportunities(std::u32string_view text, std::vector<uint8_t>& breakAfter);
+    /// True when a line may end between `before` and `after` with nothing else around them.
     static bool canBreakBetween(char32_t before, char32_t after);
 };
 

@@ -4,13 +4,15 @@
 #include <cmath>
 #include <glm/common.hpp>
 
+#include <hb.h>
+
 #include "engine/text/LineBreak.h"
+#include "engine/text/TextShaper.h"
 
 namespace engine {
 namespace {
 
 constexpr float kEpsilon = 1e-3f;
-constexpr char32_t kZeroWidthSpace = 0x200B;
 
 /// Measurements of one character in layout units.
 struct Metric {
@@ -26,14 +28,47 @@ struct Metric {
     bool breakAfter = false;
     /// Contributes to the height of its line.
     bool counts = false;
+    /// The font that draws it and its glyph there (from shaping); null: nothing to draw.
+    const Font* font = nullptr;
+    uint32_t glyph = 0;
+    bool shapedGlyph = false;
+    /// Glyph offset from the pen, in glyph pixels (y up).
+    glm::vec2 offset{0, 0};
+};
+
+/// A glyph beyond the first of its character (a font that draws one code point with several
+/// glyphs): drawn with its character, not part of the four-vertices-per-character mesh.
+struct ExtraGlyph {
+    int charIndex = 0;
+    const Font* font = nullptr;
+    uint32_t glyph = 0;
+    /// Offset from the character's pen in glyph pixels.
+    glm::vec2 offset{0, 0};
 };
 
 struct Flow {
     std::vector<Metric> metrics;
+    std::vector<ExtraGlyph> extras;
     std::vector<TextLine> lines; ///< baselines relative to the top of the text (0)
     float width = 0;
     float height = 0;
+    // Working storage of measure(), kept between layouts.
+    std::vector<uint32_t> scripts;
+    std::vector<uint32_t> ownScripts;
+    std::vector<const Font*> segmentFonts;
+    /// The text the break opportunities in `breaks` were found for.
+    std::u32string breaksFor;
+    bool breaksValid = false;
+    std::u32string plain;
+    std::vector<uint32_t> plainIndex;
+    std::vector<uint8_t> breaks;
+    std::u32string run;
+    std::vector<uint32_t> runIndex;
 };
+
+constexpr uint32_t kCommon = HB_TAG('Z', 'y', 'y', 'y');
+constexpr uint32_t kInherited = HB_TAG('Z', 'i', 'n', 'h');
+constexpr uint32_t kUnknown = HB_TAG('Z', 'z', 'z', 'z');
 
 bool isControl(char32_t cp) {
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) || cp == 0x2028 ||
@@ -44,13 +79,41 @@ bool isSpace(char32_t cp) { return cp == U' ' || cp == 0xA0 || cp == 0x3000 || (
 
 bool draws(TextCharKind kind) { return kind == TextCharKind::Glyph || kind == TextCharKind::Placeholder; }
 
-void measure(const std::vector<RichChar>& rich, const Font& font, const TextSettings& s, float fit,
-             std::vector<Metric>& out) {
+bool shaped(TextCharKind kind) { return kind == TextCharKind::Glyph || kind == TextCharKind::Space; }
+
+/// Scripts of the characters: Common and Inherited ones (punctuation, digits, spaces, markup)
+/// take the script of the text before them, or after them at the start, so quotes in English
+/// come from the Latin font and quotes in Chinese from the Chinese one.
+bool isStrong(uint32_t sc) { return sc != kCommon && sc != kInherited && sc != kUnknown; }
+
+void resolveScripts(const std::vector<RichChar>& rich, const std::vector<Metric>& metrics, std::vector<uint32_t>& own,
+                    std::vector<uint32_t>& out) {
+    out.assign(rich.size(), kCommon);
+    own.assign(rich.size(), kCommon);
+    uint32_t last = kCommon;
+    size_t firstStrong = rich.size();
+    for (size_t i = 0; i < rich.size(); ++i) {
+        const char32_t cp = rich[i].codePoint;
+        // ASCII letters are Latin and the rest of ASCII is Common: no table needed.
+        uint32_t sc = !shaped(metrics[i].kind) ? kCommon
+                      : cp < 0x80 ? ((cp | 0x20) >= U'a' && (cp | 0x20) <= U'z' ? static_cast<uint32_t>(HB_SCRIPT_LATIN) : kCommon)
+                                  : TextShaper::scriptOf(cp);
+        own[i] = sc;
+        if (sc == kCommon || sc == kInherited || sc == kUnknown) {
+            sc = last;
+        } else if (firstStrong == rich.size()) {
+            firstStrong = i;
+        }
+        out[i] = last = sc;
+    }
+    for (size_t i = 0; i < firstStrong && firstStrong < rich.size(); ++i) out[i] = out[firstStrong];
+}
+
+void measure(const std::vector<RichChar>& rich, const Font& font, const TextSettings& s, float fit, Flow& flow) {
+    std::vector<Metric>& out = flow.metrics;
     const float scale = s.rasterScale;
     out.assign(rich.size(), Metric{});
-    int prevGlyph = -1;
-    int metricsSize = 0;
-    LineMetrics lm;
+    flow.extras.clear();
     for (size_t i = 0; i < rich.size(); ++i) {
         const RichChar& rc = rich[i];
         Metric& m = out[i];
@@ -60,64 +123,136 @@ void measure(const std::vector<RichChar>& rich, const Font& font, const TextSett
         m.unitsPerPixel = wanted <= static_cast<float>(GlyphAtlas::kMaxPixelSize) ? 1.0f / scale
                                                                                     : size / static_cast<float>(m.pixelSize);
         m.bold = rc.bold || s.bold;
-        if (m.pixelSize != metricsSize) {
-            metricsSize = m.pixelSize;
-            lm = font.lineMetrics(m.pixelSize);
+        const char32_t cp = rc.codePoint;
+        if (rc.markup) m.kind = TextCharKind::Markup;
+        else if (rc.placeholder > 0) m.kind = TextCharKind::Placeholder;
+        else if (cp == U'\n') m.kind = TextCharKind::LineBreak;
+        else if (cp == U'\t' || isSpace(cp)) m.kind = TextCharKind::Space;
+        else if (isControl(cp)) m.kind = TextCharKind::Control;
+        else m.kind = TextCharKind::Glyph;
+        m.counts = m.kind != TextCharKind::Control;
+    }
+
+    // Fonts: each stretch of one script is drawn by the first font that has its first letter;
+    // a character that font lacks comes from the first font of the chain that has it.
+    resolveScripts(rich, out, flow.ownScripts, flow.scripts);
+    flow.segmentFonts.assign(rich.size(), &font);
+    for (size_t i = 0; i < rich.size();) {
+        size_t end = i;
+        const Font* segment = nullptr;
+        while (end < rich.size() && flow.scripts[end] == flow.scripts[i]) {
+            if (!segment && out[end].kind == TextCharKind::Glyph && isStrong(flow.ownScripts[end]))
+                segment = font.fontFor(rich[end].codePoint);
+            ++end;
+        }
+        if (!segment) segment = &font;
+        for (size_t k = i; k < end; ++k) flow.segmentFonts[k] = segment;
+        i = end;
+    }
+    const Font* lastFont = nullptr;
+    int lastSize = 0;
+    LineMetrics lm;
+    for (size_t i = 0; i < rich.size(); ++i) {
+        Metric& m = out[i];
+        const Font* segment = flow.segmentFonts[i];
+        if (shaped(m.kind)) {
+            const char32_t cp = m.kind == TextCharKind::Space && rich[i].codePoint == U'\t' ? U' ' : rich[i].codePoint;
+            m.font = segment->hasGlyph(cp) ? segment : font.fontFor(cp);
+            if (!m.font) m.font = segment->valid() ? segment : &font;
+        }
+        const Font* metricsFont = m.font ? m.font : segment;
+        if (metricsFont != lastFont || m.pixelSize != lastSize) {
+            lastFont = metricsFont;
+            lastSize = m.pixelSize;
+            lm = metricsFont->lineMetrics(m.pixelSize);
         }
         m.ascent = lm.ascender * m.unitsPerPixel;
         m.descent = -lm.descender * m.unitsPerPixel;
         m.gap = std::max(0.0f, lm.height * m.unitsPerPixel - m.ascent - m.descent);
-
-        const char32_t cp = rc.codePoint;
-        if (rc.markup) {
-            m.kind = TextCharKind::Markup;
-            continue;
-        }
-        if (rc.placeholder > 0) {
-            m.kind = TextCharKind::Placeholder;
-            m.advance = rc.placeholder * fit;
+        if (m.kind == TextCharKind::Placeholder) {
+            m.advance = rich[i].placeholder * fit;
             m.ascent = std::max(m.ascent, m.advance);
-        } else if (cp == U'\n') {
-            m.kind = TextCharKind::LineBreak;
-        } else if (cp == U'\t') {
-            m.kind = TextCharKind::Space;
-            m.advance = 4 * font.advance(U' ', m.pixelSize, m.bold) * m.unitsPerPixel;
-        } else if (isSpace(cp)) {
-            m.kind = TextCharKind::Space;
-            m.advance = font.advance(cp, m.pixelSize, m.bold) * m.unitsPerPixel;
-        } else if (isControl(cp)) {
-            m.kind = TextCharKind::Control;
-        } else {
-            m.kind = TextCharKind::Glyph;
-            m.advance = font.advance(cp, m.pixelSize, m.bold) * m.unitsPerPixel;
-            if (prevGlyph >= 0) {
-                Metric& prev = out[static_cast<size_t>(prevGlyph)];
-                if (prev.pixelSize == m.pixelSize && prev.bold == m.bold && font.hasKerning())
-                    prev.advance += font.kerning(rich[static_cast<size_t>(prevGlyph)].codePoint, cp, m.pixelSize) *
-                                    m.unitsPerPixel;
-            }
-            prevGlyph = static_cast<int>(i);
         }
-        if (m.kind != TextCharKind::Glyph && m.kind != TextCharKind::Control) prevGlyph = -1;
-        m.counts = m.kind != TextCharKind::Control;
     }
 
-    // Break opportunities look past markup and control characters to the next real character.
-    char32_t next = 0;
-    bool haveNext = false;
-    for (size_t i = rich.size(); i-- > 0;) {
-        Metric& m = out[i];
-        const char32_t cp = rich[i].codePoint;
-        if (m.kind == TextCharKind::Markup) continue;
-        if (cp == kZeroWidthSpace) {
-            m.breakAfter = true;
-        } else if (m.kind == TextCharKind::Control) {
+    // Runs of one font, size, weight and script, shaped together; markup and control
+    // characters inside a run are left out of it, so a colour change keeps the kerning.
+    for (size_t i = 0; i < rich.size();) {
+        if (!shaped(out[i].kind)) {
+            ++i;
             continue;
-        } else if (m.kind != TextCharKind::LineBreak) {
-            m.breakAfter = haveNext && next != U'\n' && LineBreak::canBreakBetween(cp, next);
         }
-        next = cp;
-        haveNext = true;
+        const Metric& first = out[i];
+        const uint32_t script = flow.scripts[i];
+        flow.run.clear();
+        flow.runIndex.clear();
+        size_t j = i;
+        for (; j < rich.size(); ++j) {
+            const Metric& m = out[j];
+            if (m.kind == TextCharKind::Markup || m.kind == TextCharKind::Control) continue;
+            if (!shaped(m.kind) || m.font != first.font || m.pixelSize != first.pixelSize || m.bold != first.bold ||
+                flow.scripts[j] != script)
+                break;
+            if (rich[j].codePoint == U'\t') {
+                // A tab is four spaces wide, shaped as one space.
+                if (!flow.run.empty()) break;
+                flow.run.push_back(U' ');
+                flow.runIndex.push_back(static_cast<uint32_t>(j));
+                ++j;
+                break;
+            }
+            flow.run.push_back(rich[j].codePoint);
+            flow.runIndex.push_back(static_cast<uint32_t>(j));
+        }
+        const auto direction = TextShaper::isRightToLeft(script) ? TextShaper::Direction::RightToLeft
+                                                                 : TextShaper::Direction::LeftToRight;
+        const auto& glyphs = TextShaper::shape(*first.font, first.pixelSize, first.bold, script, direction, flow.run);
+        for (const ShapedGlyph& g : glyphs) {
+            if (g.cluster >= flow.runIndex.size()) continue;
+            const auto ci = static_cast<int>(flow.runIndex[g.cluster]);
+            Metric& m = out[static_cast<size_t>(ci)];
+            const float k = m.unitsPerPixel;
+            if (!m.shapedGlyph && m.kind == TextCharKind::Glyph) {
+                // The font's missing glyph (index 0) is drawn too: a box shows what no font has.
+                m.glyph = g.glyph;
+                m.shapedGlyph = true;
+                m.offset = {g.xOffset + m.advance / k, g.yOffset};
+            } else if (m.kind == TextCharKind::Glyph && g.glyph != 0) {
+                flow.extras.push_back({ci, m.font, g.glyph, {g.xOffset + m.advance / k, g.yOffset}});
+            }
+            m.advance += g.advance * k;
+        }
+        if (flow.run.size() == 1 && rich[flow.runIndex[0]].codePoint == U'\t') out[flow.runIndex[0]].advance *= 4;
+        i = std::max(j, i + 1);
+    }
+}
+
+/// Break opportunities by the Unicode rules, over the text without its markup; a break falls
+/// after the last character before the opportunity. Found only for text that needs wrapping,
+/// and found once for a text laid out again (another width, best-fit sizes).
+void findBreaks(const std::vector<RichChar>& rich, Flow& flow, float maxWidth) {
+    std::vector<Metric>& out = flow.metrics;
+    float run = 0, widest = 0;
+    for (const Metric& m : out) {
+        run = m.kind == TextCharKind::LineBreak ? 0 : run + m.advance;
+        widest = std::max(widest, run);
+    }
+    if (widest <= maxWidth + kEpsilon) return;
+    flow.plain.clear();
+    flow.plainIndex.clear();
+    for (size_t i = 0; i < rich.size(); ++i) {
+        if (out[i].kind == TextCharKind::Markup) continue;
+        flow.plain.push_back(out[i].kind == TextCharKind::Placeholder ? char32_t{0xFFFC} : rich[i].codePoint);
+        flow.plainIndex.push_back(static_cast<uint32_t>(i));
+    }
+    if (!flow.breaksValid || flow.plain != flow.breaksFor) {
+        LineBreak::opportunities(flow.plain, flow.breaks);
+        flow.breaksFor = flow.plain;
+        flow.breaksValid = true;
+    }
+    for (size_t p = 0; p + 1 < flow.plain.size(); ++p) {
+        if (!flow.breaks[p] || flow.plain[p] == U'\n' || flow.plain[p + 1] == U'\n') continue;
+        out[flow.plainIndex[p]].breakAfter = true;
     }
 }
 
@@ -195,7 +330,8 @@ void breakLines(const std::vector<Metric>& metrics, float maxWidth, bool wrap, f
 
 void runFlow(const std::vector<RichChar>& rich, const Font& font, const TextSettings& s, float fit, float maxWidth,
              Flow& flow) {
-    measure(rich, font, s, fit, flow.metrics);
+    measure(rich, font, s, fit, flow);
+    if (s.wrap) findBreaks(rich, flow, maxWidth);
     breakLines(flow.metrics, maxWidth, s.wrap, s.lineSpacing, flow);
 }
 
@@ -321,13 +457,13 @@ bool TextLayout::layout(std::string_view text, glm::vec2 requestedSize, const Te
             const glm::vec4 color = rc.hasColor ? rc.color : settings.color;
             TextVertex* v = &vertices_[ci * 4];
             for (int k = 0; k < 4; ++k) v[k] = {pen, {0, 0}, color};
-            if (visible && m.kind == TextCharKind::Glyph) {
-                const AtlasGlyph& g = atlas_->glyph(font, rc.codePoint, m.pixelSize, m.bold);
+            if (visible && m.kind == TextCharKind::Glyph && m.font && m.shapedGlyph) {
+                const AtlasGlyph& g = atlas_->glyphAt(*m.font, m.glyph, m.pixelSize, m.bold);
                 if (g.page >= 0) {
                     const float k = m.unitsPerPixel;
-                    const float x0 = pen.x + static_cast<float>(g.left) * k;
+                    const float x0 = pen.x + (static_cast<float>(g.left) + m.offset.x) * k;
                     const float x1 = x0 + static_cast<float>(g.width) * k;
-                    const float y1 = pen.y + static_cast<float>(g.top) * k;
+                    const float y1 = pen.y + (static_cast<float>(g.top) + m.offset.y) * k;
                     const float y0 = y1 - static_cast<float>(g.height) * k;
                     v[0] = {{x0, y1}, {g.uvMin.x, g.uvMin.y}, color};
                     v[1] = {{x1, y1}, {g.uvMax.x, g.uvMin.y}, color};
@@ -343,6 +479,24 @@ bool TextLayout::layout(std::string_view text, glm::vec2 requestedSize, const Te
             }
             pen.x += m.advance;
         }
+    }
+    extras_.clear();
+    for (const ExtraGlyph& e : flow.extras) {
+        const auto ci = static_cast<size_t>(e.charIndex);
+        const TextChar& tc = chars_[ci];
+        if (!tc.visible) continue;
+        const Metric& m = flow.metrics[ci];
+        const AtlasGlyph& g = atlas_->glyphAt(*e.font, e.glyph, m.pixelSize, m.bold);
+        if (g.page < 0) continue;
+        const float k = m.unitsPerPixel;
+        const glm::vec4 color = vertices_[ci * 4].color;
+        const float x0 = tc.pen.x + (static_cast<float>(g.left) + e.offset.x) * k;
+        const float x1 = x0 + static_cast<float>(g.width) * k;
+        const float y1 = tc.pen.y + (static_cast<float>(g.top) + e.offset.y) * k;
+        const float y0 = y1 - static_cast<float>(g.height) * k;
+        extras_.push_back({g.page,
+                           {TextVertex{{x0, y1}, {g.uvMin.x, g.uvMin.y}, color}, TextVertex{{x1, y1}, {g.uvMax.x, g.uvMin.y}, color},
+                            TextVertex{{x1, y0}, {g.uvMax.x, g.uvMax.y}, color}, TextVertex{{x0, y0}, {g.uvMin.x, g.uvMax.y}, color}}});
     }
     return true;
 }
@@ -387,6 +541,16 @@ void TextLayout::draw(UiDrawList& list, glm::vec2 offset, float scale, glm::vec4
             for (UiVertex& u : q) u.pos += shift;
         }
         list.addQuad(q[3], q[2], q[1], q[0], &atlas_->page(tc.page));
+    }
+    for (const ExtraQuad& e : extras_) {
+        if (e.page >= atlas_->pageCount()) continue;
+        UiVertex q[4];
+        for (int k = 0; k < 4; ++k) q[k] = {offset + e.v[k].pos * scale, e.v[k].uv, e.v[k].color * tint};
+        if (snap) {
+            const glm::vec2 shift = glm::round(q[3].pos) - q[3].pos;
+            for (UiVertex& u : q) u.pos += shift;
+        }
+        list.addQuad(q[3], q[2], q[1], q[0], &atlas_->page(e.page));
     }
     list.setClip(previousClip);
 }

@@ -110,7 +110,15 @@ public:
     GlyphAtlas& atlas() const { return *atlas_; }
 
 private:
+    /// A glyph drawn beyond the one of its character (fonts that draw a code point with
+    /// several glyphs); not part of vertices().
+    struct ExtraQuad {
+        int page = -1;
+        TextVertex v[4];
+    };
+
     GlyphAtlas* atlas_;
+    std::vector<ExtraQuad> extras_;
     std::vector<TextVertex> vertices_;
     std::vector<TextChar> chars_;
     std::vector<TextLine> lines_;

@@ -1,9 +1,11 @@
 #include "game/dialogs/DialogTemplates.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
@@ -27,6 +29,13 @@ namespace ui = engine::ui;
 
 constexpr float kInset = 48;
 
+/// The languages the game has texts for, each named in its own language.
+std::vector<std::string> languageNames() {
+    std::vector<std::string> names;
+    for (const auto& lang : engine::Localization::languages()) names.push_back(lang.name);
+    return names;
+}
+
 /// The component of type T on the object at `path` under `root`, or null.
 template <class T>
 T* part(engine::GameObject& root, const char* path) {
@@ -47,8 +56,10 @@ UiNode cross(const char* name) {
         .at({1, 1}, {-22, -22}, {72, 72});
 }
 
+/// A row's caption, left of its control; a long word in some language shrinks to keep clear of it.
 UiNode rowLabel(const char* name, const char* key, float y) {
-    return ui::label(name).key(key).fontSize(32).align(HorizontalAlign::Left).wrap(false).topLeft(kInset, y, 220, 64);
+    return ui::label(name).key(key).fontSize(32).align(HorizontalAlign::Left).wrap(false).topLeft(kInset, y, 200, 64)
+        .with([](engine::GameObject& o) { o.getComponent<engine::Text>()->setBestFit(true, 22); });
 }
 
 UiNode volumeSlider(const char* name, float y) { return ui::slider(name).range(0, 1).value(0.5f).topLeft(262, y + 4, 310, 56); }
@@ -66,7 +77,7 @@ UiNode DialogTemplates::setting() {
         rowLabel("EffectLabel", "settings.effects", 364),
         volumeSlider("effectVolume_slider", 364),
         rowLabel("LanguageLabel", "settings.language", 466),
-        ui::dropdown("languageType_dropdown").optionKeys({"language.en", "language.zh-CN"}).topLeft(322, 462, 250, 76),
+        ui::dropdown("languageType_dropdown").options(languageNames()).topLeft(322, 462, 250, 76),
         ui::label("PenLabel").key("settings.penUnderPointer").fontSize(32).align(HorizontalAlign::Left).wrap(false)
             .topLeft(kInset, 568, 400, 64),
         ui::toggle("penTg").topLeft(472, 574, 96, 52),

@@ -1,5 +1,7 @@
 #include "game/dialogs/Dialog_Setting.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Localization.h"
@@ -60,7 +62,7 @@ void Dialog_Setting::start() {
 
 void Dialog_Setting::genLanguage() {
     if (engine::Dropdown* d = languageType_dropdown.get())
-        d->setValueWithoutNotify(engine::Localization::language() == engine::Localization::kChinese ? 1 : 0);
+        d->setValueWithoutNotify(std::max(0, engine::Localization::indexOf(engine::Localization::language())));
 }
 
 void Dialog_Setting::BGVolume_Slider_ValueChanged(float value) {
@@ -71,7 +73,11 @@ void Dialog_Setting::BGVolume_Slider_ValueChanged(float value) {
 void Dialog_Setting::EffectVolume_Slider_ValueChanged(float value) { engine::Prefs::setFloat(PrefKeys::effectVolume, value); }
 
 void Dialog_Setting::LanguageType_Dropdown_ValueChanged(int value) {
-    engine::Localization::setLanguage(value == 1 ? engine::Localization::kChinese : engine::Localization::kEnglish);
+    // The options are the languages present, in their order: English, Chinese, then the rest.
+    const auto& languages = engine::Localization::languages();
+    engine::Localization::setLanguage(value >= 0 && static_cast<size_t>(value) < languages.size()
+                                          ? std::string_view(languages[static_cast<size_t>(value)].code)
+                                          : engine::Localization::kEnglish);
 }
 
 void Dialog_Setting::PenUnderPointer_Toggle_ValueChanged(bool on) {

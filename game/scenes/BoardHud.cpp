@@ -62,12 +62,12 @@ std::vector<UiNode> hudNodes() {
         // Top bar: back and the level on the left, the charges and the next level on the right.
         ui::button("backBtn").text("‹").fontSize(64).color({1, 1, 1, 0.94f}).textTone(UiTone::Text).radius(44)
             .topLeft(24, 30, 88, 88),
-        pill("LevelPill").passThrough().topLeft(124, 38, 130, 72).children({
+        pill("LevelPill").passThrough().topLeft(124, 38, 134, 72).children({
             ui::label("LevelWord").key("hud.level").fontSize(22).textTone(UiTone::MutedText).align(HorizontalAlign::Left)
                 .topLeft(16, 0, 70, 72),
             // One line that shrinks to fit: a bonus board shows "Vip" and its number here.
             ui::label("LevelNumber").text("").fontSize(36).bold().wrap(false).textTone(UiTone::Primary).align(HorizontalAlign::Left)
-                .topLeft(78, 0, 52, 72).with([](GameObject& o) {
+                .topLeft(78, 0, 56, 72).with([](GameObject& o) {
                     auto* text = o.getComponent<engine::Text>();
                     text->setBestFit(true, kLevelNumberMinSize);
                     o.addComponent<levelnum>()->levelnumbertext = text;

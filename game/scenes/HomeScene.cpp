@@ -50,7 +50,7 @@ UiNode screen() {
         TitleArt::pictureCard("art", "Vip10", {0.5f, 0.5f}, {0, 112}, 316),
         ui::button("playBtn").key("home.play").fontSize(56).tone(UiTone::Primary).radius(60)
             .shadow({0.8f, 0.2f, 0.4f, 0.45f}, {0, -8}, 16).at({0.5f, 0}, {0, 380}, {460, 128}),
-        ui::button("settingBtn").key("home.settings").fontSize(36).tone(UiTone::Secondary).radius(44)
+        ui::button("settingBtn").key("home.settingsButton").fontSize(36).tone(UiTone::Secondary).radius(44)
             .at({0.5f, 0}, {0, 272}, {340, 88}).opener(Dialog_Setting::kTemplateName),
         ui::panel("nav").at({0.5f, 0}, {0, 46}, {680, 164}).inactive()
             .layout({.type = engine::UiLayout::Type::Row, .padding = {10, 10, 18, 18}, .spacing = 4, .controlWidth = true,
@@ -59,8 +59,8 @@ UiNode screen() {
                 navButton("infoBtn", "i", "home.nav.about", t.secondary).opener("Dialog_Messages_Portrait"),
                 navButton("yinsiBtn", "\u2605", "home.nav.privacy", t.primary).opener("Dialog_Messages_Portrait"),
                 navButton("xieyiBtn", "\u2261", "home.nav.agreement", t.accent).opener("Dialog_Messages_Portrait"),
-                navButton("feedbackBtn", "\u260E", "home.nav.feedback", t.success).opener(Dialog_Feedback::kTemplateName),
-                navButton("quitBtn", "\u21A9", "home.nav.quit", t.mutedText),
+                navButton("feedbackBtn", "\u270E", "home.nav.feedback", t.success).opener(Dialog_Feedback::kTemplateName),
+                navButton("quitBtn", "\u23FB", "home.nav.quit", t.mutedText),
             }),
         // Sharing the game with friends, in the top right corner.
         ui::button("shareBtn").key("hud.share").fontSize(28).tone(UiTone::Accent).radius(32)

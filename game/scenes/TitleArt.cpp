@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AppFacilities.h"
+#include "engine/ui/Text.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiBuilder.h"
@@ -104,8 +105,11 @@ UiNode TitleArt::title(float y) {
             .at({0.5f, 1}, {4, -8}, {680, 120}),
         ui::label("productName").text(product).fontSize(100).bold().wrap(false).textColor({0.98f, 0.36f, 0.52f, 1})
             .at({0.5f, 1}, {0, -2}, {680, 120}),
+        // One line that shrinks for a longer translation.
         ui::label("subtitle").key("home.subtitle").fontSize(34).bold().wrap(false).textTone(UiTone::Secondary)
-            .at({0.5f, 1}, {0, -128}, {680, 50}),
+            .at({0.5f, 1}, {0, -128}, {660, 50}).with([](engine::GameObject& o) {
+                o.getComponent<engine::Text>()->setBestFit(true, 24);
+            }),
     });
 }
 

@@ -1,5 +1,6 @@
 #include "game/scenes/WidgetGallery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -184,7 +185,9 @@ public:
         if (engine::Animator* a = bar.get()) a->play("Idle", 0, v);
     }
     void onLanguage(int v) {
-        engine::Localization::setLanguage(v == 1 ? engine::Localization::kChinese : engine::Localization::kEnglish, false);
+        const auto& languages = engine::Localization::languages();
+        if (v >= 0 && static_cast<size_t>(v) < languages.size())
+            engine::Localization::setLanguage(languages[static_cast<size_t>(v)].code, false);
     }
     const engine::MethodTable& methods() const override {
         static const engine::MethodTable table{
@@ -213,7 +216,9 @@ UiNode rowLabelNode(std::string key, float y) {
 }
 
 void buildControls(Transform* page, GalleryControls& controls) {
-    const bool chinese = engine::Localization::language() == engine::Localization::kChinese;
+    std::vector<std::string> languages;
+    for (const auto& lang : engine::Localization::languages()) languages.push_back(lang.name);
+    const int current = std::max(0, engine::Localization::indexOf(engine::Localization::language()));
     UiNode card = cardNode("Controls", "gallery.controls", 480, {
         rowLabelNode("settings.music", 80),
         ui::slider("Music").range(0, 1).value(0.65f).onChange("show").topLeft(244, 84, 300, 56),
@@ -224,7 +229,7 @@ void buildControls(Transform* page, GalleryControls& controls) {
         rowLabelNode("gallery.vibration", 232),
         ui::toggle("Vibration").topLeft(548, 238, 96, 52),
         rowLabelNode("settings.language", 314),
-        ui::dropdown("Language").optionKeys({"language.en", "language.zh-CN"}).value(chinese ? 1 : 0)
+        ui::dropdown("Language").options(std::move(languages)).value(current)
             .onChange("onLanguage").topLeft(384, 308, 260, 76),
         ui::checkbox("Reset").key("settings.reset").topLeft(kCardInset, 398, 616, 56),
     });

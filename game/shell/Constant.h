@@ -6,8 +6,8 @@ namespace game {
 class ChannelForTest;
 
 /// The settings fixed when the game is built (CMake cache variables GM_CHANNEL, GM_APP_SERVER_URL,
-/// the ad unit identifiers, the product and publisher details; the legal texts come from
-/// game/shell/legal/). Nothing writes them at run time; every screen reads them directly.
+/// the ad unit identifiers, the product and publisher details; the Chinese and English legal
+/// texts come from assets/i18n/legal/). Nothing writes them at run time; every screen reads them directly.
 /// All are valid before main() runs.
 class Constant {
 public:

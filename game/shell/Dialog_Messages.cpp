@@ -1,7 +1,11 @@
 #include "game/shell/Dialog_Messages.h"
 
 #include "engine/core/GameObject.h"
+#include <utility>
+
+#include "engine/core/Log.h"
 #include "engine/platform/AppFacilities.h"
+#include "engine/platform/AssetPaths.h"
 #include "engine/platform/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Popup.h"
@@ -12,7 +16,8 @@ namespace game {
 
 namespace {
 
-bool english() { return engine::Localization::language() == engine::Localization::kEnglish; }
+/// Far above any real legal text (the game's are a few tens of kilobytes).
+constexpr std::uintmax_t kMaxLegalBytes = 1024u * 1024u;
 
 std::string replaceAll(std::string_view text, std::string_view what, std::string_view with) {
     std::string out;
@@ -25,28 +30,52 @@ std::string replaceAll(std::string_view text, std::string_view what, std::string
     return out;
 }
 
+/// The legal text `name` ("yingsi", "yonghuxieyi") of the current language: the build's own
+/// Chinese text in Chinese; else the language's file in assets/i18n/legal/<code>/, with the
+/// publisher's details the build gives; else the English text of the build.
+std::string legalText(std::string_view name, std::string_view chineseText, std::string_view englishText) {
+    const std::string& code = engine::Localization::language();
+    if (code == engine::Localization::kChinese) return std::string(chineseText);
+    const std::string relative = "i18n/legal/" + code + "/" + std::string(name) + ".txt";
+    std::string bytes, error;
+    const auto file = engine::AssetPaths::resolve(relative);
+    const auto status = file.empty() ? engine::AssetPaths::FileStatus::Missing
+                                     : engine::AssetPaths::readFile(file, bytes, error, kMaxLegalBytes);
+    if (status != engine::AssetPaths::FileStatus::Ok) {
+        if (status != engine::AssetPaths::FileStatus::Missing)
+            engine::Log::warning("Documents: " + relative + " " + error + "; the English text is shown");
+        return std::string(englishText);
+    }
+    while (!bytes.empty() && bytes.back() == '\n') bytes.pop_back();
+    for (auto [key, value] : {std::pair{"@GM_COMPANY@", Constant::COMPANY}, std::pair{"@GM_EMAIL@", Constant::EMAIL},
+                              std::pair{"@GM_ADDRESS@", Constant::ADDRESS},
+                              std::pair{"@GM_PRODUCT_NAME@", Constant::PRODUCT_NAME}})
+        bytes = replaceAll(bytes, key, value);
+    return bytes;
+}
+
 } // namespace
 
 std::string Dialog_Messages::documentTitle(std::string_view t) {
-    if (t == kPrivacy) return english() ? "Privacy Policy" : "隐私政策";
-    if (t == kAbout) return english() ? "About Us" : "关于我们";
-    return english() ? "User Agreement" : "用户协议";
+    if (t == kPrivacy) return engine::Localization::text("document.privacy");
+    if (t == kAbout) return engine::Localization::text("document.about");
+    return engine::Localization::text("document.agreement");
 }
 
 std::string Dialog_Messages::aboutText() {
-    const bool en = english();
-    return "<size=45><b>" + engine::AppFacilities::productName() + "</b></size>\n\n" + (en ? "Version: V" : "版本：V") +
-           engine::AppFacilities::versionText() + "\n" + (en ? "Developer: " : "开发商：") + std::string(Constant::COMPANY) +
-           "\n" + (en ? "E-mail: " : "邮箱：") + std::string(Constant::EMAIL) + "\n" + (en ? "Address: " : "地址：") +
-           std::string(Constant::ADDRESS);
+    using engine::Localization;
+    return "<size=45><b>" + engine::AppFacilities::productName() + "</b></size>\n\n" + Localization::text("about.version") +
+           engine::AppFacilities::versionText() + "\n" + Localization::text("about.developer") +
+           std::string(Constant::COMPANY) + "\n" + Localization::text("about.email") + std::string(Constant::EMAIL) + "\n" +
+           Localization::text("about.address") + std::string(Constant::ADDRESS);
 }
 
 std::string Dialog_Messages::documentContent(std::string_view t) {
     if (t == kPrivacy)
-        return replaceAll(english() ? Constant::yingsi_en : Constant::yingsi, Constant::kProductNamePlaceholder,
+        return replaceAll(legalText("yingsi", Constant::yingsi, Constant::yingsi_en), Constant::kProductNamePlaceholder,
                           engine::AppFacilities::productName());
     if (t == kAbout) return aboutText();
-    return std::string(english() ? Constant::yonghuxieyi_en : Constant::yonghuxieyi);
+    return legalText("yonghuxieyi", Constant::yonghuxieyi, Constant::yonghuxieyi_en);
 }
 
 const engine::MethodTable& Dialog_Messages::methods() const {

@@ -24,9 +24,7 @@ const engine::MethodTable& Dialog_Update::methods() const {
 }
 
 std::string Dialog_Update::question() {
-    if (engine::Localization::language() == engine::Localization::kEnglish)
-        return "A new version is available. Update now? The newest version is: ";
-    return "发现新版本软件，是否现在更新？当前最新版本为：";
+    return engine::Localization::text("update.question");
 }
 
 std::string Dialog_Update::updateMessage() {

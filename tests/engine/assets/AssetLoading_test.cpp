@@ -271,3 +271,42 @@ TEST(AssetLoading, EveryRefusedPictureSaysWhy) {
 }
 
 } // namespace
+
+namespace {
+
+// Adding a language is adding its table: the list, its name, its place, locale matching and its
+// plural forms follow from the file alone.
+TEST(AssetLoading, ALanguageAddedAsAFileIsListedMatchedAndPluralised) {
+    writeBytes(assetsDir() / "i18n" / "en.json",
+               R"({"language.name": "English", "language.order": "0", "home.play": "Play",
+                   "hud.charges": {"one": "{n} charge", "other": "{n} charges", "note": "fills left"}})");
+    writeBytes(assetsDir() / "i18n" / "zh-CN.json", R"({"language.name": "简体中文", "language.order": "1", "home.play": "开始游戏"})");
+    writeBytes(assetsDir() / "i18n" / "fr.json",
+               R"({"language.name": {"text": "Français", "note": "the language in itself"}, "home.play": "Jouer",
+                   "hud.charges": {"one": "{n} recharge", "other": "{n} recharges"}})");
+    writeBytes(assetsDir() / "i18n" / "not a tag.json", R"({"home.play": "x"})");
+    EXPECT_EQ(inChild([] {
+                  Prefs::install(std::make_unique<PrefStore>(""));
+                  HeadlessRunner run;
+                  const auto& langs = Localization::languages();
+                  if (langs.size() != 3) return 1;
+                  if (langs[0].code != "en" || langs[1].code != "zh-CN" || langs[2].code != "fr") return 2;
+                  if (langs[2].name != "Français") return 3;
+                  if (Localization::codeForLocale("fr_CA.UTF-8") != "fr") return 4;
+                  if (Localization::codeForLocale("zh_TW") != "zh-CN") return 5; // no Traditional table: the nearest
+                  if (Localization::codeForLocale("de_DE") != "en") return 6;
+                  Localization::setLanguage("fr", false);
+                  if (Localization::text("home.play") != "Jouer") return 7;
+                  // French counts 0 and 1 as "one"; English only 1.
+                  if (Localization::plural("hud.charges", 0) != "0 recharge") return 8;
+                  if (Localization::plural("hud.charges", 2) != "2 recharges") return 9;
+                  Localization::setLanguage("en", false);
+                  if (Localization::plural("hud.charges", 0) != "0 charges") return 10;
+                  if (Localization::plural("hud.charges", 1) != "1 charge") return 11;
+                  return Localization::text("hud.charges") == "{n} charges" ? 0 : 12;
+              }),
+              0);
+    for (const char* f : {"en.json", "zh-CN.json", "fr.json", "not a tag.json"}) fs::remove_all(assetsDir() / "i18n" / f);
+}
+
+} // namespace

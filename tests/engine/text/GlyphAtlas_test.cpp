@@ -54,7 +54,7 @@ TEST_F(GlyphAtlasTest, PacksBitmapsWithoutOverlapAndStartsNewPagesWhenFull) {
     };
     std::vector<Placed> placed;
     for (char32_t cp : text) {
-        const AtlasGlyph& g = atlas.glyph(*font, cp, 24, false);
+        const AtlasGlyph& g = atlas.glyph(*font->fontFor(cp), cp, 24, false);
         ASSERT_GE(g.page, 0);
         const Texture& page = atlas.page(g.page);
         EXPECT_EQ(page.format(), Texture::Format::Alpha8);
@@ -70,7 +70,7 @@ TEST_F(GlyphAtlasTest, PacksBitmapsWithoutOverlapAndStartsNewPagesWhenFull) {
     // Every bitmap is in its page as FreeType rendered it, untouched by later glyphs.
     for (size_t i = 0; i < text.size(); ++i) {
         GlyphBitmap bitmap;
-        ASSERT_TRUE(font->rasterize(text[i], 24, false, bitmap));
+        ASSERT_TRUE(font->fontFor(text[i])->rasterize(text[i], 24, false, bitmap));
         const Placed& p = placed[i];
         const Texture& page = atlas.page(p.page);
         for (int y = 0; y < bitmap.height; ++y)

@@ -6,11 +6,13 @@
 #include <random>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/text/Font.h"
 #include "engine/text/GlyphAtlas.h"
+#include "engine/text/LineBreak.h"
 #include "engine/text/TextLayout.h"
 #include "engine/text/Utf8.h"
 
@@ -27,8 +29,9 @@ protected:
         settings.fontSize = 20;
     }
 
-    /// Advance of a plain 20 px character (layout units = pixels at raster scale 1).
-    float adv(char32_t cp, int size = 20, bool bold = false) const { return font->advance(cp, size, bold); }
+    /// Advance of a plain 20 px character (layout units = pixels at raster scale 1) in the font
+    /// that draws it.
+    float adv(char32_t cp, int size = 20, bool bold = false) const { return font->fontFor(cp)->advance(cp, size, bold); }
 
     /// Index of the first code point equal to `cp`.
     static int indexOf(const TextLayout& t, char32_t cp, int nth = 0) {
@@ -407,5 +410,67 @@ TEST(TextLayoutNoFont, AFontThatFailedToLoadLaysOutInvisibly) {
     t.draw(list, {0, 0}, 1, {0, 0, 1e9f, 1e9f});
     EXPECT_TRUE(list.vertices().empty());
 }
+
+} // namespace
+
+namespace {
+
+using namespace engine;
+
+// A ligature is one glyph for two code points: the first draws it with the pair's advance, the
+// second is a zero-size quad, and the text still has four vertices per code point.
+TEST(TextShaping, ALigatureKeepsFourVerticesPerCodePointAndItsWidth) {
+    GlyphAtlas atlas;
+    TextSettings s;
+    s.font = Font::systemDefault();
+    s.fontSize = 40;
+    s.wrap = false;
+    TextLayout t(atlas);
+    t.layout("o<b></b>ffice", {2000, 200}, s);
+    ASSERT_EQ(t.vertices().size(), 4 * t.chars().size());
+    float sum = 0;
+    int drawn = 0;
+    for (const TextChar& c : t.chars()) {
+        sum += c.advance;
+        drawn += c.page >= 0 ? 1 : 0;
+    }
+    EXPECT_FLOAT_EQ(sum, t.contentSize().x);
+    EXPECT_LE(drawn, 6) << "at most one glyph per letter of \"office\"";
+    for (size_t i = 1; i < t.chars().size(); ++i)
+        EXPECT_GE(t.chars()[i].pen.x, t.chars()[i - 1].pen.x) << "pens move on in text order";
+}
+
+struct BreakCase {
+    const char* name;
+    std::u32string text;
+    std::vector<size_t> breaksAfter; ///< code point indexes a line may end after (the last excluded)
+};
+
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
+class LineBreaking : public ::testing::TestWithParam<BreakCase> {};
+
+// The Unicode line breaking rules, where the hand-written ones knew less: after hyphens, around
+// ideographs but not before closing or after opening punctuation, never inside a number.
+TEST_P(LineBreaking, OpportunitiesFollowUax14) {
+    const BreakCase& c = GetParam();
+    std::vector<uint8_t> after;
+    LineBreak::opportunities(c.text, after);
+    ASSERT_EQ(after.size(), c.text.size());
+    std::vector<size_t> got;
+    for (size_t i = 0; i + 1 < after.size(); ++i)
+        if (after[i]) got.push_back(i);
+    EXPECT_EQ(got, c.breaksAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineBreaking,
+                         ::testing::Values(BreakCase{"Spaces", U"one two", {3}},
+                                           BreakCase{"Hyphen", U"well-known", {4}},
+                                           BreakCase{"Ideographs", U"中文字", {0, 1}},
+                                           BreakCase{"ClosingPunctuation", U"中，文", {1}},
+                                           BreakCase{"OpeningPunctuation", U"中（文）字", {0, 3}},
+                                           BreakCase{"Number", U"1,000.5 件", {7}},
+                                           BreakCase{"ZeroWidthSpace", U"ab\u200Bcd", {2}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -69,7 +69,9 @@ TEST_F(Languages, TheChoiceSurvivesARestartAndAnEqualCodeIsIgnored) {
 TEST_F(Languages, FirstStartUsesTheSystemLanguage) {
     Prefs::install(std::make_unique<PrefStore>(""));
     const std::pair<const char*, const char*> locales[] = {
-        {"zh_CN.UTF-8", "zh-CN"}, {"zh-Hans", "zh-CN"}, {"zh_TW", "zh-CN"}, {"en_US", "en"}, {"de_DE", "en"}, {"", "en"},
+        {"zh_CN.UTF-8", "zh-CN"}, {"zh-Hans", "zh-CN"}, {"zh", "zh-CN"},  {"zh_SG", "zh-CN"},
+        {"zh_TW", "zh-TW"},       {"zh-HK", "zh-TW"},   {"zh-Hant", "zh-TW"}, {"zh_MO.UTF-8", "zh-TW"},
+        {"en_US", "en"},          {"en-GB", "en"},      {"de_DE", "en"},      {"", "en"},
     };
     for (auto [locale, code] : locales) EXPECT_EQ(Localization::codeForLocale(locale), code) << locale;
 
@@ -109,12 +111,12 @@ TEST_F(Languages, LocalizedLabelsFollowTheLanguageAndMissingKeysFallBack) {
     EXPECT_EQ(hidden->text(), "设置");
 
     LogCapture log;
-    Localization::setLanguage("zh-TW", false);
+    Localization::setLanguage("ja", false);
     EXPECT_EQ(play->text(), "Play") << "a language without a table falls back to English";
     EXPECT_EQ(Localization::text("no.such.key"), "no.such.key");
     EXPECT_EQ(Localization::text("no.such.key"), "no.such.key");
     EXPECT_EQ(log.count(LogLevel::Warning, "no.such.key"), 1);
-    EXPECT_EQ(log.count(LogLevel::Warning, "no text table for \"zh-TW\""), 1);
+    EXPECT_EQ(log.count(LogLevel::Warning, "no text table for \"ja\""), 1);
 }
 
 } // namespace

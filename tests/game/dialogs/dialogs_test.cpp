@@ -207,7 +207,7 @@ struct LanguageCase {
 };
 
 TEST_F(DialogsTest, TheLanguageChoiceShowsTheCurrentLanguageAndRelabelsTheScreenAtOnce) {
-    const LanguageCase cases[] = {{"zh-CN", 1, "en"}, {"en", 0, "zh-CN"}, {"zh-TW", 0, "zh-CN"}};
+    const LanguageCase cases[] = {{"zh-CN", 1, "en"}, {"en", 0, "zh-CN"}, {"zh-TW", 2, "zh-CN"}, {"ja", 0, "zh-CN"}};
     for (const LanguageCase& c : cases) {
         SCOPED_TRACE(c.current);
         Prefs::install(std::make_unique<engine::PrefStore>(""));

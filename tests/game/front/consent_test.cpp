@@ -198,6 +198,22 @@ TEST(Documents, TitleAndTextByTypeInBothLanguages) {
     EXPECT_NE(policy.find("Gem Mosaic Privacy Policy"), std::string::npos);
     EXPECT_EQ(policy.find("$$$$$$$"), std::string::npos);
     EXPECT_EQ(Dialog_Messages::documentContent("gywm").find("\n\nVersion: V1.2.0\nDeveloper: "), std::string("<size=45><b>Gem Mosaic</b></size>").size());
+    // Read from its file at run time, it is the build's English text with the name filled in.
+    std::string built(game::Constant::yingsi_en);
+    for (size_t at; (at = built.find("$$$$$$$")) != std::string::npos;) built.replace(at, 7, "Gem Mosaic");
+    EXPECT_EQ(policy, built);
+
+    // Traditional Chinese reads its own files, with the build's publisher details filled in.
+    engine::Localization::setLanguage("zh-TW", false);
+    EXPECT_EQ(Dialog_Messages::documentTitle("yszc"), "隱私政策");
+    for (const char* t : {"yszc", "yhxy"}) {
+        const std::string text = Dialog_Messages::documentContent(t);
+        EXPECT_NE(text.find(game::Constant::COMPANY), std::string::npos) << t;
+        EXPECT_EQ(text.find("@GM_"), std::string::npos) << t;
+        EXPECT_EQ(text.find("$$$$$$$"), std::string::npos) << t;
+        EXPECT_EQ(text.find("<b><size="), 0u) << "opens with its heading: " << t;
+    }
+    EXPECT_NE(Dialog_Messages::documentContent("yszc").find("《Gem Mosaic》隱私政策"), std::string::npos);
     engine::Localization::setLanguage(engine::Localization::kChinese, false);
 }
 

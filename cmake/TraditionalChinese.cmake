@@ -1,0 +1,32 @@
+# Makes the Traditional Chinese texts from the Simplified ones with OpenCC's phrase-level
+# Simplified-to-Taiwan conversion (s2twp), then applies the game's own corrections.
+#   cmake -DOPENCC=<opencc> -DSOURCE=<assets/i18n> -DOVERRIDES=<json> -DOUT=<folder> -P TraditionalChinese.cmake
+# Taiwan quotes with corner brackets: 「」 for the curly double quotes the Simplified texts use.
+function(convert in out)
+  execute_process(COMMAND ${OPENCC} -c s2twp.json -i ${in} -o ${out}.tmp RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "opencc failed on ${in}: ${err}")
+  endif()
+  file(READ ${out}.tmp text)
+  string(REPLACE "“" "「" text "${text}")
+  string(REPLACE "”" "」" text "${text}")
+  file(WRITE ${out}.tmp "${text}")
+endfunction()
+
+file(MAKE_DIRECTORY ${OUT}/i18n/legal/zh-TW)
+convert(${SOURCE}/zh-CN.json ${OUT}/i18n/zh-TW.json)
+file(READ ${OUT}/i18n/zh-TW.json.tmp texts)
+file(READ ${OVERRIDES} overrides)
+string(JSON count LENGTH "${overrides}")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON key MEMBER "${overrides}" ${i})
+  string(JSON value GET "${overrides}" "${key}")
+  string(JSON texts SET "${texts}" "${key}" "${value}")
+endforeach()
+file(WRITE ${OUT}/i18n/zh-TW.json "${texts}\n")
+file(REMOVE ${OUT}/i18n/zh-TW.json.tmp)
+foreach(doc yingsi yonghuxieyi)
+  convert(${SOURCE}/legal/zh-CN/${doc}.txt ${OUT}/i18n/legal/zh-TW/${doc}.txt)
+  file(RENAME ${OUT}/i18n/legal/zh-TW/${doc}.txt.tmp ${OUT}/i18n/legal/zh-TW/${doc}.txt)
+endforeach()
