@@ -86,7 +86,9 @@ const engine::MethodTable& Dialog_Messages::methods() const {
 void Dialog_Messages::start() {
     if (engine::Text* t = title.get()) t->setText(documentTitle(type));
     if (engine::Text* t = content_text.get()) {
-        if (!english() && t->fontSize() > kChineseBodySize) t->setFontSize(kChineseBodySize);
+        // Chinese documents (Simplified and Traditional) keep their headings above the body.
+        const bool chinese = engine::Localization::language().rfind("zh", 0) == 0;
+        if (chinese && t->fontSize() > kChineseBodySize) t->setFontSize(kChineseBodySize);
         t->setText(documentContent(type));
     }
     if (engine::Button* b = closeBtn.get()) {
