@@ -136,7 +136,7 @@ void FileChooser::finish(int status) {
 
 void FileChooser::cancel() {
     if (child_ > 0) {
-        ::kill(child_, SIGTERM);
+        ::kill(child_, SIGKILL); // a dialog holds nothing to save
         int status = 0;
         while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
         }
