@@ -4,13 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cctype>
 #include <filesystem>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/ProgramPath.h"
 #include "engine/platform/WebAddress.h"
 
 extern char** environ;
@@ -29,28 +30,10 @@ AppFacilities::Launcher& launcherOverride() {
     return launcher;
 }
 
-/// The first executable xdg-open on PATH, or empty.
-std::string findXdgOpen() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string dir = dirs.substr(start, end - start);
-        if (!dir.empty()) {
-            std::string candidate = dir + "/xdg-open";
-            if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        }
-        start = end + 1;
-    }
-    return {};
-}
-
 /// Runs xdg-open with the address as its one argument, detached (a double fork, so no child
 /// is left to reap), without a shell.
 bool launchSystemBrowser(const std::string& url) {
-    std::string program = findXdgOpen();
+    std::string program = ProgramPath::find("xdg-open");
     if (program.empty()) {
         Log::warning("open URL: xdg-open was not found on PATH");
         return false;
@@ -76,6 +59,39 @@ bool launchSystemBrowser(const std::string& url) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+/// Whether `to` is a plain mail address: one '@', a local part and a dotted host name of
+/// letters, digits and the few marks such addresses use.
+bool plainMailAddress(std::string_view to) {
+    const size_t at = to.find('@');
+    if (at == 0 || at == std::string_view::npos || to.find('@', at + 1) != std::string_view::npos || to.size() > 254) return false;
+    const std::string_view local = to.substr(0, at), host = to.substr(at + 1);
+    auto allOf = [](std::string_view s, std::string_view marks) {
+        for (char c : s)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && marks.find(c) == std::string_view::npos) return false;
+        return !s.empty();
+    };
+    return allOf(local, ".-_+") && allOf(host, ".-") && host.find('.') != std::string_view::npos && host.front() != '.' &&
+           host.back() != '.' && host.find("..") == std::string_view::npos;
+}
+
+/// Every byte but the unreserved ones as %XX; a lone LF becomes CR LF, as mail wants.
+std::string percentEncoded(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n' && (i == 0 || text[i - 1] != '\r')) out += "%0D";
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 void AppFacilities::setIdentity(Identity id) { identity() = std::move(id); }
@@ -97,6 +113,23 @@ AppFacilities::OpenResult AppFacilities::openUrl(std::string_view url) {
         return OpenResult::Refused;
     }
     Log::info("open URL " + address);
+    const Launcher& custom = launcherOverride();
+    return (custom ? custom(address) : launchSystemBrowser(address)) ? OpenResult::Opened : OpenResult::NotStarted;
+}
+
+std::string AppFacilities::mailtoAddress(std::string_view to, std::string_view subject, std::string_view body) {
+    if (!plainMailAddress(to)) return {};
+    return "mailto:" + std::string(to) + "?subject=" + percentEncoded(subject) + "&body=" + percentEncoded(body);
+}
+
+AppFacilities::OpenResult AppFacilities::openMail(std::string_view to, std::string_view subject, std::string_view body) {
+    const std::string address = mailtoAddress(to, subject, body);
+    if (address.empty()) {
+        Log::warning("open mail refused: not a plain mail address");
+        return OpenResult::Refused;
+    }
+    // The message itself stays out of the log.
+    Log::info("open mail to " + std::string(to));
     const Launcher& custom = launcherOverride();
     return (custom ? custom(address) : launchSystemBrowser(address)) ? OpenResult::Opened : OpenResult::NotStarted;
 }

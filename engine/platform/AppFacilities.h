@@ -38,6 +38,13 @@ public:
     /// addresses pass, in their ASCII form (WebAddress: international host names encoded,
     /// other non-ASCII characters percent-encoded); anything else is logged and refused.
     static OpenResult openUrl(std::string_view url);
+    /// The mail client's address for a message to `to` (a plain "name@host" address) with the
+    /// subject and body percent-encoded (line breaks as CR LF), or empty when `to` is no plain
+    /// address. Built here from its parts: nothing the player writes can change where it goes.
+    static std::string mailtoAddress(std::string_view to, std::string_view subject, std::string_view body);
+    /// Opens a new message in the system's mail client through the same launcher as openUrl,
+    /// without a shell; the only address other than http and https the game opens.
+    static OpenResult openMail(std::string_view to, std::string_view subject, std::string_view body);
     /// Replaces the browser launcher (tests); null restores the system's (xdg-open).
     static void setLauncher(Launcher launcher);
 };

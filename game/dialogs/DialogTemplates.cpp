@@ -108,7 +108,7 @@ UiNode DialogTemplates::setting() {
 }
 
 UiNode DialogTemplates::feedback() {
-    return ui::panel(Dialog_Feedback::kTemplateName).size(620, 800).asTemplate().controller<Dialog_Feedback>().children({
+    return ui::panel(Dialog_Feedback::kTemplateName).size(620, 900).asTemplate().controller<Dialog_Feedback>().children({
         title("feedback.title"),
         underline(),
         cross("close"),
@@ -126,6 +126,7 @@ UiNode DialogTemplates::feedback() {
         ui::label("tip").text("").fontSize(28).textTone(UiTone::Primary).lineSpacing(1.1f).topLeft(kInset - 8, 530, 540, 96),
         ui::button("reset").key("feedback.reset").tone(UiTone::Secondary).at({0.5f, 0}, {-136, 44}, {244, 92}),
         ui::button("submit").key("feedback.send").tone(UiTone::Primary).at({0.5f, 0}, {136, 44}, {244, 92}),
+        ui::button("mail").key("feedback.mail").fontSize(30).tone(UiTone::Accent).topLeft(kInset + 20, 632, 484, 84),
     }).with([](engine::GameObject& o) {
         auto* d = o.getComponent<Dialog_Feedback>();
         d->content = part<engine::InputField>(o, "content");
@@ -133,6 +134,7 @@ UiNode DialogTemplates::feedback() {
         d->submit = part<engine::Button>(o, "submit");
         d->reset = part<engine::Button>(o, "reset");
         d->close = part<engine::Button>(o, "close");
+        d->mail = part<engine::Button>(o, "mail");
         d->tip = part<engine::Text>(o, "tip");
         d->title_text = part<engine::Text>(o, "Title");
         d->submit_text = part<engine::Text>(o, "submit/Text");

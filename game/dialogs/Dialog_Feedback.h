@@ -13,7 +13,9 @@ class Text;
 namespace game {
 
 /// The feedback dialog: a message and a contact phone, both checked for being filled in,
-/// answered with a confirmation line. Nothing is sent or stored.
+/// answered with a confirmation line. The game itself sends and stores nothing: once the
+/// confirmation shows, it offers to send the message by e-mail through the player's own mail
+/// client (the message and the game's version, to the company's address).
 class Dialog_Feedback final : public engine::Behaviour {
     GM_COMPONENT(Dialog_Feedback)
 public:
@@ -24,12 +26,16 @@ public:
     static constexpr std::string_view kContentEmpty = "feedback.contentEmpty";
     static constexpr std::string_view kPhoneEmpty = "feedback.phoneEmpty";
     static constexpr std::string_view kSubmitted = "feedback.submitted";
+    /// Shown when no mail client could be started.
+    static constexpr std::string_view kMailFailed = "feedback.mailFailed";
 
     engine::Ref<engine::InputField> content;
     engine::Ref<engine::InputField> phone;
     engine::Ref<engine::Button> submit;
     engine::Ref<engine::Button> reset;
     engine::Ref<engine::Button> close;
+    /// "Send it to us by e-mail", shown with the confirmation.
+    engine::Ref<engine::Button> mail;
     /// Shows the check result or the confirmation.
     engine::Ref<engine::Text> tip;
     /// Captions from the template; the code never sets them.
@@ -41,6 +47,8 @@ public:
 
     /// Checks both inputs and shows the first answer that applies.
     void submitClick();
+    /// Opens a new mail with the message in the player's mail client.
+    void mailClick();
     /// Empties both inputs; the tip stays.
     void resetClick();
     /// Closes the dialog (no sound).

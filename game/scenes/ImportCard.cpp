@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/scenes/MyPictures.h"
+#include "game/scenes/PhotoPicker.h"
 #include "game/scenes/Picture.h"
 #include "game/scenes/PictureMaker.h"
 #include "game/scenes/PictureThumbnails.h"
@@ -61,6 +62,7 @@ void ImportCard::install() {
     engine::GameObject* root = UiFactory::canvas(kOverlayName);
     root->getComponent<engine::Canvas>()->setSortingOrder(kOverlayOrder);
     root->addComponent<ImportCard>();
+    root->addComponent<PhotoPicker>();
     engine::dontDestroyOnLoad(root);
 }
 

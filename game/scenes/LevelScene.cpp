@@ -87,7 +87,11 @@ UiNode screen() {
             .children({
                 ui::label("Text").key("level.startPointer").fontSize(24).textTone(UiTone::Text).stretch({12, 0, 12, 0}),
             }),
-        tileList(MineTab::kList, 24, MineTab::tiles()),
+        tileList(MineTab::kList, kUnlockRoom, MineTab::tiles()),
+        // Across the Mine tab while it has no pictures, over the width the tiles would take.
+        ui::label(MineTab::kEmptyNote).key("level.mineEmpty").fontSize(32).textTone(UiTone::Text).lineSpacing(1.15f)
+            .at({0.5f, 1}, {0, -kTop - 150}, {600, 220}),
+        ui::button(MineTab::kAddPhoto).key("level.addPhoto").fontSize(36).tone(UiTone::Primary).at({0.5f, 0}, {0, 36}, {500, 108}),
         tileList("allScrollView", kUnlockRoom, std::move(free)),
         // The unlock button under the free list, with the video icon of a reward.
         ui::button("unlockBtn").key("level.unlock").fontSize(36).tone(UiTone::Primary).at({0.5f, 0}, {0, 36}, {500, 108})
@@ -145,6 +149,8 @@ engine::SceneBuild buildLevelScene(engine::Scene&) {
     mine->newBtn = level->newBtn;
     mine->allBtn = level->allBtn;
     mine->mineScrollView = SceneSearch::FindChildObject(root, MineTab::kList);
+    mine->addPhotoBtn = button(MineTab::kAddPhoto);
+    mine->emptyNote = SceneSearch::FindChildObject(root, MineTab::kEmptyNote);
     mine->newScrollView = level->newScrollView;
     mine->allScrollView = level->allScrollView;
     if (level->unlockBtn) mine->unlockBtn = level->unlockBtn->gameObject();

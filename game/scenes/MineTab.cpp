@@ -12,8 +12,10 @@
 #include "game/audio/AudioManager.h"
 #include "game/board/SceneSearch.h"
 #include "game/levels/SceneLoader.h"
+#include "game/scenes/ImportCard.h"
 #include "game/scenes/LevelTiles.h"
 #include "game/scenes/MyPictures.h"
+#include "game/scenes/PhotoPicker.h"
 #include "game/scenes/TileProgress.h"
 
 namespace game {
@@ -91,8 +93,6 @@ std::vector<engine::UiNode> MineTab::tiles() {
         out.push_back(ui::object(scene).size(LevelTiles::kWidth, LevelTiles::kHeight).children({card})
                           .with([scene](GameObject& o) { o.addComponent<TileProgress>(scene); }));
     }
-    if (out.empty())
-        out.push_back(ui::label("empty").key("level.mineEmpty").fontSize(30).size(3 * LevelTiles::kWidth, LevelTiles::kHeight));
     return out;
 }
 
@@ -103,6 +103,7 @@ void MineTab::start() {
         if (AudioManager::instance) AudioManager::instance->Play("click2");
         self->loadMine();
     });
+    if (addPhotoBtn) addPhotoBtn->onClick.addListener(this, &MineTab::addPhoto);
     for (auto* other : {newBtn.get(), allBtn.get()})
         if (other) other->onClick.addListener(this, &MineTab::leaveMine);
     leaveMine();
@@ -115,11 +116,21 @@ void MineTab::loadMine() {
     for (auto* list : {newScrollView.get(), allScrollView.get(), unlockBtn.get()})
         if (list) list->setActive(false);
     if (mineScrollView) mineScrollView->setActive(true);
+    if (addPhotoBtn) addPhotoBtn->gameObject()->setActive(true);
+    if (emptyNote) emptyNote->setActive(MyPictures::all().empty());
+}
+
+void MineTab::addPhoto() {
+    if (AudioManager::instance) AudioManager::instance->Play("click2");
+    ImportCard::install();
+    if (auto* picker = engine::findObjectOfType<PhotoPicker>()) picker->choose();
 }
 
 void MineTab::leaveMine() {
     takeLook(mineBtn.get(), yellowBtnBg.get());
     if (mineScrollView) mineScrollView->setActive(false);
+    if (addPhotoBtn) addPhotoBtn->gameObject()->setActive(false);
+    if (emptyNote) emptyNote->setActive(false);
 }
 
 } // namespace game

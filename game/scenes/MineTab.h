@@ -18,14 +18,19 @@ class MineTab : public engine::Behaviour {
 public:
     static constexpr const char* kButton = "mineBtn";
     static constexpr const char* kList = "mineScrollView";
+    /// "Add a photo" under the list, and the note shown across the tab while it is empty.
+    static constexpr const char* kAddPhoto = "addPhotoBtn";
+    static constexpr const char* kEmptyNote = "mineEmpty";
 
-    /// The tiles of the player's pictures (an empty-list note when there are none).
+    /// The tiles of the player's pictures.
     static std::vector<engine::UiNode> tiles();
 
     engine::Ref<engine::Button> mineBtn;
     engine::Ref<engine::Button> newBtn;
     engine::Ref<engine::Button> allBtn;
     engine::Ref<engine::GameObject> mineScrollView;
+    engine::Ref<engine::Button> addPhotoBtn;
+    engine::Ref<engine::GameObject> emptyNote;
     engine::Ref<engine::GameObject> newScrollView;
     engine::Ref<engine::GameObject> allScrollView;
     engine::Ref<engine::GameObject> unlockBtn;
@@ -34,6 +39,8 @@ public:
 
     /// Shows the player's pictures.
     void loadMine();
+    /// "Add a photo": the file chooser, whose photo goes to the import card.
+    void addPhoto();
     /// The other tabs were pressed: hides the list.
     void leaveMine();
 

@@ -166,3 +166,42 @@ TEST(AppQuit, SavesTheStoreAndEndsTheLoop) {
 }
 
 } // namespace
+
+namespace {
+
+// A mail address is built from its parts: the recipient must be a plain address, and nothing
+// in the subject or body can add a recipient, a header or another scheme.
+TEST_F(OpenUrlTest, MailAddressesCarryTheTextPercentEncodedToAPlainRecipientOnly) {
+    struct Case {
+        const char* to;
+        const char* subject;
+        const char* body;
+        const char* address; // empty: refused
+    };
+    const Case cases[] = {
+        {"support@example.org", "Hi", "a b", "mailto:support@example.org?subject=Hi&body=a%20b"},
+        {"a.b+c@mail.example.org", "x&cc=evil@x.org", "1\n2\r\n3?#%",
+         "mailto:a.b+c@mail.example.org?subject=x%26cc%3Devil%40x.org&body=1%0D%0A2%0D%0A3%3F%23%25"},
+        {"me@example.org", "意见", "", "mailto:me@example.org?subject=%E6%84%8F%E8%A7%81&body="},
+        {"", "s", "b", ""},
+        {"no-at-sign.example.org", "s", "b", ""},
+        {"two@@example.org", "s", "b", ""},
+        {"me@example.org?cc=evil@x.org", "s", "b", ""},
+        {"me@localhost", "s", "b", ""},
+        {"me@example..org", "s", "b", ""},
+        {"me @example.org", "s", "b", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        EXPECT_EQ(AppFacilities::mailtoAddress(c.to, c.subject, c.body), c.address);
+        launched.clear();
+        const bool valid = *c.address != 0;
+        EXPECT_EQ(AppFacilities::openMail(c.to, c.subject, c.body),
+                  valid ? AppFacilities::OpenResult::Opened : AppFacilities::OpenResult::Refused);
+        EXPECT_EQ(launched, valid ? std::vector<std::string>{c.address} : std::vector<std::string>{});
+    }
+    EXPECT_EQ(AppFacilities::openUrl("mailto:support@example.org"), AppFacilities::OpenResult::Refused)
+        << "web addresses stay http and https only";
+}
+
+} // namespace

@@ -32,6 +32,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/audio/AudioManager.h"
 #include "game/dialogs/Dialog_Feedback.h"
+#include "engine/platform/AppFacilities.h"
+#include "game/shell/Constant.h"
 #include "game/dialogs/Dialog_Setting.h"
 #include "game/dialogs/Dialog_Share.h"
 #include "game/board/SceneSearch.h"
@@ -394,6 +396,45 @@ TEST_F(DialogsTest, FeedbackAnswersInOrderOfPrecedenceAndResetEmptiesBothInputs)
     EXPECT_EQ(tip->text(), "Thank you! Your feedback was submitted and we have received it.");
     for (const auto& e : game::PrefKeys::table()) EXPECT_FALSE(Prefs::hasKey(e.key)) << e.key;
     EXPECT_TRUE(host->calls().empty()) << "nothing leaves the device";
+}
+
+// The game sends nothing itself: after the confirmation it offers a mail in the player's own
+// client, to the company's address, with the message and the game's version.
+TEST_F(DialogsTest, AfterTheConfirmationFeedbackOffersAMailWithTheMessageAndVersion) {
+    std::vector<std::string> launched;
+    bool starts = true;
+    engine::AppFacilities::setLauncher([&](const std::string& address) {
+        launched.push_back(address);
+        return starts;
+    });
+    Localization::setLanguage(Localization::kEnglish, false);
+    loadPage();
+    engine::GameObject* d = open("feedbackBtn", "Dialog_Feedback");
+    ASSERT_TRUE(d);
+    engine::GameObject* mail = part<engine::Button>(d, "mail")->gameObject();
+    EXPECT_FALSE(mail->activeInHierarchy()) << "no offer before the checks pass";
+    type(part<engine::InputField>(d, "content"), "Level 3 & 4: 100% fun?");
+    tap(part<engine::Button>(d, "submit"));
+    EXPECT_FALSE(mail->activeInHierarchy()) << "the phone is still empty";
+    type(part<engine::InputField>(d, "phone"), "13800138000");
+    tap(part<engine::Button>(d, "submit"));
+    EXPECT_EQ(part<engine::Text>(d, "tip")->text(), Localization::text(game::Dialog_Feedback::kSubmitted));
+    ASSERT_TRUE(mail->activeInHierarchy());
+    EXPECT_TRUE(launched.empty()) << "nothing is sent without the player's press";
+
+    tap(part<engine::Button>(d, "mail"));
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].rfind("mailto:" + std::string(game::Constant::EMAIL) + "?subject=", 0), 0u) << launched[0];
+    EXPECT_NE(launched[0].find("Feedback&body="), std::string::npos) << launched[0];
+    EXPECT_NE(launched[0].find("&body=Level%203%20%26%204%3A%20100%25%20fun%3F%0D%0A%0D%0AGame%20version%3A%20"), std::string::npos) << launched[0];
+    EXPECT_EQ(launched[0].find("13800138000"), std::string::npos) << "the phone stays out of the mail";
+
+    starts = false;
+    tap(part<engine::Button>(d, "mail"));
+    EXPECT_EQ(part<engine::Text>(d, "tip")->text(), Localization::text(game::Dialog_Feedback::kMailFailed));
+    tap(part<engine::Button>(d, "reset"));
+    EXPECT_FALSE(mail->activeInHierarchy()) << "cleared inputs withdraw the offer";
+    engine::AppFacilities::setLauncher(nullptr);
 }
 
 TEST_F(DialogsTest, FeedbackTakesChineseThroughTheImeAndClosesWithoutASound) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 
@@ -13,7 +16,12 @@
 #include "engine/ui/Text.h"
 #include "game/levels/BoardProgress.h"
 #include "game/levels/LevelWelcome.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/UiSystem.h"
+#include "game/scenes/ImportCard.h"
 #include "game/scenes/MineTab.h"
+#include "game/scenes/PhotoPicker.h"
 #include "game/scenes/MyPictures.h"
 #include "game/scenes/PictureLibrary.h"
 #include "game/scenes/SceneTable.h"
@@ -168,6 +176,92 @@ TEST_F(LevelSelectProgress, NextOnAnOwnPictureLeadsToTheNextOwnPictureThenBack) 
         run.step(2);
         EXPECT_EQ(engine::SceneManager::activeScene().name(), "Level");
     }
+}
+
+} // namespace
+
+namespace {
+
+/// The in-game photo browser as a player meets it on a machine with no desktop file dialog:
+/// HOME at a folder of the test's own and PATH at an empty one, both restored after.
+class PhotoBrowserTest : public LevelSelectProgress {
+protected:
+    void SetUp() override {
+        LevelSelectProgress::SetUp();
+        for (const char* name : {"HOME", "PATH"}) saved.emplace_back(name, std::getenv(name) ? std::getenv(name) : "");
+        std::filesystem::create_directories(dir / "nobin");
+        std::filesystem::create_directories(home() / "Holiday");
+        std::filesystem::create_directories(home() / ".cache");
+        const engine::ImageFile face = import_test::face(120, 90);
+        ASSERT_NE(stbi_write_png((home() / "Holiday" / "beach.png").c_str(), face.width, face.height, 4, face.rgba.data(), face.width * 4), 0);
+        std::ofstream(home() / "notes.txt") << "not a photo";
+        ::setenv("HOME", home().c_str(), 1);
+        ::setenv("PATH", (dir / "nobin").c_str(), 1);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+        LevelSelectProgress::TearDown();
+    }
+    std::filesystem::path home() const { return dir / "home"; }
+    void tap(engine::HeadlessRunner& run, const engine::Component* widget) {
+        ASSERT_NE(widget, nullptr);
+        const glm::vec2 p = engine::UiFactory::rect(widget)->screenCenter();
+        run.input().feedPointerDown(p);
+        run.step();
+        run.input().feedPointerUp(p);
+        run.step();
+    }
+    static engine::Button* buttonIn(const char* root, const std::string& path) {
+        engine::GameObject* r = engine::find(root);
+        engine::Transform* t = r ? r->transform().find(path) : nullptr;
+        return t ? t->gameObject()->getComponent<engine::Button>() : nullptr;
+    }
+    static std::vector<std::string> rows() {
+        std::vector<std::string> out;
+        engine::GameObject* r = engine::find(game::PhotoPicker::kBrowserName);
+        engine::Transform* content = r ? r->transform().find("card/list/Viewport/Content") : nullptr;
+        if (content)
+            for (int i = 0; i < content->childCount(); ++i) out.push_back(content->child(i)->gameObject()->name());
+        return out;
+    }
+    std::vector<std::pair<std::string, std::string>> saved;
+};
+
+// Mine tab -> "Add a photo" -> the game's own browser over the home folder: the folder is
+// entered, "up" leads back, and the photo picked opens the import card.
+TEST_F(PhotoBrowserTest, AddAPhotoBrowsesTheHomeFolderAndThePickedPhotoOpensTheImportCard) {
+    engine::HeadlessRunner run;
+    engine::UiSystem::current().setScreenSizeOverride({720, 1280});
+    ASSERT_TRUE(run.loadScene("Level"));
+    run.step(2);
+    EXPECT_EQ(engine::find(game::MineTab::kAddPhoto), nullptr) << "only on the Mine tab";
+    tap(run, engine::find(game::MineTab::kButton)->getComponent<engine::Button>());
+    engine::GameObject* note = engine::find(game::MineTab::kEmptyNote);
+    ASSERT_NE(note, nullptr) << "no pictures yet: the note shows";
+    EXPECT_GE(engine::UiFactory::rect(note)->size().x, 560.0f) << "laid out across the tab";
+
+    tap(run, engine::find(game::MineTab::kAddPhoto)->getComponent<engine::Button>());
+    ASSERT_NE(engine::find(game::PhotoPicker::kBrowserName), nullptr);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"folder:Holiday"})) << "hidden folders and other files left out";
+
+    tap(run, buttonIn(game::PhotoPicker::kBrowserName, "card/list/Viewport/Content/folder:Holiday"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"file:beach.png"}));
+    tap(run, buttonIn(game::PhotoPicker::kBrowserName, "card/up"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"folder:Holiday"}));
+    tap(run, buttonIn(game::PhotoPicker::kBrowserName, "card/list/Viewport/Content/folder:Holiday"));
+    EXPECT_EQ(engine::find(game::ImportCard::kCardName), nullptr);
+
+    tap(run, buttonIn(game::PhotoPicker::kBrowserName, "card/list/Viewport/Content/file:beach.png"));
+    EXPECT_EQ(engine::find(game::PhotoPicker::kBrowserName), nullptr) << "the browser closes";
+    engine::GameObject* card = engine::find(game::ImportCard::kCardName);
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(card->transform().find("card/" + std::string(game::ImportCard::kMake)), nullptr) << "the photo was taken";
+
+    tap(run, buttonIn(game::ImportCard::kCardName, "card/" + std::string(game::ImportCard::kCancel)));
+    tap(run, engine::find(game::MineTab::kAddPhoto)->getComponent<engine::Button>());
+    tap(run, buttonIn(game::PhotoPicker::kBrowserName, "card/" + std::string(game::PhotoPicker::kCancel)));
+    EXPECT_EQ(engine::find(game::PhotoPicker::kBrowserName), nullptr);
+    EXPECT_EQ(engine::find(game::ImportCard::kCardName), nullptr) << "cancel opens nothing";
 }
 
 } // namespace
