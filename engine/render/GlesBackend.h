@@ -77,7 +77,6 @@ private:
     GlProgram gridProgram_;
     GLuint subsetBuffer_ = 0;
     GLuint subsetVao_ = 0;
-    uint64_t subsetVaoMesh_ = 0;
     size_t subsetCapacity_ = 0;
     GlParticlePass particles_;
     GlUiPass ui_;

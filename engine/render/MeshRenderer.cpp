@@ -11,9 +11,6 @@
 namespace engine {
 
 template <class T>
-const std::shared_ptr<T> MeshRenderer::Held<T>::none;
-
-template <class T>
 std::unordered_map<const T*, std::unique_ptr<MeshRenderer::Held<T>>>& MeshRenderer::Held<T>::table() {
     // Never destroyed: a renderer that goes during the program's exit still finds it.
     static auto* entries = new std::unordered_map<const T*, std::unique_ptr<Held>>();

@@ -62,7 +62,7 @@ private:
     struct Held {
         std::shared_ptr<T> ptr;
         uint32_t users = 0;
-        static const std::shared_ptr<T> none;
+        static inline const std::shared_ptr<T> none{};
         /// The entry of `p` with one more user (null for null).
         static Held* acquire(const std::shared_ptr<T>& p);
         static Held* acquire(Held* h) {
