@@ -1,5 +1,7 @@
 #include "game/scenes/PhotoPicker.h"
 
+#include "engine/core/SceneManager.h"
+
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -59,6 +61,8 @@ void PhotoPicker::choose(const fs::path& folder) {
 }
 
 void PhotoPicker::update() {
+    // The back key may leave the scene the browser was opened over: it goes with that scene.
+    if (browser_ && engine::SceneManager::activeScene().name() != openedIn_) close();
     if (!desktop_) return;
     switch (desktop_->poll()) {
     case engine::FileChooser::State::Chosen: {
@@ -80,6 +84,7 @@ void PhotoPicker::update() {
 void PhotoPicker::onDestroy() { desktop_.reset(); }
 
 void PhotoPicker::browse(const fs::path& folder) {
+    openedIn_ = engine::SceneManager::activeScene().name();
     if (browser_) engine::destroy(browser_.get());
     folder_ = folder;
     const engine::FolderListing list = engine::FolderListing::read(folder, kEndings);

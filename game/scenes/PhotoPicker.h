@@ -47,6 +47,8 @@ private:
     engine::Ref<engine::GameObject> browser_;
     std::filesystem::path folder_;
     std::filesystem::path home_;
+    /// The scene the browser was opened over: it closes when the player leaves that scene.
+    std::string openedIn_;
 };
 
 } // namespace game

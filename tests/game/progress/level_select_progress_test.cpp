@@ -262,6 +262,13 @@ TEST_F(PhotoBrowserTest, AddAPhotoBrowsesTheHomeFolderAndThePickedPhotoOpensTheI
     tap(run, buttonIn(game::PhotoPicker::kBrowserName, "card/" + std::string(game::PhotoPicker::kCancel)));
     EXPECT_EQ(engine::find(game::PhotoPicker::kBrowserName), nullptr);
     EXPECT_EQ(engine::find(game::ImportCard::kCardName), nullptr) << "cancel opens nothing";
+
+    // The back key may leave the level select while the browser is up: the browser goes with it.
+    tap(run, engine::find(game::MineTab::kAddPhoto)->getComponent<engine::Button>());
+    ASSERT_NE(engine::find(game::PhotoPicker::kBrowserName), nullptr);
+    ASSERT_TRUE(run.loadScene("level1"));
+    run.step(2);
+    EXPECT_EQ(engine::find(game::PhotoPicker::kBrowserName), nullptr);
 }
 
 } // namespace
