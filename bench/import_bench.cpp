@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "engine/ui/ImageFile.h"
+#include "engine/ui/JpegDecoder.h"
 #include "engine/ui/PngDecoder.h"
 #include "game/scenes/PictureMaker.h"
 #include "tests/game/import/ImageMakers.h"
@@ -72,6 +73,24 @@ void BM_DecodeBoundedPng(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodeBoundedPng)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The game's JPEG decoder (libjpeg) on the same JPEG, against stb_image's BM_DecodeOnly/1:
+// at full size (/1), and scaled to 1/2 as an import decodes a 4,000-pixel photo (/0).
+void BM_DecodeBoundedJpeg(benchmark::State& state) {
+    std::ifstream in(fileOf(true), std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    engine::JpegDecoder::Limits limits;
+    if (state.range(0) != 0) limits.minLongSide = 1 << 30;
+    for (auto _ : state) {
+        engine::JpegDecoder::Image image;
+        if (engine::JpegDecoder::decode(bytes.data(), bytes.size(), limits, image) != engine::JpegDecoder::Status::Ok) {
+            state.SkipWithError(image.detail.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(image.rgba.data());
+    }
+}
+BENCHMARK(BM_DecodeBoundedJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Import(benchmark::State& state) {
     const fs::path& file = fileOf(state.range(0) != 0);

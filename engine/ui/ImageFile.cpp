@@ -1,12 +1,10 @@
 #include "engine/ui/ImageFile.h"
 
-#include <stb_image.h>
-
 #include "engine/ui/ImageOrientation.h"
+#include "engine/ui/JpegDecoder.h"
 #include "engine/ui/PngDecoder.h"
 
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -18,7 +16,7 @@ namespace {
 
 bool isJpeg(const std::vector<std::uint8_t>& b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
 
-/// A JPEG's data ends with the end-of-image marker; stb_image decodes a cut one without a word.
+/// A JPEG's data ends with the end-of-image marker; libjpeg decodes a cut one with only a warning.
 bool jpegEnds(const std::vector<std::uint8_t>& b) {
     for (size_t i = b.size(); i >= 2 && i + 64 >= b.size(); --i)
         if (b[i - 2] == 0xFF && b[i - 1] == 0xD9) return true;
@@ -81,24 +79,23 @@ bool ImageFile::decode(const std::vector<std::uint8_t>& bytes, const std::string
         out.rgba = std::move(image.rgba);
         return true;
     }
-    const auto* data = bytes.data();
-    const int size = static_cast<int>(bytes.size());
-    int w = 0, h = 0, channels = 0;
     // The header first: the size is checked before a single pixel is decoded.
-    if (!stbi_info_from_memory(data, size, &w, &h, &channels)) return error = damaged, false;
+    int w = 0, h = 0;
+    if (!JpegDecoder::readSize(bytes.data(), bytes.size(), w, h)) return error = damaged, false;
     if (!sizeChecked(w, h)) return false;
     if (!jpegEnds(bytes)) return error = cutShort, false;
-    unsigned char* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
-    if (!pixels) {
-        const char* reason = stbi_failure_reason();
-        return error = reason && std::strcmp(reason, "outofmem") == 0 ? quoted + tooLarge : damaged, false;
+    // A large photo is decoded already scaled down, to no fewer pixels than a picture needs.
+    JpegDecoder::Image image;
+    switch (JpegDecoder::decode(bytes.data(), bytes.size(), {}, image)) {
+    case JpegDecoder::Status::Ok: break;
+    case JpegDecoder::Status::NoMemory: return error = quoted + tooLarge, false;
+    default: return error = damaged, false;
     }
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(pixels);
+    out.width = image.width;
+    out.height = image.height;
+    out.rgba = std::move(image.rgba);
     // A phone keeps a portrait photo's pixels sideways and says so in the file.
-    ImageOrientation::apply(ImageOrientation::read(data, bytes.size()), out.width, out.height, out.rgba);
+    ImageOrientation::apply(ImageOrientation::read(bytes.data(), bytes.size()), out.width, out.height, out.rgba);
     return true;
 }
 

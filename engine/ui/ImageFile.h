@@ -9,7 +9,9 @@ namespace engine {
 /// A picture file from outside the game (a photo the player brings), decoded to RGBA8 after
 /// its size has been read from its header and checked, so that a huge or broken file is
 /// turned down before any work is spent on it, and with its decoding bounded by that size
-/// (see PngDecoder). A JPEG photo is turned upright as its Exif orientation says. PNG and
+/// (see PngDecoder). A large JPEG photo is decoded already scaled down by 1/2, 1/4 or 1/8, to
+/// no less than 1024 pixels on its long side, so width and height may be smaller than the
+/// file's (see JpegDecoder), and it is turned upright as its Exif orientation says. PNG and
 /// JPEG only. Never throws.
 class ImageFile {
 public:

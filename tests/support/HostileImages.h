@@ -4,6 +4,11 @@
 // Exif orientation.
 #include <zlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -116,6 +121,35 @@ inline std::string exifOrientation(int orientation, bool bigEndian) {
 /// `jpeg` (a whole JPEG file) with an Exif orientation put right after its start marker.
 inline std::string withOrientation(const std::string& jpeg, int orientation, bool bigEndian) {
     return jpeg.substr(0, 2) + exifOrientation(orientation, bigEndian) + jpeg.substr(2);
+}
+
+/// A flat grey JPEG of `w` x `h`, written with libjpeg a row at a time (a 7000 x 7000 one is a
+/// few hundred KB and never held as pixels); a progressive one makes libjpeg keep all its
+/// coefficients while it decodes.
+inline std::vector<std::uint8_t> flatJpeg(int w, int h, bool progressive = false) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(w);
+    cinfo.image_height = static_cast<JDIMENSION>(h);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 75, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(w) * 3, 128);
+    JSAMPROW rows[1] = {row.data()};
+    while (cinfo.next_scanline < cinfo.image_height) jpeg_write_scanlines(&cinfo, rows, 1);
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
 }
 
 } // namespace hostile

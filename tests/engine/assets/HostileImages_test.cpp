@@ -94,6 +94,21 @@ TEST(HostileImages, ADecompressionBombCostsNoMoreThanThePictureItDeclares) {
     }
 }
 
+TEST(HostileImages, AHugeDeclaredPhotoCostsNoMoreThanThePictureMadeOfIt) {
+    // 7000 x 7000 in a few hundred KB: decoded whole, its pixels alone were 196 MB (506 MB at
+    // the peak of an import). Now it is decoded at 1/4, 1750 x 1750 (12 MB).
+    const std::vector<std::uint8_t> bytes = hostile::flatJpeg(7000, 7000);
+    const fs::path file = scratch("huge.jpg");
+    writeFile(file, {bytes.begin(), bytes.end()});
+    const long imported = peakGrowthMiB([&] {
+        ImageFile image;
+        std::string error;
+        return ImageFile::load(file, image, error) && image.width == 1750 && image.height == 1750;
+    });
+    EXPECT_GE(imported, 0) << "the import refused or failed";
+    EXPECT_LT(imported, 48) << "MiB";
+}
+
 std::string jpegOf(const std::vector<std::uint8_t>& rgba, int w, int h) {
     std::string out;
     stbi_write_jpg_to_func(
