@@ -9,7 +9,9 @@
 // i × 0.1 s past each whole second, which is what the measured board is set to.
 // Effects 2 is a board being painted: every gem sparkled once when it was placed and its burst
 // has long faded, which should cost as little as no effects.
-// Args: gems, effects (0 none, 1 the wave, 2 faded bursts). Counters: live particles, KiB uploaded in the last frame.
+// Effects 3 is the wave with the game's sparkles sized for the screen (each at least 3.5 % of
+// the screen's height at its brightest, so a board of small tiles draws far bigger stars).
+// Args: gems, effects (0 none, 1 the wave, 2 faded bursts, 3 the wave sized for the screen). Counters: live particles, KiB uploaded in the last frame.
 #include <benchmark/benchmark.h>
 
 #include <GLES3/gl3.h>
@@ -103,8 +105,9 @@ void BM_SparkleWave(benchmark::State& state) {
     renderer.setScreenSize(w->size(), w->drawableSize());
     std::vector<ParticleSystem*> sparkles = buildBoard(count);
     run.step(2);
-    if (effects == 1)
+    if (effects == 1 || effects == 3)
         for (size_t i = 0; i < sparkles.size(); ++i) {
+            if (effects == 3) sparkles[i]->settings().minScreenSize = 0.035f;
             sparkles[i]->setStartDelay(std::fmod(static_cast<float>(i) * 0.1f, 1.0f));
             sparkles[i]->setLoop(true);
             sparkles[i]->play();
@@ -129,7 +132,7 @@ void BM_SparkleWave(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SparkleWave)
-    ->ArgsProduct({{2240, 65536}, {0, 1, 2}})
+    ->ArgsProduct({{2240, 6912, 65536}, {0, 1, 2, 3}})
     ->ArgNames({"gems", "effects"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -31,18 +31,23 @@ glm::mat4 Camera::viewMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix(float aspect) const {
+    glm::mat4 p;
     if (orthographic_) {
         float h = orthographicSize_;
-        return glm::ortho(-h * aspect, h * aspect, -h, h, near_, far_);
+        p = glm::ortho(-h * aspect, h * aspect, -h, h, near_, far_);
+    } else {
+        p = glm::perspective(glm::radians(fieldOfView_), aspect, near_, far_);
     }
-    return glm::perspective(glm::radians(fieldOfView_), aspect, near_, far_);
+    if (lensShift_ == glm::vec2(0.0f)) return p;
+    return glm::translate(glm::mat4(1.0f), glm::vec3(lensShift_, 0.0f)) * p;
 }
 
 const Camera::Cached& Camera::matrices(glm::vec2 screen) const {
     Cached& c = cached_;
     uint64_t v = transform().changeVersion();
     if (c.transformVersion != v || c.screen != screen || c.fieldOfView != fieldOfView_ || c.nearClip != near_ ||
-        c.farClip != far_ || c.orthographic != orthographic_ || c.orthographicSize != orthographicSize_) {
+        c.farClip != far_ || c.orthographic != orthographic_ || c.orthographicSize != orthographicSize_ ||
+        c.lensShift != lensShift_) {
         c.transformVersion = v;
         c.screen = screen;
         c.fieldOfView = fieldOfView_;
@@ -50,6 +55,7 @@ const Camera::Cached& Camera::matrices(glm::vec2 screen) const {
         c.farClip = far_;
         c.orthographic = orthographic_;
         c.orthographicSize = orthographicSize_;
+        c.lensShift = lensShift_;
         c.view = viewMatrix();
         c.viewProjection = projectionMatrix(screen.x / screen.y) * c.view;
     }

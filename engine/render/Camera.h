@@ -39,6 +39,10 @@ public:
     /// Half the height of the view in world units when orthographic.
     float orthographicSize() const { return orthographicSize_; }
     void setOrthographicSize(float s) { orthographicSize_ = s; }
+    /// Moves the image on screen by this much in normalised device units (x right, y up; 2
+    /// is the screen's width or height), as a shifted lens does: the view turns not at all.
+    glm::vec2 lensShift() const { return lensShift_; }
+    void setLensShift(glm::vec2 shift) { lensShift_ = shift; }
     /// The colour the view is cleared to (with CameraClear::SolidColor).
     glm::vec4 backgroundColor() const { return background_; }
     void setBackgroundColor(glm::vec4 c) { background_ = c; }
@@ -76,6 +80,7 @@ private:
     float far_ = 1000.0f;
     bool orthographic_ = false;
     float orthographicSize_ = 5.0f;
+    glm::vec2 lensShift_{0.0f};
     glm::vec4 background_{0.19f, 0.3f, 0.47f, 1.0f};
     CameraClear clear_ = CameraClear::SolidColor;
     float depth_ = 0;
@@ -86,6 +91,7 @@ private:
         uint64_t transformVersion = 0;
         glm::vec2 screen{0.0f};
         float fieldOfView = 0, nearClip = 0, farClip = 0, orthographicSize = 0;
+        glm::vec2 lensShift{0.0f};
         bool orthographic = false;
         glm::mat4 view{1.0f};
         glm::mat4 viewProjection{1.0f};

@@ -328,7 +328,12 @@ void main() {
         return;
     }
     vec3 p = i_originSize.xyz + i_velocityLife.xyz * age - vec3(0.0, 0.5 * i_timing.z * age * age, 0.0);
-    float size = i_originSize.w * sin(3.14159265 * t);
+    // Screen-height units (2 is the whole height) one world unit spans here, along the view's up.
+    vec4 at = u_viewProj * vec4(p, 1.0);
+    vec4 above = u_viewProj * vec4(p + u_camUp, 1.0);
+    float perUnit = length(above.xy / max(above.w, 1e-6) - at.xy / max(at.w, 1e-6));
+    float least = perUnit > 1e-9 ? i_timing.w * 2.0 / perUnit : 0.0;
+    float size = max(i_originSize.w, least) * sin(3.14159265 * t);
     float spin = i_timing.y * 6.2831853 + age * (1.5 + i_timing.y);
     mat2 rot = mat2(cos(spin), sin(spin), -sin(spin), cos(spin));
     vec2 c = rot * a_corner;

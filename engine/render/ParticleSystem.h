@@ -29,6 +29,9 @@ public:
         int burstCount = 8;      ///< particles per cycle
         float radius = 0.25f;    ///< emission sphere
         float gravity = 0.0f;    ///< downward acceleration, world units per second squared
+        /// At its brightest each particle spans at least this share of the screen's height,
+        /// however far or small its object is (0: its world size only).
+        float minScreenSize = 0.0f;
     };
 
     /// One live particle (world space).

@@ -20,7 +20,7 @@ struct ParticleInstance {
     glm::vec4 originSize;    ///< xyz world position at emission, w size in world units
     glm::vec4 velocityLife;  ///< xyz world velocity, w lifetime in seconds
     glm::vec4 color;         ///< straight RGBA
-    glm::vec4 timing;        ///< x emit time, y random seed 0..1, z gravity, w unused
+    glm::vec4 timing;        ///< x emit time, y random seed 0..1, z gravity, w least share of the screen's height
 };
 
 /// One batch to draw through a camera: as meshes, or as point sprites when every instance

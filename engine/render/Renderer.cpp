@@ -378,7 +378,7 @@ void Renderer::refreshParticles(float now) {
         for (const auto& p : ps->particles()) {
             if (now >= p.emitTime + p.lifetime) continue;
             particles_.push_back({glm::vec4(p.position, p.size), glm::vec4(p.velocity, p.lifetime), p.color,
-                                  glm::vec4(p.emitTime, p.seed, ps->settings().gravity, 0.0f)});
+                                  glm::vec4(p.emitTime, p.seed, ps->settings().gravity, ps->settings().minScreenSize)});
             particlesExpire_ = std::max(particlesExpire_, p.emitTime + p.lifetime);
         }
     }

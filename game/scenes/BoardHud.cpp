@@ -10,12 +10,14 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
+#include "game/board/BoardCamera.h"
 #include "game/board/CameraMovement.h"
 #include "game/board/levelnum.h"
 #include "game/effects/CoinManager.h"
@@ -218,11 +220,35 @@ bool BoardHud::tileBounds(GameObject& colors, glm::vec3& lo, glm::vec3& hi) {
 
 namespace {
 
-/// The band's limits as normalised device heights (y up, -1 at the bottom).
-float bandNdc(float fromTop) { return 1.0f - 2.0f * fromTop / kRefHeight; }
+glm::mat4 viewFrom(glm::vec3 position, glm::quat rotation) {
+    return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) *
+           glm::inverse(glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation));
+}
 
-/// Sets the camera's flight end for the pose in which the scene starts (added after the
-/// board's camera, which frames the board in its own start).
+/// The tiles' box in normalised device coordinates (y up) seen through viewProj.
+void boxNdc(const glm::mat4& viewProj, glm::vec3 lo, glm::vec3 hi, glm::vec2& nlo, glm::vec2& nhi) {
+    nlo = glm::vec2(1e9f);
+    nhi = glm::vec2(-1e9f);
+    for (int k = 0; k < 8; ++k) {
+        glm::vec4 c = viewProj * glm::vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1.0f);
+        glm::vec2 ndc = glm::vec2(c) / std::max(c.w, 1e-4f);
+        nlo = glm::min(nlo, ndc);
+        nhi = glm::max(nhi, ndc);
+    }
+}
+
+glm::vec2 windowSize() {
+    const glm::ivec2 s = engine::Renderer::current().screenSize();
+    return {static_cast<float>(std::max(s.x, 1)), static_cast<float>(std::max(s.y, 1))};
+}
+
+/// Sets the camera's flight end for the pose the camera holds and the window it draws in,
+/// until the flight starts (the board's camera places itself in its own late update, so this
+/// one, added after it, plans from where the camera is this frame). During the flight, the
+/// turn towards straight down would carry the board's far edge up past the top bar long before
+/// the camera has climbed (it turns five times faster than it moves): the lens shifts the image
+/// down just enough to keep that edge under the bar, and lets go as the camera comes over the
+/// board, so that the landed view is the planned one, unshifted.
 class FlightPlan final : public engine::Behaviour {
     GM_COMPONENT(FlightPlan)
 public:
@@ -230,31 +256,74 @@ public:
     FlightPlan(glm::vec3 lo, glm::vec3 hi) : lo_(lo), hi_(hi) {}
 
 protected:
-    void start() override {
+    void start() override { plan(); }
+    void lateUpdate() override {
         auto* flight = gameObject()->getComponent<CameraMovement>();
-        auto* cam = gameObject()->getComponent<engine::Camera>();
-        if (flight)
-            flight->toploction = BoardHud::flightEnd(lo_, hi_, *gameObject(), cam ? cam->fieldOfView() : 45.0f,
-                                                     kRefWidth / kRefHeight);
+        if (!flight) return;
+        if (flight->move) flown_ = true;
+        if (flown_) keepUnderBar(flight->move);
+        else plan();
     }
 
 private:
+    void plan() {
+        auto* flight = gameObject()->getComponent<CameraMovement>();
+        if (!flight || flight->move) return;
+        const glm::vec2 window = windowSize();
+        const engine::Transform& t = gameObject()->transform();
+        if (planned_ && window == window_ && t.position() == from_ && t.rotation() == turn_) return;
+        planned_ = true;
+        window_ = window;
+        from_ = t.position();
+        turn_ = t.rotation();
+        flight->toploction = BoardHud::flightEnd(lo_, hi_, *gameObject(), window);
+    }
+
+    void keepUnderBar(bool flying) {
+        auto* cam = gameObject()->getComponent<engine::Camera>();
+        if (!cam) return;
+        cam->setLensShift(glm::vec2(0.0f));
+        if (!flying) return;
+        const glm::vec2 window = windowSize();
+        const engine::Transform& t = gameObject()->transform();
+        glm::vec2 nlo, nhi;
+        boxNdc(cam->projectionMatrix(window.x / window.y) * viewFrom(t.position(), t.rotation()), lo_, hi_, nlo, nhi);
+        const float bar = 1.0f - 2.0f * BoardHud::pictureBand(window).bar / window.y;
+        if (nhi.y > bar) cam->setLensShift({0.0f, bar - nhi.y});
+    }
+
     glm::vec3 lo_{0.0f}, hi_{0.0f};
+    bool planned_ = false;
+    bool flown_ = false;
+    glm::vec2 window_{0.0f};
+    glm::vec3 from_{0.0f};
+    glm::quat turn_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 } // namespace
 
+BoardHud::Band BoardHud::pictureBand(glm::vec2 window) {
+    const float r = std::min(window.x / kRefWidth, window.y / kRefHeight);
+    Band b;
+    b.bar = BoardCamera::kTopMargin * r;
+    b.top = kPictureTop * r;
+    b.bottom = window.y - (WinPanel::kBottom + WinPanel::kHeight + WinPanel::kRibbonRise + kPictureGap) * r;
+    b.side = kPictureSide * r;
+    return b;
+}
+
 glm::vec3 BoardHud::overheadPosition(glm::vec3 lo, glm::vec3 hi, float fieldOfViewDegrees, float aspect) {
     const float halfV = std::tan(glm::radians(fieldOfViewDegrees * 0.5f));
     const float halfH = halfV * aspect;
+    const glm::vec2 window(kRefHeight * aspect, kRefHeight);
+    const Band b = pictureBand(window);
     // The band's share of the screen height, and how far its middle sits above the screen's.
-    const float band = (kPictureBottom - kPictureTop) / kRefHeight;
-    const float raise = (kRefHeight * 0.5f - (kPictureTop + kPictureBottom) * 0.5f) / (kRefHeight * 0.5f);
-    const float margin = 1.04f;
-    const float width = (hi.x - lo.x) * margin, depth = (hi.z - lo.z) * margin;
+    const float band = (b.bottom - b.top) / window.y;
+    const float raise = (window.y * 0.5f - (b.top + b.bottom) * 0.5f) / (window.y * 0.5f);
+    const float width = (hi.x - lo.x), depth = (hi.z - lo.z);
     // Height above the tiles' top at which the picture fits the band's height and the
-    // screen's width (less a small edge).
-    const float byWidth = width * 0.5f / (halfH * (1.0f - 48.0f / kRefWidth));
+    // screen's width (less the side edges).
+    const float byWidth = width * 0.5f / (halfH * (1.0f - 2.0f * b.side / window.x));
     const float byDepth = depth * 0.5f / (halfV * band);
     const float h = std::max(byWidth, byDepth);
     // Looking straight down the screen's top is the far side (+Z): to show the picture above
@@ -263,28 +332,28 @@ glm::vec3 BoardHud::overheadPosition(glm::vec3 lo, glm::vec3 hi, float fieldOfVi
     return {centre.x, hi.y + h, centre.z - raise * halfV * h};
 }
 
-glm::vec3 BoardHud::flightEnd(glm::vec3 lo, glm::vec3 hi, GameObject& camera, float fieldOfViewDegrees, float aspect) {
-    glm::vec3 end = overheadPosition(lo, hi, fieldOfViewDegrees, aspect);
-    const glm::mat4 proj = glm::perspective(glm::radians(fieldOfViewDegrees), aspect, 0.1f, 1000.0f);
-    const float top = bandNdc(kPictureTop), bottom = bandNdc(kPictureBottom);
-    const float halfV = std::tan(glm::radians(fieldOfViewDegrees * 0.5f));
+glm::vec3 BoardHud::flightEnd(glm::vec3 lo, glm::vec3 hi, GameObject& camera, glm::vec2 window) {
+    auto* cam = camera.getComponent<engine::Camera>();
+    const float fov = cam ? cam->fieldOfView() : 45.0f;
+    const float aspect = window.x / window.y;
+    const glm::mat4 proj = cam ? cam->projectionMatrix(aspect) : glm::perspective(glm::radians(fov), aspect, 0.3f, 1000.0f);
+    const Band b = pictureBand(window);
+    auto ndcY = [&](float fromTop) { return 1.0f - 2.0f * fromTop / window.y; };
+    const float top = ndcY(b.top), bottom = ndcY(b.bottom);
+    const float across = 1.0f - 2.0f * b.side / window.x;
+    const float halfV = std::tan(glm::radians(fov * 0.5f));
     const glm::vec3 start = camera.transform().position();
     const glm::quat startRot = camera.transform().rotation();
+
     // The turn stops with the move, so a short flight lands a little short of straight down:
     // fit the picture to the band as the camera will see it when it lands.
-    for (int i = 0; i < 12; ++i) {
+    glm::vec3 end = overheadPosition(lo, hi, fov, aspect);
+    for (int i = 0; i < 16; ++i) {
         const glm::quat landed = CameraMovement::landingRotation(start, startRot, end);
-        const glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) *
-                               glm::inverse(glm::translate(glm::mat4(1.0f), end) * glm::mat4_cast(landed));
-        glm::vec2 nlo(1e9f), nhi(-1e9f);
-        for (int k = 0; k < 8; ++k) {
-            glm::vec4 c = proj * view * glm::vec4(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z, 1.0f);
-            glm::vec2 ndc = glm::vec2(c) / std::max(c.w, 1e-4f);
-            nlo = glm::min(nlo, ndc);
-            nhi = glm::max(nhi, ndc);
-        }
+        glm::vec2 nlo, nhi;
+        boxNdc(proj * viewFrom(end, landed), lo, hi, nlo, nhi);
         const float h = end.y - hi.y;
-        const float grow = std::max((nhi.y - nlo.y) / (top - bottom), (nhi.x - nlo.x) / (2.0f * (1.0f - 48.0f / kRefWidth)));
+        const float grow = std::max((nhi.y - nlo.y) / (top - bottom), (nhi.x - nlo.x) / (2.0f * across));
         const float lift = ((top + bottom) - (nhi.y + nlo.y)) * 0.5f; // > 0: the picture sits too low
         end.z -= lift * halfV * h;
         end.x -= (nhi.x + nlo.x) * 0.5f * halfV * aspect * h;

@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace engine {
@@ -12,10 +13,19 @@ namespace game {
 /// the finished picture.
 class BoardHud {
 public:
-    /// Screen band (in the 720 × 1280 layout, from the top) in which the finished picture is
-    /// framed: below the top bar and above the level-complete card.
+    /// Where the finished picture is framed, in the 720 × 1280 layout: from kPictureTop below
+    /// the window's top (under the top bar) to kPictureGap above the level-complete card's
+    /// ribbon, kPictureSide clear at either side.
     static constexpr float kPictureTop = 236.0f;
-    static constexpr float kPictureBottom = 716.0f;
+    static constexpr float kPictureGap = 16.0f;
+    static constexpr float kPictureSide = 24.0f;
+
+    /// The band in window pixels from the top: `bar` is the top bar's lower edge (the board
+    /// never goes above it), `top`..`bottom` the picture's rows, `side` the edge at either side.
+    struct Band {
+        float bar, top, bottom, side;
+    };
+    static Band pictureBand(glm::vec2 window);
 
     /// Builds the HUD, the win panel and the coin fly on `canvas`, and gives `camera` its
     /// overhead flight to a pose above the board `colors` (the tiles' bounds).
@@ -33,9 +43,9 @@ public:
     /// view sees every tile, the picture framed in the band above.
     static glm::vec3 overheadPosition(glm::vec3 lo, glm::vec3 hi, float fieldOfViewDegrees, float aspect);
     /// The camera's end position: overheadPosition() corrected for the orientation in which
-    /// `camera`, flying from where it is now, will land, so that the picture fills the band.
-    static glm::vec3 flightEnd(glm::vec3 lo, glm::vec3 hi, engine::GameObject& camera, float fieldOfViewDegrees,
-                               float aspect);
+    /// `camera`, flying from where it is now, will land, so that the picture fills the band of
+    /// a window of that size.
+    static glm::vec3 flightEnd(glm::vec3 lo, glm::vec3 hi, engine::GameObject& camera, glm::vec2 window);
 };
 
 } // namespace game

@@ -59,6 +59,8 @@ using engine::UiFactory;
 
 constexpr int kTilesPerSlice = 400;
 constexpr float kCameraFov = 45.0f;
+// The least height of a sparkle at its brightest, as a share of the screen's height.
+constexpr float kSparkleScreenShare = 0.035f;
 
 glm::vec4 colourOf(const Picture::Colour& c) { return BoardArt::rgb(c.r, c.g, c.b); }
 
@@ -76,6 +78,8 @@ GameObject* makeDiamondTemplate(engine::Transform* parent) {
     ps->settings().lifetime = 0.55f;
     ps->settings().size = 0.6f;
     ps->settings().speed = 0.35f;
+    // Sized for the screen too, so a board of small tiles sparkles as plainly as a big one.
+    ps->settings().minScreenSize = kSparkleScreenShare;
     return diamond;
 }
 

@@ -42,7 +42,7 @@ UiNode WinPanel::node() {
             ui::image("Ribbon").tone(UiTone::Primary).radius(30).passThrough()
                 .gradient({1.08f, 1.08f, 1.08f, 1}, {0.86f, 0.82f, 0.9f, 1})
                 .shadow({0.55f, 0.15f, 0.3f, 0.35f}, {0, -6}, 14)
-                .at({0.5f, 1}, {0, 44}, {500, 96})
+                .at({0.5f, 1}, {0, kRibbonRise}, {500, 96})
                 .children({
                     ui::label("Title").key("win.title").fontSize(40).bold().textTone(UiTone::OnColor).stretch({70, 0, 70, 0}),
                     ui::label("StarLeft").text("★").fontSize(50).textColor(gold).at({0, 0.5f}, {22, 2}, {56, 64}),

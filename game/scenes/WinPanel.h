@@ -10,6 +10,8 @@ public:
     /// Height of the card in the 720 × 1280 layout and its gap to the bottom edge.
     static constexpr float kHeight = 470.0f;
     static constexpr float kBottom = 36.0f;
+    /// How far the title ribbon rises above the card's top edge.
+    static constexpr float kRibbonRise = 44.0f;
 
     /// The card's widget tree (its controller is Dialog_Win; it carries a popup).
     static engine::UiNode node();
