@@ -35,7 +35,10 @@ void PenModeOffer::start() {
 }
 
 void PenModeOffer::update() {
-    if (card && card->activeSelf() && (shown_ += engine::Time::deltaTime()) >= kShownFor) card->setActive(false);
+    // The offer goes when its time is up, or with the pen (a finished picture puts it away, and
+    // the card must not stand over the level-complete card).
+    if (card && card->activeSelf() && ((shown_ += engine::Time::deltaTime()) >= kShownFor || !pen()))
+        card->setActive(false);
     if (offered_) return;
     penmovement* drag = pen();
     if (!drag || drag->underPointer || drag->outrunSeconds() < kOfferAfter) return;

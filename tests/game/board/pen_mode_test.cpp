@@ -175,6 +175,21 @@ TEST_P(PenMode, DragsThatOutrunThePenOfferThePointerPenOnce) {
     EXPECT_EQ(engine::Prefs::getString(game::PrefKeys::penUnderPointer, "unset"), "true");
 }
 
+// The offer goes with the pen: a finished picture puts the pen away before the level-complete
+// card opens, and the offer must not stand over that card.
+TEST_P(PenMode, TheOfferGoesWhenThePenIsPutAway) {
+    auto card = [] { return engine::find("penModeOffer/card"); };
+    const glm::ivec2 from(board->tipOnScreen());
+    board->down(from);
+    glm::ivec2 at = from;
+    for (int i = 0; i < 210; ++i) board->move(at += glm::ivec2(i % 20 < 10 ? 15 : -15, 0));
+    board->up(at);
+    ASSERT_TRUE(card());
+    pen->gameObject()->setActive(false);
+    board->step();
+    EXPECT_FALSE(card());
+}
+
 TEST_P(PenMode, ZoomReachesBigTilesAndPanningFollowsThePointerOneToOne) {
     game::BoardCamera* cam = board->camera();
     const glm::vec3 centre(grid->centreX(grid->columns() / 2), 0, grid->centreZ(grid->rows() / 2));
