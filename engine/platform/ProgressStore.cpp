@@ -671,9 +671,11 @@ std::optional<ProgressStore::Record> ProgressStore::load(std::string_view board,
     };
     if (problem) problem->clear();
     flush();
+    // The connection is looked at only while held: the writer swaps it while it tries the
+    // file again (a store that could not write its file at open).
+    std::lock_guard db(dbMutex_); // held to the end: the writer takes no batch meanwhile
     if (!db_) return fail("the store is not open");
     std::optional<Record> found;
-    std::lock_guard db(dbMutex_); // held to the end: the writer takes no batch meanwhile
     {
         Statement head(db_, "SELECT id, fingerprint, current, finished FROM board_progress WHERE board = ?1 AND live = 1 "
                              "AND erase IS NULL");
@@ -885,8 +887,8 @@ void ProgressStore::setProblem(StorageProblem p) {
 std::vector<ProgressStore::Summary> ProgressStore::summaries() {
     std::vector<Summary> out;
     flush();
-    if (!db_) return out;
     std::lock_guard db(dbMutex_);
+    if (!db_) return out;
     {
         Statement all(db_, "SELECT p.board, p.fingerprint, p.finished, (SELECT COUNT(*) FROM board_progress_steps s "
                            "WHERE s.record = p.id) FROM board_progress p WHERE p.live = 1 AND p.erase IS NULL ORDER BY p.board");
