@@ -22,6 +22,7 @@
 #include "engine/ui/UiFactory.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/StorageNotice.h"
+#include "game/levels/CardColours.h"
 
 #include <chrono>
 #include <unistd.h>
@@ -323,12 +324,12 @@ void BoardProgress::showFinished() {
     UiFactory::rect(panel)->place({0.5f, 0.0f}, {0, kFinishedPanelGap}, {560, height});
     panel->setShadow({0, 0, 0, 0.22f}, {0, -4}, 16);
     engine::Text* title = UiFactory::label(&panel->transform(), "title", engine::Localization::text("board.finished"),
-                                           36, {0.25f, 0.22f, 0.26f, 1});
+                                           36, CardColours::kInk);
     title->setBold(true);
     title->gameObject()->addComponent<engine::LocalizedText>("board.finished");
     UiFactory::rect(title)->place({0.5f, 1.0f}, {0, -10}, {520, 52});
     engine::Button* again = UiFactory::button(&panel->transform(), kPaintAgain,
-                                              engine::Localization::text("board.paintAgain"), {0.91f, 0.36f, 0.49f, 1});
+                                              engine::Localization::text("board.paintAgain"), CardColours::kPick);
     UiFactory::rect(again)->place({0.5f, 0.0f}, {0, 14}, {340, 80});
     if (engine::Transform* label = again->transform().find("Text"))
         label->gameObject()->addComponent<engine::LocalizedText>("board.paintAgain");

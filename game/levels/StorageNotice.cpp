@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/levels/BoardProgress.h"
+#include "game/levels/CardColours.h"
 
 namespace game {
 
@@ -20,9 +21,9 @@ namespace {
 
 using engine::UiFactory;
 
-const glm::vec4 kInk{0.25f, 0.22f, 0.26f, 1};
-const glm::vec4 kPick{0.91f, 0.36f, 0.49f, 1};
-const glm::vec4 kPlain{0.62f, 0.58f, 0.64f, 1};
+constexpr glm::vec4 kInk = CardColours::kInk;
+constexpr glm::vec4 kPick = CardColours::kPick;
+constexpr glm::vec4 kPlain = CardColours::kPlain;
 
 struct Notice {
     std::string text;

@@ -22,6 +22,7 @@
 #include "game/scenes/PictureMaker.h"
 #include "game/scenes/PictureThumbnails.h"
 #include "game/shell/Splash.h"
+#include "game/levels/CardColours.h"
 
 namespace game {
 
@@ -29,9 +30,9 @@ namespace {
 
 using engine::UiFactory;
 
-const glm::vec4 kInk{0.25f, 0.22f, 0.26f, 1};
-const glm::vec4 kPick{0.91f, 0.36f, 0.49f, 1};
-const glm::vec4 kPlain{0.62f, 0.58f, 0.64f, 1};
+constexpr glm::vec4 kInk = CardColours::kInk;
+constexpr glm::vec4 kPick = CardColours::kPick;
+constexpr glm::vec4 kPlain = CardColours::kPlain;
 const glm::vec4 kWell{0.95f, 0.93f, 0.96f, 1};
 
 constexpr float kCardHeight = 1080;

@@ -19,6 +19,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/audio/AudioManager.h"
 #include "game/scenes/ImportCard.h"
+#include "game/levels/CardColours.h"
 
 namespace game {
 
@@ -27,9 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using engine::UiFactory;
 
-const glm::vec4 kInk{0.25f, 0.22f, 0.26f, 1};
-const glm::vec4 kPick{0.91f, 0.36f, 0.49f, 1};
-const glm::vec4 kPlain{0.62f, 0.58f, 0.64f, 1};
+constexpr glm::vec4 kInk = CardColours::kInk;
+constexpr glm::vec4 kPick = CardColours::kPick;
+constexpr glm::vec4 kPlain = CardColours::kPlain;
 const glm::vec4 kRow{0.96f, 0.94f, 0.97f, 1};
 const glm::vec4 kFolderRow{0.9f, 0.87f, 0.98f, 1};
 const std::vector<std::string> kEndings{"png", "jpg", "jpeg"};

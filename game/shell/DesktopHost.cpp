@@ -66,27 +66,21 @@ engine::GameObject* DesktopHost::overlay() {
     return root;
 }
 
-HostAdCard* DesktopHost::openCard() const {
+template <class T>
+T* DesktopHost::newest() const {
     if (!overlay_) return nullptr;
     engine::Transform& t = overlay_->transform();
     for (int i = t.childCount() - 1; i >= 0; --i) {
         engine::GameObject* child = t.child(i)->gameObject();
         if (child->destroyQueued()) continue;
-        if (auto* card = child->getComponent<HostAdCard>()) return card;
+        if (auto* card = child->getComponent<T>()) return card;
     }
     return nullptr;
 }
 
-HostQuitCard* DesktopHost::quitCard() const {
-    if (!overlay_) return nullptr;
-    engine::Transform& t = overlay_->transform();
-    for (int i = t.childCount() - 1; i >= 0; --i) {
-        engine::GameObject* child = t.child(i)->gameObject();
-        if (child->destroyQueued()) continue;
-        if (auto* card = child->getComponent<HostQuitCard>()) return card;
-    }
-    return nullptr;
-}
+HostAdCard* DesktopHost::openCard() const { return newest<HostAdCard>(); }
+
+HostQuitCard* DesktopHost::quitCard() const { return newest<HostQuitCard>(); }
 
 void DesktopHost::showSplash() {
     engine::Ref<engine::GameObject> camera = engine::mainCamera();

@@ -57,6 +57,9 @@ public:
 
 private:
     engine::GameObject* overlay();
+    /// The newest card of kind T on the overlay that is not going, or null.
+    template <class T>
+    T* newest() const;
     void showSplash();
     void showInterstitial();
     void askToQuit();
