@@ -32,6 +32,7 @@ public:
     /// Most characters (code points) it takes; 0: no limit.
     void setCharacterLimit(int limit) { limit_ = limit < 0 ? 0 : limit; }
     void setLineType(LineType t) { lineType_ = t; }
+    LineType lineType() const { return lineType_; }
     void setContentType(ContentType t) { contentType_ = t; }
 
     /// The label that shows the text (its markup is switched off).

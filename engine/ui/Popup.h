@@ -31,6 +31,7 @@ public:
 
     /// Darken what lies behind the dialog (on by default).
     void setDimBackground(bool on) { dim_ = on; }
+    bool dimBackground() const { return dim_; }
     void setBackdropColor(glm::vec4 c) { backdropColor_ = c; }
     /// Lengths of the open and close animations.
     static constexpr float kOpenSeconds = 0.25f;

@@ -29,6 +29,7 @@ public:
     void setAlignment(HorizontalAlign h, VerticalAlign v);
     HorizontalAlign horizontalAlign() const { return settings_.horizontalAlign; }
     VerticalAlign verticalAlign() const { return settings_.verticalAlign; }
+    bool wrap() const { return settings_.wrap; }
     /// Wrap at the rectangle's width (on by default); off: lines break only at "\n".
     void setWrap(bool wrap);
     /// Hide lines that do not fit the rectangle's height.

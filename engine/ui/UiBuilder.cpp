@@ -1,7 +1,12 @@
 #include "engine/ui/UiBuilder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#endif
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -16,6 +21,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LocalizedText.h"
+#include "engine/ui/Popup.h"
 #include "engine/ui/PopupOpener.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -110,7 +116,7 @@ UiBuild UiBuilder::build(Transform* parent, const UiNode& root) {
     errors_.clear();
     openers_.clear();
     UiBuild out;
-    out.root = make(parent, root, root.name_, controller_);
+    out.root = make(parent, root, root.name_, controllers_);
     for (const Opener& o : openers_) {
         Transform* found = nullptr;
         // Templates usually sit beside the opening button's card: search the whole hierarchy.
@@ -140,51 +146,84 @@ UiBuild UiBuilder::build(Transform* parent, const UiNode& root) {
     return out;
 }
 
-GameObject* UiBuilder::make(Transform* parent, const UiNode& n, const std::string& path, Component* controller) {
+GameObject* UiBuilder::make(Transform* parent, const UiNode& n, const std::string& path, std::vector<Component*> controllers) {
+    Made m = makeWidget(parent, n);
+    place(n, *m.obj);
+    look(n, *m.obj, path);
+    textStyle(n, m, path);
+    layout(n, *m.inner);
+    for (const auto& add : n.controllers_) controllers.push_back(add(*m.obj));
+    bindHandlers(n, *m.obj, path, controllers);
+    if (!n.opens_.empty()) {
+        if (n.kind_ != UiKind::Button && n.openOnClick_) error(path, "only a button opens a dialog");
+        else openers_.push_back({m.obj, path, n.opens_, n.openOnClick_});
+    }
+    if (n.popup_ >= 0) m.obj->addComponent<Popup>()->setDimBackground(n.popup_ == 1);
+
+    std::vector<GameObject*> kids;
+    for (const UiNode& c : n.children_) kids.push_back(make(m.inner, c, path + "/" + c.name_, controllers));
+    for (const auto& fn : n.with_) fn(*m.obj);
+    bindFields(n, m, path, controllers, kids);
+    if (n.firstSibling_) m.obj->transform().setAsFirstSibling();
+    if (n.template_ || !n.active_) m.obj->setActive(false);
+    return m.obj;
+}
+
+UiBuilder::Made UiBuilder::makeWidget(Transform* parent, const UiNode& n) const {
     const UiTheme& t = theme_;
     glm::vec4 color = toneColor(t, n.tone_, glm::vec4(0));
     if (n.color_) color = *n.color_;
-    bool hasColor = n.tone_ != UiTone::Default || n.color_;
-    std::string text = n.text_.value_or("");
+    const bool hasColor = n.tone_ != UiTone::Default || n.color_;
+    const std::string text = n.text_.value_or("");
 
-    GameObject* obj = nullptr;
-    Text* label = nullptr;   // the text the key and text style go to
-    Transform* inner = nullptr; // where children go
+    Made m;
     switch (n.kind_) {
-    case UiKind::Object: obj = UiFactory::object(parent, n.name_); break;
-    case UiKind::Image: obj = UiFactory::image(parent, n.name_, hasColor ? color : glm::vec4(1))->gameObject(); break;
+    case UiKind::Object: m.obj = UiFactory::object(parent, n.name_); break;
+    case UiKind::Image: m.obj = UiFactory::image(parent, n.name_, hasColor ? color : glm::vec4(1))->gameObject(); break;
     case UiKind::Panel:
-        obj = UiFactory::panel(parent, n.name_)->gameObject();
-        if (hasColor) obj->getComponent<Image>()->setColor(color);
+        m.obj = UiFactory::panel(parent, n.name_)->gameObject();
+        if (hasColor) m.obj->getComponent<Image>()->setColor(color);
         break;
-    case UiKind::Label:
-        label = UiFactory::label(parent, n.name_, text, n.fontSize_ > 0 ? n.fontSize_ : t.fontSize,
-                                 toneColor(t, n.textTone_, hasColor ? color : t.text), n.align_.value_or(HorizontalAlign::Center));
-        obj = label->gameObject();
+    case UiKind::Label: {
+        const float size = n.fontSize_ > 0 ? n.fontSize_ : t.fontSize;
+        const glm::vec4 ink = toneColor(t, n.textTone_, hasColor ? color : t.text);
+        const HorizontalAlign align = n.align_.value_or(HorizontalAlign::Center);
+        if (n.textMaker_) {
+            m.obj = UiFactory::object(parent, n.name_);
+            m.label = n.textMaker_(*m.obj);
+            m.label->setText(text);
+            m.label->setFontSize(size);
+            m.label->setColor(ink);
+            m.label->setAlignment(align, VerticalAlign::Middle);
+        } else {
+            m.label = UiFactory::label(parent, n.name_, text, size, ink, align);
+        }
+        m.obj = m.label->gameObject();
         break;
+    }
     case UiKind::Button: {
         Button* b = UiFactory::button(parent, n.name_, text, hasColor ? color : t.primary);
-        obj = b->gameObject();
-        label = childComponent<Text>(obj, "Text");
+        m.obj = b->gameObject();
+        m.label = childComponent<Text>(m.obj, "Text");
         b->setInteractable(n.interactable_);
         break;
     }
     case UiKind::Slider: {
         Slider* s = UiFactory::slider(parent, n.name_, n.min_, n.max_, n.value_.value_or(n.min_));
-        obj = s->gameObject();
+        m.obj = s->gameObject();
         s->setInteractable(n.interactable_);
         break;
     }
     case UiKind::Toggle: {
         Toggle* tg = UiFactory::toggle(parent, n.name_, n.value_.value_or(0) != 0);
-        obj = tg->gameObject();
+        m.obj = tg->gameObject();
         tg->setInteractable(n.interactable_);
         break;
     }
     case UiKind::Checkbox: {
         Toggle* tg = UiFactory::checkbox(parent, n.name_, text, n.value_.value_or(0) != 0);
-        obj = tg->gameObject();
-        label = childComponent<Text>(obj, "Label");
+        m.obj = tg->gameObject();
+        m.label = childComponent<Text>(m.obj, "Label");
         tg->setInteractable(n.interactable_);
         break;
     }
@@ -192,40 +231,42 @@ GameObject* UiBuilder::make(Transform* parent, const UiNode& n, const std::strin
         std::vector<std::string> options = n.options_;
         for (const auto& k : n.optionKeys_) options.push_back(Localization::text(k));
         Dropdown* d = UiFactory::dropdown(parent, n.name_, std::move(options));
-        obj = d->gameObject();
+        m.obj = d->gameObject();
         if (n.value_) d->setValueWithoutNotify(static_cast<int>(std::lround(*n.value_)));
         d->setInteractable(n.interactable_);
         break;
     }
     case UiKind::InputField: {
         InputField* f = UiFactory::inputField(parent, n.name_, "");
-        obj = f->gameObject();
-        label = childComponent<Text>(obj, "Text Area/Placeholder");
+        m.obj = f->gameObject();
+        m.label = childComponent<Text>(m.obj, "Text Area/Placeholder");
+        m.entry = childComponent<Text>(m.obj, "Text Area/Text");
         if (n.characterLimit_ > 0) f->setCharacterLimit(n.characterLimit_);
+        if (n.multiLine_) f->setLineType(InputField::LineType::MultiLine);
         f->setInteractable(n.interactable_);
+        // An input field's literal text is its placeholder, like its key.
+        if (n.text_ && m.label) m.label->setText(*n.text_);
         break;
     }
     case UiKind::ScrollView: {
         ScrollRect* s = UiFactory::scrollView(parent, n.name_);
-        obj = s->gameObject();
-        inner = &s->content()->transform();
+        m.obj = s->gameObject();
+        m.inner = &s->content()->transform();
         break;
     }
     case UiKind::ProgressBar: {
         Animator* a = UiFactory::progressBar(parent, n.name_, hasColor ? color : t.success);
-        obj = a->transform().parent()->gameObject();
+        m.obj = a->transform().parent()->gameObject();
         if (n.value_) a->play("Idle", 0, *n.value_);
         break;
     }
     }
-    if (!inner) inner = &obj->transform();
-    if (n.kind_ == UiKind::InputField && n.text_) {
-        // An input field's literal text is its placeholder, like its key.
-        if (label) label->setText(*n.text_);
-    }
+    if (!m.inner) m.inner = &m.obj->transform();
+    return m;
+}
 
-    // Placement.
-    RectTransform* rt = UiFactory::rect(obj);
+void UiBuilder::place(const UiNode& n, GameObject& obj) {
+    RectTransform* rt = UiFactory::rect(&obj);
     if (n.place_) {
         rt->setAnchors(n.place_->anchorMin, n.place_->anchorMax);
         rt->setPivot(n.place_->pivot);
@@ -233,50 +274,69 @@ GameObject* UiBuilder::make(Transform* parent, const UiNode& n, const std::strin
         rt->setAnchoredPosition(n.place_->position);
     }
     if (n.size_) rt->setSizeDelta(*n.size_);
-    if (n.preferred_) obj->addComponent<LayoutElement>(n.preferred_->x, n.preferred_->y);
+    if (n.preferred_) obj.addComponent<LayoutElement>(n.preferred_->x, n.preferred_->y);
+    if (n.rotation_) obj.transform().setLocalEulerAngles({0, 0, *n.rotation_});
+}
 
-    // Look.
-    if (auto* img = obj->getComponent<Image>()) {
-        if (n.radius_) img->setCornerRadius(*n.radius_);
-        if (n.shading_) img->setShading(*n.shading_);
-        if (n.gradient_) img->setGradient(n.gradient_->a, n.gradient_->b);
-        if (n.outline_) img->setOutline(n.outline_->color, n.outline_->width);
-        if (n.shadow_) img->setShadow(n.shadow_->color, n.shadow_->offset, n.shadow_->blur);
-        if (!n.sprite_.empty()) {
-            if (!img->loadSprite(n.sprite_)) error(path, "no sprite \"" + n.sprite_ + "\"");
-            img->setPreserveAspect(n.preserveAspect_);
-        }
-        if (!n.raycast_) img->setRaycastTarget(false);
+void UiBuilder::look(const UiNode& n, GameObject& obj, const std::string& path) {
+    auto* img = obj.getComponent<Image>();
+    if (!img) {
+        if (!n.sprite_.empty() || n.drawnSprite_) error(path, "only an image, a button or a panel shows a sprite");
+        return;
     }
-    if (label) {
-        if (n.kind_ != UiKind::Label) {
-            if (n.fontSize_ > 0) label->setFontSize(n.fontSize_);
-            if (n.textTone_ != UiTone::Default || n.textColor_)
-                label->setColor(n.textColor_.value_or(toneColor(t, n.textTone_, t.text)));
-        } else if (n.textColor_) {
-            label->setColor(*n.textColor_);
-        }
-        if (n.bold_) label->setBold(*n.bold_);
-        if (n.align_ && n.kind_ != UiKind::Label) label->setAlignment(*n.align_, n.valign_);
-        if (n.kind_ == UiKind::Label) label->setAlignment(n.align_.value_or(HorizontalAlign::Center), n.valign_);
-        if (n.wrap_) label->setWrap(*n.wrap_);
-        if (n.lineSpacing_ > 0) label->setLineSpacing(n.lineSpacing_);
-        if (!n.key_.empty()) label->gameObject()->addComponent<LocalizedText>(n.key_);
-    } else if (!n.key_.empty()) {
-        error(path, "a " + std::string(n.kind_ == UiKind::Object ? "group" : "widget") + " of this kind has no text for key \"" +
-                        n.key_ + "\"");
-    }
+    if (n.radius_) img->setCornerRadius(*n.radius_);
+    if (n.shading_) img->setShading(*n.shading_);
+    if (n.gradient_) img->setGradient(n.gradient_->a, n.gradient_->b);
+    if (n.outline_) img->setOutline(n.outline_->color, n.outline_->width);
+    if (n.shadow_) img->setShadow(n.shadow_->color, n.shadow_->offset, n.shadow_->blur);
+    if (!n.sprite_.empty() && !img->loadSprite(n.sprite_)) error(path, "no sprite \"" + n.sprite_ + "\"");
+    if (n.drawnSprite_) img->setSprite(n.drawnSprite_);
+    if (n.preserveAspect_) img->setPreserveAspect(*n.preserveAspect_);
+    if (!n.raycast_) img->setRaycastTarget(false);
+}
 
-    // Layout group.
+void UiBuilder::textStyle(const UiNode& n, const Made& m, const std::string& path) {
+    Text* label = m.label;
+    if (!label) {
+        if (!n.key_.empty())
+            error(path, "a " + std::string(n.kind_ == UiKind::Object ? "group" : "widget") + " of this kind has no text for key \"" +
+                            n.key_ + "\"");
+        if (n.textInsets_ || n.bestFit_ || n.truncate_) error(path, "a widget of this kind has no text to style");
+        return;
+    }
+    const UiTheme& t = theme_;
+    const bool ownText = n.kind_ == UiKind::Label;
+    if (!ownText) {
+        if (n.fontSize_ > 0) label->setFontSize(n.fontSize_);
+        if (n.textTone_ != UiTone::Default || n.textColor_) label->setColor(n.textColor_.value_or(toneColor(t, n.textTone_, t.text)));
+    } else if (n.textColor_) {
+        label->setColor(*n.textColor_);
+    }
+    // An input field's entered text lines up with its placeholder.
+    for (Text* part : {label, m.entry}) {
+        if (!part) continue;
+        if (ownText) part->setAlignment(n.align_.value_or(HorizontalAlign::Center), n.valign_);
+        else if (n.align_) part->setAlignment(*n.align_, n.valign_);
+        if (n.wrap_) part->setWrap(*n.wrap_);
+        if (n.textInsets_ && !ownText) UiFactory::rect(part->gameObject())->stretch(*n.textInsets_);
+    }
+    if (n.bold_) label->setBold(*n.bold_);
+    if (n.lineSpacing_ > 0) label->setLineSpacing(n.lineSpacing_);
+    if (n.bestFit_) label->setBestFit(true, *n.bestFit_);
+    if (n.truncate_) label->setTruncate(*n.truncate_);
+    if (!n.key_.empty()) label->gameObject()->addComponent<LocalizedText>(n.key_);
+}
+
+void UiBuilder::layout(const UiNode& n, Transform& inner) {
     switch (n.layout_.type) {
     case UiLayout::Type::None: break;
     case UiLayout::Type::Column:
     case UiLayout::Type::Row: {
         LinearLayoutGroup* g = nullptr;
         if (n.layout_.type == UiLayout::Type::Column)
-            g = inner->gameObject()->addComponent<VerticalLayoutGroup>();
+            g = inner.gameObject()->addComponent<VerticalLayoutGroup>();
         else
-            g = inner->gameObject()->addComponent<HorizontalLayoutGroup>();
+            g = inner.gameObject()->addComponent<HorizontalLayoutGroup>();
         g->setPadding(n.layout_.padding);
         g->setSpacing(n.layout_.spacing);
         g->setChildControlSize(n.layout_.controlWidth, n.layout_.controlHeight);
@@ -284,7 +344,7 @@ GameObject* UiBuilder::make(Transform* parent, const UiNode& n, const std::strin
         break;
     }
     case UiLayout::Type::Grid: {
-        auto* g = inner->gameObject()->addComponent<GridLayoutGroup>();
+        auto* g = inner.gameObject()->addComponent<GridLayoutGroup>();
         g->setPadding(n.layout_.padding);
         g->setCellSize(n.layout_.cellSize);
         g->setSpacing(n.layout_.gridSpacing);
@@ -292,43 +352,31 @@ GameObject* UiBuilder::make(Transform* parent, const UiNode& n, const std::strin
         break;
     }
     }
-
-    if (n.controller_) controller = n.controller_(*obj);
-    bind(n, *obj, path, controller);
-    if (!n.opens_.empty()) {
-        if (n.kind_ != UiKind::Button && n.openOnClick_) error(path, "only a button opens a dialog");
-        else openers_.push_back({obj, path, n.opens_, n.openOnClick_});
-    }
-
-    for (const UiNode& c : n.children_) make(inner, c, path + "/" + c.name_, controller);
-    for (const auto& fn : n.with_) fn(*obj);
-    if (n.template_ || !n.active_) obj->setActive(false);
-    return obj;
 }
 
-void UiBuilder::bind(const UiNode& n, GameObject& obj, const std::string& path, Component* controller) {
-    auto check = [&](const std::string& method, const char* what) -> bool {
-        if (method.empty()) return false;
-        if (!controller) {
+void UiBuilder::bindHandlers(const UiNode& n, GameObject& obj, const std::string& path, const std::vector<Component*>& controllers) {
+    // The nearest controller that declares the method; error lines name the nearest one.
+    auto target = [&](const std::string& method, const char* what) -> Component* {
+        if (method.empty()) return nullptr;
+        if (controllers.empty()) {
             error(path, std::string(what) + " handler \"" + method + "\" but no controller");
-            return false;
+            return nullptr;
         }
-        if (!controller->methods().find(method)) {
-            error(path, "no method \"" + method + "\" on " + controller->typeName());
-            return false;
-        }
-        return true;
+        for (auto it = controllers.rbegin(); it != controllers.rend(); ++it)
+            if ((*it)->methods().find(method)) return *it;
+        error(path, "no method \"" + method + "\" on " + controllers.back()->typeName());
+        return nullptr;
     };
-    if (check(n.onClick_, "click")) {
+    if (Component* c = target(n.onClick_, "click")) {
         if (auto* b = obj.getComponent<Button>()) {
-            auto call = caller(controller, n.onClick_);
+            auto call = caller(c, n.onClick_);
             b->onClick.addListener([call] { call({}); });
         } else {
             error(path, "only a button has a click handler (\"" + n.onClick_ + "\")");
         }
     }
-    if (check(n.onChange_, "change")) {
-        auto call = caller(controller, n.onChange_);
+    if (Component* c = target(n.onChange_, "change")) {
+        auto call = caller(c, n.onChange_);
         if (auto* s = obj.getComponent<Slider>())
             s->onValueChanged.addListener([call](float v) { call(valueText(v)); });
         else if (auto* t = obj.getComponent<Toggle>())
@@ -340,14 +388,53 @@ void UiBuilder::bind(const UiNode& n, GameObject& obj, const std::string& path, 
         else
             error(path, "this widget has no change handler (\"" + n.onChange_ + "\")");
     }
-    if (check(n.onSubmit_, "submit")) {
+    if (Component* c = target(n.onSubmit_, "submit")) {
         if (auto* f = obj.getComponent<InputField>()) {
-            auto call = caller(controller, n.onSubmit_);
+            auto call = caller(c, n.onSubmit_);
             f->onEndEdit.addListener([call](const std::string& v) { call(v); });
         } else {
             error(path, "only an input field has a submit handler (\"" + n.onSubmit_ + "\")");
         }
     }
 }
+
+void UiBuilder::bindFields(const UiNode& n, const Made& m, const std::string& path, const std::vector<Component*>& controllers,
+                           const std::vector<GameObject*>& kids) {
+    if (n.fields_.empty()) return;
+    // The widget's own parts: everything under the object that no child node built.
+    auto partSearch = [&](const std::function<Component*(GameObject&)>& has) -> Component* {
+        std::vector<Transform*> queue{&m.obj->transform()};
+        for (size_t i = 0; i < queue.size(); ++i) {
+            Transform* t = queue[i];
+            for (int k = 0; k < t->childCount(); ++k) {
+                GameObject* child = t->child(k)->gameObject();
+                if (std::find(kids.begin(), kids.end(), child) != kids.end()) continue;
+                if (Component* c = has(*child)) return c;
+                queue.push_back(t->child(k));
+            }
+        }
+        return nullptr;
+    };
+    UiFieldSite site{controllers, *m.obj, m.label, partSearch};
+    for (const auto& fill : n.fields_)
+        if (std::string problem = fill(site); !problem.empty()) error(path, problem);
+}
+
+namespace detail {
+
+std::string uiTypeLabel(const std::type_info& type) {
+    std::string name = type.name();
+#if __has_include(<cxxabi.h>)
+    int status = 0;
+    if (char* plain = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status)) {
+        if (status == 0) name = plain;
+        std::free(plain);
+    }
+#endif
+    const size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+} // namespace detail
 
 } // namespace engine

@@ -40,10 +40,19 @@
 /// index), std::string (input field; also onSubmit). Declare them with engine::method(name,
 /// &C::fn) for any of these signatures: the method table carries the value as its text
 /// argument (shortest round-trip text for floats, "1"/"0" for bools) and method() turns it
-/// back. Handlers bind to the nearest controller above them (a node's controller<T>(), else
-/// the builder's controller()); every name is checked while building, and a missing one is
-/// an error "screen \"S\": Path/To/Widget: no method \"name\" on Controller". A node's
+/// back. Handlers bind to the nearest controller above them that declares the name (a node's
+/// controller<T>(), else the builder's controller()); every name is checked while building,
+/// and a missing one is an error "screen \"S\": Path/To/Widget: no method \"name\" on
+/// Controller" naming the nearest controller. A node's
 /// controller is added before the node's children are built: look widgets up in start().
+///
+/// Fields: a node names the controller field it fills, `.bind(&VolumeDialog::okBtn)` for an
+/// `engine::Ref<engine::Button> okBtn;`, and the builder writes the node's widget into the
+/// nearest controller of that class (a node's controller<T>() or the builder's); a Text field
+/// takes the node's text (a button's label, an input field's placeholder), a GameObject field
+/// the object. No such controller above, or no such widget on the node, is an error line like
+/// a handler's, so the walk over every scene reports it; `.set(&C::member, value)` writes data.
+/// Fields are filled after the node's children and `with()` calls, before the copy is made.
 ///
 /// Objects carry the node names, so Transform::find("Card/OK") and SceneSearch::FindDeep
 /// reach them. Templates are built inactive; handles captured by their listeners (the
@@ -58,6 +67,7 @@
 
 namespace engine {
 
+class Text;
 class Transform;
 
 /// What a build made: the root object, and the errors (empty when all is well).
@@ -72,9 +82,10 @@ public:
     /// `screen` names the screen in error messages; the widgets take `theme`'s look.
     UiBuilder(std::string screen, const UiTheme& theme) : screen_(std::move(screen)), theme_(theme) {}
 
-    /// The controller of handlers that have no node controller above them.
+    /// A controller outside the tree (on the scene's camera, say) for the handlers and fields
+    /// that no node controller above them takes; call again for another one.
     UiBuilder& controller(Component* c) {
-        controller_ = c;
+        if (c) controllers_.push_back(c);
         return *this;
     }
 
@@ -86,13 +97,29 @@ public:
     static std::string valueText(float v);
 
 private:
-    GameObject* make(Transform* parent, const UiNode& n, const std::string& path, Component* controller);
-    void bind(const UiNode& n, GameObject& obj, const std::string& path, Component* controller);
+    /// A widget as made: its object, the text its key and text style go to (an input field's
+    /// placeholder, with `entry` its entered text), and where its children go.
+    struct Made {
+        GameObject* obj = nullptr;
+        Text* label = nullptr;
+        Text* entry = nullptr;
+        Transform* inner = nullptr;
+    };
+
+    GameObject* make(Transform* parent, const UiNode& n, const std::string& path, std::vector<Component*> controllers);
+    Made makeWidget(Transform* parent, const UiNode& n) const;
+    static void place(const UiNode& n, GameObject& obj);
+    void look(const UiNode& n, GameObject& obj, const std::string& path);
+    void textStyle(const UiNode& n, const Made& m, const std::string& path);
+    static void layout(const UiNode& n, Transform& inner);
+    void bindHandlers(const UiNode& n, GameObject& obj, const std::string& path, const std::vector<Component*>& controllers);
+    void bindFields(const UiNode& n, const Made& m, const std::string& path, const std::vector<Component*>& controllers,
+                    const std::vector<GameObject*>& kids);
     void error(const std::string& path, const std::string& what);
 
     std::string screen_;
     const UiTheme& theme_;
-    Component* controller_ = nullptr;
+    std::vector<Component*> controllers_;
     std::vector<std::string> errors_;
     struct Opener {
         GameObject* button;

@@ -5,19 +5,60 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/text/TextSettings.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 
 class Component;
 class GameObject;
+class Text;
+
+/// What a field binding sees while the builder fills a controller's field from a node.
+struct UiFieldSite {
+    const std::vector<Component*>& controllers; ///< the controllers above and on the node, innermost last
+    GameObject& object;                         ///< the node's object
+    Text* label;                                ///< the text the node's key goes to, or null
+    /// The first component of a type on the widget's own parts (not on its node children).
+    std::function<Component*(const std::function<Component*(GameObject&)>&)> partSearch;
+};
+
+namespace detail {
+/// A readable class name ("Dialog_Setting", "Button") for error lines.
+std::string uiTypeLabel(const std::type_info& type);
+
+/// The nearest controller of class C in `controllers` (innermost last), or null.
+template <class C>
+C* nearestController(const std::vector<Component*>& controllers) {
+    for (auto it = controllers.rbegin(); it != controllers.rend(); ++it)
+        if (auto* c = dynamic_cast<C*>(*it)) return c;
+    return nullptr;
+}
+
+/// What a field of type Ref<W> takes from a node: the object itself, the node's text, the
+/// object's own W, else the first W on the widget's parts.
+template <class W>
+W* fieldTarget(UiFieldSite& site) {
+    if constexpr (std::is_same_v<W, GameObject>) {
+        return &site.object;
+    } else {
+        if constexpr (std::is_base_of_v<Text, W>)
+            if (auto* t = dynamic_cast<W*>(site.label)) return t;
+        if (W* w = site.object.getComponent<W>()) return w;
+        return static_cast<W*>(site.partSearch([](GameObject& o) -> Component* { return o.getComponent<W>(); }));
+    }
+}
+} // namespace detail
 
 /// What a node becomes (each maps onto one UiFactory widget).
 enum class UiKind {
@@ -98,6 +139,22 @@ public:
     UiNode& align(HorizontalAlign h, VerticalAlign v = VerticalAlign::Middle) { align_ = h; valign_ = v; return *this; }
     UiNode& wrap(bool on) { wrap_ = on; return *this; }
     UiNode& lineSpacing(float s) { lineSpacing_ = s; return *this; }
+    /// One line that shrinks down to `minSize` to fit its rect.
+    UiNode& bestFit(float minSize) { bestFit_ = minSize; return *this; }
+    /// Cut short with an ellipsis when it does not fit.
+    UiNode& truncate(bool on = true) { truncate_ = on; return *this; }
+    /// A button's label (or a checkbox's, an input field's texts): inset (left, bottom, right,
+    /// top) from the widget's edges.
+    UiNode& textInsets(glm::vec4 insets) { textInsets_ = insets; return *this; }
+    /// An input field that takes several lines (Enter breaks the line).
+    UiNode& multiLine(bool on = true) { multiLine_ = on; return *this; }
+    /// A label drawn by a text component of its own (a Text subclass with links, say); the
+    /// text settings of this node apply to it, and it keeps its own press handling.
+    template <class T>
+    UiNode& textAs() {
+        textMaker_ = [](GameObject& o) -> Text* { return o.template addComponent<T>(); };
+        return *this;
+    }
     UiNode& radius(float r) { radius_ = r; return *this; }
     UiNode& shading(float s) { shading_ = s; return *this; }
     UiNode& gradient(glm::vec4 top, glm::vec4 bottom) { gradient_ = {top, bottom}; return *this; }
@@ -105,8 +162,16 @@ public:
     UiNode& shadow(glm::vec4 c, glm::vec2 offset, float blur) { shadow_ = Shadow{c, offset, blur}; return *this; }
     /// A sprite from assets (images, buttons, panels).
     UiNode& sprite(std::string path, bool preserveAspect = true) { sprite_ = std::move(path); preserveAspect_ = preserveAspect; return *this; }
+    /// A sprite drawn by the game's code (images, buttons, panels).
+    UiNode& sprite(SpritePtr drawn) { drawnSprite_ = std::move(drawn); return *this; }
+    /// Keeps a sprite's (or a coloured image's) aspect when its rect has another one.
+    UiNode& preserveAspect(bool on = true) { preserveAspect_ = on; return *this; }
     /// Presses pass through (images, labels always do).
     UiNode& passThrough() { raycast_ = false; return *this; }
+    /// Turned by `degrees` about the screen's normal (counter-clockwise).
+    UiNode& rotation(float degrees) { rotation_ = degrees; return *this; }
+    /// Drawn first among its siblings, under the widget's own parts (a button's label, say).
+    UiNode& firstSibling() { firstSibling_ = true; return *this; }
 
     // --- Text: a key of the text tables (kept in the current language) or a literal ---
     /// Label: its text; button: its "Text"; checkbox: its "Label"; input field: its placeholder.
@@ -125,6 +190,9 @@ public:
     UiNode& interactable(bool on) { interactable_ = on; return *this; }
     /// A dialog template: built, then left inactive for a PopupOpener to copy.
     UiNode& asTemplate() { template_ = true; return *this; }
+    /// A card that opens and closes with the popup animation where it stands (no copy);
+    /// `dimBackground` darkens what lies behind it while it is open.
+    UiNode& asPopup(bool dimBackground = true) { popup_ = dimBackground ? 1 : 0; return *this; }
     UiNode& inactive() { active_ = false; return *this; }
 
     // --- Wiring: names of methods in the controller's method table ---
@@ -137,13 +205,44 @@ public:
     /// Puts a PopupOpener of that template on the object (a button, say) without opening it on
     /// click: the controller opens it (after writing data into the template, say).
     UiNode& opener(std::string templateName) { opens_ = std::move(templateName); openOnClick_ = false; return *this; }
-    /// Adds a component of type T to this object; handlers in this subtree bind to it.
+    /// Adds a component of type T to this object. Handlers in this subtree bind to the nearest
+    /// controller that declares them, fields to the nearest controller of their class; a node
+    /// may carry several (the first one named in error lines).
     template <class T>
     UiNode& controller() {
-        controller_ = [](GameObject& o) -> Component* { return o.template addComponent<T>(); };
+        controllers_.push_back([](GameObject& o) -> Component* { return o.template addComponent<T>(); });
         return *this;
     }
-    /// Runs after the object and its children are built (a component or tweak of its own).
+    /// Fills the field of the nearest controller of class C with this node's W: its object
+    /// (W = GameObject), its text (a Text field: a label, a button's or checkbox's label, an
+    /// input field's placeholder), its own W, or the W on one of the widget's parts (a
+    /// progress bar's Animator, say). No such controller above, or no W here, is an error.
+    template <class C, class W>
+    UiNode& bind(Ref<W> C::*field) {
+        fields_.push_back([field](UiFieldSite& site) -> std::string {
+            C* owner = detail::nearestController<C>(site.controllers);
+            if (!owner) return "no " + detail::uiTypeLabel(typeid(C)) + " above to fill with a " + detail::uiTypeLabel(typeid(W));
+            W* target = detail::fieldTarget<W>(site);
+            if (!target) return "no " + detail::uiTypeLabel(typeid(W)) + " here for a field of " + detail::uiTypeLabel(typeid(C));
+            owner->*field = target;
+            return {};
+        });
+        return *this;
+    }
+    /// Writes `value` into a plain field of the nearest controller of class C (data a dialog
+    /// template carries, say); no such controller above is an error.
+    template <class C, class V, class U>
+    UiNode& set(V C::*field, U value) {
+        fields_.push_back([field, value = V(std::move(value))](UiFieldSite& site) -> std::string {
+            C* owner = detail::nearestController<C>(site.controllers);
+            if (!owner) return "no " + detail::uiTypeLabel(typeid(C)) + " above to set a value on";
+            owner->*field = value;
+            return {};
+        });
+        return *this;
+    }
+    /// Runs after the object and its children are built, before its fields are bound (a
+    /// component or tweak of its own that no property covers).
     UiNode& with(std::function<void(GameObject&)> fn) { with_.push_back(std::move(fn)); return *this; }
 
     // --- Structure ---
@@ -182,8 +281,17 @@ private:
     std::optional<Outline> outline_;
     std::optional<Shadow> shadow_;
     std::string sprite_;
-    bool preserveAspect_ = true;
+    SpritePtr drawnSprite_;
+    std::optional<bool> preserveAspect_;
     bool raycast_ = true;
+    std::optional<float> rotation_;
+    bool firstSibling_ = false;
+    std::optional<float> bestFit_;
+    std::optional<bool> truncate_;
+    std::optional<glm::vec4> textInsets_;
+    bool multiLine_ = false;
+    std::function<Text*(GameObject&)> textMaker_;
+    int popup_ = -1; // -1 none, 0 no dimming, 1 dimming
     std::string key_;
     std::optional<std::string> text_;
     float min_ = 0, max_ = 1;
@@ -196,7 +304,8 @@ private:
     bool active_ = true;
     std::string onClick_, onChange_, onSubmit_, opens_;
     bool openOnClick_ = true;
-    std::function<Component*(GameObject&)> controller_;
+    std::vector<std::function<Component*(GameObject&)>> controllers_;
+    std::vector<std::function<std::string(UiFieldSite&)>> fields_;
     std::vector<std::function<void(GameObject&)>> with_;
     UiLayout layout_{};
     std::vector<UiNode> children_;

@@ -1,5 +1,6 @@
 // Screens built from value trees: names, handler wiring (checked against the controller's
-// method table), silent setters and dialog templates copied by the popup opener.
+// method table), controller fields filled from the nodes, the node properties, silent
+// setters and dialog templates copied by the popup opener.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,9 +10,14 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Popup.h"
+#include "engine/ui/PopupOpener.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -75,6 +81,49 @@ public:
         return table;
     }
 };
+
+/// A controller whose widgets the tree hands it.
+class Card final : public engine::Behaviour {
+    GM_COMPONENT(Card)
+public:
+    engine::Ref<engine::Button> okBtn;
+    engine::Ref<engine::Text> okText;
+    engine::Ref<engine::Text> title;
+    engine::Ref<engine::GameObject> badge;
+    engine::Ref<engine::Animator> bar_ani;
+    engine::Ref<engine::Text> nameHint;
+    std::string kind;
+    int clicks = 0;
+    void ok() { ++clicks; }
+    const engine::MethodTable& methods() const override {
+        static const engine::MethodTable table{engine::method("ok", &Card::ok)};
+        return table;
+    }
+};
+
+/// A second controller on the same card, with methods of its own.
+class Footer final : public engine::Behaviour {
+    GM_COMPONENT(Footer)
+public:
+    engine::Ref<engine::Button> more;
+    int presses = 0;
+    void onMore() { ++presses; }
+    const engine::MethodTable& methods() const override {
+        static const engine::MethodTable table{engine::method("onMore", &Footer::onMore)};
+        return table;
+    }
+};
+
+UiNode card() {
+    return panel("Card").size(600, 700).controller<Card>().controller<Footer>().set(&Card::kind, "gywm").children({
+        label("Title").text("Hello").bind(&Card::title).at({0.5f, 1}, {0, -40}, {500, 60}),
+        image("Badge").bind(&Card::badge).at({0, 1}, {60, -60}, {60, 60}),
+        progressBar("Bar").value(0.5f).bind(&Card::bar_ani).at({0.5f, 0.5f}, {0, 100}, {400, 30}),
+        inputField("Name").text("Your name").bind(&Card::nameHint).at({0.5f, 0.5f}, {0, 0}, {400, 80}),
+        button("OK").text("OK").onClick("ok").bind(&Card::okBtn).bind(&Card::okText).at({0.5f, 0}, {-150, 40}, {260, 88}),
+        button("More").text("More").onClick("onMore").bind(&Footer::more).at({0.5f, 0}, {150, 40}, {260, 88}),
+    });
+}
 
 class UiBuilderTest : public ui_test::UiTest {};
 
@@ -161,6 +210,107 @@ TEST_F(UiBuilderTest, AHandlerWithoutAMethodIsAnErrorNamingScreenPathAndName) {
     ASSERT_EQ(bare.errors.size(), 2u);
     EXPECT_NE(bare.errors[0].find("Bar/Go: click handler \"go\" but no controller"), std::string::npos) << bare.errors[0];
     EXPECT_NE(bare.errors[1].find("Bar/Help: no template \"HelpDialog\""), std::string::npos) << bare.errors[1];
+}
+
+TEST_F(UiBuilderTest, FieldsAreFilledFromTheirNodesAndHandlersReachTheControllerThatDeclaresThem) {
+    engine::UiBuild built = UiBuilder("Card", kTheme).build(root(), card());
+    ASSERT_TRUE(built.ok()) << (built.errors.empty() ? "" : built.errors[0]);
+    auto* c = built.root->getComponent<Card>();
+    auto* footer = built.root->getComponent<Footer>();
+    ASSERT_TRUE(c && footer);
+    engine::Transform& r = built.root->transform();
+    EXPECT_EQ(c->okBtn.get(), r.find("OK")->gameObject()->getComponent<engine::Button>());
+    EXPECT_EQ(c->okText.get(), r.find("OK/Text")->gameObject()->getComponent<engine::Text>()) << "a button's text is its label";
+    EXPECT_EQ(c->title.get(), r.find("Title")->gameObject()->getComponent<engine::Text>());
+    EXPECT_EQ(c->badge.get(), r.find("Badge")->gameObject());
+    EXPECT_EQ(c->bar_ani.get(), r.find("Bar/Bar")->gameObject()->getComponent<engine::Animator>()) << "found on the widget's parts";
+    ASSERT_TRUE(c->nameHint);
+    EXPECT_EQ(c->nameHint->text(), "Your name") << "an input field's text is its placeholder";
+    EXPECT_EQ(c->kind, "gywm");
+    EXPECT_EQ(footer->more.get(), r.find("More")->gameObject()->getComponent<engine::Button>());
+
+    run.step();
+    tap(c->okBtn.get());
+    tap(footer->more.get());
+    EXPECT_EQ(c->clicks, 1);
+    EXPECT_EQ(footer->presses, 1);
+}
+
+TEST_F(UiBuilderTest, AFieldWithoutItsControllerOrWidgetIsAnErrorNamingScreenAndPath) {
+    engine::LogCapture log;
+    engine::UiBuild built = UiBuilder("Card", kTheme).build(root(), card().add(object("Footer").children({
+        label("Caption").text("x").bind(&Card::okBtn),     // a label is no button
+        object("Group").bind(&Card::title),                 // a group has no text
+    })));
+    engine::UiBuild stray = UiBuilder("Stray", kTheme).build(root(), object("Row").children({
+        button("OK").bind(&Card::okBtn),                      // no Card above
+        object("Note").set(&Card::kind, std::string("x")),
+    }));
+    EXPECT_EQ(built.errors, (std::vector<std::string>{
+                                "screen \"Card\": Card/Footer/Caption: no Button here for a field of Card",
+                                "screen \"Card\": Card/Footer/Group: no Text here for a field of Card",
+                            }));
+    EXPECT_EQ(stray.errors, (std::vector<std::string>{
+                                "screen \"Stray\": Row/OK: no Card above to fill with a Button",
+                                "screen \"Stray\": Row/Note: no Card above to set a value on",
+                            }));
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 4);
+}
+
+TEST_F(UiBuilderTest, ACopiedTemplatesFieldsPointAtTheCopysOwnWidgets) {
+    UiNode screen = object("Screen").stretch().children({
+        button("Open").text("Open").opener("Card").at({0.5f, 0}, {0, 100}, {300, 88}),
+        card().asTemplate(),
+    });
+    engine::UiBuild built = UiBuilder("Screen", kTheme).build(root(), screen);
+    ASSERT_TRUE(built.ok());
+    run.step();
+    engine::GameObject* copy = root()->find("Screen/Open")->gameObject()->getComponent<engine::PopupOpener>()->open();
+    ASSERT_NE(copy, nullptr);
+    auto* c = copy->getComponent<Card>();
+    EXPECT_EQ(c->okBtn.get(), copy->transform().find("OK")->gameObject()->getComponent<engine::Button>());
+    EXPECT_EQ(c->badge.get(), copy->transform().find("Badge")->gameObject());
+    EXPECT_EQ(c->kind, "gywm");
+}
+
+TEST_F(UiBuilderTest, NodePropertiesTurnInsetOrderAndStyleTheWidgets) {
+    auto drawn = std::make_shared<engine::Sprite>("drawn", nullptr);
+    engine::UiBuild built = UiBuilder("Props", kTheme).build(root(), object("Props").stretch().children({
+        button("Video").text("Watch").textInsets({96, 0, 24, 0}).at({0.5f, 0.5f}, {0, 0}, {400, 88}).children({
+            image("icon").sprite(drawn).preserveAspect().rotation(45).firstSibling().at({0, 0.5f}, {22, 0}, {68, 68}),
+        }),
+        label("Number").text("Vip12").bestFit(18).truncate().at({0.5f, 1}, {0, -100}, {60, 60}),
+        inputField("Message").multiLine().align(engine::HorizontalAlign::Left, engine::VerticalAlign::Top).wrap(true)
+            .at({0.5f, 0.5f}, {0, -200}, {400, 200}),
+        panel("Win").asPopup(false).at({0.5f, 0}, {0, 40}, {400, 200}),
+    }));
+    ASSERT_TRUE(built.ok()) << (built.errors.empty() ? "" : built.errors[0]);
+    engine::Transform& r = built.root->transform();
+    engine::Transform* video = r.find("Video");
+    EXPECT_EQ(video->child(0)->gameObject()->name(), "icon") << "the icon goes under the label";
+    auto* icon = video->child(0)->gameObject()->getComponent<engine::Image>();
+    EXPECT_EQ(icon->sprite(), engine::SpritePtr(drawn));
+    EXPECT_NEAR(video->child(0)->localEulerAngles().z, 45.0f, 1e-3f);
+    auto* caption = engine::RectTransform::of(*r.find("Video/Text")->gameObject());
+    EXPECT_EQ(caption->sizeDelta(), glm::vec2(-120, 0)) << "96 from the left, 24 from the right";
+    EXPECT_EQ(caption->anchoredPosition(), glm::vec2(36, 0));
+
+    auto* message = r.find("Message")->gameObject()->getComponent<engine::InputField>();
+    EXPECT_EQ(message->lineType(), engine::InputField::LineType::MultiLine);
+    for (const char* part : {"Message/Text Area/Text", "Message/Text Area/Placeholder"}) {
+        auto* t = r.find(part)->gameObject()->getComponent<engine::Text>();
+        EXPECT_EQ(t->horizontalAlign(), engine::HorizontalAlign::Left) << part;
+        EXPECT_EQ(t->verticalAlign(), engine::VerticalAlign::Top) << part;
+        EXPECT_TRUE(t->wrap()) << part;
+    }
+    auto* popup = r.find("Win")->gameObject()->getComponent<engine::Popup>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->dimBackground());
+
+    // Styling a text where there is none is an error, like a key.
+    engine::LogCapture log;
+    engine::UiBuild bad = UiBuilder("Props", kTheme).build(root(), image("Plain").textInsets({1, 1, 1, 1}));
+    EXPECT_EQ(bad.errors, std::vector<std::string>{"screen \"Props\": Plain: a widget of this kind has no text to style"});
 }
 
 TEST_F(UiBuilderTest, ATemplateCopyCallsItsOwnControllerAndTheTemplateStaysHidden) {
