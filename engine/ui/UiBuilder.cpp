@@ -111,11 +111,24 @@ void UiBuilder::error(const std::string& path, const std::string& what) {
     errors_.push_back(std::move(line));
 }
 
+GameObject* UiBuild::get(std::string_view path) {
+    Transform* t = root ? root->transform().find(path) : nullptr;
+    if (!t) missing(path, "nothing here");
+    return t ? t->gameObject() : nullptr;
+}
+
+void UiBuild::missing(std::string_view path, const std::string& what) {
+    std::string line = "screen \"" + screen + "\": " + (root ? root->name() + "/" : std::string()) + std::string(path) + ": " + what;
+    Log::error(line);
+    errors.push_back(std::move(line));
+}
+
 UiBuild UiBuilder::build(Transform* parent, const UiNode& root) {
     ThemeScope scope(theme_);
     errors_.clear();
     openers_.clear();
     UiBuild out;
+    out.screen = screen_;
     out.root = make(parent, root, root.name_, controllers_);
     for (const Opener& o : openers_) {
         Transform* found = nullptr;

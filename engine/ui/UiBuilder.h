@@ -60,6 +60,7 @@
 /// Initial values are set without notifying; controllers put values loaded from the store
 /// with the widgets' setValueWithoutNotify/setIsOnWithoutNotify/setTextWithoutNotify.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui/UiNode.h"
@@ -74,7 +75,23 @@ class Transform;
 struct UiBuild {
     GameObject* root = nullptr;
     std::vector<std::string> errors;
+    std::string screen;
     bool ok() const { return root && errors.empty(); }
+
+    /// The object at `path` under the root, for code that needs one outside a controller's
+    /// fields (an opener on the camera, say); a missing one is an error like the builder's.
+    GameObject* get(std::string_view path);
+    /// The T on that object; a missing one is an error too.
+    template <class T>
+    T* get(std::string_view path) {
+        GameObject* o = get(path);
+        T* c = o ? o->template getComponent<T>() : nullptr;
+        if (o && !c) missing(path, "no " + detail::uiTypeLabel(typeid(T)));
+        return c;
+    }
+
+private:
+    void missing(std::string_view path, const std::string& what);
 };
 
 class UiBuilder {

@@ -20,6 +20,12 @@ public:
     engine::Ref<engine::GameObject> links;
     engine::Ref<engine::Button> yinsiBtn, xieyiBtn;
 
+    /// Open the policy / the agreement in the main menu's document dialog (their buttons).
+    void privacyClick();
+    void agreementClick();
+
+    const engine::MethodTable& methods() const override;
+
 protected:
     void start() override;
 };
