@@ -100,6 +100,18 @@ void buildPenModeOffer(GameObject& canvas) {
     engine::UiBuilder("BoardScene", engine::UiTheme::standard()).build(&canvas.transform(), node);
 }
 
+/// The pill at the top with the tiles left on the whole board.
+void buildTilesLeft(GameObject& canvas) {
+    namespace ui = engine::ui;
+    const engine::UiNode pill = ui::image("tiles left").color({1.0f, 1.0f, 1.0f, 0.9f}).radius(26)
+        .shadow({0, 0, 0, 0.18f}, {0, -3}, 10).passThrough().at({0.5f, 1.0f}, {0, -52}, {200, 56}).children({
+            ui::label("gem").text("\u25C6").fontSize(30).textColor({0.85f, 0.3f, 0.45f, 1}).at({0, 0.5f}, {34, 0}, {40, 50}),
+            ui::label("count").text("").fontSize(32).textColor({0.25f, 0.22f, 0.26f, 1}).bold().wrap(false).bestFit(16)
+                .stretch({60, 0, 12, 0}).controller<TilesLeft>(),
+        });
+    engine::UiBuilder("BoardScene", engine::UiTheme::standard()).build(&canvas.transform(), pill);
+}
+
 } // namespace
 
 glm::vec3 boardPenStart(const Picture& picture) {
@@ -284,19 +296,7 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
     for (int k = 1; k <= n; ++k) colours.push_back(colourOf(picture.colour(k)));
     colors->addComponent<BoardLook>(tileMaterials, colours);
 
-    // The tiles left on the whole board, at the top.
-    engine::Image* leftPill = UiFactory::image(&canvas->transform(), "tiles left", {1.0f, 1.0f, 1.0f, 0.9f}, 26);
-    UiFactory::rect(leftPill)->place({0.5f, 1.0f}, {0, -52}, {200, 56});
-    leftPill->setShadow({0, 0, 0, 0.18f}, {0, -3}, 10);
-    leftPill->setRaycastTarget(false);
-    engine::Text* gemIcon = UiFactory::label(&leftPill->transform(), "gem", "\u25C6", 30, {0.85f, 0.3f, 0.45f, 1});
-    UiFactory::rect(gemIcon)->place({0, 0.5f}, {34, 0}, {40, 50});
-    engine::Text* count = UiFactory::label(&leftPill->transform(), "count", "", 32, {0.25f, 0.22f, 0.26f, 1});
-    count->setBold(true);
-    count->setWrap(false);
-    count->setBestFit(true, 16);
-    UiFactory::rect(count)->stretch({60, 0, 12, 0});
-    count->gameObject()->addComponent<TilesLeft>();
+    buildTilesLeft(*canvas);
 
     // The click-sound picker, under the HUD.
     AnimalSoundPanel::build(&canvas->transform());

@@ -21,11 +21,6 @@ using engine::UiNode;
 using engine::UiTone;
 namespace ui = engine::ui;
 
-engine::Button* buttonAt(GameObject& root, const char* path) {
-    engine::Transform* t = root.transform().find(path);
-    return t ? t->gameObject()->getComponent<engine::Button>() : nullptr;
-}
-
 glm::vec4 hex(unsigned rgb, float a = 1.0f) {
     return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
 }
@@ -37,6 +32,8 @@ UiNode WinPanel::node() {
     return ui::panel("win")
         .at({0.5f, 0.0f}, {0, kBottom}, {640, kHeight})
         .controller<Dialog_Win>()
+        // The finished picture stays bright behind the card.
+        .asPopup(false)
         .children({
             // A ribbon across the top edge with the title between two stars.
             ui::image("Ribbon").tone(UiTone::Primary).radius(30).passThrough()
@@ -52,52 +49,25 @@ UiNode WinPanel::node() {
                 .at({0.5f, 1}, {-116, -74}, {220, 64}),
             ui::label("LevelNumber").text("").fontSize(54).bold().textTone(UiTone::Primary).align(HorizontalAlign::Left)
                 .at({0.5f, 1}, {76, -70}, {160, 72})
-                .with([](GameObject& o) { o.addComponent<levelnum>(); }),
-            ui::button("videoAdBtn").key("win.video").tone(UiTone::Accent).at({0.5f, 1}, {0, -150}, {540, 88})
-                .with([](GameObject& o) {
-                    // The label keeps clear of the video mark on the left.
-                    if (engine::Transform* t = o.transform().find("Text"))
-                        engine::RectTransform::of(*t->gameObject())->stretch({96, 0, 24, 0});
-                })
-                .children({ui::image("icon_advideo3").passThrough().at({0, 0.5f}, {22, 0}, {68, 68}).with([](GameObject& o) {
-                    o.getComponent<engine::Image>()->setSprite(HudArt::video());
-                })}),
-            ui::button("nextBtn").key("hud.next").tone(UiTone::Success).at({0.5f, 1}, {0, -246}, {540, 84})
-                .with([](GameObject& o) {
-                    // The way on: the HUD's next-level action.
-                    o.getComponent<engine::Button>()->onClick.addListener([] {
-                        engine::sendMessage(engine::find("Canvas"), "nextlevel");
-                    });
-                }),
+                .controller<levelnum>().bind(&levelnum::levelnumbertext),
+            // The label keeps clear of the video mark on the left.
+            ui::button("videoAdBtn").key("win.video").tone(UiTone::Accent).at({0.5f, 1}, {0, -150}, {540, 88}).textInsets({96, 0, 24, 0})
+                .bind(&Dialog_Win::videoAdBtn)
+                .children({ui::image("icon_advideo3").passThrough().at({0, 0.5f}, {22, 0}, {68, 68}).sprite(HudArt::video())}),
+            // The way on: the HUD's next-level action.
+            ui::button("nextBtn").key("hud.next").tone(UiTone::Success).at({0.5f, 1}, {0, -246}, {540, 84}).onClick("nextlevel"),
             // Keeping the picture: a button and, once pressed, where the file went.
             ui::button("savePictureBtn").key("win.savePicture").tone(UiTone::Primary).fontSize(28)
-                .at({0.5f, 1}, {-138, -326}, {264, 60}),
+                .at({0.5f, 1}, {-138, -326}, {264, 60}).bind(&Dialog_Win::savePictureBtn),
             // Watching it painted again, from above.
             ui::button("replayBtn").key("win.replay").tone(UiTone::Primary).fontSize(28)
-                .at({0.5f, 1}, {138, -326}, {264, 60}),
+                .at({0.5f, 1}, {138, -326}, {264, 60}).bind(&Dialog_Win::replayBtn),
             ui::label("savedLabel").text("").fontSize(19).textTone(UiTone::MutedText).at({0.5f, 1}, {0, -372}, {600, 30})
-                .with([](GameObject& o) {
-                    o.getComponent<engine::Text>()->setTruncate(true);
-                    o.setActive(false);
-                }),
+                .truncate().inactive().bind(&Dialog_Win::savedLabel),
             ui::button("cancelVideoAdBtn").key("win.close").color({1, 1, 1, 0}).textTone(UiTone::Secondary)
-                .at({0.5f, 0}, {0, 18}, {340, 72}),
-            ui::button("closeBtn").text("×").tone(UiTone::Secondary).radius(38).fontSize(46).at({1, 1}, {14, 14}, {76, 76}),
-        })
-        .with([](GameObject& o) {
-            auto* popup = o.addComponent<engine::Popup>();
-            // The finished picture stays bright behind the card.
-            popup->setDimBackground(false);
-            auto* dialog = o.getComponent<Dialog_Win>();
-            dialog->videoAdBtn = buttonAt(o, "videoAdBtn");
-            dialog->cancelVideoAdBtn = buttonAt(o, "cancelVideoAdBtn");
-            dialog->closeBtn = buttonAt(o, "closeBtn");
-            dialog->savePictureBtn = buttonAt(o, "savePictureBtn");
-            dialog->replayBtn = buttonAt(o, "replayBtn");
-            if (engine::Transform* t = o.transform().find("savedLabel"))
-                dialog->savedLabel = t->gameObject()->getComponent<engine::Text>();
-            if (engine::Transform* n = o.transform().find("LevelNumber"))
-                n->gameObject()->getComponent<levelnum>()->levelnumbertext = n->gameObject()->getComponent<engine::Text>();
+                .at({0.5f, 0}, {0, 18}, {340, 72}).bind(&Dialog_Win::cancelVideoAdBtn),
+            ui::button("closeBtn").text("×").tone(UiTone::Secondary).radius(38).fontSize(46).at({1, 1}, {14, 14}, {76, 76})
+                .bind(&Dialog_Win::closeBtn),
         });
 }
 
