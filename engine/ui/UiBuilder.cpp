@@ -383,7 +383,7 @@ void UiBuilder::bindHandlers(const UiNode& n, GameObject& obj, const std::string
     if (Component* c = target(n.onClick_, "click")) {
         if (auto* b = obj.getComponent<Button>()) {
             auto call = caller(c, n.onClick_);
-            b->onClick.addListener([call] { call({}); });
+            b->onClick.addListener([call, arg = n.clickArgument_.value_or("")] { call(arg); });
         } else {
             error(path, "only a button has a click handler (\"" + n.onClick_ + "\")");
         }

@@ -2,6 +2,8 @@
 /// Screens and dialogs as values: a UiNode is one widget (its kind, object name, placement,
 /// look, text and handler names) with its children; UiBuilder (engine/ui/UiBuilder.h) turns
 /// a tree of them into objects. See UiBuilder.h for a complete example.
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -197,6 +199,12 @@ public:
 
     // --- Wiring: names of methods in the controller's method table ---
     UiNode& onClick(std::string method) { onClick_ = std::move(method); return *this; }
+    /// A click handler that takes one argument, always `argument` (the size a choice stands for, say).
+    UiNode& onClick(std::string method, std::string argument) {
+        onClick_ = std::move(method);
+        clickArgument_ = std::move(argument);
+        return *this;
+    }
     UiNode& onChange(std::string method) { onChange_ = std::move(method); return *this; }
     UiNode& onSubmit(std::string method) { onSubmit_ = std::move(method); return *this; }
     /// A click copies the template of that name (anywhere in the hierarchy being built into,
@@ -225,6 +233,20 @@ public:
             W* target = detail::fieldTarget<W>(site);
             if (!target) return "no " + detail::uiTypeLabel(typeid(W)) + " here for a field of " + detail::uiTypeLabel(typeid(C));
             owner->*field = target;
+            return {};
+        });
+        return *this;
+    }
+    /// Fills element `index` of an array field (a row of choices, say) the same way.
+    template <class C, class W, std::size_t N>
+    UiNode& bind(std::array<Ref<W>, N> C::*field, std::size_t index) {
+        fields_.push_back([field, index](UiFieldSite& site) -> std::string {
+            C* owner = detail::nearestController<C>(site.controllers);
+            if (!owner) return "no " + detail::uiTypeLabel(typeid(C)) + " above to fill with a " + detail::uiTypeLabel(typeid(W));
+            if (index >= N) return "no element " + std::to_string(index) + " in a field of " + detail::uiTypeLabel(typeid(C));
+            W* target = detail::fieldTarget<W>(site);
+            if (!target) return "no " + detail::uiTypeLabel(typeid(W)) + " here for a field of " + detail::uiTypeLabel(typeid(C));
+            (owner->*field)[index] = target;
             return {};
         });
         return *this;
@@ -303,6 +325,7 @@ private:
     bool template_ = false;
     bool active_ = true;
     std::string onClick_, onChange_, onSubmit_, opens_;
+    std::optional<std::string> clickArgument_;
     bool openOnClick_ = true;
     std::vector<std::function<Component*(GameObject&)>> controllers_;
     std::vector<std::function<std::string(UiFieldSite&)>> fields_;

@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/StorageNotice.h"
@@ -318,25 +319,16 @@ void BoardProgress::showFinished() {
     if (engine::GameObject* pen = engine::find("pen")) pen->setActive(false);
     engine::GameObject* canvas = engine::find("Canvas");
     if (!canvas) return;
-    using engine::UiFactory;
     const float height = std::clamp(strip - 2 * kFinishedPanelGap, 120.0f, kFinishedPanelHeight);
-    engine::Image* panel = UiFactory::image(&canvas->transform(), kFinishedPanel, {1.0f, 1.0f, 1.0f, 0.94f}, 36);
-    UiFactory::rect(panel)->place({0.5f, 0.0f}, {0, kFinishedPanelGap}, {560, height});
-    panel->setShadow({0, 0, 0, 0.22f}, {0, -4}, 16);
-    engine::Text* title = UiFactory::label(&panel->transform(), "title", engine::Localization::text("board.finished"),
-                                           36, CardColours::kInk);
-    title->setBold(true);
-    title->gameObject()->addComponent<engine::LocalizedText>("board.finished");
-    UiFactory::rect(title)->place({0.5f, 1.0f}, {0, -10}, {520, 52});
-    engine::Button* again = UiFactory::button(&panel->transform(), kPaintAgain,
-                                              engine::Localization::text("board.paintAgain"), CardColours::kPick);
-    UiFactory::rect(again)->place({0.5f, 0.0f}, {0, 14}, {340, 80});
-    if (engine::Transform* label = again->transform().find("Text"))
-        label->gameObject()->addComponent<engine::LocalizedText>("board.paintAgain");
-    engine::Ref<BoardProgress> self = this;
-    again->onClick.addListener([self] {
-        if (self) self->paintAgain();
-    });
+    namespace ui = engine::ui;
+    const engine::UiNode panel = ui::image(kFinishedPanel).color({1.0f, 1.0f, 1.0f, 0.94f}).radius(36)
+        .shadow({0, 0, 0, 0.22f}, {0, -4}, 16).at({0.5f, 0.0f}, {0, kFinishedPanelGap}, {560, height}).children({
+            ui::label("title").key("board.finished").fontSize(36).textColor(CardColours::kInk).bold()
+                .at({0.5f, 1.0f}, {0, -10}, {520, 52}),
+            ui::button(kPaintAgain).key("board.paintAgain").color(CardColours::kPick).at({0.5f, 0.0f}, {0, 14}, {340, 80})
+                .onClick(kPaintAgain),
+        });
+    engine::UiBuilder("BoardProgress", engine::UiFactory::theme()).controller(this).build(&canvas->transform(), panel);
 }
 
 void BoardProgress::paintAgain() {

@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "game/picture/MyPictures.h"
 #include "game/levels/PhotoPicker.h"
@@ -29,6 +30,7 @@ namespace game {
 namespace {
 
 using engine::UiFactory;
+namespace ui = engine::ui;
 
 constexpr glm::vec4 kInk = CardColours::kInk;
 constexpr glm::vec4 kPick = CardColours::kPick;
@@ -39,11 +41,14 @@ constexpr float kCardHeight = 1080;
 
 std::string tr(const char* key) { return engine::Localization::text(key); }
 
-engine::Text* labelAt(engine::Transform* parent, const std::string& name, const std::string& text, float size,
-                      glm::vec2 at, glm::vec2 box) {
-    engine::Text* t = UiFactory::label(parent, name, text, size, kInk);
-    UiFactory::rect(t)->place({0.5f, 1.0f}, at, box);
-    return t;
+/// A line of the card, centred under its top edge.
+engine::UiNode line(const std::string& name, const std::string& text, float size, glm::vec2 at, glm::vec2 box) {
+    return engine::ui::label(name).text(text).fontSize(size).textColor(kInk).at({0.5f, 1.0f}, at, box);
+}
+
+/// A button of the card.
+engine::UiNode cardButton(const std::string& name, const std::string& text, glm::vec4 color) {
+    return engine::ui::button(name).text(text).color(color);
 }
 
 /// The grid size a long side gives this image (the aspect kept, at most 3:1).
@@ -79,16 +84,25 @@ void ImportCard::update() {
     }
 }
 
-engine::GameObject* ImportCard::newCard() {
+const engine::MethodTable& ImportCard::methods() const {
+    static const engine::MethodTable table{
+        engine::method("chooseSize", &ImportCard::chooseSize),
+        engine::method("chooseColours", &ImportCard::chooseColours),
+        engine::method("toggleBackdrop", &ImportCard::toggleBackdrop),
+        engine::method("make", &ImportCard::make),
+        engine::method("close", &ImportCard::close),
+    };
+    return table;
+}
+
+void ImportCard::openCard(std::vector<engine::UiNode> parts) {
     if (card_) engine::destroy(card_.get());
     // A dim screen that takes the presses, and the card on it.
-    engine::Image* dim = UiFactory::image(&transform(), kCardName, {0.1f, 0.08f, 0.12f, 0.55f});
-    UiFactory::rect(dim)->stretch();
-    card_ = dim->gameObject();
-    engine::Image* card = UiFactory::image(&dim->transform(), "card", {1, 1, 1, 0.98f}, 36);
-    UiFactory::rect(card)->place({0.5f, 0.5f}, {0, 0}, {640, kCardHeight});
-    card->setShadow({0, 0, 0, 0.3f}, {0, -6}, 20);
-    return card->gameObject();
+    const engine::UiNode dim = ui::image(kCardName).color({0.1f, 0.08f, 0.12f, 0.55f}).stretch().children({
+        ui::image("card").color({1, 1, 1, 0.98f}).radius(36).at({0.5f, 0.5f}, {0, 0}, {640, kCardHeight})
+            .shadow({0, 0, 0, 0.3f}, {0, -6}, 20).children(std::move(parts)),
+    });
+    card_ = engine::UiBuilder("ImportCard", UiFactory::theme()).controller(this).build(&transform(), dim).root;
 }
 
 void ImportCard::open(const std::string& path) {
@@ -107,83 +121,64 @@ void ImportCard::open(const std::string& path) {
 }
 
 void ImportCard::buildMessage(const std::string& text) {
-    engine::GameObject* card = newCard();
-    labelAt(&card->transform(), "title", tr("import.bad"), 40, {0, -60}, {580, 60})->setBold(true);
-    engine::Text* message = labelAt(&card->transform(), kMessage, text, 30, {0, -140}, {560, 300});
-    (void)message;
-    engine::Button* ok = UiFactory::button(&card->transform(), kCancel, tr("common.ok"), kPick);
-    UiFactory::rect(ok)->place({0.5f, 0.0f}, {0, 70}, {300, 92});
-    ok->onClick.addListener(this, &ImportCard::close);
+    openCard({
+        line("title", tr("import.bad"), 40, {0, -60}, {580, 60}).bold(),
+        line(kMessage, text, 30, {0, -140}, {560, 300}),
+        cardButton(kCancel, tr("common.ok"), kPick).at({0.5f, 0.0f}, {0, 70}, {300, 92}).onClick("close"),
+    });
 }
 
 void ImportCard::buildChoice() {
-    engine::GameObject* card = newCard();
-    engine::Transform* c = &card->transform();
-    labelAt(c, "title", tr("import.title"), 42, {0, -40}, {580, 60})->setBold(true);
-    labelAt(c, "file", title_ + "  (" + std::to_string(image_.width) + "\u00d7" + std::to_string(image_.height) + ")",
-            26, {0, -104}, {580, 40});
-    // The board the choices make, drawn as the level select draws its tiles.
-    engine::Image* well = UiFactory::image(c, "preview well", kWell, 20);
-    UiFactory::rect(well)->place({0.5f, 1.0f}, {0, -160}, {580, 330});
-    engine::Image* preview = UiFactory::image(&well->transform(), kPreview, {1, 1, 1, 1});
-    UiFactory::rect(preview)->stretch({12, 12, 12, 12});
-    preview->setPreserveAspect(true);
-    preview->setRaycastTarget(false);
-    labelAt(c, "size label", tr("import.size"), 30, {0, -510}, {580, 44});
-    engine::Ref<ImportCard> self = this;
-    for (int i = 0; i < 4; ++i) {
-        const int side = MyPictures::kSizes[i];
-        engine::Button* b = UiFactory::button(c, "size" + std::to_string(side), sizeText(image_, side), kPlain);
-        UiFactory::rect(b)->place({0.5f, 1.0f}, {-225.0f + 150.0f * static_cast<float>(i), -560}, {136, 80});
-        b->onClick.addListener([self, side] {
-            if (self) self->chooseSize(side);
-        });
-    }
-    labelAt(c, "colours label", tr("import.colours"), 30, {0, -660}, {580, 44});
-    for (int i = 0; i < 4; ++i) {
-        const int n = MyPictures::kColourCounts[i];
-        engine::Button* b = UiFactory::button(c, "colours" + std::to_string(n), std::to_string(n), kPlain);
-        UiFactory::rect(b)->place({0.5f, 1.0f}, {-225.0f + 150.0f * static_cast<float>(i), -710}, {136, 80});
-        b->onClick.addListener([self, n] {
-            if (self) self->chooseColours(n);
-        });
-    }
-    if (backdropFound_) {
-        engine::Button* b = UiFactory::button(c, kBackdrop, tr("import.backdrop.empty"), kPlain);
-        UiFactory::rect(b)->place({0.5f, 1.0f}, {0, -815}, {560, 76});
-        b->onClick.addListener(this, &ImportCard::toggleBackdrop);
-    }
-    engine::Button* makeIt = UiFactory::button(c, kMake, tr("import.make"), kPick);
-    UiFactory::rect(makeIt)->place({0.5f, 0.0f}, {130, 44}, {260, 92});
-    makeIt->onClick.addListener(this, &ImportCard::make);
-    engine::Button* cancel = UiFactory::button(c, kCancel, tr("common.cancel"), kPlain);
-    UiFactory::rect(cancel)->place({0.5f, 0.0f}, {-150, 44}, {220, 92});
-    cancel->onClick.addListener(this, &ImportCard::close);
+    // A row of four choices: the sizes, then the colour counts.
+    auto choices = [&](const char* rowName, const char* name, const int (&values)[4], std::array<engine::Ref<engine::Image>, 4> ImportCard::*buttons,
+                       const char* handler, float y, auto caption) {
+        std::vector<engine::UiNode> row;
+        for (size_t i = 0; i < 4; ++i)
+            row.push_back(cardButton(name + std::to_string(values[i]), caption(values[i]), kPlain).size(136, 80)
+                              .onClick(handler, std::to_string(values[i])).bind(buttons, i));
+        return ui::row(rowName, 14).at({0.5f, 1.0f}, {0, y}, {4 * 136 + 3 * 14, 80}).children(std::move(row));
+    };
+    std::vector<engine::UiNode> parts{
+        line("title", tr("import.title"), 42, {0, -40}, {580, 60}).bold(),
+        line("file", title_ + "  (" + std::to_string(image_.width) + "\u00d7" + std::to_string(image_.height) + ")", 26,
+             {0, -104}, {580, 40}),
+        // The board the choices make, drawn as the level select draws its tiles.
+        ui::image("preview well").color(kWell).radius(20).at({0.5f, 1.0f}, {0, -160}, {580, 330}).children({
+            ui::image(kPreview).color({1, 1, 1, 1}).stretch({12, 12, 12, 12}).preserveAspect().passThrough()
+                .bind(&ImportCard::preview_),
+        }),
+        line("size label", tr("import.size"), 30, {0, -510}, {580, 44}),
+        choices("sizes", "size", MyPictures::kSizes, &ImportCard::sizeButtons_, "chooseSize", -560,
+                [this](int side) { return sizeText(image_, side); }),
+        line("colours label", tr("import.colours"), 30, {0, -660}, {580, 44}),
+        choices("colour counts", "colours", MyPictures::kColourCounts, &ImportCard::colourButtons_, "chooseColours", -710,
+                [](int n) { return std::to_string(n); }),
+    };
+    if (backdropFound_)
+        parts.push_back(cardButton(kBackdrop, tr("import.backdrop.empty"), kPlain).at({0.5f, 1.0f}, {0, -815}, {560, 76})
+                            .onClick("toggleBackdrop").bind(&ImportCard::backdropText_));
+    parts.push_back(cardButton(kMake, tr("import.make"), kPick).at({0.5f, 0.0f}, {130, 44}, {260, 92}).onClick("make"));
+    parts.push_back(cardButton(kCancel, tr("common.cancel"), kPlain).at({0.5f, 0.0f}, {-150, 44}, {220, 92}).onClick("close"));
+    openCard(std::move(parts));
     refreshChoice();
 }
 
 void ImportCard::refreshChoice() {
     if (!card_) return;
-    engine::Transform* c = card_->transform().find("card");
-    if (!c) return;
-    for (int side : MyPictures::kSizes)
-        if (engine::Transform* b = c->find("size" + std::to_string(side)))
-            b->gameObject()->getComponent<engine::Image>()->setColor(side == size_ ? kPick : kPlain);
-    for (int n : MyPictures::kColourCounts)
-        if (engine::Transform* b = c->find("colours" + std::to_string(n)))
-            b->gameObject()->getComponent<engine::Image>()->setColor(n == colours_ ? kPick : kPlain);
-    if (engine::Transform* label = c->find(std::string(kBackdrop) + "/Text"))
-        label->gameObject()->getComponent<engine::Text>()->setText(
-            tr(keepBackdrop_ ? "import.backdrop.tiles" : "import.backdrop.empty"));
+    for (size_t i = 0; i < sizeButtons_.size(); ++i)
+        if (engine::Image* b = sizeButtons_[i].get()) b->setColor(MyPictures::kSizes[i] == size_ ? kPick : kPlain);
+    for (size_t i = 0; i < colourButtons_.size(); ++i)
+        if (engine::Image* b = colourButtons_[i].get()) b->setColor(MyPictures::kColourCounts[i] == colours_ ? kPick : kPlain);
+    if (engine::Text* label = backdropText_.get())
+        label->setText(tr(keepBackdrop_ ? "import.backdrop.tiles" : "import.backdrop.empty"));
     refreshPreview();
 }
 
 void ImportCard::refreshPreview() {
-    engine::Transform* well = card_ ? card_->transform().find("card/preview well/" + std::string(kPreview)) : nullptr;
-    if (!well || image_.rgba.empty()) return;
+    engine::Image* image = card_ ? preview_.get() : nullptr;
+    if (!image || image_.rgba.empty()) return;
     PictureMaker::Result made = PictureMaker::make(image_, size_, colours_, title_, keepBackdrop_);
     PictureResult parsed = made.ok ? Picture::parse(made.text, title_) : PictureResult{};
-    auto* image = well->gameObject()->getComponent<engine::Image>();
     if (!parsed) {
         image->setSprite(nullptr);
         return;
@@ -215,12 +210,9 @@ void ImportCard::make() {
     }
     close();
     // Where it went, for a few seconds over the new board, clear of the bars and their buttons.
-    engine::Image* note = UiFactory::image(&transform(), "saved note", {1, 1, 1, 0.94f}, 22);
-    UiFactory::rect(note)->place({0.5f, 1.0f}, {0, -330}, {600, 72});
-    engine::Text* text = UiFactory::label(&note->transform(), kMessage, done.message, 26, kInk);
-    UiFactory::rect(text)->stretch({16, 6, 16, 6});
-    note->setRaycastTarget(false);
-    note_ = note->gameObject();
+    const engine::UiNode note = ui::image("saved note").color({1, 1, 1, 0.94f}).radius(22).at({0.5f, 1.0f}, {0, -330}, {600, 72})
+        .passThrough().children({ui::label(kMessage).text(done.message).fontSize(26).textColor(kInk).stretch({16, 6, 16, 6})});
+    note_ = engine::UiBuilder("ImportCard", UiFactory::theme()).build(&transform(), note).root;
     noteLeft_ = kNoteSeconds;
     engine::SceneManager::loadScene(done.scene);
 }

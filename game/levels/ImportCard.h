@@ -1,10 +1,18 @@
 #pragma once
+#include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/ImageFile.h"
+#include "engine/ui/UiNode.h"
+
+namespace engine {
+class Image;
+class Text;
+} // namespace engine
 
 namespace game {
 
@@ -55,6 +63,8 @@ public:
     /// Whether the open photo has a flat backdrop (and the card offers the choice).
     bool hasBackdrop() const { return backdropFound_; }
 
+    const engine::MethodTable& methods() const override;
+
 protected:
     void update() override;
 
@@ -63,9 +73,14 @@ private:
     void buildMessage(const std::string& text);
     void refreshChoice();
     void refreshPreview();
-    engine::GameObject* newCard();
+    /// Opens a new card (closing the one open) holding `parts`.
+    void openCard(std::vector<engine::UiNode> parts);
 
     engine::Ref<engine::GameObject> card_;
+    // The open choice card's widgets.
+    std::array<engine::Ref<engine::Image>, 4> sizeButtons_, colourButtons_;
+    engine::Ref<engine::Text> backdropText_;
+    engine::Ref<engine::Image> preview_;
     engine::Ref<engine::GameObject> note_;
     engine::ImageFile image_;
     std::string title_;
