@@ -3,6 +3,7 @@
 // setters and dialog templates copied by the popup opener.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -92,11 +93,14 @@ public:
     engine::Ref<engine::GameObject> badge;
     engine::Ref<engine::Animator> bar_ani;
     engine::Ref<engine::Text> nameHint;
+    std::array<engine::Ref<engine::Button>, 2> sizes;
     std::string kind;
     int clicks = 0;
+    std::vector<int> chosen;
     void ok() { ++clicks; }
+    void choose(int side) { chosen.push_back(side); }
     const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table{engine::method("ok", &Card::ok)};
+        static const engine::MethodTable table{engine::method("ok", &Card::ok), engine::method("choose", &Card::choose)};
         return table;
     }
 };
@@ -122,6 +126,10 @@ UiNode card() {
         inputField("Name").text("Your name").bind(&Card::nameHint).at({0.5f, 0.5f}, {0, 0}, {400, 80}),
         button("OK").text("OK").onClick("ok").bind(&Card::okBtn).bind(&Card::okText).at({0.5f, 0}, {-150, 40}, {260, 88}),
         button("More").text("More").onClick("onMore").bind(&Footer::more).at({0.5f, 0}, {150, 40}, {260, 88}),
+        row("Sizes", 14).at({0.5f, 0.5f}, {0, -150}, {286, 80}).children({
+            button("size32").text("32").size(136, 80).onClick("choose", "32").bind(&Card::sizes, 0),
+            button("size48").text("48").size(136, 80).onClick("choose", "48").bind(&Card::sizes, 1),
+        }),
     });
 }
 
@@ -229,11 +237,25 @@ TEST_F(UiBuilderTest, FieldsAreFilledFromTheirNodesAndHandlersReachTheController
     EXPECT_EQ(c->kind, "gywm");
     EXPECT_EQ(footer->more.get(), r.find("More")->gameObject()->getComponent<engine::Button>());
 
+    EXPECT_EQ(c->sizes[1].get(), r.find("Sizes/size48")->gameObject()->getComponent<engine::Button>());
+
     run.step();
     tap(c->okBtn.get());
     tap(footer->more.get());
+    tap(c->sizes[1].get());
+    tap(c->sizes[0].get());
     EXPECT_EQ(c->clicks, 1);
     EXPECT_EQ(footer->presses, 1);
+    EXPECT_EQ(c->chosen, (std::vector<int>{48, 32})) << "each choice passes its own argument";
+
+    // What code still looks up by path is checked the same way.
+    engine::LogCapture log;
+    EXPECT_EQ(built.get<engine::Button>("OK"), c->okBtn.get());
+    EXPECT_EQ(built.get("Sizes/size64"), nullptr);
+    EXPECT_EQ(built.get<engine::Slider>("Title"), nullptr);
+    EXPECT_EQ(built.errors, (std::vector<std::string>{"screen \"Card\": Card/Sizes/size64: nothing here",
+                                                       "screen \"Card\": Card/Title: no Slider"}));
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 2);
 }
 
 TEST_F(UiBuilderTest, AFieldWithoutItsControllerOrWidgetIsAnErrorNamingScreenAndPath) {
