@@ -165,6 +165,9 @@ GameObject* UiBuilder::make(Transform* parent, const UiNode& n, const std::strin
     look(n, *m.obj, path);
     textStyle(n, m, path);
     layout(n, *m.inner);
+    if (n.clickable_ && !m.obj->getComponent<Button>()) m.obj->addComponent<Button>();
+    const bool wiring = !n.controllers_.empty() && m.obj->activeSelf();
+    if (wiring) m.obj->setActive(false);
     for (const auto& add : n.controllers_) controllers.push_back(add(*m.obj));
     bindHandlers(n, *m.obj, path, controllers);
     if (!n.opens_.empty()) {
@@ -179,6 +182,7 @@ GameObject* UiBuilder::make(Transform* parent, const UiNode& n, const std::strin
     bindFields(n, m, path, controllers, kids);
     if (n.firstSibling_) m.obj->transform().setAsFirstSibling();
     if (n.template_ || !n.active_) m.obj->setActive(false);
+    else if (wiring) m.obj->setActive(true);
     return m.obj;
 }
 
@@ -265,6 +269,7 @@ UiBuilder::Made UiBuilder::makeWidget(Transform* parent, const UiNode& n) const 
         ScrollRect* s = UiFactory::scrollView(parent, n.name_);
         m.obj = s->gameObject();
         m.inner = &s->content()->transform();
+        if (n.scrollSensitivity_) s->setScrollSensitivity(*n.scrollSensitivity_);
         break;
     }
     case UiKind::ProgressBar: {
@@ -354,6 +359,7 @@ void UiBuilder::layout(const UiNode& n, Transform& inner) {
         g->setSpacing(n.layout_.spacing);
         g->setChildControlSize(n.layout_.controlWidth, n.layout_.controlHeight);
         g->setChildForceExpand(n.layout_.expandWidth, n.layout_.expandHeight);
+        g->setChildAlignment(n.layout_.alignment);
         break;
     }
     case UiLayout::Type::Grid: {
@@ -362,6 +368,7 @@ void UiBuilder::layout(const UiNode& n, Transform& inner) {
         g->setCellSize(n.layout_.cellSize);
         g->setSpacing(n.layout_.gridSpacing);
         if (n.layout_.columns > 0) g->setConstraint(GridLayoutGroup::Constraint::FixedColumnCount, n.layout_.columns);
+        g->setChildAlignment(n.layout_.alignment);
         break;
     }
     }

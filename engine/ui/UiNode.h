@@ -111,6 +111,7 @@ struct UiLayout {
     int columns = 0;              ///< grid: a fixed column count when > 0
     bool controlWidth = false, controlHeight = false; ///< column/row: set children to their preferred size
     bool expandWidth = false, expandHeight = false;   ///< column/row: children share the free room
+    ChildAlignment alignment = ChildAlignment::UpperLeft; ///< where the children sit in the room left over
 };
 
 /// One widget of a screen and its children. Made with the kind functions (ui::button(...)
@@ -168,6 +169,8 @@ public:
     UiNode& sprite(SpritePtr drawn) { drawnSprite_ = std::move(drawn); return *this; }
     /// Keeps a sprite's (or a coloured image's) aspect when its rect has another one.
     UiNode& preserveAspect(bool on = true) { preserveAspect_ = on; return *this; }
+    /// Takes presses as a button does without a button's look (an image or a card); onClick.
+    UiNode& clickable() { clickable_ = true; return *this; }
     /// Presses pass through (images, labels always do).
     UiNode& passThrough() { raycast_ = false; return *this; }
     /// Turned by `degrees` about the screen's normal (counter-clockwise).
@@ -187,6 +190,8 @@ public:
     UiNode& options(std::vector<std::string> texts) { options_ = std::move(texts); return *this; }
     UiNode& optionKeys(std::vector<std::string> keys) { optionKeys_ = std::move(keys); return *this; }
     UiNode& characterLimit(int n) { characterLimit_ = n; return *this; }
+    /// Scroll view: how far one step of the mouse wheel scrolls, in reference pixels.
+    UiNode& scrollSensitivity(float s) { scrollSensitivity_ = s; return *this; }
 
     // --- State ---
     UiNode& interactable(bool on) { interactable_ = on; return *this; }
@@ -213,12 +218,14 @@ public:
     /// Puts a PopupOpener of that template on the object (a button, say) without opening it on
     /// click: the controller opens it (after writing data into the template, say).
     UiNode& opener(std::string templateName) { opens_ = std::move(templateName); openOnClick_ = false; return *this; }
-    /// Adds a component of type T to this object. Handlers in this subtree bind to the nearest
-    /// controller that declares them, fields to the nearest controller of their class; a node
-    /// may carry several (the first one named in error lines).
-    template <class T>
-    UiNode& controller() {
-        controllers_.push_back([](GameObject& o) -> Component* { return o.template addComponent<T>(); });
+    /// Adds a component of type T (made from `args`) to this object. Handlers in this subtree
+    /// bind to the nearest controller that declares them, fields to the nearest controller of
+    /// their class; a node may carry several, added in the order given (an unbound handler's
+    /// error names the last). The object is built hidden and shown when its subtree and fields
+    /// are done, so that its controllers wake with their fields set.
+    template <class T, class... Args>
+    UiNode& controller(Args... args) {
+        controllers_.push_back([args...](GameObject& o) -> Component* { return o.template addComponent<T>(args...); });
         return *this;
     }
     /// Fills the field of the nearest controller of class C with this node's W: its object
@@ -308,6 +315,7 @@ private:
     bool raycast_ = true;
     std::optional<float> rotation_;
     bool firstSibling_ = false;
+    bool clickable_ = false;
     std::optional<float> bestFit_;
     std::optional<bool> truncate_;
     std::optional<glm::vec4> textInsets_;
@@ -321,6 +329,7 @@ private:
     std::vector<std::string> options_;
     std::vector<std::string> optionKeys_;
     int characterLimit_ = 0;
+    std::optional<float> scrollSensitivity_;
     bool interactable_ = true;
     bool template_ = false;
     bool active_ = true;

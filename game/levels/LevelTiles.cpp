@@ -8,7 +8,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/theme/GameTheme.h"
-#include "game/lookup/SceneSearch.h"
 #include "game/levels/LevelItem.h"
 #include "game/levels/LockedTileHint.h"
 #include "game/levels/VipItem.h"
@@ -29,10 +28,9 @@ constexpr float kBadgeHeight = 56;
 const glm::vec4 kLockMetal{0.83f, 0.43f, 0.94f, 1.0f};
 const glm::vec4 kLockFill{0.36f, 0.27f, 0.5f, 1.0f};
 
-/// Where the board's picture goes: kept in proportion, above the number badge. The sprite is
-/// handed in when the tile is wired.
-UiNode picture(glm::vec4 tint) {
-    return ui::image("picture").color(tint).passThrough().stretch({14, kBadgeHeight + 16, 14, 14});
+/// Where the board's picture goes: kept in proportion, above the number badge.
+UiNode picture(glm::vec4 tint, const engine::SpritePtr& sprite) {
+    return ui::image("picture").color(tint).passThrough().stretch({14, kBadgeHeight + 16, 14, 14}).sprite(sprite).preserveAspect();
 }
 
 UiNode background(const char* name, glm::vec4 fill, glm::vec4 edge, float edgeWidth) {
@@ -63,77 +61,42 @@ UiNode doneMark() {
         });
 }
 
-void setPicture(GameObject& bg, const engine::SpritePtr& sprite) {
-    if (auto* img = SceneSearch::FindDeep<engine::Image>(bg.transform(), "picture")) {
-        img->setSprite(sprite);
-        img->setPreserveAspect(true);
-    }
-}
-
-/// Hands the tile component its widgets and the pictures their sprite. The tile is hidden
-/// while it is wired, so that it wakes with its fields set even in a running scene.
-void wireLevelTile(GameObject& root, int number) {
-    const bool shown = root.activeSelf();
-    root.setActive(false);
-    auto* item = root.addComponent<LevelItem>();
-    item->levelItem = SceneSearch::FindChildObject(root, "levelItem");
-    item->lockBg = SceneSearch::FindChildObject(root, "lockBg");
-    item->unlockBg = SceneSearch::FindChildObject(root, "unlockBg");
-    item->selectBg = SceneSearch::FindChildObject(root, "selectBg");
-    item->levelName = SceneSearch::FindDeep<engine::Text>(root.transform(), "levelName");
-    const engine::SpritePtr sprite = PictureThumbnails::finished("level" + std::to_string(number));
-    for (GameObject* bg : {item->lockBg.get(), item->unlockBg.get(), item->selectBg.get()})
-        if (bg) setPicture(*bg, sprite);
-    root.addComponent<TileProgress>("level" + std::to_string(number)); // the board as painted so far
-    root.addComponent<LockedTileHint>(); // a press on the locked tile answers
-    root.setActive(shown);
-}
-
-/// Hands the bonus tile component its widgets and the picture its sprite (hidden while wired,
-/// as the free tiles are).
-void wireVipTile(GameObject& root, int number) {
-    const bool shown = root.activeSelf();
-    root.setActive(false);
-    auto* item = root.addComponent<VipItem>();
-    item->levelItem = SceneSearch::FindChildObject(root, "levelItem");
-    item->ad_video_icon = SceneSearch::FindChildObject(root, "ad_video_icon");
-    if (engine::GameObject* frame = SceneSearch::FindChildObject(root, "frame"))
-        setPicture(*frame, PictureThumbnails::finished("Vip" + std::to_string(number)));
-    root.addComponent<TileProgress>("Vip" + std::to_string(number));
-    root.setActive(shown);
-}
-
 } // namespace
 
 UiNode LevelTiles::levelTile(int number) {
     const std::string name = std::to_string(number);
+    const std::string scene = "level" + name;
+    const engine::SpritePtr sprite = PictureThumbnails::finished(scene);
     UiNode card = ui::image("levelItem").color({1, 1, 1, 1}).radius(30).shading(0.06f)
-                      .shadow({0.3f, 0.12f, 0.4f, 0.28f}, {0, -6}, 14).stretch()
-                      .with([](GameObject& o) { o.addComponent<engine::Button>(); });
+                      .shadow({0.3f, 0.12f, 0.4f, 0.28f}, {0, -6}, 14).stretch().clickable().bind(&LevelItem::levelItem);
     card.children({
         background("lockBg", kLockFill, {0.27f, 0.19f, 0.39f, 1.0f}, 3)
-            .gradient({1.1f, 1.1f, 1.15f, 1}, {0.85f, 0.85f, 0.9f, 1})
-            .children({picture({0.12f, 0.08f, 0.2f, 0.45f}), padlock()}),
-        background("unlockBg", {1.0f, 0.97f, 0.9f, 1.0f}, {1.0f, 0.69f, 0.07f, 1.0f}, 4)
-            .children({picture({1, 1, 1, 1}), doneMark()}),
+            .gradient({1.1f, 1.1f, 1.15f, 1}, {0.85f, 0.85f, 0.9f, 1}).bind(&LevelItem::lockBg)
+            .children({picture({0.12f, 0.08f, 0.2f, 0.45f}, sprite), padlock()}),
+        background("unlockBg", {1.0f, 0.97f, 0.9f, 1.0f}, {1.0f, 0.69f, 0.07f, 1.0f}, 4).bind(&LevelItem::unlockBg)
+            .children({picture({1, 1, 1, 1}, sprite), doneMark()}),
         background("selectBg", {0.91f, 1.0f, 0.94f, 1.0f}, {0.1f, 0.96f, 0.38f, 1.0f}, 7)
-            .shadow({0.1f, 0.96f, 0.38f, 0.55f}, {0, 0}, 12)
-            .children({picture({1, 1, 1, 1})}),
+            .shadow({0.1f, 0.96f, 0.38f, 0.55f}, {0, 0}, 12).bind(&LevelItem::selectBg)
+            .children({picture({1, 1, 1, 1}, sprite)}),
         ui::image("badge").color({0.2f, 0.13f, 0.32f, 0.92f}).radius(kBadgeHeight * 0.5f).passThrough()
             .at({0.5f, 0}, {0, 16}, {112, kBadgeHeight}),
-        ui::label("levelName").text(name).fontSize(40).bold().textColor({1, 1, 1, 1}).at({0.5f, 0}, {0, 16}, {112, kBadgeHeight}),
+        ui::label("levelName").text(name).fontSize(40).bold().textColor({1, 1, 1, 1}).at({0.5f, 0}, {0, 16}, {112, kBadgeHeight})
+            .bind(&LevelItem::levelName),
     });
-    return ui::object(name).size(kWidth, kHeight).children({card}).with([number](GameObject& o) { wireLevelTile(o, number); });
+    // The board as painted so far; a press on the locked tile answers.
+    return ui::object(name).size(kWidth, kHeight).controller<LevelItem>().controller<TileProgress>(scene)
+        .controller<LockedTileHint>().children({card});
 }
 
 UiNode LevelTiles::vipTile(int number) {
     const std::string name = std::to_string(number);
+    const std::string scene = "Vip" + name;
     const glm::vec4 violet{0.49f, 0.36f, 1.0f, 1.0f};
     UiNode card = ui::image("levelItem").color({1, 1, 1, 1}).radius(30).gradient({1.0f, 0.93f, 0.75f, 1}, {1.0f, 0.8f, 0.55f, 1})
-                      .shadow({0.45f, 0.25f, 0.1f, 0.3f}, {0, -6}, 14).stretch()
-                      .with([](GameObject& o) { o.addComponent<engine::Button>(); });
+                      .shadow({0.45f, 0.25f, 0.1f, 0.3f}, {0, -6}, 14).stretch().clickable().bind(&VipItem::levelItem);
     card.children({
-        background("frame", {1.0f, 0.98f, 0.94f, 1.0f}, violet, 4).children({picture({1, 1, 1, 1})}),
+        background("frame", {1.0f, 0.98f, 0.94f, 1.0f}, violet, 4).children({
+            picture({1, 1, 1, 1}, PictureThumbnails::finished(scene))}),
         ui::image("crown").color(violet).radius(22).outline({1, 1, 1, 1}, 3).passThrough().at({0, 1}, {2, -2}, {44, 44}).children({
             ui::label("star").text("\u2605").fontSize(26).textColor({1.0f, 0.82f, 0.3f, 1}).stretch(),
         }),
@@ -142,7 +105,7 @@ UiNode LevelTiles::vipTile(int number) {
         ui::label("levelName").text(name).fontSize(40).bold().textColor({1.0f, 0.76f, 0.27f, 1})
             .at({0.5f, 0}, {0, 16}, {112, kBadgeHeight}),
         // Shown while the level is locked: a veil over the picture and the video icon.
-        ui::object("ad_video_icon").stretch({kInset, kInset, kInset, kInset}).children({
+        ui::object("ad_video_icon").stretch({kInset, kInset, kInset, kInset}).bind(&VipItem::ad_video_icon).children({
             ui::image("veil").color({0.16f, 0.09f, 0.25f, 0.5f}).radius(24).passThrough().stretch(),
             ui::image("icon").tone(UiTone::Primary).radius(18).shading(0.15f).outline({1, 1, 1, 1}, 4)
                 .shadow({0.3f, 0.05f, 0.15f, 0.45f}, {0, -4}, 8).passThrough().at({0.5f, 0.5f}, {0, 30}, {96, 70}).children({
@@ -150,7 +113,7 @@ UiNode LevelTiles::vipTile(int number) {
                 }),
         }),
     });
-    return ui::object(name).size(kWidth, kHeight).children({card}).with([number](GameObject& o) { wireVipTile(o, number); });
+    return ui::object(name).size(kWidth, kHeight).controller<VipItem>().controller<TileProgress>(scene).children({card});
 }
 
 GameObject* LevelTiles::makeLevelTile(engine::Transform* parent, int number) {

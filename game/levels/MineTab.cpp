@@ -51,47 +51,44 @@ engine::Task loadBehind(std::string scene, engine::Ref<engine::GameObject> progr
     }
 }
 
-/// Opens a picture's board from its tile. Without the level select's progress bar (a level
-/// select of another make) the board loads at once.
-void open(const std::string& scene, engine::Button* tile) {
+} // namespace
+
+const engine::MethodTable& MineTab::methods() const {
+    static const engine::MethodTable table{engine::method("openPicture", &MineTab::openPicture)};
+    return table;
+}
+
+void MineTab::openPicture(const std::string& scene) {
+    if (AudioManager::instance) AudioManager::instance->Play("click2");
+    // Without the level select's progress bar (a level select of another make) the board
+    // loads at once.
     GameObject* canvas = engine::find("Canvas");
     GameObject* bar = canvas ? SceneSearch::FindChildObject(*canvas, "ProgressBar") : nullptr;
-    if (!bar || !tile) {
+    if (!bar) {
         engine::SceneManager::loadScene(scene);
         return;
     }
     bar->setActive(true);
-    tile->startTask(loadBehind(scene, bar));
+    startTask(loadBehind(scene, bar));
 }
-
-} // namespace
 
 std::vector<engine::UiNode> MineTab::tiles() {
     std::vector<engine::UiNode> out;
     for (const MyPictures::Entry& e : MyPictures::all()) {
         const std::string scene = e.name;
         engine::UiNode card = ui::image("levelItem").color({1, 1, 1, 1}).radius(30).shading(0.06f)
-                                  .shadow({0.3f, 0.12f, 0.4f, 0.28f}, {0, -6}, 14).stretch()
-                                  .with([scene](GameObject& o) {
-                                      auto* b = o.addComponent<engine::Button>();
-                                      engine::Ref<engine::Button> self = b;
-                                      b->onClick.addListener([scene, self] {
-                                          if (AudioManager::instance) AudioManager::instance->Play("click2");
-                                          open(scene, self.get());
-                                      });
-                                  });
+                                  .shadow({0.3f, 0.12f, 0.4f, 0.28f}, {0, -6}, 14).stretch().clickable()
+                                  .onClick("openPicture", scene);
         card.children({
             ui::image("frame").color({1.0f, 0.98f, 0.94f, 1}).radius(24).outline({0.91f, 0.36f, 0.49f, 1}, 4).passThrough()
                 .stretch({8, 8, 8, 8}).children({
-                    ui::image("picture").color({1, 1, 1, 1}).passThrough().stretch({14, 72, 14, 14})
-                        .with([](GameObject& o) { o.getComponent<engine::Image>()->setPreserveAspect(true); }),
+                    ui::image("picture").color({1, 1, 1, 1}).passThrough().stretch({14, 72, 14, 14}).preserveAspect(),
                 }),
             ui::image("badge").color({0.2f, 0.13f, 0.32f, 0.92f}).radius(28).passThrough().at({0.5f, 0}, {0, 16}, {112, 56}),
             ui::label("levelName").text(std::to_string(e.number)).fontSize(40).bold().textColor({1, 1, 1, 1})
                 .at({0.5f, 0}, {0, 16}, {112, 56}),
         });
-        out.push_back(ui::object(scene).size(LevelTiles::kWidth, LevelTiles::kHeight).children({card})
-                          .with([scene](GameObject& o) { o.addComponent<TileProgress>(scene); }));
+        out.push_back(ui::object(scene).size(LevelTiles::kWidth, LevelTiles::kHeight).controller<TileProgress>(scene).children({card}));
     }
     return out;
 }

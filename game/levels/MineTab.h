@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -43,6 +44,10 @@ public:
     void addPhoto();
     /// The other tabs were pressed: hides the list.
     void leaveMine();
+    /// A tile was pressed: opens the board of its picture behind the progress display.
+    void openPicture(const std::string& scene);
+
+    const engine::MethodTable& methods() const override;
 
 protected:
     void start() override;

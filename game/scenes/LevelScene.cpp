@@ -7,13 +7,10 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "game/theme/GameTheme.h"
-#include "game/lookup/SceneSearch.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelWelcome.h"
 #include "game/levels/LevelTiles.h"
@@ -45,13 +42,9 @@ UiNode tileList(const char* name, float bottom, std::vector<UiNode> tiles, float
         .layout({.type = engine::UiLayout::Type::Grid,
                  .padding = {side, side, top, 40},
                  .cellSize = {LevelTiles::kWidth, LevelTiles::kHeight},
-                 .gridSpacing = {gap, 30}})
-        .with([](GameObject& o) {
-            o.getComponent<engine::ScrollRect>()->setScrollSensitivity(90);
-            if (engine::Transform* content = o.transform().find("Viewport/Content"))
-                if (auto* grid = content->gameObject()->getComponent<engine::GridLayoutGroup>())
-                    grid->setChildAlignment(engine::ChildAlignment::UpperCenter);
-        })
+                 .gridSpacing = {gap, 30},
+                 .alignment = engine::ChildAlignment::UpperCenter})
+        .scrollSensitivity(90)
         .children(std::move(tiles));
 }
 
@@ -61,7 +54,7 @@ UiNode tab(const char* name, const char* key, float x) {
 
 /// The "start here" badge at the top-right corner of the "all" tab.
 UiNode startHereBadge() {
-    return ui::image("startHere").tone(UiTone::Primary).radius(20).outline({1, 1, 1, 1}, 3).passThrough()
+    return ui::image("startHere").bind(&LevelWelcome::startHereBadge).tone(UiTone::Primary).radius(20).outline({1, 1, 1, 1}, 3).passThrough()
         .at({1, 1}, {24, 22}, {150, 40}).children({
             ui::label("Text").key("level.startHere").fontSize(22).bold().textTone(UiTone::OnColor).stretch(),
         });
@@ -75,29 +68,29 @@ UiNode screen() {
     const engine::UiTheme& t = GameTheme::get();
     return ui::object("LevelScreen").stretch().children({
         ui::image("bg").gradient({1.0f, 0.88f, 0.94f, 1}, {0.83f, 0.8f, 1.0f, 1}).passThrough().stretch(),
-        ui::button("backBtn").text("\u2039").fontSize(64).color({1, 1, 1, 1}).textTone(UiTone::Secondary).radius(48)
+        ui::button("backBtn").bind(&Level::backBtn).text("\u2039").fontSize(64).color({1, 1, 1, 1}).textTone(UiTone::Secondary).radius(48)
             .at({0, 1}, {28, -34}, {96, 96}),
         ui::label("title").key("level.title").fontSize(52).bold().at({0.5f, 1}, {0, -42}, {420, 80}),
-        tab("newBtn", "level.new", -230),
-        tab("allBtn", "level.all", 0).children({startHereBadge()}),
-        tab(MineTab::kButton, "level.mine", 230),
-        tileList("newScrollView", 24, std::move(bonus), kPointerRoom),
+        tab("newBtn", "level.new", -230).bind(&Level::newBtn).bind(&MineTab::newBtn),
+        tab("allBtn", "level.all", 0).bind(&Level::allBtn).bind(&MineTab::allBtn).children({startHereBadge()}),
+        tab(MineTab::kButton, "level.mine", 230).bind(&MineTab::mineBtn),
+        tileList("newScrollView", 24, std::move(bonus), kPointerRoom).bind(&Level::newScrollView)
+            .bind(&LevelWelcome::newScrollView).bind(&MineTab::newScrollView),
         // Until level 1 is finished, a line over the bonus tiles leads a new player to "all".
-        ui::image("startPointer").color({1, 1, 1, 0.92f}).radius(24).passThrough().at({0.5f, 1}, {0, -kTop - 6}, {620, 48})
+        ui::image("startPointer").bind(&LevelWelcome::startPointer).color({1, 1, 1, 0.92f}).radius(24).passThrough().at({0.5f, 1}, {0, -kTop - 6}, {620, 48})
             .children({
                 ui::label("Text").key("level.startPointer").fontSize(24).textTone(UiTone::Text).stretch({12, 0, 12, 0}),
             }),
-        tileList(MineTab::kList, kUnlockRoom, MineTab::tiles()),
+        tileList(MineTab::kList, kUnlockRoom, MineTab::tiles()).bind(&MineTab::mineScrollView),
         // Across the Mine tab while it has no pictures, over the width the tiles would take.
         ui::label(MineTab::kEmptyNote).key("level.mineEmpty").fontSize(32).textTone(UiTone::Text).lineSpacing(1.15f)
-            .at({0.5f, 1}, {0, -kTop - 150}, {600, 220}),
-        ui::button(MineTab::kAddPhoto).key("level.addPhoto").fontSize(36).tone(UiTone::Primary).at({0.5f, 0}, {0, 36}, {500, 108}),
-        tileList("allScrollView", kUnlockRoom, std::move(free)),
+            .at({0.5f, 1}, {0, -kTop - 150}, {600, 220}).bind(&MineTab::emptyNote),
+        ui::button(MineTab::kAddPhoto).key("level.addPhoto").fontSize(36).tone(UiTone::Primary).at({0.5f, 0}, {0, 36}, {500, 108})
+            .bind(&MineTab::addPhotoBtn),
+        tileList("allScrollView", kUnlockRoom, std::move(free)).bind(&Level::allScrollView).bind(&MineTab::allScrollView),
         // The unlock button under the free list, with the video icon of a reward.
         ui::button("unlockBtn").key("level.unlock").fontSize(36).tone(UiTone::Primary).at({0.5f, 0}, {0, 36}, {500, 108})
-            .with([](GameObject& o) {
-                if (engine::Transform* text = o.transform().find("Text")) engine::UiFactory::rect(text->gameObject())->stretch({104, 4, 24, 4});
-            })
+            .textInsets({104, 4, 24, 4}).bind(&Level::unlockBtn).bind(&MineTab::unlockBtn)
             .children({
                 ui::image("videoAdIcon").color({1, 1, 1, 1}).radius(14).passThrough().at({0, 0.5f}, {30, 0}, {64, 48}).children({
                     ui::label("play").text("\u25B6").fontSize(26).textTone(UiTone::Primary).stretch({4, 0, 0, 0}),
@@ -107,9 +100,10 @@ UiNode screen() {
         // The two looks of a tab button; the shown tab takes the selected one.
         ui::object("templates").inactive().children({
             ui::image("yellowBtnBg").tone(UiTone::Accent).radius(t.buttonRadius).shading(0.1f)
-                .shadow({0.55f, 0.38f, 0.05f, 0.4f}, {0, -6}, 10),
+                .shadow({0.55f, 0.38f, 0.05f, 0.4f}, {0, -6}, 10).bind(&Level::yellowBtnBg).bind(&MineTab::yellowBtnBg),
             ui::image("purpleBtnBg").tone(UiTone::Secondary).radius(t.buttonRadius).shading(0.12f)
-                .outline({1, 1, 1, 0.9f}, 4).shadow({0.3f, 0.2f, 0.7f, 0.5f}, {0, -6}, 14),
+                .outline({1, 1, 1, 0.9f}, 4).shadow({0.3f, 0.2f, 0.7f, 0.5f}, {0, -6}, 14).bind(&Level::purpleBtnBg)
+                .bind(&MineTab::purpleBtnBg),
         }),
     });
 }
@@ -121,41 +115,10 @@ engine::SceneBuild buildLevelScene(engine::Scene&) {
     cam->setTag("MainCamera");
     cam->addComponent<engine::Camera>()->setBackgroundColor({0.93f, 0.88f, 1.0f, 1.0f});
     auto* level = cam->addComponent<Level>();
-    GameObject* canvas = engine::UiFactory::canvas("Canvas");
-    engine::UiBuild built = engine::UiBuilder("Level", GameTheme::get()).build(&canvas->transform(), screen());
-    GameObject& root = *built.root;
-    auto button = [&](const char* name) {
-        GameObject* o = SceneSearch::FindChildObject(root, name);
-        return o ? o->getComponent<engine::Button>() : nullptr;
-    };
-    auto image = [&](const char* name) {
-        GameObject* o = SceneSearch::FindChildObject(root, name);
-        return o ? o->getComponent<engine::Image>() : nullptr;
-    };
-    level->backBtn = button("backBtn");
-    level->unlockBtn = button("unlockBtn");
-    level->newBtn = button("newBtn");
-    level->allBtn = button("allBtn");
-    level->newScrollView = SceneSearch::FindChildObject(root, "newScrollView");
-    level->allScrollView = SceneSearch::FindChildObject(root, "allScrollView");
-    level->yellowBtnBg = image("yellowBtnBg");
-    level->purpleBtnBg = image("purpleBtnBg");
     auto* welcome = cam->addComponent<LevelWelcome>();
-    welcome->startHereBadge = SceneSearch::FindChildObject(root, "startHere");
-    welcome->startPointer = SceneSearch::FindChildObject(root, "startPointer");
-    welcome->newScrollView = level->newScrollView;
     auto* mine = cam->addComponent<MineTab>(); // after Level: its start runs after the level select's
-    mine->mineBtn = button(MineTab::kButton);
-    mine->newBtn = level->newBtn;
-    mine->allBtn = level->allBtn;
-    mine->mineScrollView = SceneSearch::FindChildObject(root, MineTab::kList);
-    mine->addPhotoBtn = button(MineTab::kAddPhoto);
-    mine->emptyNote = SceneSearch::FindChildObject(root, MineTab::kEmptyNote);
-    mine->newScrollView = level->newScrollView;
-    mine->allScrollView = level->allScrollView;
-    if (level->unlockBtn) mine->unlockBtn = level->unlockBtn->gameObject();
-    mine->yellowBtnBg = level->yellowBtnBg;
-    mine->purpleBtnBg = level->purpleBtnBg;
+    GameObject* canvas = engine::UiFactory::canvas("Canvas");
+    engine::UiBuilder("Level", GameTheme::get()).controller(level).controller(welcome).controller(mine).build(&canvas->transform(), screen());
     co_return;
 }
 
