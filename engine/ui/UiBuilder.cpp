@@ -14,6 +14,7 @@
 #include "engine/platform/Localization.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -75,6 +76,11 @@ template <class T>
 T* childComponent(GameObject* obj, std::string_view path) {
     Transform* t = obj->transform().find(path);
     return t ? t->gameObject()->getComponent<T>() : nullptr;
+}
+
+GameObject* childObject(GameObject* obj, std::string_view path) {
+    Transform* t = obj->transform().find(path);
+    return t ? t->gameObject() : nullptr;
 }
 
 /// Restores the factory's theme when a build ends.
@@ -229,6 +235,10 @@ UiBuilder::Made UiBuilder::makeWidget(Transform* parent, const UiNode& n) const 
         Slider* s = UiFactory::slider(parent, n.name_, n.min_, n.max_, n.value_.value_or(n.min_));
         m.obj = s->gameObject();
         s->setInteractable(n.interactable_);
+        if (n.readOnly_) {
+            s->setEnabled(false);
+            if (GameObject* handle = childObject(m.obj, "Handle Slide Area")) handle->setActive(false);
+        }
         break;
     }
     case UiKind::Toggle: {
@@ -270,6 +280,17 @@ UiBuilder::Made UiBuilder::makeWidget(Transform* parent, const UiNode& n) const 
         m.obj = s->gameObject();
         m.inner = &s->content()->transform();
         if (n.scrollSensitivity_) s->setScrollSensitivity(*n.scrollSensitivity_);
+        if (!n.contentName_.empty()) s->content()->gameObject()->setName(n.contentName_);
+        if (n.sideways_) {
+            s->setHorizontal(true);
+            s->setVertical(false);
+            RectTransform* content = s->content();
+            content->setAnchors({0, 0}, {0, 1});
+            content->setPivot({0, 0.5f});
+            content->setSizeDelta({0, 0});
+            content->setAnchoredPosition({0, 0});
+            if (auto* fitter = content->gameObject()->getComponent<ContentSizeFitter>()) fitter->setFit(true, false);
+        }
         break;
     }
     case UiKind::ProgressBar: {

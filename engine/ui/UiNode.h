@@ -192,6 +192,13 @@ public:
     UiNode& characterLimit(int n) { characterLimit_ = n; return *this; }
     /// Scroll view: how far one step of the mouse wheel scrolls, in reference pixels.
     UiNode& scrollSensitivity(float s) { scrollSensitivity_ = s; return *this; }
+    /// Scroll view: scrolls sideways; the content starts at the left edge, as wide as its
+    /// children and as high as the view.
+    UiNode& sideways() { sideways_ = true; return *this; }
+    /// Scroll view: the name of the object its children go in ("Content" unless given).
+    UiNode& contentName(std::string name) { contentName_ = std::move(name); return *this; }
+    /// Slider: shows a value and takes no drag (no handle).
+    UiNode& readOnly() { readOnly_ = true; return *this; }
 
     // --- State ---
     UiNode& interactable(bool on) { interactable_ = on; return *this; }
@@ -330,6 +337,9 @@ private:
     std::vector<std::string> optionKeys_;
     int characterLimit_ = 0;
     std::optional<float> scrollSensitivity_;
+    bool sideways_ = false;
+    std::string contentName_;
+    bool readOnly_ = false;
     bool interactable_ = true;
     bool template_ = false;
     bool active_ = true;

@@ -30,19 +30,9 @@ UiNode strip() {
         .color({1.0f, 1.0f, 1.0f, 0.92f})
         .radius(36)
         .shadow({0, 0, 0, 0.2f}, {0, 4}, 18)
-        .with([](engine::GameObject& obj) {
-            auto* scroll = obj.getComponent<engine::ScrollRect>();
-            scroll->setHorizontal(true);
-            scroll->setVertical(false);
-            // The content is the row of buttons the board fills, as wide as they need.
-            engine::RectTransform* content = scroll->content();
-            content->gameObject()->setName("container");
-            content->setAnchors({0, 0}, {0, 1});
-            content->setPivot({0, 0.5f});
-            content->setSizeDelta({0, 0});
-            content->setAnchoredPosition({0, 0});
-            if (auto* fitter = content->gameObject()->getComponent<engine::ContentSizeFitter>()) fitter->setFit(true, false);
-        })
+        // The content is the row of buttons the board fills, as wide as they need.
+        .sideways()
+        .contentName("container")
         .layout({.type = engine::UiLayout::Type::Row,
                  .padding = {24, 24, 24, 24},
                  .spacing = 18,
@@ -72,11 +62,7 @@ UiNode button() {
                 .range(0, 1)
                 .value(0)
                 .at({0.5f, 0.0f}, {0, 22}, {kButton - 28, 14})
-                .with([](engine::GameObject& obj) {
-                    obj.getComponent<engine::Slider>()->setEnabled(false);
-                    if (engine::Transform* handle = obj.transform().find("Handle Slide Area"))
-                        handle->gameObject()->setActive(false);
-                }),
+                .readOnly(),
             // The selection highlight, on the current number's button only: a gold badge with
             // a star on the upper right corner.
             image("Sparkle")
@@ -102,17 +88,12 @@ UiNode button() {
                                .bold()
                                .wrap(false)
                                .stretch({3, 0, 3, 0})
-                               .with([](engine::GameObject& o) {
-                                   // A big board's counts run to six digits: they shrink to
-                                   // one line in the pill.
-                                   o.getComponent<engine::Text>()->setBestFit(true, 11);
-                               })}),
+                               // A big board's counts run to six digits: they shrink to one
+                               // line in the pill.
+                               .bestFit(11)}),
         })
-        .with([](engine::GameObject& obj) {
-            // The number fills the button above the progress bar.
-            if (engine::Transform* t = obj.transform().find("Text"))
-                engine::UiFactory::rect(t->gameObject())->stretch({0, 30, 0, 0});
-        });
+        // The number fills the button above the progress bar.
+        .textInsets({0, 30, 0, 0});
 }
 
 } // namespace

@@ -107,9 +107,7 @@ UiNode TitleArt::title(float y) {
             .at({0.5f, 1}, {0, -2}, {680, 120}),
         // One line that shrinks for a longer translation.
         ui::label("subtitle").key("home.subtitle").fontSize(34).bold().wrap(false).textTone(UiTone::Secondary)
-            .at({0.5f, 1}, {0, -128}, {660, 50}).with([](engine::GameObject& o) {
-                o.getComponent<engine::Text>()->setBestFit(true, 24);
-            }),
+            .at({0.5f, 1}, {0, -128}, {660, 50}).bestFit(24),
     });
 }
 
@@ -119,10 +117,7 @@ UiNode TitleArt::pictureCard(const char* name, std::string_view sceneName, glm::
     const float inset = 18;
     const float w = width - 2 * inset, h = w * aspect;
     return ui::panel(name).passThrough().at(anchor, position, {width, h + 2 * inset}).radius(26).children({
-        ui::image("picture").color({1, 1, 1, 1}).passThrough().stretch({inset, inset, inset, inset})
-            .with([sprite](engine::GameObject& o) {
-                if (sprite) o.getComponent<engine::Image>()->setSprite(sprite);
-            }),
+        ui::image("picture").color({1, 1, 1, 1}).passThrough().stretch({inset, inset, inset, inset}).sprite(sprite),
     });
 }
 
