@@ -24,6 +24,7 @@
 #include "game/picture/PictureThumbnails.h"
 #include "game/shell/Splash.h"
 #include "game/theme/CardColours.h"
+#include "game/theme/PlainCard.h"
 
 namespace game {
 
@@ -41,14 +42,12 @@ constexpr float kCardHeight = 1080;
 
 std::string tr(const char* key) { return engine::Localization::text(key); }
 
-/// A line of the card, centred under its top edge.
 engine::UiNode line(const std::string& name, const std::string& text, float size, glm::vec2 at, glm::vec2 box) {
-    return engine::ui::label(name).text(text).fontSize(size).textColor(kInk).at({0.5f, 1.0f}, at, box);
+    return PlainCard::line(name, text, size, at, box);
 }
 
-/// A button of the card.
 engine::UiNode cardButton(const std::string& name, const std::string& text, glm::vec4 color) {
-    return engine::ui::button(name).text(text).color(color);
+    return PlainCard::button(name, text, color);
 }
 
 /// The grid size a long side gives this image (the aspect kept, at most 3:1).
@@ -97,12 +96,8 @@ const engine::MethodTable& ImportCard::methods() const {
 
 void ImportCard::openCard(std::vector<engine::UiNode> parts) {
     if (card_) engine::destroy(card_.get());
-    // A dim screen that takes the presses, and the card on it.
-    const engine::UiNode dim = ui::image(kCardName).color({0.1f, 0.08f, 0.12f, 0.55f}).stretch().children({
-        ui::image("card").color({1, 1, 1, 0.98f}).radius(36).at({0.5f, 0.5f}, {0, 0}, {640, kCardHeight})
-            .shadow({0, 0, 0, 0.3f}, {0, -6}, 20).children(std::move(parts)),
-    });
-    card_ = engine::UiBuilder("ImportCard", UiFactory::theme()).controller(this).build(&transform(), dim).root;
+    const engine::UiNode card = PlainCard::node(kCardName, {640, kCardHeight}, std::move(parts));
+    card_ = engine::UiBuilder("ImportCard", UiFactory::theme()).controller(this).build(&transform(), card).root;
 }
 
 void ImportCard::open(const std::string& path) {
@@ -211,7 +206,7 @@ void ImportCard::make() {
     close();
     // Where it went, for a few seconds over the new board, clear of the bars and their buttons.
     const engine::UiNode note = ui::image("saved note").color({1, 1, 1, 0.94f}).radius(22).at({0.5f, 1.0f}, {0, -330}, {600, 72})
-        .passThrough().children({ui::label(kMessage).text(done.message).fontSize(26).textColor(kInk).stretch({16, 6, 16, 6})});
+        .passThrough().children({line(kMessage, done.message, 26, {}, {}).stretch({16, 6, 16, 6})});
     note_ = engine::UiBuilder("ImportCard", UiFactory::theme()).build(&transform(), note).root;
     noteLeft_ = kNoteSeconds;
     engine::SceneManager::loadScene(done.scene);

@@ -15,11 +15,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
-#include "engine/ui/VerticalLayoutGroup.h"
 #include "game/audio/AudioManager.h"
 #include "game/levels/ImportCard.h"
 #include "game/theme/CardColours.h"
+#include "game/theme/PlainCard.h"
 
 namespace game {
 
@@ -91,71 +92,50 @@ void PhotoPicker::browse(const fs::path& folder) {
     const engine::FolderListing list = engine::FolderListing::read(folder, kEndings);
     if (!list.error.empty()) engine::Log::warning("photo browser: " + folder.string() + ": " + list.error);
 
-    engine::Image* dim = UiFactory::image(&transform(), kBrowserName, {0.1f, 0.08f, 0.12f, 0.55f});
-    UiFactory::rect(dim)->stretch();
-    browser_ = dim->gameObject();
-    engine::Image* card = UiFactory::image(&dim->transform(), "card", {1, 1, 1, 1}, 36);
-    UiFactory::rect(card)->place({0.5f, 0.5f}, {0, 0}, {640, 1080});
-    card->setShadow({0, 0, 0, 0.3f}, {0, -6}, 20);
-    engine::Transform* c = &card->transform();
-
-    engine::Text* title = UiFactory::label(c, "title", tr("photo.title"), 42, kInk);
-    UiFactory::rect(title)->place({0.5f, 1}, {0, -44}, {580, 60});
-    title->setBold(true);
-    engine::Text* where = UiFactory::label(c, kFolderLabel, folder.filename().empty() ? folder.string() : folder.filename().string(), 28, kInk);
-    UiFactory::rect(where)->place({0.5f, 1}, {70, -118}, {440, 56});
-    where->setWrap(false);
-    engine::Button* upBtn = UiFactory::button(c, kUp, "\u2191 " + tr("photo.up"), kPlain);
-    UiFactory::rect(upBtn)->place({0, 1}, {110, -112}, {160, 68});
-    upBtn->setInteractable(folder.has_parent_path() && folder.parent_path() != folder);
-    upBtn->onClick.addListener(this, &PhotoPicker::up);
-
-    engine::ScrollRect* scroll = UiFactory::scrollView(c, "list");
-    UiFactory::rect(scroll)->stretch({30, 220, 30, 200});
-    scroll->setScrollSensitivity(90);
-    engine::RectTransform* content = scroll->content();
-    auto* column = content->gameObject()->addComponent<engine::VerticalLayoutGroup>();
-    column->setSpacing(8);
-    column->setChildControlSize(true, false);
-    column->setChildForceExpand(true, false);
-    engine::Ref<PhotoPicker> self = this;
-    for (const engine::FolderListing::Entry& e : list.entries) {
-        const std::string name = e.name;
-        engine::Button* row = UiFactory::button(&content->transform(), (e.folder ? "folder:" : "file:") + name,
-                                                name + (e.folder ? "/" : ""), e.folder ? kFolderRow : kRow);
-        UiFactory::rect(row)->setSizeDelta({0, kRowHeight});
-        if (engine::Transform* t = row->transform().find("Text"))
-            if (auto* text = t->gameObject()->getComponent<engine::Text>()) {
-                text->setColor(kInk);
-                text->setFontSize(30);
-                text->setWrap(false);
-                text->setAlignment(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle);
-                UiFactory::rect(text)->stretch({24, 0, 16, 0});
-            }
-        if (e.folder)
-            row->onClick.addListener([self, name] {
-                if (!self) return;
-                clickSound();
-                self->browse(self->folder_ / name);
-            });
-        else
-            row->onClick.addListener([self, name] {
-                if (self) self->pick(name);
-            });
-    }
+    namespace ui = engine::ui;
+    std::vector<engine::UiNode> rows;
+    for (const engine::FolderListing::Entry& e : list.entries)
+        rows.push_back(PlainCard::button((e.folder ? "folder:" : "file:") + e.name, e.name + (e.folder ? "/" : ""),
+                                         e.folder ? kFolderRow : kRow)
+                           .size(0, kRowHeight).textColor(kInk).fontSize(30).wrap(false)
+                           .align(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle).textInsets({24, 0, 16, 0})
+                           .onClick(e.folder ? "openFolder" : "pick", e.name));
+    std::vector<engine::UiNode> parts{
+        PlainCard::line("title", tr("photo.title"), 42, {0, -44}, {580, 60}).bold(),
+        PlainCard::line(kFolderLabel, folder.filename().empty() ? folder.string() : folder.filename().string(), 28, {70, -118},
+                        {440, 56}).wrap(false),
+        PlainCard::button(kUp, "\u2191 " + tr("photo.up"), kPlain).at({0, 1}, {110, -112}, {160, 68})
+            .interactable(folder.has_parent_path() && folder.parent_path() != folder).onClick("up"),
+        ui::scrollView("list").stretch({30, 220, 30, 200}).scrollSensitivity(90)
+            .layout({.type = engine::UiLayout::Type::Column, .spacing = 8, .controlWidth = true, .expandWidth = true})
+            .children(std::move(rows)),
+    };
     std::string noteText;
     if (list.entries.empty()) noteText = tr("photo.none");
     else if (list.leftOut > 0) {
         noteText = tr("photo.more");
         if (size_t at = noteText.find("{n}"); at != std::string::npos) noteText.replace(at, 3, std::to_string(list.leftOut));
     }
-    if (!noteText.empty()) {
-        engine::Text* note = UiFactory::label(c, "note", noteText, 28, kPlain);
-        UiFactory::rect(note)->place({0.5f, 0}, {0, 160}, {560, 52});
-    }
-    engine::Button* cancel = UiFactory::button(c, kCancel, tr("common.cancel"), kPick);
-    UiFactory::rect(cancel)->place({0.5f, 0}, {0, 60}, {260, 92});
-    cancel->onClick.addListener(this, &PhotoPicker::close);
+    if (!noteText.empty())
+        parts.push_back(PlainCard::line("note", noteText, 28, {}, {560, 52}).textColor(kPlain).at({0.5f, 0}, {0, 160}, {560, 52}));
+    parts.push_back(PlainCard::button(kCancel, tr("common.cancel"), kPick).at({0.5f, 0}, {0, 60}, {260, 92}).onClick("close"));
+    const engine::UiNode card = PlainCard::node(kBrowserName, {640, 1080}, std::move(parts), 0.55f, 1.0f);
+    browser_ = engine::UiBuilder("PhotoPicker", UiFactory::theme()).controller(this).build(&transform(), card).root;
+}
+
+const engine::MethodTable& PhotoPicker::methods() const {
+    static const engine::MethodTable table{
+        engine::method("up", &PhotoPicker::up),
+        engine::method("pick", &PhotoPicker::pick),
+        engine::method("openFolder", &PhotoPicker::openFolder),
+        engine::method("close", &PhotoPicker::close),
+    };
+    return table;
+}
+
+void PhotoPicker::openFolder(const std::string& name) {
+    clickSound();
+    browse(folder_ / name);
 }
 
 void PhotoPicker::up() {

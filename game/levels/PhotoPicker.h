@@ -30,7 +30,11 @@ public:
     void browse(const std::filesystem::path& folder);
     void up();
     void pick(const std::string& name);
+    /// A folder's row: shows that folder.
+    void openFolder(const std::string& name);
     void close();
+
+    const engine::MethodTable& methods() const override;
 
     bool browsing() const { return static_cast<bool>(browser_); }
     const std::filesystem::path& folder() const { return folder_; }

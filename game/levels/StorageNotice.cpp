@@ -1,6 +1,7 @@
 #include "game/levels/StorageNotice.h"
 
 #include <deque>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -11,9 +12,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "game/levels/BoardProgress.h"
 #include "game/theme/CardColours.h"
+#include "game/theme/PlainCard.h"
 
 namespace game {
 
@@ -105,37 +108,33 @@ void StorageNotice::update() {
 void StorageNotice::showNext() {
     Notice notice = std::move(told().waiting.front());
     told().waiting.pop_front();
-    // A dim screen that takes the presses, and the card on it.
-    engine::Image* dim = UiFactory::image(&transform(), kCardName, {0.1f, 0.08f, 0.12f, 0.45f});
-    UiFactory::rect(dim)->stretch();
-    card_ = dim->gameObject();
     const bool hasAction = !notice.actionLabel.empty() && notice.action;
-    engine::Image* card = UiFactory::image(&dim->transform(), "card", {1, 1, 1, 0.98f}, 36);
-    UiFactory::rect(card)->place({0.5f, 0.5f}, {0, 0}, {620, hasAction ? 660.0f : 580.0f});
-    card->setShadow({0, 0, 0, 0.3f}, {0, -6}, 20);
-    engine::Text* title =
-        UiFactory::label(&card->transform(), "title", engine::Localization::text("storage.title"), 38, kInk);
-    title->setBold(true);
-    UiFactory::rect(title)->place({0.5f, 1.0f}, {0, -50}, {560, 56});
-    engine::Text* message = UiFactory::label(&card->transform(), kMessage, notice.text, 28, kInk);
-    UiFactory::rect(message)->place({0.5f, 1.0f}, {0, -235}, {540, 270});
-    engine::Ref<StorageNotice> self = this;
-    // The offer below, the plain OK above it.
-    engine::Button* ok = UiFactory::button(&card->transform(), kOk, engine::Localization::text("common.ok"),
-                                           hasAction ? kPlain : kPick);
-    UiFactory::rect(ok)->place({0.5f, 0.0f}, {0, hasAction ? 150.0f : 50.0f}, {300, 92});
-    ok->onClick.addListener([self] {
-        if (self) self->close();
-    });
-    if (hasAction) {
-        engine::Button* act = UiFactory::button(&card->transform(), kAction, notice.actionLabel, kPick);
-        UiFactory::rect(act)->place({0.5f, 0.0f}, {0, 40}, {540, 92});
-        auto action = notice.action;
-        act->onClick.addListener([self, action] {
-            if (self) self->close();
-            action();
-        });
-    }
+    action_ = hasAction ? notice.action : nullptr;
+    std::vector<engine::UiNode> parts{
+        PlainCard::line("title", engine::Localization::text("storage.title"), 38, {0, -50}, {560, 56}).bold(),
+        PlainCard::line(kMessage, notice.text, 28, {0, -235}, {540, 270}),
+        // The offer below, the plain OK above it.
+        PlainCard::button(kOk, engine::Localization::text("common.ok"), hasAction ? kPlain : kPick)
+            .at({0.5f, 0.0f}, {0, hasAction ? 150.0f : 50.0f}, {300, 92}).onClick("close"),
+    };
+    if (hasAction)
+        parts.push_back(PlainCard::button(kAction, notice.actionLabel, kPick).at({0.5f, 0.0f}, {0, 40}, {540, 92}).onClick("act"));
+    const engine::UiNode card = PlainCard::node(kCardName, {620, hasAction ? 660.0f : 580.0f}, std::move(parts), 0.45f);
+    card_ = engine::UiBuilder("StorageNotice", UiFactory::theme()).controller(this).build(&transform(), card).root;
+}
+
+const engine::MethodTable& StorageNotice::methods() const {
+    static const engine::MethodTable table{
+        engine::method("close", &StorageNotice::close),
+        engine::method("act", &StorageNotice::act),
+    };
+    return table;
+}
+
+void StorageNotice::act() {
+    const std::function<void()> action = std::exchange(action_, nullptr);
+    close();
+    if (action) action();
 }
 
 void StorageNotice::close() {

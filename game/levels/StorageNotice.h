@@ -41,6 +41,10 @@ public:
 
     /// Closes the card on screen.
     void close();
+    /// The card's second button: closes the card and runs its action.
+    void act();
+
+    const engine::MethodTable& methods() const override;
 
 protected:
     void update() override;
@@ -50,6 +54,7 @@ private:
     void showNext();
 
     engine::Ref<engine::GameObject> card_;
+    std::function<void()> action_;
 };
 
 } // namespace game
