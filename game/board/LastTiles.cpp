@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "game/board/BoardCamera.h"
 #include "game/board/BoardLook.h"
@@ -45,6 +46,11 @@ glm::vec3 faceOf(const engine::GameObject& tile) {
 
 } // namespace
 
+const engine::MethodTable& LastTiles::methods() const {
+    static const engine::MethodTable table{engine::method("followArrow", &LastTiles::followArrow)};
+    return table;
+}
+
 void LastTiles::start() {
     engine::Transform* parent = &transform();
     // The rings lie on the board: "last rings" holds kMarked of them (the scene's).
@@ -54,17 +60,13 @@ void LastTiles::start() {
             ring->setActive(false);
             rings_.emplace_back(ring);
         }
+    engine::UiBuilder builder("LastTiles", engine::UiFactory::theme());
+    builder.controller(this);
     for (int i = 0; i < kArrows; ++i) {
-        engine::Button* arrow = engine::UiFactory::button(parent, "arrow " + std::to_string(i), kArrowGlyphs[i],
-                                                          {0.98f, 0.42f, 0.56f, 1.0f});
-        engine::UiFactory::rect(arrow)->place({0, 0}, {0, 0}, {76, 76});
-        engine::UiFactory::rect(arrow)->setPivot({0.5f, 0.5f});
-        if (auto* img = arrow->gameObject()->getComponent<engine::Image>()) img->setCornerRadius(38.0f);
-        arrow->onClick.addListener([self = engine::Ref<LastTiles>(this), i] {
-            if (self) self->followArrow(i);
-        });
-        arrow->gameObject()->setActive(false);
-        arrows_.emplace_back(arrow);
+        const engine::UiNode arrow = engine::ui::button("arrow " + std::to_string(i)).text(kArrowGlyphs[i])
+            .color({0.98f, 0.42f, 0.56f, 1.0f}).radius(38.0f).place({{0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {76, 76}})
+            .onClick("followArrow", std::to_string(i)).inactive();
+        arrows_.emplace_back(builder.build(parent, arrow).root->getComponent<engine::Button>());
         arrowTiles_.emplace_back();
     }
 }

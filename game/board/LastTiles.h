@@ -45,6 +45,8 @@ public:
     /// An arrow's press: brings its tile into view.
     void followArrow(int i);
 
+    const engine::MethodTable& methods() const override;
+
 protected:
     void start() override;
     void lateUpdate() override;

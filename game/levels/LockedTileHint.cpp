@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/ui/UiBuilder.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Localization.h"
@@ -36,12 +37,13 @@ void LockedTileHint::showTip(int level) {
     } else {
         engine::GameObject* canvas = engine::find("Canvas");
         if (!canvas) return;
-        engine::Image* pill = engine::UiFactory::image(&canvas->transform(), kTipName, {0.22f, 0.16f, 0.32f, 0.92f}, 30);
-        engine::UiFactory::rect(pill)->place({0.5f, 0.0f}, {0, 210}, {560, 64});
-        pill->setRaycastTarget(false);
-        engine::Text* label = engine::UiFactory::label(&pill->transform(), "Text", text, 28, {1, 1, 1, 1});
-        engine::UiFactory::rect(label)->stretch({16, 4, 16, 4});
-        tip_ = label->gameObject();
+        namespace ui = engine::ui;
+        const engine::UiNode pill = ui::image(kTipName).color({0.22f, 0.16f, 0.32f, 0.92f}).radius(30).passThrough()
+            .at({0.5f, 0.0f}, {0, 210}, {560, 64}).children({
+                ui::label("Text").text(text).fontSize(28).textColor({1, 1, 1, 1}).stretch({16, 4, 16, 4}),
+            });
+        engine::UiBuild built = engine::UiBuilder("LockedTileHint", engine::UiFactory::theme()).build(&canvas->transform(), pill);
+        tip_ = built.get("Text");
     }
     tipLeft_ = kTipSeconds;
 }

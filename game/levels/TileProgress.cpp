@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/ui/UiBuilder.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -105,17 +106,14 @@ void TileProgress::start() {
     if (state_ == State::Untouched) return;
 
     engine::Transform* card = transform().childCount() > 0 ? transform().child(0) : &transform();
-    using engine::UiFactory;
+    namespace ui = engine::ui;
     const bool done = state_ == State::Finished;
-    engine::Image* pill = UiFactory::image(card, kPill, done ? glm::vec4{0.2f, 0.77f, 0.4f, 1} : glm::vec4{0.91f, 0.36f, 0.49f, 1}, 18);
-    UiFactory::rect(pill)->place({0, 1}, {20, -20}, {done ? 52.0f : 86.0f, 40});
-    pill->setOutline({1, 1, 1, 1}, 3);
-    pill->setRaycastTarget(false);
-    engine::Text* text = UiFactory::label(&pill->transform(), "text", done ? "\u2713" : std::to_string(percent_) + "%", 26,
-                                          {1, 1, 1, 1});
-    text->setBold(true);
-    text->setRaycastTarget(false);
-    UiFactory::rect(text)->stretch();
+    const engine::UiNode pill = ui::image(kPill).color(done ? glm::vec4{0.2f, 0.77f, 0.4f, 1} : glm::vec4{0.91f, 0.36f, 0.49f, 1})
+        .radius(18).at({0, 1}, {20, -20}, {done ? 52.0f : 86.0f, 40}).outline({1, 1, 1, 1}, 3).passThrough().children({
+            ui::label("text").text(done ? "\u2713" : std::to_string(percent_) + "%").fontSize(26).textColor({1, 1, 1, 1}).bold()
+                .stretch(),
+        });
+    engine::UiBuilder("TileProgress", engine::UiFactory::theme()).build(card, pill);
 }
 
 } // namespace game

@@ -92,24 +92,16 @@ void HostAdCard::build() {
                 .topLeft(kInset, 386, kInner, 54),
             label("StandIn").key("host.standIn").fontSize(27).textTone(UiTone::MutedText).align(HorizontalAlign::Left)
                 .wrap(true).topLeft(kInset, 450, kInner, 130),
-            label("Countdown").fontSize(28).textTone(UiTone::Text).align(HorizontalAlign::Left).topLeft(kInset, 600, kInner, 44),
+            label("Countdown").fontSize(28).textTone(UiTone::Text).align(HorizontalAlign::Left).topLeft(kInset, 600, kInner, 44)
+                .bind(&HostAdCard::countdown_),
             image("BarTrack").tone(UiTone::Track).radius(8).passThrough().topLeft(kInset, kBarTop, kInner, 16).children({
-                image("Bar").tone(UiTone::Primary).radius(8).passThrough().at({0, 0.5f}, {0, 0}, {0, 16}),
+                image("Bar").tone(UiTone::Primary).radius(8).passThrough().at({0, 0.5f}, {0, 0}, {0, 16}).bind(&HostAdCard::barFill_),
             }),
             engine::ui::button("CloseButton").key(buttonKey).tone(kind_ == Kind::RewardVideo ? UiTone::Secondary : UiTone::Primary)
-                .topLeft(kInset, 706, kInner, 88).onClick("closeByPlayer"),
+                .topLeft(kInset, 706, kInner, 88).onClick("closeByPlayer").bind(&HostAdCard::button_),
         }),
     });
     engine::UiBuilder("HostAdCard", GameTheme::get()).controller(this).build(&gameObject()->transform(), tree);
-
-    engine::Transform* card = gameObject()->transform().find("Content/Card");
-    auto part = [&](const char* path) -> engine::GameObject* {
-        engine::Transform* t = card ? card->find(path) : nullptr;
-        return t ? t->gameObject() : nullptr;
-    };
-    if (auto* o = part("Countdown")) countdown_ = o->getComponent<engine::Text>();
-    if (auto* o = part("BarTrack/Bar")) barFill_ = o->getComponent<engine::Image>();
-    if (auto* o = part("CloseButton")) button_ = o->getComponent<engine::Button>();
 }
 
 void HostAdCard::refresh() {

@@ -64,9 +64,9 @@ void HostQuitCard::build() {
     const float buttonsTop = height - 148;
     const float half = (kInner - 24) / 2;
     card.add(engine::ui::button("StayButton").key("host.quit.stay").tone(UiTone::Primary)
-                 .topLeft(kInset, buttonsTop, half, 96).onClick("stay"));
+                 .topLeft(kInset, buttonsTop, half, 96).onClick("stay").bind(&HostQuitCard::stay_));
     card.add(engine::ui::button("QuitButton").key("host.quit.quit").tone(UiTone::PanelAlt).textTone(UiTone::Text)
-                 .topLeft(kInset + half + 24, buttonsTop, half, 96).onClick("quit"));
+                 .topLeft(kInset + half + 24, buttonsTop, half, 96).onClick("quit").bind(&HostQuitCard::quit_));
 
     UiNode tree = object("Content").stretch().children({
         // The dimmed game behind takes no presses while the question is up.
@@ -74,10 +74,6 @@ void HostQuitCard::build() {
         card,
     });
     engine::UiBuilder("HostQuitCard", GameTheme::get()).controller(this).build(&gameObject()->transform(), tree);
-    if (engine::Transform* t = gameObject()->transform().find("Content/Card/StayButton"))
-        stay_ = t->gameObject()->getComponent<engine::Button>();
-    if (engine::Transform* t = gameObject()->transform().find("Content/Card/QuitButton"))
-        quit_ = t->gameObject()->getComponent<engine::Button>();
 }
 
 void HostQuitCard::end() {

@@ -1,5 +1,6 @@
 #include "game/shell/Notice.h"
 
+#include "engine/ui/UiBuilder.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Localization.h"
@@ -27,16 +28,13 @@ void Notice::show(const std::string& text) {
     Notice* self = overlay();
     if (!self) return;
     if (self->note_) engine::destroy(self->note_.get());
-    engine::Image* note = engine::UiFactory::image(&self->transform(), "note", {0.16f, 0.13f, 0.19f, 0.92f}, 30);
+    namespace ui = engine::ui;
     // Below the top bar, clear of the board's buttons and palette.
-    engine::UiFactory::rect(note)->place({0.5f, 1.0f}, {0, -260}, {640, 100});
-    note->setRaycastTarget(false);
-    engine::Text* label = engine::UiFactory::label(&note->transform(), kMessage, text, 28, {1, 1, 1, 1});
-    engine::UiFactory::rect(label)->stretch({20, 8, 20, 8});
-    label->setRaycastTarget(false);
-    label->setAlignment(engine::HorizontalAlign::Center, engine::VerticalAlign::Middle);
-    label->setWrap(true);
-    self->note_ = note->gameObject();
+    const engine::UiNode note = ui::image("note").color({0.16f, 0.13f, 0.19f, 0.92f}).radius(30).passThrough()
+        .at({0.5f, 1.0f}, {0, -260}, {640, 100}).children({
+            ui::label(kMessage).text(text).fontSize(28).textColor({1, 1, 1, 1}).wrap(true).stretch({20, 8, 20, 8}),
+        });
+    self->note_ = engine::UiBuilder("Notice", engine::UiFactory::theme()).build(&self->transform(), note).root;
     self->left_ = kSeconds;
 }
 
