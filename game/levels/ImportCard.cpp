@@ -129,7 +129,7 @@ void ImportCard::buildChoice() {
                        const char* handler, float y, auto caption) {
         std::vector<engine::UiNode> row;
         for (size_t i = 0; i < 4; ++i)
-            row.push_back(cardButton(name + std::to_string(values[i]), caption(values[i]), kPlain).size(136, 80)
+            row.push_back(cardButton(name + std::to_string(values[i]), caption(values[i]), kPlain).at({0.5f, 1.0f}, {0, 0}, {136, 80})
                               .onClick(handler, std::to_string(values[i])).bind(buttons, i));
         return ui::row(rowName, 14).at({0.5f, 1.0f}, {0, y}, {4 * 136 + 3 * 14, 80}).children(std::move(row));
     };

@@ -48,8 +48,11 @@ UiNode tileList(const char* name, float bottom, std::vector<UiNode> tiles, float
         .children(std::move(tiles));
 }
 
-UiNode tab(const char* name, const char* key, float x) {
-    return ui::button(name).key(key).fontSize(38).tone(UiTone::Accent).at({0.5f, 1}, {x, -152}, {210, 92});
+constexpr float kTabWidth = 210, kTabHeight = 92, kTabGap = 20;
+
+UiNode tab(const char* name, const char* key) {
+    // Hung from its top edge, as a tab is (a press shrinks it towards the top).
+    return ui::button(name).key(key).fontSize(38).tone(UiTone::Accent).at({0.5f, 1}, {0, 0}, {kTabWidth, kTabHeight});
 }
 
 /// The "start here" badge at the top-right corner of the "all" tab.
@@ -71,9 +74,11 @@ UiNode screen() {
         ui::button("backBtn").bind(&Level::backBtn).text("\u2039").fontSize(64).color({1, 1, 1, 1}).textTone(UiTone::Secondary).radius(48)
             .at({0, 1}, {28, -34}, {96, 96}),
         ui::label("title").key("level.title").fontSize(52).bold().at({0.5f, 1}, {0, -42}, {420, 80}),
-        tab("newBtn", "level.new", -230).bind(&Level::newBtn).bind(&MineTab::newBtn),
-        tab("allBtn", "level.all", 0).bind(&Level::allBtn).bind(&MineTab::allBtn).children({startHereBadge()}),
-        tab(MineTab::kButton, "level.mine", 230).bind(&MineTab::mineBtn),
+        ui::row("tabs", kTabGap).at({0.5f, 1}, {0, -152}, {3 * kTabWidth + 2 * kTabGap, kTabHeight}).children({
+            tab("newBtn", "level.new").bind(&Level::newBtn).bind(&MineTab::newBtn),
+            tab("allBtn", "level.all").bind(&Level::allBtn).bind(&MineTab::allBtn).children({startHereBadge()}),
+            tab(MineTab::kButton, "level.mine").bind(&MineTab::mineBtn),
+        }),
         tileList("newScrollView", 24, std::move(bonus), kPointerRoom).bind(&Level::newScrollView)
             .bind(&LevelWelcome::newScrollView).bind(&MineTab::newScrollView),
         // Until level 1 is finished, a line over the bonus tiles leads a new player to "all".
