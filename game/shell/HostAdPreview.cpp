@@ -47,7 +47,7 @@ void HostAdPreview::build() {
         calls.add(button(e.name).text(e.text).tone(e.tone).topLeft(28, y, 584, 96).onClick(e.handler));
         y += 122;
     }
-    calls.add(label("Status").fontSize(30).textTone(UiTone::Text).topLeft(28, 660, 584, 60));
+    calls.add(label("Status").fontSize(30).textTone(UiTone::Text).topLeft(28, 660, 584, 60).bind(&HostAdPreview::status_));
 
     UiNode tree = object("Page").stretch().children({
         image("Background").tone(UiTone::Background).stretch(),
@@ -61,8 +61,6 @@ void HostAdPreview::build() {
     });
     engine::UiBuilder(kSceneName, GameTheme::get()).controller(page).build(&canvas->transform(), tree);
 
-    engine::Transform* status = canvas->transform().find("Page/Calls/Status");
-    page->status_ = status ? status->gameObject()->getComponent<engine::Text>() : nullptr;
     camera->addComponent<HostAdPreview>()->status_ = page->status_;
     page->show();
 }
