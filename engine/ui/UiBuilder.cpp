@@ -26,6 +26,7 @@
 #include "engine/ui/PopupOpener.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -172,6 +173,8 @@ GameObject* UiBuilder::make(Transform* parent, const UiNode& n, const std::strin
     textStyle(n, m, path);
     layout(n, *m.inner);
     if (n.clickable_ && !m.obj->getComponent<Button>()) m.obj->addComponent<Button>();
+    if (n.switchedOff_)
+        if (auto* widget = m.obj->getComponent<Selectable>()) widget->setEnabled(false);
     const bool wiring = !n.controllers_.empty() && m.obj->activeSelf();
     if (wiring) m.obj->setActive(false);
     for (const auto& add : n.controllers_) controllers.push_back(add(*m.obj));
@@ -273,6 +276,7 @@ UiBuilder::Made UiBuilder::makeWidget(Transform* parent, const UiNode& n) const 
         f->setInteractable(n.interactable_);
         // An input field's literal text is its placeholder, like its key.
         if (n.text_ && m.label) m.label->setText(*n.text_);
+        if (n.entered_) f->setTextWithoutNotify(*n.entered_);
         break;
     }
     case UiKind::ScrollView: {

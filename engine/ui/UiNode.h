@@ -190,6 +190,8 @@ public:
     UiNode& options(std::vector<std::string> texts) { options_ = std::move(texts); return *this; }
     UiNode& optionKeys(std::vector<std::string> keys) { optionKeys_ = std::move(keys); return *this; }
     UiNode& characterLimit(int n) { characterLimit_ = n; return *this; }
+    /// Input field: the text it holds at first.
+    UiNode& entered(std::string t) { entered_ = std::move(t); return *this; }
     /// Scroll view: how far one step of the mouse wheel scrolls, in reference pixels.
     UiNode& scrollSensitivity(float s) { scrollSensitivity_ = s; return *this; }
     /// Scroll view: scrolls sideways; the content starts at the left edge, as wide as its
@@ -202,6 +204,8 @@ public:
 
     // --- State ---
     UiNode& interactable(bool on) { interactable_ = on; return *this; }
+    /// The widget's component starts switched off: it takes no presses and keeps its look.
+    UiNode& switchedOff() { switchedOff_ = true; return *this; }
     /// A dialog template: built, then left inactive for a PopupOpener to copy.
     UiNode& asTemplate() { template_ = true; return *this; }
     /// A card that opens and closes with the popup animation where it stands (no copy);
@@ -341,6 +345,8 @@ private:
     std::string contentName_;
     bool readOnly_ = false;
     bool interactable_ = true;
+    bool switchedOff_ = false;
+    std::optional<std::string> entered_;
     bool template_ = false;
     bool active_ = true;
     std::string onClick_, onChange_, onSubmit_, opens_;

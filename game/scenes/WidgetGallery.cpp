@@ -58,18 +58,6 @@ glm::vec4 hex(unsigned rgb) {
     return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f};
 }
 
-/// Gives a label the text of `key` in the current language, now and after every switch.
-Text* localize(Text* text, const std::string& key) {
-    text->gameObject()->addComponent<engine::LocalizedText>(key);
-    return text;
-}
-
-Text* buttonLabel(Button* b) { return b->gameObject()->transform().find("Text")->gameObject()->getComponent<Text>(); }
-
-/// Puts an element's top-left corner at (x, y) from its parent's top-left corner (y down).
-void at(engine::Component* c, float x, float y, float w, float h) { UiFactory::rect(c)->place({0, 1}, {x, -y}, {w, h}); }
-void at(GameObject* o, float x, float y, float w, float h) { UiFactory::rect(o)->place({0, 1}, {x, -y}, {w, h}); }
-
 /// A card of the page with a bold title and a coloured tab left of it, then `body`.
 UiNode cardNode(std::string name, std::string titleKey, float height, std::vector<UiNode> body = {}) {
     UiNode card = ui::panel(std::move(name)).preferred(-1, height).children({
@@ -81,45 +69,23 @@ UiNode cardNode(std::string name, std::string titleKey, float height, std::vecto
     return card;
 }
 
-/// Builds a card on the page; returns it for the widgets built in code.
-Image* card(Transform* page, const std::string& name, const std::string& titleKey, float height) {
-    return engine::UiBuilder("WidgetGallery", theme()).build(page, cardNode(name, titleKey, height)).root->getComponent<Image>();
-}
-
-void buildHeader(Transform* root) {
-    Image* header = UiFactory::image(root, "Header", theme().secondary);
-    UiFactory::rect(header)->setAnchors({0, 1}, {1, 1});
-    UiFactory::rect(header)->setPivot({0.5f, 1});
-    UiFactory::rect(header)->setSizeDelta({0, kHeaderHeight});
-    UiFactory::rect(header)->setAnchoredPosition({0, 0});
-    // Violet at the top turning pink at the bottom (the multipliers take violet to pink).
-    header->setGradient({1.0f, 1.0f, 1.0f, 1.0f}, {2.06f, 1.16f, 0.545f, 1.0f});
-    header->setShadow({0.3f, 0.1f, 0.35f, 0.3f}, {0, -6}, 20);
+UiNode header() {
+    UiNode header = ui::image("Header").tone(UiTone::Secondary).place(engine::UiPlace::topBand(kHeaderHeight))
+        // Violet at the top turning pink at the bottom (the multipliers take violet to pink).
+        .gradient({1.0f, 1.0f, 1.0f, 1.0f}, {2.06f, 1.16f, 0.545f, 1.0f}).shadow({0.3f, 0.1f, 0.35f, 0.3f}, {0, -6}, 20);
     // Soft bubbles for a little sparkle.
     const glm::vec3 bubbles[] = {{610, -40, 90}, {690, -150, 60}, {520, -170, 36}, {40, -30, 50}};
-    for (const auto& b : bubbles) {
-        Image* bubble = UiFactory::image(&header->transform(), "Bubble", {1, 1, 1, 0.12f}, b.z);
-        at(bubble, b.x - b.z, -b.y - b.z, 2 * b.z, 2 * b.z);
-        bubble->setRaycastTarget(false);
-    }
-    Text* title = localize(UiFactory::label(&header->transform(), "Title", "", 50, theme().onColor, HorizontalAlign::Left),
-                           "gallery.title");
-    title->setBold(true);
-    title->setWrap(false);
-    at(title, 36, 58, 500, 64);
-    Text* sub = localize(UiFactory::label(&header->transform(), "Subtitle", "", 26, {1, 1, 1, 0.88f}, HorizontalAlign::Left),
-                         "gallery.subtitle");
-    sub->setWrap(false);
-    at(sub, 38, 122, 520, 40);
-    Image* badge = UiFactory::image(&header->transform(), "Badge", {1, 1, 1, 1});
-    badge->loadSprite("Image/animal_sound_candy");
-    badge->setPreserveAspect(true);
-    at(badge, 560, 52, 112, 112);
+    for (const auto& b : bubbles)
+        header.add(ui::image("Bubble").color({1, 1, 1, 0.12f}).radius(b.z).passThrough().topLeft(b.x - b.z, -b.y - b.z, 2 * b.z, 2 * b.z));
+    header.add(ui::label("Title").key("gallery.title").fontSize(50).textTone(UiTone::OnColor).align(HorizontalAlign::Left).bold()
+                   .wrap(false).topLeft(36, 58, 500, 64));
+    header.add(ui::label("Subtitle").key("gallery.subtitle").fontSize(26).textColor({1, 1, 1, 0.88f}).align(HorizontalAlign::Left)
+                   .wrap(false).topLeft(38, 122, 520, 40));
+    header.add(ui::image("Badge").color({1, 1, 1, 1}).sprite("Image/animal_sound_candy").topLeft(560, 52, 112, 112));
+    return header;
 }
 
-void buildButtons(Transform* page) {
-    Image* c = card(page, "Buttons", "gallery.buttons", 300);
-    Transform* t = &c->transform();
+UiNode buttonsCard() {
     struct Sample {
         const char* name;
         const char* key;
@@ -127,47 +93,35 @@ void buildButtons(Transform* page) {
         bool interactable;
     };
     const Sample samples[] = {{"Play", "home.play", theme().primary, true},
-                          {"Settings", "home.settings", theme().secondary, true},
-                          {"Locked", "gallery.locked", theme().accent, false}};
+                              {"Settings", "home.settings", theme().secondary, true},
+                              {"Locked", "gallery.locked", theme().accent, false}};
+    std::vector<UiNode> body;
     float x = kCardInset;
     for (const Sample& s : samples) {
-        Button* b = UiFactory::button(t, s.name, "", s.color);
-        localize(buttonLabel(b), s.key);
-        at(b, x, 84, 190, 84);
-        b->setInteractable(s.interactable);
+        body.push_back(ui::button(s.name).key(s.key).color(s.color).topLeft(x, 84, 190, 84).interactable(s.interactable));
         x += 213;
     }
     // A light button with a picture and a label.
-    Button* pill = UiFactory::button(t, "CatSounds", "", theme().panelAlt);
-    at(pill, kCardInset, 190, 330, 80);
-    pill->gameObject()->getComponent<Image>()->setCornerRadius(40);
-    pill->gameObject()->getComponent<Image>()->setOutline(theme().secondary * glm::vec4(1, 1, 1, 0.3f), 3);
-    Text* pillText = localize(buttonLabel(pill), "gallery.catSounds");
-    pillText->setColor(theme().text);
-    UiFactory::rect(pillText)->stretch({96, 0, 20, 0});
-    Image* icon = UiFactory::image(&pill->transform(), "Icon", {1, 1, 1, 1});
-    icon->loadSprite("Image/animal_sound_cat");
-    icon->setRaycastTarget(false);
-    UiFactory::rect(icon)->place({0, 0.5f}, {10, 0}, {64, 64});
+    body.push_back(ui::button("CatSounds").key("gallery.catSounds").color(theme().panelAlt).topLeft(kCardInset, 190, 330, 80)
+                       .radius(40).outline(theme().secondary * glm::vec4(1, 1, 1, 0.3f), 3).textColor(theme().text)
+                       .textInsets({96, 0, 20, 0}).children({
+                           ui::image("Icon").color({1, 1, 1, 1}).sprite("Image/animal_sound_cat", false).passThrough()
+                               .at({0, 0.5f}, {10, 0}, {64, 64}),
+                       }));
     // Round icon buttons.
-    Button* coin = UiFactory::button(t, "Coins", "+3", theme().accent);
-    at(coin, 392, 188, 84, 84);
-    coin->gameObject()->getComponent<Image>()->setCornerRadius(42);
-    Button* star = UiFactory::button(t, "Star", "★", theme().success);
-    at(star, 500, 188, 84, 84);
-    star->gameObject()->getComponent<Image>()->setCornerRadius(42);
-    buttonLabel(star)->setFontSize(40);
+    body.push_back(ui::button("Coins").text("+3").color(theme().accent).topLeft(392, 188, 84, 84).radius(42));
+    body.push_back(ui::button("Star").text("\u2605").color(theme().success).topLeft(500, 188, 84, 84).radius(42).fontSize(40));
+    return cardNode("Buttons", "gallery.buttons", 300, std::move(body));
 }
 
-void buildText(Transform* page) {
-    UiNode card = cardNode("Text", "gallery.text", 316, {
+UiNode textCard() {
+    return cardNode("Text", "gallery.text", 316, {
         ui::label("Rich").key("gallery.richSample").fontSize(30).align(HorizontalAlign::Left).topLeft(kCardInset, 76, 616, 56),
         ui::label("Paragraph").key("gallery.paragraph").fontSize(26).textTone(UiTone::MutedText)
             .align(HorizontalAlign::Left, VerticalAlign::Top).lineSpacing(1.15f).topLeft(kCardInset, 140, 616, 110),
         ui::label("Both").text("Gem Mosaic · <b>钻石画</b> · <color=#FF6B8B>v1.0.0</color>").fontSize(26)
             .textTone(UiTone::Secondary).align(HorizontalAlign::Left).topLeft(kCardInset, 256, 616, 40),
     });
-    engine::UiBuilder("WidgetGallery", theme()).build(page, card);
 }
 
 /// The gallery's controller: keeps the music row's percentage and the progress bar in step
@@ -175,12 +129,14 @@ void buildText(Transform* page) {
 class GalleryControls final : public engine::Behaviour {
     GM_COMPONENT(GalleryControls)
 public:
+    Ref<Text> percent;
+    Ref<engine::Slider> music;
     Ref<Text> barPercent;
     Ref<engine::Animator> bar;
 
     void show(float v) {
         std::string p = std::to_string(static_cast<int>(std::lround(v * 100))) + "%";
-        if (Text* t = percent_.get()) t->setText(p);
+        if (Text* t = percent.get()) t->setText(p);
         if (Text* t = barPercent.get()) t->setText(p);
         if (engine::Animator* a = bar.get()) a->play("Idle", 0, v);
     }
@@ -199,15 +155,8 @@ public:
 
 protected:
     void start() override {
-        Transform* card = transform().find("Page/Viewport/Content/Controls");
-        if (!card) return;
-        if (Transform* t = card->find("Percent")) percent_ = t->gameObject()->getComponent<Text>();
-        if (Transform* t = card->find("Music"))
-            if (auto* s = t->gameObject()->getComponent<engine::Slider>()) show(s->value());
+        if (engine::Slider* s = music.get()) show(s->value());
     }
-
-private:
-    Ref<Text> percent_;
 };
 
 UiNode rowLabelNode(std::string key, float y) {
@@ -215,15 +164,15 @@ UiNode rowLabelNode(std::string key, float y) {
         .topLeft(kCardInset, y, 260, 64);
 }
 
-void buildControls(Transform* page, GalleryControls& controls) {
+UiNode controlsCard() {
     std::vector<std::string> languages;
     for (const auto& lang : engine::Localization::languages()) languages.push_back(lang.name);
     const int current = std::max(0, engine::Localization::indexOf(engine::Localization::language()));
-    UiNode card = cardNode("Controls", "gallery.controls", 480, {
+    return cardNode("Controls", "gallery.controls", 480, {
         rowLabelNode("settings.music", 80),
-        ui::slider("Music").range(0, 1).value(0.65f).onChange("show").topLeft(244, 84, 300, 56),
+        ui::slider("Music").range(0, 1).value(0.65f).onChange("show").topLeft(244, 84, 300, 56).bind(&GalleryControls::music),
         ui::label("Percent").text("65%").fontSize(28).textTone(UiTone::MutedText).align(HorizontalAlign::Right)
-            .topLeft(548, 84, 96, 56),
+            .topLeft(548, 84, 96, 56).bind(&GalleryControls::percent),
         rowLabelNode("settings.effects", 156),
         ui::toggle("Effects").on().topLeft(548, 162, 96, 52),
         rowLabelNode("gallery.vibration", 232),
@@ -233,62 +182,42 @@ void buildControls(Transform* page, GalleryControls& controls) {
             .onChange("onLanguage").topLeft(384, 308, 260, 76),
         ui::checkbox("Reset").key("settings.reset").topLeft(kCardInset, 398, 616, 56),
     });
-    engine::UiBuilder("WidgetGallery", theme()).controller(&controls).build(page, card);
 }
 
-void buildInput(Transform* page) {
-    Image* c = card(page, "Input", "gallery.input", 220);
-    Transform* t = &c->transform();
-    engine::InputField* name = UiFactory::inputField(t, "Nickname", "");
-    localize(name->gameObject()->transform().find("Text Area/Placeholder")->gameObject()->getComponent<Text>(),
-             "gallery.namePlaceholder");
-    name->setCharacterLimit(16);
-    at(name, kCardInset, 80, 616, 76);
-    engine::InputField* filled = UiFactory::inputField(t, "Filled", "");
-    filled->setTextWithoutNotify("Gem Mosaic 钻石画");
-    at(filled, kCardInset, 168, 616, 76);
-    UiFactory::rect(c)->setSizeDelta({UiFactory::rect(c)->sizeDelta().x, 268});
-    c->gameObject()->getComponent<engine::LayoutElement>()->setPreferredHeight(268);
+UiNode inputCard() {
+    return cardNode("Input", "gallery.input", 268, {
+        ui::inputField("Nickname").key("gallery.namePlaceholder").characterLimit(16).topLeft(kCardInset, 80, 616, 76),
+        ui::inputField("Filled").entered("Gem Mosaic \u94BB\u77F3\u753B").topLeft(kCardInset, 168, 616, 76),
+    });
 }
 
-void buildProgress(Transform* page, GalleryControls& controls) {
-    Image* c = card(page, "Progress", "gallery.progress", 150);
-    Transform* t = &c->transform();
-    engine::Animator* bar = UiFactory::progressBar(t, "ProgressBar", theme().success);
-    at(bar->transform().parent()->gameObject(), kCardInset, 92, 500, 30);
-    Text* percent = UiFactory::label(t, "progress_text", "65%", 28, theme().text, HorizontalAlign::Right);
-    percent->setBold(true);
-    at(percent, 540, 82, 104, 50);
-    controls.bar = bar;
-    controls.barPercent = percent;
+UiNode progressCard() {
+    return cardNode("Progress", "gallery.progress", 150, {
+        ui::progressBar("ProgressBar").topLeft(kCardInset, 92, 500, 30).bind(&GalleryControls::bar),
+        ui::label("progress_text").text("65%").fontSize(28).textTone(UiTone::Text).align(HorizontalAlign::Right).bold()
+            .topLeft(540, 82, 104, 50).bind(&GalleryControls::barPercent),
+    });
 }
 
-void buildLevels(Transform* page) {
-    Image* c = card(page, "Levels", "gallery.levels", 380);
-    Transform* t = &c->transform();
-    engine::ScrollRect* scroll = UiFactory::scrollView(t, "LevelList");
-    at(scroll, kCardInset, 80, 616, 272);
-    RectTransform* content = scroll->content();
-    auto* grid = content->gameObject()->addComponent<engine::GridLayoutGroup>();
-    grid->setCellSize({104, 104});
-    grid->setSpacing({20, 22});
-    grid->setConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount, 5);
-    grid->setPadding({8, 8, 10, 12});
+UiNode levelsCard() {
+    std::vector<UiNode> tiles;
     const int current = 5;
     for (int n = 1; n <= 30; ++n) {
-        bool locked = n > current;
-        glm::vec4 bg = locked ? hex(0xF1ECF8) : n == current ? hex(0xEFFFF4) : hex(0xFFF4DB);
-        Button* tile = UiFactory::button(&content->transform(), std::to_string(n), locked ? "?" : std::to_string(n), bg);
-        Image* img = tile->gameObject()->getComponent<Image>();
-        img->setCornerRadius(24);
-        img->setShading(0.04f);
-        img->setShadow(locked ? glm::vec4(0.3f, 0.2f, 0.4f, 0.12f) : theme().shadow, {0, -4}, 8);
-        if (n == current) img->setOutline(hex(0x19F461), 5);
-        Text* label = buttonLabel(tile);
-        label->setFontSize(40);
-        label->setColor(locked ? hex(0xD36EEF) : n == current ? hex(0x19F461) : hex(0xFFB012));
-        tile->setEnabled(!locked);
+        const bool locked = n > current;
+        const glm::vec4 bg = locked ? hex(0xF1ECF8) : n == current ? hex(0xEFFFF4) : hex(0xFFF4DB);
+        UiNode tile = ui::button(std::to_string(n)).text(locked ? "?" : std::to_string(n)).color(bg).radius(24).shading(0.04f)
+                          .shadow(locked ? glm::vec4(0.3f, 0.2f, 0.4f, 0.12f) : theme().shadow, {0, -4}, 8).fontSize(40)
+                          .textColor(locked ? hex(0xD36EEF) : n == current ? hex(0x19F461) : hex(0xFFB012));
+        if (n == current) tile.outline(hex(0x19F461), 5);
+        if (locked) tile.switchedOff();
+        tiles.push_back(std::move(tile));
     }
+    return cardNode("Levels", "gallery.levels", 380, {
+        ui::scrollView("LevelList").topLeft(kCardInset, 80, 616, 272)
+            .layout({.type = engine::UiLayout::Type::Grid, .padding = {8, 8, 10, 12}, .cellSize = {104, 104},
+                     .gridSpacing = {20, 22}, .columns = 5})
+            .children(std::move(tiles)),
+    });
 }
 
 /// The sample dialog's controller: OK closes it.
@@ -304,21 +233,22 @@ public:
     }
 };
 
-void buildDialogs(Transform* page, Transform* root) {
-    // The dialog template: hidden under the canvas, copied by the opener; each copy's OK
-    // calls its own controller.
-    UiNode dialog = ui::panel(kGalleryDialog).size(580, 500).asTemplate().controller<GalleryDialog>().children({
+/// The dialog template: hidden under the canvas, copied by the opener; each copy's OK calls its
+/// own controller.
+UiNode dialogTemplate() {
+    return ui::panel(kGalleryDialog).size(580, 500).asTemplate().controller<GalleryDialog>().children({
         ui::image("Art").sprite("Image/animal_sound_pig", false).passThrough().at({0.5f, 1}, {0, -36}, {132, 132}),
         ui::label("Title").key("gallery.dialogTitle").fontSize(44).bold().at({0.5f, 1}, {0, -182}, {500, 60}),
         ui::label("Body").key("gallery.dialogBody").fontSize(28).textTone(UiTone::MutedText).lineSpacing(1.15f)
             .at({0.5f, 1}, {0, -250}, {480, 110}),
         ui::button("OK").key("common.ok").at({0.5f, 0}, {0, 36}, {300, 88}).onClick("ok"),
     });
-    UiNode card = cardNode("Dialogs", "gallery.dialogs", 176).add(
+}
+
+UiNode dialogsCard() {
+    return cardNode("Dialogs", "gallery.dialogs", 176).add(
         ui::button("OpenDialog").key("gallery.openDialog").tone(UiTone::Secondary).topLeft(kCardInset, 80, 360, 80)
             .opens(kGalleryDialog));
-    engine::UiBuilder("WidgetGallery", theme()).build(root, dialog);
-    engine::UiBuilder("WidgetGallery", theme()).build(page, card);
 }
 
 /// Opens the sample dialog when the scene starts.
@@ -333,29 +263,21 @@ protected:
 void buildGallery(bool openDialog) {
     GameObject* canvas = UiFactory::canvas();
     Transform* root = &canvas->transform();
-    Image* bg = UiFactory::image(root, "Background", theme().background);
-    UiFactory::rect(bg)->stretch();
-    bg->setGradient({1.0f, 0.985f, 1.0f, 1.0f}, {0.97f, 0.94f, 1.0f, 1.0f});
-
-    engine::ScrollRect* scroll = UiFactory::scrollView(root, "Page");
-    UiFactory::rect(scroll)->stretch({0, 0, 0, kHeaderHeight});
-    Transform* page = &scroll->content()->transform();
-    auto* column = page->gameObject()->addComponent<engine::VerticalLayoutGroup>();
-    column->setPadding({24, 24, 28, 40});
-    column->setSpacing(24);
-    column->setChildControlSize(true, true);
-    column->setChildForceExpand(true, false);
-
     auto* controls = canvas->addComponent<GalleryControls>();
-    buildButtons(page);
-    buildText(page);
-    buildControls(page, *controls);
-    buildInput(page);
-    buildProgress(page, *controls);
-    buildLevels(page);
-    buildDialogs(page, root);
-    buildHeader(root);
-    if (openDialog) page->find("Dialogs/OpenDialog")->gameObject()->addComponent<OpenAtStart>();
+    engine::UiBuilder builder("WidgetGallery", theme());
+    builder.controller(controls);
+    builder.build(root, ui::image("Background").tone(UiTone::Background).stretch()
+                            .gradient({1.0f, 0.985f, 1.0f, 1.0f}, {0.97f, 0.94f, 1.0f, 1.0f}));
+    // The page's cards in a column; the dialog card comes once its template is there to open.
+    engine::UiBuild page = builder.build(root, ui::scrollView("Page").stretch({0, 0, 0, kHeaderHeight})
+        .layout({.type = engine::UiLayout::Type::Column, .padding = {24, 24, 28, 40}, .spacing = 24, .controlWidth = true,
+                 .controlHeight = true, .expandWidth = true})
+        .children({buttonsCard(), textCard(), controlsCard(), inputCard(), progressCard(), levelsCard()}));
+    builder.build(root, dialogTemplate());
+    Transform* content = &page.get("Viewport/Content")->transform();
+    engine::UiBuild dialogs = builder.build(content, dialogsCard());
+    builder.build(root, header());
+    if (openDialog) dialogs.get("OpenDialog")->addComponent<OpenAtStart>();
 }
 
 } // namespace
