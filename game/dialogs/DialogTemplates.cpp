@@ -117,10 +117,11 @@ UiNode DialogTemplates::setting() {
             .bind(&Dialog_Setting::languageType_dropdown),
         ui::label("PenLabel").key("settings.penUnderPointer").fontSize(32).align(HorizontalAlign::Left).wrap(false)
             .topLeft(kInset, 568, 400, 64),
-        ui::toggle("penTg").topLeft(472, 574, 96, 52).bind(&Dialog_Setting::penTg),
+        ui::toggle("penTg").topLeft(472, 574, 96, 52).bind(&Dialog_Setting::penTg).onChange("PenUnderPointer_Toggle_ValueChanged"),
         ui::label("BackgroundLabel").key("settings.pauseInBackground").fontSize(32).align(HorizontalAlign::Left)
             .wrap(false).topLeft(kInset, 668, 420, 64),
-        ui::toggle("pauseInBackground_toggle").topLeft(472, 674, 96, 52).bind(&Dialog_Setting::pauseInBackground_toggle),
+        ui::toggle("pauseInBackground_toggle").topLeft(472, 674, 96, 52).bind(&Dialog_Setting::pauseInBackground_toggle)
+            .onChange("PauseInBackground_Toggle_ValueChanged"),
         ui::image("ResetBox").tone(UiTone::PanelAlt).radius(24).passThrough().topLeft(32, 774, 556, 138).children({
             ui::label("ResetLabel").key("settings.reset").fontSize(32).bold().textTone(UiTone::Primary)
                 .align(HorizontalAlign::Left).wrap(false).topLeft(24, 16, 400, 48),
@@ -152,7 +153,7 @@ UiNode DialogTemplates::feedback() {
         ui::button("submit").key("feedback.send").tone(UiTone::Primary).at({0.5f, 0}, {136, 44}, {244, 92}).bind(&D::submit)
             .bind(&D::submit_text),
         ui::button("mail").key("feedback.mail").fontSize(30).tone(UiTone::Accent).topLeft(kInset + 20, 632, 484, 84)
-            .bind(&D::mail),
+            .bind(&D::mail).onClick("mailClick"),
     });
 }
 

@@ -32,10 +32,7 @@ void Dialog_Feedback::start() {
         b->onClick.addListener(this, &Dialog_Feedback::submitClick);
     if (engine::Button* b = close.get())
         b->onClick.addListener(this, &Dialog_Feedback::closeClick);
-    if (engine::Button* b = mail.get()) {
-        b->onClick.addListener(this, &Dialog_Feedback::mailClick);
-        b->gameObject()->setActive(false);
-    }
+    if (engine::Button* b = mail.get()) b->gameObject()->setActive(false);
 }
 
 void Dialog_Feedback::submitClick() {

@@ -43,17 +43,14 @@ void Dialog_Setting::start() {
     if (engine::Toggle* t = pauseInBackground_toggle.get())
         t->setIsOnWithoutNotify(engine::Prefs::getInt(PrefKeys::pauseInBackground, 0) == 1);
 
-    // The handlers come after the values, so opening the dialog changes nothing.
+    // The handlers come after the values, so opening the dialog changes nothing (the pen and
+    // background toggles take theirs from the dialog's tree, and their values above are set silently).
     if (engine::Slider* s = bgVolume_slider.get())
         s->onValueChanged.addListener(this, &Dialog_Setting::BGVolume_Slider_ValueChanged);
     if (engine::Slider* s = effectVolume_slider.get())
         s->onValueChanged.addListener(this, &Dialog_Setting::EffectVolume_Slider_ValueChanged);
     if (engine::Dropdown* d = languageType_dropdown.get())
         d->onValueChanged.addListener(this, &Dialog_Setting::LanguageType_Dropdown_ValueChanged);
-    if (engine::Toggle* t = penTg.get())
-        t->onValueChanged.addListener(this, &Dialog_Setting::PenUnderPointer_Toggle_ValueChanged);
-    if (engine::Toggle* t = pauseInBackground_toggle.get())
-        t->onValueChanged.addListener(this, &Dialog_Setting::PauseInBackground_Toggle_ValueChanged);
     if (engine::Button* b = saveBtn.get())
         b->onClick.addListener(this, &Dialog_Setting::saveClick);
     if (engine::Button* b = closeBtn.get())

@@ -35,10 +35,6 @@ void Dialog_Win::onEnable() {
     registered_ = true;
     if (videoAdBtn)
         videoAdBtn->onClick.addListener(this, &Dialog_Win::videoAdClick);
-    if (savePictureBtn)
-        savePictureBtn->onClick.addListener(this, &Dialog_Win::savePictureClick);
-    if (replayBtn)
-        replayBtn->onClick.addListener(this, &Dialog_Win::replayClick);
     for (engine::Ref<engine::Button>* b : {&cancelVideoAdBtn, &closeBtn})
         if (*b)
             (*b)->onClick.addListener(this, &Dialog_Win::closeClick);

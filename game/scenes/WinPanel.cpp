@@ -58,10 +58,10 @@ UiNode WinPanel::node() {
             ui::button("nextBtn").key("hud.next").tone(UiTone::Success).at({0.5f, 1}, {0, -246}, {540, 84}).onClick("nextlevel"),
             // Keeping the picture: a button and, once pressed, where the file went.
             ui::button("savePictureBtn").key("win.savePicture").tone(UiTone::Primary).fontSize(28)
-                .at({0.5f, 1}, {-138, -326}, {264, 60}).bind(&Dialog_Win::savePictureBtn),
+                .at({0.5f, 1}, {-138, -326}, {264, 60}).bind(&Dialog_Win::savePictureBtn).onClick("savePictureClick"),
             // Watching it painted again, from above.
             ui::button("replayBtn").key("win.replay").tone(UiTone::Primary).fontSize(28)
-                .at({0.5f, 1}, {138, -326}, {264, 60}).bind(&Dialog_Win::replayBtn),
+                .at({0.5f, 1}, {138, -326}, {264, 60}).bind(&Dialog_Win::replayBtn).onClick("replayClick"),
             ui::label("savedLabel").text("").fontSize(19).textTone(UiTone::MutedText).at({0.5f, 1}, {0, -372}, {600, 30})
                 .truncate().inactive().bind(&Dialog_Win::savedLabel),
             ui::button("cancelVideoAdBtn").key("win.close").color({1, 1, 1, 0}).textTone(UiTone::Secondary)
