@@ -60,6 +60,18 @@ W* fieldTarget(UiFieldSite& site) {
         return static_cast<W*>(site.partSearch([](GameObject& o) -> Component* { return o.getComponent<W>(); }));
     }
 }
+
+/// Hands the node's W to `assign` with the nearest controller of class C; the error line, or
+/// empty.
+template <class C, class W, class Assign>
+std::string fillField(UiFieldSite& site, const Assign& assign) {
+    C* owner = nearestController<C>(site.controllers);
+    if (!owner) return "no " + uiTypeLabel(typeid(C)) + " above to fill with a " + uiTypeLabel(typeid(W));
+    W* target = fieldTarget<W>(site);
+    if (!target) return "no " + uiTypeLabel(typeid(W)) + " here for a field of " + uiTypeLabel(typeid(C));
+    assign(*owner, target);
+    return {};
+}
 } // namespace detail
 
 /// What a node becomes (each maps onto one UiFactory widget).
@@ -245,27 +257,17 @@ public:
     /// progress bar's Animator, say). No such controller above, or no W here, is an error.
     template <class C, class W>
     UiNode& bind(Ref<W> C::*field) {
-        fields_.push_back([field](UiFieldSite& site) -> std::string {
-            C* owner = detail::nearestController<C>(site.controllers);
-            if (!owner) return "no " + detail::uiTypeLabel(typeid(C)) + " above to fill with a " + detail::uiTypeLabel(typeid(W));
-            W* target = detail::fieldTarget<W>(site);
-            if (!target) return "no " + detail::uiTypeLabel(typeid(W)) + " here for a field of " + detail::uiTypeLabel(typeid(C));
-            owner->*field = target;
-            return {};
+        fields_.push_back([field](UiFieldSite& site) {
+            return detail::fillField<C, W>(site, [field](C& owner, W* target) { owner.*field = target; });
         });
         return *this;
     }
     /// Fills element `index` of an array field (a row of choices, say) the same way.
     template <class C, class W, std::size_t N>
     UiNode& bind(std::array<Ref<W>, N> C::*field, std::size_t index) {
-        fields_.push_back([field, index](UiFieldSite& site) -> std::string {
-            C* owner = detail::nearestController<C>(site.controllers);
-            if (!owner) return "no " + detail::uiTypeLabel(typeid(C)) + " above to fill with a " + detail::uiTypeLabel(typeid(W));
+        fields_.push_back([field, index](UiFieldSite& site) {
             if (index >= N) return "no element " + std::to_string(index) + " in a field of " + detail::uiTypeLabel(typeid(C));
-            W* target = detail::fieldTarget<W>(site);
-            if (!target) return "no " + detail::uiTypeLabel(typeid(W)) + " here for a field of " + detail::uiTypeLabel(typeid(C));
-            (owner->*field)[index] = target;
-            return {};
+            return detail::fillField<C, W>(site, [field, index](C& owner, W* target) { (owner.*field)[index] = target; });
         });
         return *this;
     }
