@@ -28,7 +28,6 @@ const engine::MethodTable& PenModeOffer::methods() const {
 }
 
 void PenModeOffer::start() {
-    if (engine::Transform* c = transform().find("card")) card = c->gameObject();
     if (card) card->setActive(false);
     // Once offered, or chosen in the settings, never again.
     offered_ = engine::Prefs::hasKey(PrefKeys::penUnderPointer);

@@ -17,7 +17,7 @@ public:
     /// Seconds the card stays unless answered.
     static constexpr float kShownFor = 15.0f;
 
-    /// The card (child "card" of this object; hidden until offered).
+    /// The card (hidden until offered).
     engine::Ref<engine::GameObject> card;
 
     /// Turns the setting on (stored) and closes the card.

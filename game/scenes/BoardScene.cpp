@@ -89,7 +89,8 @@ void buildPenModeOffer(GameObject& canvas) {
     namespace ui = engine::ui;
     using engine::UiTone;
     const engine::UiNode node = ui::object("penModeOffer").stretch().passThrough().controller<PenModeOffer>().children({
-        ui::image("card").tone(UiTone::Panel).radius(28).passThrough().at({0.5f, 0.0f}, {0, 204}, {680, 104}).children({
+        ui::image("card").tone(UiTone::Panel).radius(28).passThrough().at({0.5f, 0.0f}, {0, 204}, {680, 104})
+            .bind(&PenModeOffer::card).children({
             ui::label("text").key("penOffer.text").fontSize(26).wrap(true)
                 .align(engine::HorizontalAlign::Left).topLeft(24, 8, 400, 88),
             ui::button("turnOn").key("penOffer.on").tone(UiTone::Primary).topLeft(436, 16, 160, 72).onClick("turnOn"),
