@@ -21,6 +21,7 @@
 #include "game/board/CameraMovement.h"
 #include "game/board/levelnum.h"
 #include "game/effects/CoinManager.h"
+#include "game/effects/FinishCelebration.h"
 #include "game/levels/UI.h"
 #include "game/scenes/HudArt.h"
 #include "game/scenes/ProgressDisplay.h"
@@ -373,6 +374,10 @@ void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& penTip,
     engine::UiBuilder builder("BoardHud", engine::UiTheme::standard());
     builder.controller(hud);
     for (const UiNode& n : hudNodes()) builder.build(&canvas.transform(), n);
+    // The finish's burst of gems, under the level-complete card.
+    builder.build(&canvas.transform(), ui::object("celebration").stretch().with([](GameObject& o) {
+        o.addComponent<FinishCelebration>();
+    }));
     builder.build(&canvas.transform(), WinPanel::node());
     builder.build(&canvas.transform(), tipNode());
     buildCoinFly(canvas);
