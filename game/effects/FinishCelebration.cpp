@@ -23,9 +23,12 @@ namespace {
 constexpr float kTau = 6.2831853f;
 // Canvas heights a second squared the pieces fall with.
 constexpr float kGravity = 1.15f;
-// Where the two bursts start: the picture's lower corners, above the card's ribbon.
-constexpr glm::vec2 kLeftMouth{0.05f, 0.42f};
-constexpr glm::vec2 kRightMouth{0.95f, 0.42f};
+// Where the two bursts start: the picture's lower corners above the card's ribbon, as shares
+// of the layout's portrait column from its middle (a landscape window keeps them by the
+// picture) and of the canvas's height.
+constexpr glm::vec2 kLeftMouth{-0.45f, 0.42f};
+constexpr glm::vec2 kRightMouth{0.45f, 0.42f};
+constexpr float kColumnAspect = 720.0f / 1280.0f;
 
 glm::vec4 shade(glm::vec4 c, float k) { return {glm::clamp(glm::vec3(c) * k, 0.0f, 1.0f), c.a}; }
 glm::vec4 lift(glm::vec4 c, float k) { return {glm::mix(glm::vec3(c), glm::vec3(1.0f), k), c.a}; }
@@ -131,11 +134,12 @@ void FinishCelebration::populateMesh(engine::UiMesh& mesh, const engine::UiRect&
     const float age = now_ - startedAt_;
     const float alpha = std::clamp((endAt_ - now_) / fadeFrom_, 0.0f, 1.0f);
     const float h = rect.height, w = rect.width;
+    const float column = std::min(w, h * kColumnAspect);
     for (const Piece& p : pieces_) {
         const float e = 1.0f - std::exp(-p.drag * age);
         const float fall = kGravity / p.drag;
         // Linear drag under gravity, solved: the same path at any frame rate.
-        glm::vec2 at{p.from.x * w + p.velocity.x * h * e / p.drag,
+        glm::vec2 at{w * 0.5f + p.from.x * column + p.velocity.x * h * e / p.drag,
                      p.from.y * h + ((p.velocity.y + fall) * e / p.drag - fall * age) * h};
         const float angle = (p.turn + p.spin * age) * kTau;
         const float c = std::cos(angle), s = std::sin(angle);

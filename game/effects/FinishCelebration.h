@@ -51,7 +51,7 @@ protected:
 
 private:
     struct Piece {
-        glm::vec2 from;     ///< share of the canvas (0..1 across and up)
+        glm::vec2 from;     ///< across: share of the portrait column from its middle; up: of the height
         glm::vec2 velocity; ///< canvas heights a second
         float drag;         ///< 1/s
         float size;         ///< canvas heights
