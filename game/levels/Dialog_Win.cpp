@@ -92,11 +92,17 @@ void Dialog_Win::savePictureIn(const std::filesystem::path& folder) {
             text = "~" + text.substr(std::string(home).size());
         return text;
     };
+    // The card's line names the file whole; a long way to it keeps only the folder it is in.
+    auto brief = [&](const std::filesystem::path& p) {
+        const std::string full = shown(p);
+        if (full.size() <= 40 || !p.has_parent_path()) return full;
+        return "…/" + p.parent_path().filename().string() + "/" + p.filename().string();
+    };
     std::string text;
     if (!savedPath_.empty()) {
         engine::Log::info("Picture kept in " + savedPath_.string());
         text = engine::Localization::text("win.saved");
-        if (size_t at = text.find("{path}"); at != std::string::npos) text.replace(at, 6, shown(savedPath_));
+        if (size_t at = text.find("{path}"); at != std::string::npos) text.replace(at, 6, brief(savedPath_));
     } else {
         engine::Log::error("Cannot keep the picture: " + error);
         text = engine::Localization::text("win.saveFailed");

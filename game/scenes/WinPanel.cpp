@@ -45,8 +45,8 @@ UiNode WinPanel::node() {
                 .at({0.5f, 1}, {0, kRibbonRise}, {540, 96})
                 .children({
                     // One line between the stars, smaller for a longer title.
-                    ui::label("Title").key("win.title").fontSize(40).bold().wrap(false).textTone(UiTone::OnColor)
-                        .stretch({68, 0, 68, 0}).with([](GameObject& o) {
+                    ui::label("Title").key("win.title").fontSize(38).bold().wrap(false).textTone(UiTone::OnColor)
+                        .stretch({86, 0, 86, 0}).with([](GameObject& o) {
                             o.getComponent<engine::Text>()->setBestFit(true, 26);
                         }),
                     ui::label("StarLeft").text("★").fontSize(50).textColor(gold).at({0, 0.5f}, {22, 2}, {56, 64}),
@@ -87,7 +87,7 @@ UiNode WinPanel::node() {
             ui::label("savedLabel").text("").fontSize(23).textTone(UiTone::Text).wrap(false).at({0.5f, 1}, {0, -396}, {580, 32})
                 .with([](GameObject& o) {
                     auto* text = o.getComponent<engine::Text>();
-                    text->setBestFit(true, 18);
+                    text->setBestFit(true, 20);
                     text->setTruncate(true);
                     o.setActive(false);
                 }),
