@@ -22,6 +22,7 @@
 #include "game/board/levelnum.h"
 #include "game/effects/CoinManager.h"
 #include "game/effects/FinishCelebration.h"
+#include "game/levels/LevelPill.h"
 #include "game/levels/UI.h"
 #include "game/scenes/HudArt.h"
 #include "game/scenes/ProgressDisplay.h"
@@ -75,7 +76,7 @@ std::vector<UiNode> hudNodes() {
                     text->setBestFit(true, kLevelNumberMinSize);
                     o.addComponent<levelnum>()->levelnumbertext = text;
                 }),
-        }),
+        }).with([](GameObject& o) { o.addComponent<LevelPill>(); }),
         pill("Counter").passThrough().at({1, 1}, {-24, -38}, {172, 72}).children({
             // Pivot in the middle: the coins land centred on it.
             ui::image("coinIcon").passThrough().place({{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {40, 0}, {56, 56}}).with([](GameObject& o) {
