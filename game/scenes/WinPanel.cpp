@@ -87,7 +87,7 @@ UiNode WinPanel::node() {
             ui::label("savedLabel").text("").fontSize(23).textTone(UiTone::Text).wrap(false).at({0.5f, 1}, {0, -396}, {580, 32})
                 .with([](GameObject& o) {
                     auto* text = o.getComponent<engine::Text>();
-                    text->setBestFit(true, 20);
+                    text->setBestFit(true, Dialog_Win::kSavedLineMinSize);
                     text->setTruncate(true);
                     o.setActive(false);
                 }),
