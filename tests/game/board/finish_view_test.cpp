@@ -1,6 +1,7 @@
 // The finish's flight: it lands on a view that frames the whole picture between the HUD's top
 // bar and the level-complete card, filling that space, and on no frame of the way does the
-// board go up under the bar; for small, large, wide and tall boards in tall and wide windows.
+// board go up under the bar; for small, large, wide and tall boards in tall and wide windows,
+// for a picture finished on a close-up, and again when the window changes size after landing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +75,20 @@ OnScreen boxOnScreen(glm::vec3 lo, glm::vec3 hi, float windowHeight) {
     return s;
 }
 
+/// The landed view frames the whole picture in the band and fills it as far as it can: it meets
+/// the band's height or its width, nearly.
+void expectFramed(glm::vec3 lo, glm::vec3 hi, glm::vec2 window) {
+    const game::BoardHud::Band band = game::BoardHud::pictureBand(window);
+    const OnScreen landed = boxOnScreen(lo, hi, window.y);
+    EXPECT_GE(landed.lo.y, band.top - 1.0f);
+    EXPECT_LE(landed.hi.y, band.bottom + 1.0f) << "over the card";
+    EXPECT_GE(landed.lo.x, band.side - 1.0f);
+    EXPECT_LE(landed.hi.x, window.x - band.side + 1.0f);
+    const float byHeight = (landed.hi.y - landed.lo.y) / (band.bottom - band.top);
+    const float byWidth = (landed.hi.x - landed.lo.x) / (window.x - 2.0f * band.side);
+    EXPECT_GE(std::max(byHeight, byWidth), 0.9f) << "height share " << byHeight << ", width share " << byWidth;
+}
+
 class FinishView : public ::testing::TestWithParam<FinishCase> {};
 
 TEST_P(FinishView, LandsFramingThePictureBetweenBarAndCardAndNeverGoesUnderTheBar) {
@@ -101,15 +116,7 @@ TEST_P(FinishView, LandsFramingThePictureBetweenBarAndCardAndNeverGoesUnderTheBa
     ASSERT_FALSE(flight->move) << "the flight lands";
     EXPECT_GE(highest, band.bar - 0.5f) << "the board went up under the top bar";
 
-    const OnScreen landed = boxOnScreen(lo, hi, window.y);
-    EXPECT_GE(landed.lo.y, band.top - 1.0f);
-    EXPECT_LE(landed.hi.y, band.bottom + 1.0f) << "over the card";
-    EXPECT_GE(landed.lo.x, band.side - 1.0f);
-    EXPECT_LE(landed.hi.x, window.x - band.side + 1.0f);
-    // As large as the space allows: it meets the band's height or its width, nearly.
-    const float byHeight = (landed.hi.y - landed.lo.y) / (band.bottom - band.top);
-    const float byWidth = (landed.hi.x - landed.lo.x) / (window.x - 2.0f * band.side);
-    EXPECT_GE(std::max(byHeight, byWidth), 0.9f) << "height share " << byHeight << ", width share " << byWidth;
+    expectFramed(lo, hi, window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, FinishView,
@@ -132,18 +139,6 @@ bool land(testing_board::BoardDriver& board) {
     flight->move = true;
     for (int frames = 0; flight->move && frames < 900; ++frames) board.step();
     return !flight->move;
-}
-
-void expectFramed(glm::vec3 lo, glm::vec3 hi, glm::vec2 window) {
-    const game::BoardHud::Band band = game::BoardHud::pictureBand(window);
-    const OnScreen landed = boxOnScreen(lo, hi, window.y);
-    EXPECT_GE(landed.lo.y, band.top - 1.0f);
-    EXPECT_LE(landed.hi.y, band.bottom + 1.0f) << "over the card";
-    EXPECT_GE(landed.lo.x, band.side - 1.0f);
-    EXPECT_LE(landed.hi.x, window.x - band.side + 1.0f);
-    const float byHeight = (landed.hi.y - landed.lo.y) / (band.bottom - band.top);
-    const float byWidth = (landed.hi.x - landed.lo.x) / (window.x - 2.0f * band.side);
-    EXPECT_GE(std::max(byHeight, byWidth), 0.9f) << "height share " << byHeight << ", width share " << byWidth;
 }
 
 } // namespace
