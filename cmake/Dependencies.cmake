@@ -16,6 +16,8 @@ find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
 # International domain names in the addresses the browser is handed (WebAddress).
 pkg_check_modules(IDN2 REQUIRED IMPORTED_TARGET libidn2)
+# The desktop portal's file dialog over the session bus (PortalFileChooser).
+pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
 find_package(nlohmann_json 3 REQUIRED CONFIG)
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 find_library(STB_LIBRARY stb REQUIRED)

@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PortalFileChooser.h"
 #include "engine/platform/ProgramPath.h"
 
 extern char** environ;
@@ -51,6 +52,23 @@ bool FileChooser::start(const std::string& title, const std::string& folder, con
     cancel();
     path_.clear();
     out_.clear();
+    title_ = title;
+    folder_ = folder;
+    filter_ = filter;
+    portal_ = std::make_unique<PortalFileChooser>();
+    portal_->setReplyTimeout(portalTimeout_);
+    if (portal_->start(title, folder, {filter.caption, filter.endings})) {
+        state_ = State::Waiting;
+        return true;
+    }
+    portal_.reset();
+    return startProgram();
+}
+
+bool FileChooser::startProgram() {
+    const std::string& title = title_;
+    const std::string& folder = folder_;
+    const Filter& filter = filter_;
     std::vector<std::string> args;
     if (!ProgramPath::find("zenity").empty()) args = zenityArguments(title, folder, filter);
     else if (!ProgramPath::find("kdialog").empty()) args = kdialogArguments(title, folder, filter);
@@ -91,6 +109,23 @@ bool FileChooser::start(const std::string& title, const std::string& folder, con
 
 FileChooser::State FileChooser::poll() {
     if (state_ != State::Waiting) return state_;
+    if (portal_) {
+        switch (portal_->poll()) {
+        case PortalFileChooser::State::Waiting: return state_;
+        case PortalFileChooser::State::Chosen:
+            path_ = portal_->path();
+            state_ = State::Chosen;
+            break;
+        case PortalFileChooser::State::Unavailable:
+            // No portal could show the dialog: a program of the desktop's may.
+            portal_.reset();
+            startProgram();
+            return state_;
+        default: state_ = State::Cancelled; break;
+        }
+        portal_.reset();
+        return state_;
+    }
     char buf[4096];
     while (pipe_ >= 0) {
         const ssize_t n = ::read(pipe_, buf, sizeof buf);
@@ -135,6 +170,11 @@ void FileChooser::finish(int status) {
 }
 
 void FileChooser::cancel() {
+    if (portal_) {
+        portal_->cancel();
+        portal_.reset();
+        if (state_ == State::Waiting) state_ = State::Cancelled;
+    }
     if (child_ > 0) {
         ::kill(child_, SIGKILL); // a dialog holds nothing to save
         int status = 0;

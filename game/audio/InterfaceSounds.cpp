@@ -114,4 +114,29 @@ SynthBuffer InterfaceSounds::coin(int rate) {
     return out;
 }
 
+SynthBuffer InterfaceSounds::celebration(int rate) {
+    SynthBuffer out(rate, 1.9);
+    // The pop of the burst: a short thump of low noise.
+    std::vector<Tone::Partial> thump = {{110.0, 0.5f, 0.05, 0.0}, {165.0, 0.2f, 0.03, 0.0}};
+    Tone::addPartials(out, 0.0, thump, 0.25);
+    addNoiseBurst(out, 0.0, 0.06, 0.35f, 500.0f, 11);
+    // Up the chord in the fanfare's key, C6 to C8, quick and light.
+    const int run[] = {84, 88, 91, 96, 100, 103, 108};
+    for (int i = 0; i < 7; ++i) bell(out, 0.04 + 0.055 * i, Tone::midi(run[i]), 0.3f - 0.025f * static_cast<float>(i), 0.5);
+    // Then glints falling like the gems: high notes of the pentatonic scale at uneven times,
+    // fewer and quieter as they go.
+    const int glints[] = {96, 98, 100, 103, 105, 108};
+    NoiseSource pick(23);
+    double at = 0.42;
+    for (int i = 0; i < 16; ++i) {
+        const float u = pick.next() * 0.5f + 0.5f;
+        const int note = glints[static_cast<int>(u * 5.999f)];
+        const float fade = 1.0f - static_cast<float>(i) / 16.0f;
+        bell(out, at, Tone::midi(note), 0.16f * fade + 0.03f, 0.25);
+        at += 0.045 + 0.05 * (pick.next() * 0.5 + 0.5);
+    }
+    out.fadeOut(0.25);
+    return out;
+}
+
 } // namespace game

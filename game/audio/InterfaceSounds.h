@@ -6,7 +6,8 @@ namespace game {
 
 /// The interface sounds of the bank: "click" (a gem set into its tile), "click2" (a button),
 /// "close" (a dialog closing), "win" (the fanfare of a finished picture), "win1" (the chime
-/// of the level-complete panel) and "dian" (a coin landing).
+/// of the level-complete panel), "dian" (a coin landing) and "celebrate" (the shower of gems
+/// over a finished picture).
 class InterfaceSounds {
 public:
     /// A glassy tick: short inharmonic partials and a breath of bright noise.
@@ -21,6 +22,8 @@ public:
     static SynthBuffer chime(int sampleRate);
     /// The two-note "ding" of a coin.
     static SynthBuffer coin(int sampleRate);
+    /// A soft pop, a bright run up the C major chord and a shower of high glints dying away.
+    static SynthBuffer celebration(int sampleRate);
 };
 
 } // namespace game

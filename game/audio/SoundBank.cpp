@@ -38,7 +38,7 @@ std::shared_ptr<const engine::AudioClip> finish(const SynthBuffer& buffer, std::
 std::vector<std::shared_ptr<const engine::AudioClip>> SoundBank::synthesise() {
     const int rate = kSampleRate;
     std::vector<engine::AudioClip::Make> makes;
-    makes.reserve(7 + ClickSets::names().size() * ClickSets::kVariants);
+    makes.reserve(8 + ClickSets::names().size() * ClickSets::kVariants);
     auto add = [&makes](engine::AudioClip::Make make) { makes.push_back(std::move(make)); };
     add([] { return finish(MusicLoop::render(kMusicRate), "bgmusic", kMusicPeak); });
     add([rate] { return finish(InterfaceSounds::gemClick(rate), "click", kClickPeak, kEffectLoudness); });
@@ -47,6 +47,7 @@ std::vector<std::shared_ptr<const engine::AudioClip>> SoundBank::synthesise() {
     add([rate] { return finish(InterfaceSounds::fanfare(rate), "win", kEffectPeak, kEffectLoudness); });
     add([rate] { return finish(InterfaceSounds::chime(rate), "win1", kEffectPeak, kEffectLoudness); });
     add([rate] { return finish(InterfaceSounds::coin(rate), "dian", kEffectPeak, kEffectLoudness); });
+    add([rate] { return finish(InterfaceSounds::celebration(rate), "celebrate", kEffectPeak, kEffectLoudness); });
     for (std::string_view set : ClickSets::names())
         for (int n = 1; n <= ClickSets::kVariants; ++n)
             add([set, n, rate] {

@@ -8,7 +8,7 @@
 namespace game {
 
 /// Every sound of the game, synthesised in code at start-up: "bgmusic", "click", "click2",
-/// "close", "win", "win1", "dian" and the eight variants of each click-sound set, named
+/// "close", "win", "win1", "dian", "celebrate" and the eight variants of each click-sound set, named
 /// set + "_" + n (cat_1 ... piano_8).
 class SoundBank {
 public:

@@ -11,11 +11,26 @@
 #include "game/picture/PicturesFolder.h"
 #include "game/levels/StorageNotice.h"
 #include "game/levels/UI.h"
+#include "engine/ui/RectTransform.h"
 #include "game/picture/Picture.h"
 #include "game/picture/PictureRender.h"
 #include "game/shell/AdManager.h"
 
 namespace game {
+
+namespace {
+
+/// Whether `text` fits the saved line's width at the smallest size the line may shrink to.
+bool fitsSavedLine(engine::Text& line, const std::string& text) {
+    const std::string was = line.text();
+    line.setText(text);
+    const engine::RectTransform* box = engine::RectTransform::of(*line.gameObject());
+    const bool fits = !box || line.preferredSize().x * Dialog_Win::kSavedLineMinSize / line.fontSize() <= box->width();
+    line.setText(was);
+    return fits;
+}
+
+} // namespace
 
 const engine::MethodTable& Dialog_Win::methods() const {
     static const engine::MethodTable table{
@@ -91,8 +106,18 @@ void Dialog_Win::savePictureIn(const std::filesystem::path& folder) {
     std::string text;
     if (!savedPath_.empty()) {
         engine::Log::info("Picture kept in " + savedPath_.string());
-        text = engine::Localization::text("win.saved");
-        if (size_t at = text.find("{path}"); at != std::string::npos) text.replace(at, 6, shown(savedPath_));
+        // The card's line names the file whole: the way to it as far as the line has room,
+        // else only the folder it is in, else the file alone.
+        const std::string pattern = engine::Localization::text("win.saved");
+        const std::string ways[] = {shown(savedPath_),
+                                    "\u2026/" + savedPath_.parent_path().filename().string() + "/" +
+                                        savedPath_.filename().string(),
+                                    savedPath_.filename().string()};
+        for (const std::string& way : ways) {
+            text = pattern;
+            if (size_t at = text.find("{path}"); at != std::string::npos) text.replace(at, 6, way);
+            if (!savedLabel || fitsSavedLine(*savedLabel, text)) break;
+        }
     } else {
         engine::Log::error("Cannot keep the picture: " + error);
         text = engine::Localization::text("win.saveFailed");

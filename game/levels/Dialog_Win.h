@@ -24,6 +24,8 @@ public:
     engine::Ref<engine::Button> replayBtn;
     /// Where the last kept picture went (or why it could not be kept).
     engine::Ref<engine::Text> savedLabel;
+    /// The smallest size that line shrinks to; a way to the file too long for it is shortened.
+    static constexpr float kSavedLineMinSize = 20.0f;
     /// The finished picture, set by the board scene.
     std::shared_ptr<const Picture> picture;
 

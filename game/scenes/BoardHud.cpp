@@ -21,6 +21,8 @@
 #include "game/board/CameraMovement.h"
 #include "game/board/levelnum.h"
 #include "game/effects/CoinManager.h"
+#include "game/effects/FinishCelebration.h"
+#include "game/levels/LevelPill.h"
 #include "game/levels/UI.h"
 #include "game/scenes/HudArt.h"
 #include "game/scenes/ProgressDisplay.h"
@@ -66,7 +68,7 @@ std::vector<UiNode> hudNodes() {
             // One line that shrinks to fit: a bonus board shows "Vip" and its number here.
             ui::label("LevelNumber").text("").fontSize(36).bold().wrap(false).textTone(UiTone::Primary).align(HorizontalAlign::Left)
                 .topLeft(78, 0, 56, 72).bestFit(kLevelNumberMinSize).controller<levelnum>().bind(&levelnum::levelnumbertext),
-        }),
+        }).controller<LevelPill>(),
         pill("Counter").passThrough().at({1, 1}, {-24, -38}, {172, 72}).children({
             // Pivot in the middle: the coins land centred on it.
             ui::image("coinIcon").passThrough().place({{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {40, 0}, {56, 56}}).sprite(HudArt::coin()),
@@ -191,7 +193,12 @@ glm::vec2 windowSize() {
 
 /// Sets the camera's flight end for the pose the camera holds and the window it draws in,
 /// until the flight starts (the board's camera places itself in its own late update, so this
-/// one, added after it, plans from where the camera is this frame). During the flight, the
+/// one, added after it, plans from where the camera is this frame). The frame the flight is
+/// first seen it plans once more from where the camera is then: the last gem may have been set
+/// after the board's camera moved the view that frame (following the pen, gliding back from a
+/// close-up), and a plan made a frame early would land beside the band. A window resized during
+/// the flight plans the end anew from where the camera is; one resized after the landing moves
+/// the landed camera so that the picture fills the new band. During the flight, the
 /// turn towards straight down would carry the board's far edge up past the top bar long before
 /// the camera has climbed (it turns five times faster than it moves): the lens shifts the image
 /// down just enough to keep that edge under the bar, and lets go as the camera comes over the
@@ -207,7 +214,14 @@ protected:
     void lateUpdate() override {
         auto* flight = gameObject()->getComponent<CameraMovement>();
         if (!flight) return;
-        if (flight->move) flown_ = true;
+        if (flight->move && !flown_) {
+            flown_ = true;
+            setOff(*flight);
+        } else if (flown_ && windowSize() != window_) {
+            window_ = windowSize();
+            if (flight->move) flight->toploction = BoardHud::flightEnd(lo_, hi_, *gameObject(), window_);
+            else reframe(*flight);
+        }
         if (flown_) keepUnderBar(flight->move);
         else plan();
     }
@@ -224,6 +238,24 @@ private:
         from_ = t.position();
         turn_ = t.rotation();
         flight->toploction = BoardHud::flightEnd(lo_, hi_, *gameObject(), window);
+    }
+
+    void setOff(CameraMovement& flight) {
+        window_ = windowSize();
+        flight.toploction = BoardHud::flightEnd(lo_, hi_, *gameObject(), window_);
+        // A close-up leaves the clip planes fitted to a camera near the board: the landed view
+        // sees all of it from above.
+        if (auto* cam = gameObject()->getComponent<engine::Camera>()) {
+            const float reach = glm::length(flight.toploction - (lo_ + hi_) * 0.5f) + glm::length(hi_ - lo_);
+            cam->setFarClipPlane(std::max(cam->farClipPlane(), reach * 4.0f + 50.0f));
+        }
+    }
+
+    void reframe(CameraMovement& flight) {
+        engine::Transform& t = gameObject()->transform();
+        const glm::vec3 at = BoardHud::fitFrom(lo_, hi_, *gameObject(), window_, t.rotation());
+        t.setPosition(at);
+        flight.toploction = at;
     }
 
     void keepUnderBar(bool flying) {
@@ -279,24 +311,24 @@ glm::vec3 BoardHud::overheadPosition(glm::vec3 lo, glm::vec3 hi, float fieldOfVi
     return {centre.x, hi.y + h, centre.z - raise * halfV * h};
 }
 
-glm::vec3 BoardHud::flightEnd(glm::vec3 lo, glm::vec3 hi, GameObject& camera, glm::vec2 window) {
+namespace {
+
+/// The camera position above lo..hi from which the picture fills the band of `window`, seen
+/// with the rotation `turnAt(position)` gives for a camera ending there.
+template <class TurnAt>
+glm::vec3 fitBand(glm::vec3 lo, glm::vec3 hi, GameObject& camera, glm::vec2 window, TurnAt turnAt) {
     auto* cam = camera.getComponent<engine::Camera>();
     const float fov = cam ? cam->fieldOfView() : 45.0f;
     const float aspect = window.x / window.y;
     const glm::mat4 proj = cam ? cam->projectionMatrix(aspect) : glm::perspective(glm::radians(fov), aspect, 0.3f, 1000.0f);
-    const Band b = pictureBand(window);
+    const BoardHud::Band b = BoardHud::pictureBand(window);
     auto ndcY = [&](float fromTop) { return 1.0f - 2.0f * fromTop / window.y; };
     const float top = ndcY(b.top), bottom = ndcY(b.bottom);
     const float across = 1.0f - 2.0f * b.side / window.x;
     const float halfV = std::tan(glm::radians(fov * 0.5f));
-    const glm::vec3 start = camera.transform().position();
-    const glm::quat startRot = camera.transform().rotation();
-
-    // The turn stops with the move, so a short flight lands a little short of straight down:
-    // fit the picture to the band as the camera will see it when it lands.
-    glm::vec3 end = overheadPosition(lo, hi, fov, aspect);
+    glm::vec3 end = BoardHud::overheadPosition(lo, hi, fov, aspect);
     for (int i = 0; i < 16; ++i) {
-        const glm::quat landed = CameraMovement::landingRotation(start, startRot, end);
+        const glm::quat landed = turnAt(end);
         glm::vec2 nlo, nhi;
         boxNdc(proj * viewFrom(end, landed), lo, hi, nlo, nhi);
         const float h = end.y - hi.y;
@@ -307,6 +339,21 @@ glm::vec3 BoardHud::flightEnd(glm::vec3 lo, glm::vec3 hi, GameObject& camera, gl
         end.y = hi.y + h * grow;
     }
     return end;
+}
+
+} // namespace
+
+glm::vec3 BoardHud::flightEnd(glm::vec3 lo, glm::vec3 hi, GameObject& camera, glm::vec2 window) {
+    const glm::vec3 start = camera.transform().position();
+    const glm::quat startRot = camera.transform().rotation();
+    // The turn stops with the move, so a short flight lands a little short of straight down:
+    // fit the picture to the band as the camera will see it when it lands.
+    return fitBand(lo, hi, camera, window,
+                   [&](glm::vec3 end) { return CameraMovement::landingRotation(start, startRot, end); });
+}
+
+glm::vec3 BoardHud::fitFrom(glm::vec3 lo, glm::vec3 hi, GameObject& camera, glm::vec2 window, glm::quat rotation) {
+    return fitBand(lo, hi, camera, window, [&](glm::vec3) { return rotation; });
 }
 
 void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& colors, GameObject& penTip) {
@@ -324,6 +371,8 @@ void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& penTip,
         engine::UiBuild built = builder.build(&canvas.transform(), n);
         if (n.name() == "Counter") counter = built;
     }
+    // The finish's burst of gems, under the level-complete card.
+    builder.build(&canvas.transform(), ui::object("celebration").stretch().controller<FinishCelebration>());
     builder.build(&canvas.transform(), WinPanel::node());
     builder.build(&canvas.transform(), tipNode());
     buildCoinFly(canvas, counter);

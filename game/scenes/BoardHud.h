@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/vec2.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 namespace engine {
@@ -46,6 +47,9 @@ public:
     /// `camera`, flying from where it is now, will land, so that the picture fills the band of
     /// a window of that size.
     static glm::vec3 flightEnd(glm::vec3 lo, glm::vec3 hi, engine::GameObject& camera, glm::vec2 window);
+    /// The position from which a camera turned by `rotation` sees the picture fill the band of
+    /// a window of that size (a landed camera's, after the window's size changed).
+    static glm::vec3 fitFrom(glm::vec3 lo, glm::vec3 hi, engine::GameObject& camera, glm::vec2 window, glm::quat rotation);
 };
 
 } // namespace game

@@ -8,7 +8,7 @@ namespace game {
 class WinPanel {
 public:
     /// Height of the card in the 720 × 1280 layout and its gap to the bottom edge.
-    static constexpr float kHeight = 470.0f;
+    static constexpr float kHeight = 500.0f;
     static constexpr float kBottom = 36.0f;
     /// How far the title ribbon rises above the card's top edge.
     static constexpr float kRibbonRise = 44.0f;

@@ -28,11 +28,18 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir / "bin");
         savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        // Only the fake programs: no desktop dialog of the machine's own answers.
+        // Only the fake programs: no desktop dialog of the machine's own answers, nor its portal.
         ::setenv("PATH", (dir / "bin").c_str(), 1);
+        if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS")) savedBus = bus;
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) savedRuntime = runtime;
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     }
     ~FileChooserTest() override {
         ::setenv("PATH", savedPath.c_str(), 1);
+        if (!savedBus.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+        if (!savedRuntime.empty()) ::setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+        else ::unsetenv("XDG_RUNTIME_DIR");
         fs::remove_all(dir);
     }
     /// A fake program that records its arguments, one a line, then runs `tail`.
@@ -60,7 +67,7 @@ protected:
 
     const FileChooser::Filter filter{"Photos", {"png", "jpg"}};
     fs::path dir;
-    std::string savedPath;
+    std::string savedPath, savedBus, savedRuntime;
 };
 
 TEST_F(FileChooserTest, TheChosenFileIsReadWithoutBlockingAndEachArgumentArrivesWhole) {

@@ -295,7 +295,7 @@ TEST_F(AudioManagerTest, PersistentTableHoldsTheWholeBank) {
     EXPECT_EQ(m->gameObject()->name(), "AudioManager");
     EXPECT_EQ(m->gameObject()->scene(), &run.engine().persistentScene());
 
-    std::vector<std::string> required = {"bgmusic", "click2", "close", "win", "win1", "dian", "click"};
+    std::vector<std::string> required = {"bgmusic", "click2", "close", "win", "win1", "dian", "click", "celebrate"};
     for (const char* set : {"cat", "dog", "pig", "bird", "qier", "haishi", "piano"})
         for (int n = 1; n <= 8; ++n) required.push_back(std::string(set) + "_" + std::to_string(n));
     for (const std::string& name : required) {

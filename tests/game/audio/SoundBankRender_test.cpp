@@ -67,7 +67,7 @@ protected:
 
 TEST_F(BankRender, WritesTheMusicAndEverySetAsHeard) {
     std::printf("Rendered into %s:\n", dir.string().c_str());
-    std::vector<std::string> singles = {"bgmusic", "click", "click2", "close", "win", "win1", "dian"};
+    std::vector<std::string> singles = {"bgmusic", "click", "click2", "close", "win", "win1", "dian", "celebrate"};
     for (std::string_view set : ClickSets::names()) singles.push_back(std::string(set) + "_1");
     for (const std::string& name : singles) {
         auto clip = SoundBank::find(name);

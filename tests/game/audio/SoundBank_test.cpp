@@ -69,7 +69,7 @@ double similarity(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 std::vector<std::string> requiredNames() {
-    std::vector<std::string> names = {"bgmusic", "click", "click2", "close", "win", "win1", "dian"};
+    std::vector<std::string> names = {"bgmusic", "click", "click2", "close", "win", "win1", "dian", "celebrate"};
     for (std::string_view set : ClickSets::names())
         for (int n = 1; n <= 8; ++n) names.push_back(std::string(set) + "_" + std::to_string(n));
     return names;
@@ -81,7 +81,7 @@ TEST(SoundBank, HoldsEveryNameOnceAtSaneLevelsAndLengths) {
     for (const auto& clip : bank) names.insert(clip->name());
     EXPECT_EQ(names.size(), bank.size()) << "no name twice";
     for (const std::string& name : requiredNames()) EXPECT_TRUE(names.count(name)) << name;
-    EXPECT_EQ(bank.size(), 63u);
+    EXPECT_EQ(bank.size(), 64u);
 
     for (const auto& clip : bank) {
         SCOPED_TRACE(clip->name());

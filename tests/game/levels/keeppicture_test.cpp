@@ -2,6 +2,8 @@
 // never overwrite, and the card's "Save picture" button.
 #include <gtest/gtest.h>
 
+#include "engine/text/TextLayout.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +183,12 @@ TEST_F(KeepPicture, PressingSavePictureOnTheCardOfAFinishedLevelOneWritesThePng)
     ASSERT_TRUE(label);
     EXPECT_NE(label->getComponent<engine::Text>()->text().find(file.filename().string()), std::string::npos)
         << label->getComponent<engine::Text>()->text();
+    // On one line, at a size that reads, the file's name whole.
+    run->step(1);
+    const engine::TextLayout& shown = label->getComponent<engine::Text>()->layout();
+    EXPECT_EQ(shown.lines().size(), 1u);
+    EXPECT_GE(shown.fontSize(), 20.0f);
+    EXPECT_LE(shown.contentSize().x, engine::RectTransform::of(*label)->width() + 0.5f);
     tap(engine::find("win/savePictureBtn"));
     EXPECT_TRUE(fs::exists(dir / ("Gem Mosaic - " + picture->title() + " (2).png")));
 }

@@ -10,6 +10,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Popup.h"
 #include "game/board/CameraMovement.h"
+#include "game/effects/FinishCelebration.h"
 #include "game/state/PrefKeys.h"
 #include "game/picture/PictureLibrary.h"
 
@@ -171,4 +172,74 @@ TEST_F(Win, TheCardsVideoPaysThreeEachTimeAndItsNextButtonGoesOn) {
     engine::SceneManager::registerScene("level2", [pic](engine::Scene& s) { return game::buildBoardScene(s, *pic); });
     tap(engine::find("win/nextBtn"));
     ASSERT_TRUE(run->runUntil([] { return engine::SceneManager::activeScene().name() == "level2"; }, 600));
+}
+
+namespace {
+
+game::FinishCelebration* celebration() {
+    GameObject* o = engine::find("celebration");
+    return o ? o->getComponent<game::FinishCelebration>() : nullptr;
+}
+
+} // namespace
+
+TEST_F(Win, TheCelebrationBurstsAsTheFlightLandsUnderTheCardAndIsGoneWithinThreeSeconds) {
+    open("level1");
+    engine::LogCapture log;
+    paintAll();
+    game::FinishCelebration* burst = celebration();
+    ASSERT_NE(burst, nullptr);
+    auto* flight = engine::mainCamera()->getComponent<game::CameraMovement>();
+    float t = 0;
+    while (flight->move && t < 3.0f) {
+        EXPECT_FALSE(burst->running()) << "not while the camera flies";
+        run->step(1);
+        t += run->fixedStep();
+    }
+    ASSERT_FALSE(flight->move);
+    run->step(1);
+    ASSERT_TRUE(burst->running()) << "the burst comes with the landing, " << t << " s after the last gem";
+    EXPECT_GT(burst->piecesShown(), 20);
+    EXPECT_EQ(sounds(log).back(), "celebrate");
+
+    float lasted = 0;
+    while (burst->running() && lasted < 5.0f) {
+        run->step(1);
+        lasted += run->fixedStep();
+    }
+    EXPECT_LT(lasted, 3.0f);
+    EXPECT_EQ(burst->piecesShown(), 0);
+    // The card came at its time, over the burst's layer.
+    ASSERT_TRUE(engine::find("win"));
+    EXPECT_LT(burst->transform().siblingIndex(), engine::find("win")->transform().siblingIndex());
+    const std::vector<std::string> heard = sounds(log);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "celebrate"), 1);
+}
+
+TEST_F(Win, ATapSkipsTheCelebrationAndTheCardStillComesAtThreeSeconds) {
+    open("level1");
+    paintAll();
+    game::FinishCelebration* burst = celebration();
+    ASSERT_TRUE(run->runUntil([&] { return burst->running(); }, 400));
+    const glm::vec2 middle(360, 700);
+    run->input().feedPointerDown(middle);
+    run->step(1);
+    run->input().feedPointerUp(middle);
+    run->runFor(game::FinishCelebration::kSkipTime + 0.05f);
+    EXPECT_FALSE(burst->running());
+    EXPECT_TRUE(burst->done());
+    EXPECT_FALSE(engine::find("win")) << "the skip brings nothing forward";
+    run->runUntil([] { return engine::find("win") != nullptr; }, 400);
+    EXPECT_TRUE(engine::find("win"));
+}
+
+TEST_F(Win, WithTheEffectsAtNothingTheBurstComesWithoutItsChime) {
+    engine::Prefs::setFloat(game::PrefKeys::effectVolume, 0.0f);
+    open("level1");
+    engine::LogCapture log;
+    paintAll();
+    game::FinishCelebration* burst = celebration();
+    ASSERT_TRUE(run->runUntil([&] { return burst->running(); }, 400));
+    const std::vector<std::string> heard = sounds(log);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "celebrate"), 0);
 }

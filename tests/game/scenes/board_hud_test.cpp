@@ -15,7 +15,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/board/CameraMovement.h"
+#include "engine/core/SceneManager.h"
+#include "game/picture/Picture.h"
 #include "game/scenes/BoardHud.h"
+#include "game/scenes/BoardScene.h"
 #include "game/scenes/SceneTable.h"
 
 namespace {
@@ -25,7 +28,13 @@ TEST(BoardHud, LevelLabelKeepsTheBoardNameOnOneLineInsideItsPill) {
     game::SceneTable::registerAll();
     engine::HeadlessRunner run;
     engine::UiSystem::current().setScreenSizeOverride({720, 1280});
-    for (const auto& [scene, shown] : {std::pair{"level30", "30"}, std::pair{"Vip1", "Vip1"}, std::pair{"Vip14", "Vip14"}}) {
+    // An own picture's board is named as the player's pictures are.
+    auto mine = game::Picture::parse("title: Mine\ncolour: 1 a #D03040\ngrid:\naa\n", "Mine1");
+    ASSERT_TRUE(mine);
+    auto pic = std::make_shared<game::Picture>(*mine.picture);
+    engine::SceneManager::registerScene("Mine1", [pic](engine::Scene& s) { return game::buildBoardScene(s, *pic); });
+    for (const auto& [scene, shown] : {std::pair{"level30", "30"}, std::pair{"Vip1", "Vip1"}, std::pair{"Vip14", "Vip14"},
+                                       std::pair{"Mine1", "Mine1"}}) {
         SCOPED_TRACE(scene);
         ASSERT_TRUE(run.loadScene(scene));
         run.step(3);
@@ -37,7 +46,7 @@ TEST(BoardHud, LevelLabelKeepsTheBoardNameOnOneLineInsideItsPill) {
         const engine::TextLayout& layout = text->layout();
         EXPECT_EQ(layout.lines().size(), 1u);
         EXPECT_LE(layout.contentSize().x, engine::RectTransform::of(*label)->width() + 0.5f);
-        EXPECT_GE(layout.fontSize(), 18.0f) << "still readable";
+        EXPECT_GE(layout.fontSize(), 26.0f) << "a size that reads";
     }
 }
 
