@@ -19,7 +19,6 @@
 #include "game/audio/AudioManager.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Tool.h"
-#include "game/levels/UI.h"
 #include "game/shell/AdManager.h"
 #include "game/shell/RecordManager.h"
 #include "game/board/CameraMovement.h"
@@ -235,8 +234,7 @@ bool raycastingtoboard::saveLevelProgress(const std::string& scene) {
     if (v > 29 || v != engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault)) return false;
     engine::Prefs::setInt(PrefKeys::level, v + 1);
     engine::Prefs::save();
-    if (engine::GameObject* canvas = engine::find("Canvas"))
-        if (auto* hud = canvas->getComponent<UI>()) hud->refreshNextButtons();
+    engine::sendMessage(engine::find("Canvas"), kHudRefreshNext);
     return true;
 }
 
@@ -300,8 +298,7 @@ engine::Task raycastingtoboard::autoPenMove(std::vector<engine::Ref<engine::Game
     if (left >= 1) {
         engine::Prefs::setInt(PrefKeys::autoCount, left - 1);
         engine::Prefs::save();
-        if (engine::GameObject* canvas = engine::find("Canvas"))
-            if (auto* hud = canvas->getComponent<UI>()) hud->initAd2Bubble(true);
+        engine::sendMessage(engine::find("Canvas"), kHudRefreshCharges, "true");
     }
     autoFilling_ = false;
 }

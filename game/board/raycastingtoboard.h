@@ -28,6 +28,10 @@ public:
     static constexpr float kBobHeight = -1.861f;
     /// Length of the downward ray.
     static constexpr float kRayLength = 10.0f;
+    /// What the board asks of the HUD on "Canvas", by name: place the next-level controls
+    /// again (a level just opened), and refresh the charge counter and its hint ("true").
+    static constexpr const char* kHudRefreshNext = "refreshNextButtons";
+    static constexpr const char* kHudRefreshCharges = "initAd2Bubble";
 
     /// The "pen tip" object (this component's own).
     engine::Ref<engine::GameObject> pentip;

@@ -10,6 +10,7 @@
 #include "game/theme/GameTheme.h"
 #include "game/scenes/HomeScene.h"
 #include "game/scenes/LevelScene.h"
+#include "game/picture/MyPictures.h"
 #include "game/picture/Picture.h"
 #include "game/picture/PictureLibrary.h"
 #include "game/scenes/RenderDemoScene.h"
@@ -82,6 +83,9 @@ const std::string& SceneTable::startScene() {
 
 void SceneTable::registerAll() {
     GameTheme::install();
+    MyPictures::setBoardBuilder([](engine::Scene& scene, std::shared_ptr<const Picture> picture) {
+        return buildBoardScene(scene, std::move(picture));
+    });
     for (const SceneEntry& e : entries()) engine::SceneManager::registerScene(e.name, e.build);
 }
 
