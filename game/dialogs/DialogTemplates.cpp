@@ -16,6 +16,7 @@
 #include "game/dialogs/Dialog_Feedback.h"
 #include "game/dialogs/Dialog_Setting.h"
 #include "game/dialogs/Dialog_Share.h"
+#include "game/lookup/SceneSearch.h"
 
 namespace game {
 
@@ -34,13 +35,6 @@ std::vector<std::string> languageNames() {
     std::vector<std::string> names;
     for (const auto& lang : engine::Localization::languages()) names.push_back(lang.name);
     return names;
-}
-
-/// The component of type T on the object at `path` under `root`, or null.
-template <class T>
-T* part(engine::GameObject& root, const char* path) {
-    engine::Transform* t = root.transform().find(path);
-    return t ? t->gameObject()->getComponent<T>() : nullptr;
 }
 
 UiNode title(const char* key) {
@@ -95,15 +89,15 @@ UiNode DialogTemplates::setting() {
         ui::button("closeBtn").key("common.close").tone(UiTone::Secondary).at({0.5f, 0}, {136, 44}, {244, 92}),
     }).with([](engine::GameObject& o) {
         auto* d = o.getComponent<Dialog_Setting>();
-        d->globalVolume_slider = part<engine::Slider>(o, "globalVolume_slider");
-        d->bgVolume_slider = part<engine::Slider>(o, "bgVolume_slider");
-        d->effectVolume_slider = part<engine::Slider>(o, "effectVolume_slider");
-        d->languageType_dropdown = part<engine::Dropdown>(o, "languageType_dropdown");
-        d->saveBtn = part<engine::Button>(o, "saveBtn");
-        d->closeBtn = part<engine::Button>(o, "closeBtn");
-        d->formatTg = part<engine::Toggle>(o, "ResetBox/formatTg");
-        d->penTg = part<engine::Toggle>(o, "penTg");
-        d->pauseInBackground_toggle = part<engine::Toggle>(o, "pauseInBackground_toggle");
+        d->globalVolume_slider = SceneSearch::AtPath<engine::Slider>(o, "globalVolume_slider");
+        d->bgVolume_slider = SceneSearch::AtPath<engine::Slider>(o, "bgVolume_slider");
+        d->effectVolume_slider = SceneSearch::AtPath<engine::Slider>(o, "effectVolume_slider");
+        d->languageType_dropdown = SceneSearch::AtPath<engine::Dropdown>(o, "languageType_dropdown");
+        d->saveBtn = SceneSearch::AtPath<engine::Button>(o, "saveBtn");
+        d->closeBtn = SceneSearch::AtPath<engine::Button>(o, "closeBtn");
+        d->formatTg = SceneSearch::AtPath<engine::Toggle>(o, "ResetBox/formatTg");
+        d->penTg = SceneSearch::AtPath<engine::Toggle>(o, "penTg");
+        d->pauseInBackground_toggle = SceneSearch::AtPath<engine::Toggle>(o, "pauseInBackground_toggle");
     });
 }
 
@@ -117,7 +111,7 @@ UiNode DialogTemplates::feedback() {
                 auto* f = o.getComponent<engine::InputField>();
                 f->setLineType(engine::InputField::LineType::MultiLine);
                 for (const char* path : {"Text Area/Text", "Text Area/Placeholder"})
-                    if (auto* t = part<engine::Text>(o, path)) {
+                    if (auto* t = SceneSearch::AtPath<engine::Text>(o, path)) {
                         t->setAlignment(HorizontalAlign::Left, VerticalAlign::Top);
                         t->setWrap(true);
                     }
@@ -129,18 +123,18 @@ UiNode DialogTemplates::feedback() {
         ui::button("mail").key("feedback.mail").fontSize(30).tone(UiTone::Accent).topLeft(kInset + 20, 632, 484, 84),
     }).with([](engine::GameObject& o) {
         auto* d = o.getComponent<Dialog_Feedback>();
-        d->content = part<engine::InputField>(o, "content");
-        d->phone = part<engine::InputField>(o, "phone");
-        d->submit = part<engine::Button>(o, "submit");
-        d->reset = part<engine::Button>(o, "reset");
-        d->close = part<engine::Button>(o, "close");
-        d->mail = part<engine::Button>(o, "mail");
-        d->tip = part<engine::Text>(o, "tip");
-        d->title_text = part<engine::Text>(o, "Title");
-        d->submit_text = part<engine::Text>(o, "submit/Text");
-        d->reset_text = part<engine::Text>(o, "reset/Text");
-        d->content_holder_text = part<engine::Text>(o, "content/Text Area/Placeholder");
-        d->phone_holeder_text = part<engine::Text>(o, "phone/Text Area/Placeholder");
+        d->content = SceneSearch::AtPath<engine::InputField>(o, "content");
+        d->phone = SceneSearch::AtPath<engine::InputField>(o, "phone");
+        d->submit = SceneSearch::AtPath<engine::Button>(o, "submit");
+        d->reset = SceneSearch::AtPath<engine::Button>(o, "reset");
+        d->close = SceneSearch::AtPath<engine::Button>(o, "close");
+        d->mail = SceneSearch::AtPath<engine::Button>(o, "mail");
+        d->tip = SceneSearch::AtPath<engine::Text>(o, "tip");
+        d->title_text = SceneSearch::AtPath<engine::Text>(o, "Title");
+        d->submit_text = SceneSearch::AtPath<engine::Text>(o, "submit/Text");
+        d->reset_text = SceneSearch::AtPath<engine::Text>(o, "reset/Text");
+        d->content_holder_text = SceneSearch::AtPath<engine::Text>(o, "content/Text Area/Placeholder");
+        d->phone_holeder_text = SceneSearch::AtPath<engine::Text>(o, "phone/Text Area/Placeholder");
     });
 }
 
@@ -160,8 +154,8 @@ UiNode DialogTemplates::share() {
         ui::button("saveBtn").key("share.done").tone(UiTone::Primary).at({0.5f, 0}, {0, 48}, {320, 92}),
     }).with([](engine::GameObject& o) {
         auto* d = o.getComponent<Dialog_Share>();
-        d->saveBtn = part<engine::Button>(o, "saveBtn");
-        d->closeBtn = part<engine::Button>(o, "closeBtn");
+        d->saveBtn = SceneSearch::AtPath<engine::Button>(o, "saveBtn");
+        d->closeBtn = SceneSearch::AtPath<engine::Button>(o, "closeBtn");
     });
 }
 

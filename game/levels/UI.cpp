@@ -7,6 +7,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Tween.h"
+#include "engine/ui/ClickCall.h"
 #include "game/audio/AudioManager.h"
 #include "game/lookup/SceneSearch.h"
 #include "game/board/levelnum.h"
@@ -77,22 +78,15 @@ void UI::start() {
         show(douyin.get(), false);
     }
 
-    engine::Ref<UI> self(this);
-    auto wire = [&self](engine::Ref<engine::Button>& button, void (UI::*fn)()) {
-        if (button)
-            button->onClick.addListener([self, fn] {
-                if (UI* ui = self.get()) (ui->*fn)();
-            });
-    };
-    wire(backBtn, &UI::back);
-    wire(autoBtn, &UI::auto_);
-    wire(videoAdBtn, &UI::videoAd);
-    wire(shareBtn, &UI::share);
-    wire(followBtn, &UI::follow);
-    wire(shortcutBtn, &UI::shortcut);
-    wire(inviteBtn, &UI::invite);
-    wire(kanBtn, &UI::kan);
-    wire(levelCompletedBtn, &UI::closeLevelCompleted);
+    engine::onClickCall(backBtn, this, &UI::back);
+    engine::onClickCall(autoBtn, this, &UI::auto_);
+    engine::onClickCall(videoAdBtn, this, &UI::videoAd);
+    engine::onClickCall(shareBtn, this, &UI::share);
+    engine::onClickCall(followBtn, this, &UI::follow);
+    engine::onClickCall(shortcutBtn, this, &UI::shortcut);
+    engine::onClickCall(inviteBtn, this, &UI::invite);
+    engine::onClickCall(kanBtn, this, &UI::kan);
+    engine::onClickCall(levelCompletedBtn, this, &UI::closeLevelCompleted);
 
     EscapeManager::AddEscapeButonFunction("back", "Canvas");
     if (RecordManager* recorder = RecordManager::instance.get()) recorder->startRecord();

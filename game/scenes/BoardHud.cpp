@@ -25,6 +25,8 @@
 #include "game/scenes/HudArt.h"
 #include "game/scenes/ProgressDisplay.h"
 #include "game/scenes/WinPanel.h"
+#include "game/lookup/SceneSearch.h"
+#include "game/theme/HexColour.h"
 
 namespace game {
 
@@ -43,10 +45,6 @@ constexpr float kPaletteHeight = 190.0f;
 constexpr float kActionRowY = kPaletteHeight + 18.0f;
 constexpr float kLevelNumberMinSize = 18.0f;
 constexpr float kActionHeight = 92.0f;
-
-glm::vec4 hex(unsigned rgb, float a = 1.0f) {
-    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
-}
 
 void setSprite(GameObject& o, const engine::SpritePtr& s) {
     if (auto* img = o.getComponent<engine::Image>()) img->setSprite(s);
@@ -136,37 +134,26 @@ UiNode tipNode() {
         });
 }
 
-template <class T>
-T* componentAt(GameObject& root, const char* path) {
-    engine::Transform* t = root.transform().find(path);
-    return t ? t->gameObject()->getComponent<T>() : nullptr;
-}
-
-GameObject* objectAt(GameObject& root, const char* path) {
-    engine::Transform* t = root.transform().find(path);
-    return t ? t->gameObject() : nullptr;
-}
-
 void wireHud(UI& hud, GameObject& canvas, GameObject& penTip) {
     GameObject& c = canvas;
-    hud.backBtn = componentAt<engine::Button>(c, "backBtn");
-    hud.followBtn = componentAt<engine::Button>(c, "douyin/followBtn");
-    hud.shortcutBtn = componentAt<engine::Button>(c, "douyin/shortcutBtn");
-    hud.shareBtn = componentAt<engine::Button>(c, "douyin/shareBtn");
-    hud.inviteBtn = componentAt<engine::Button>(c, "douyin/inviteBtn");
-    hud.autoBtn = componentAt<engine::Button>(c, "autoBtn");
-    hud.videoAdBtn = componentAt<engine::Button>(c, "videoAdBtn");
-    hud.kanBtn = componentAt<engine::Button>(c, "kanBtn");
-    hud.levelCompletedBtn = componentAt<engine::Button>(c, "levelCompletedBtn");
-    hud.coinStartPos = componentAt<engine::RectTransform>(c, "coinStartPos");
-    hud.icon_advideo2 = objectAt(c, "autoBtn/icon_advideo2");
-    hud.loading = objectAt(c, "loading");
-    hud.douyin = objectAt(c, "douyin");
-    hud.tip = objectAt(c, "tip");
-    hud.text_hdjl = objectAt(c, "videoAdBtn/text_hdjl");
-    hud.text_yff = objectAt(c, "videoAdBtn/text_yff");
-    hud.loading_ani = componentAt<engine::Animator>(c, "loading/card/track/Bar");
-    hud.progress_Text = componentAt<engine::Text>(c, "loading/card/progress_text");
+    hud.backBtn = SceneSearch::AtPath<engine::Button>(c, "backBtn");
+    hud.followBtn = SceneSearch::AtPath<engine::Button>(c, "douyin/followBtn");
+    hud.shortcutBtn = SceneSearch::AtPath<engine::Button>(c, "douyin/shortcutBtn");
+    hud.shareBtn = SceneSearch::AtPath<engine::Button>(c, "douyin/shareBtn");
+    hud.inviteBtn = SceneSearch::AtPath<engine::Button>(c, "douyin/inviteBtn");
+    hud.autoBtn = SceneSearch::AtPath<engine::Button>(c, "autoBtn");
+    hud.videoAdBtn = SceneSearch::AtPath<engine::Button>(c, "videoAdBtn");
+    hud.kanBtn = SceneSearch::AtPath<engine::Button>(c, "kanBtn");
+    hud.levelCompletedBtn = SceneSearch::AtPath<engine::Button>(c, "levelCompletedBtn");
+    hud.coinStartPos = SceneSearch::AtPath<engine::RectTransform>(c, "coinStartPos");
+    hud.icon_advideo2 = SceneSearch::AtPath<GameObject>(c, "autoBtn/icon_advideo2");
+    hud.loading = SceneSearch::AtPath<GameObject>(c, "loading");
+    hud.douyin = SceneSearch::AtPath<GameObject>(c, "douyin");
+    hud.tip = SceneSearch::AtPath<GameObject>(c, "tip");
+    hud.text_hdjl = SceneSearch::AtPath<GameObject>(c, "videoAdBtn/text_hdjl");
+    hud.text_yff = SceneSearch::AtPath<GameObject>(c, "videoAdBtn/text_yff");
+    hud.loading_ani = SceneSearch::AtPath<engine::Animator>(c, "loading/card/track/Bar");
+    hud.progress_Text = SceneSearch::AtPath<engine::Text>(c, "loading/card/progress_text");
     hud.penTip = &penTip;
     hud.kanBtn_down = HudArt::feedDown();
 }
@@ -182,10 +169,10 @@ void buildCoinFly(GameObject& canvas) {
     engine::UiBuild built = engine::UiBuilder("BoardHud", engine::UiTheme::standard()).build(&canvas.transform(), layer);
     GameObject* fly = built.root;
     auto* coins = fly->addComponent<CoinManager>();
-    coins->coinsText = componentAt<engine::Text>(canvas, "Counter/autoCountText");
-    coins->animateTo = componentAt<engine::RectTransform>(canvas, "Counter/coinIcon");
+    coins->coinsText = SceneSearch::AtPath<engine::Text>(canvas, "Counter/autoCountText");
+    coins->animateTo = SceneSearch::AtPath<engine::RectTransform>(canvas, "Counter/coinIcon");
     coins->animationContainer = engine::RectTransform::of(*fly);
-    coins->coinTemplate = objectAt(*fly, "coinTemplates/coin");
+    coins->coinTemplate = SceneSearch::AtPath<GameObject>(*fly, "coinTemplates/coin");
     coins->animationDuration = 0.8f;
     coins->delayBetweenCoins = 0.16f;
 }

@@ -18,6 +18,7 @@
 #include "game/scenes/ShellDialogs.h"
 #include "game/scenes/TitleArt.h"
 #include "game/shell/Home.h"
+#include "game/lookup/SceneSearch.h"
 
 namespace game {
 
@@ -81,12 +82,6 @@ UiNode screen() {
     });
 }
 
-template <class T>
-T* at(engine::Transform& root, const char* path) {
-    engine::Transform* t = root.find(path);
-    return t ? t->gameObject()->getComponent<T>() : nullptr;
-}
-
 } // namespace
 
 engine::SceneBuild buildHomeScene() {
@@ -105,13 +100,13 @@ engine::SceneBuild buildHomeScene() {
     engine::UiBuild built = engine::UiBuilder(kHomeScene, GameTheme::get()).build(&canvas->transform(), screen());
     engine::Transform& root = built.root->transform();
     if (engine::Transform* nav = root.find("nav")) home->nav = nav->gameObject();
-    home->playBtn = at<engine::Button>(root, "playBtn");
-    home->settingBtn = at<engine::Button>(root, "settingBtn");
-    home->infoBtn = at<engine::Button>(root, "nav/infoBtn");
-    home->yinsiBtn = at<engine::Button>(root, "nav/yinsiBtn");
-    home->xieyiBtn = at<engine::Button>(root, "nav/xieyiBtn");
-    home->feedbackBtn = at<engine::Button>(root, "nav/feedbackBtn");
-    home->quitBtn = at<engine::Button>(root, "nav/quitBtn");
+    home->playBtn = SceneSearch::AtPath<engine::Button>(root, "playBtn");
+    home->settingBtn = SceneSearch::AtPath<engine::Button>(root, "settingBtn");
+    home->infoBtn = SceneSearch::AtPath<engine::Button>(root, "nav/infoBtn");
+    home->yinsiBtn = SceneSearch::AtPath<engine::Button>(root, "nav/yinsiBtn");
+    home->xieyiBtn = SceneSearch::AtPath<engine::Button>(root, "nav/xieyiBtn");
+    home->feedbackBtn = SceneSearch::AtPath<engine::Button>(root, "nav/feedbackBtn");
+    home->quitBtn = SceneSearch::AtPath<engine::Button>(root, "nav/quitBtn");
     if (engine::Transform* quit = root.find("dialogs/Dialog_Quit")) camera->addComponent<engine::PopupOpener>(quit->gameObject());
     co_return;
 }

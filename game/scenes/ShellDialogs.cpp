@@ -16,6 +16,7 @@
 #include "game/shell/Dialog_Update.h"
 #include "game/shell/Dialog_YinSi.h"
 #include "game/shell/LinkImageText.h"
+#include "game/lookup/SceneSearch.h"
 
 namespace game {
 
@@ -27,13 +28,6 @@ using engine::UiNode;
 using engine::UiTone;
 using engine::VerticalAlign;
 namespace ui = engine::ui;
-
-/// The component T of the object at `path` below `root`, or null.
-template <class T>
-T* part(GameObject& root, std::string_view path) {
-    engine::Transform* t = root.transform().find(path);
-    return t ? t->gameObject()->getComponent<T>() : nullptr;
-}
 
 /// A rich-text label with links, in the current language's text of `key`.
 UiNode linkLabel(const char* name, const char* key, float fontSize, glm::vec4 color, HorizontalAlign align) {
@@ -78,9 +72,9 @@ UiNode documentCard(UiNode root, glm::vec2 size) {
 template <class Dialog>
 void bindDocument(GameObject& o) {
     auto* d = o.getComponent<Dialog>();
-    d->title = part<engine::Text>(o, "title");
-    d->content_text = part<engine::Text>(o, "scroll/Viewport/Content/content_text");
-    d->closeBtn = part<engine::Button>(o, "closeBtn");
+    d->title = SceneSearch::AtPath<engine::Text>(o, "title");
+    d->content_text = SceneSearch::AtPath<engine::Text>(o, "scroll/Viewport/Content/content_text");
+    d->closeBtn = SceneSearch::AtPath<engine::Button>(o, "closeBtn");
 }
 
 } // namespace
@@ -104,10 +98,10 @@ UiNode ShellDialogs::yinSi() {
         })
         .with([](GameObject& o) {
             auto* d = o.getComponent<Dialog_YinSi>();
-            d->agreeBtn = part<engine::Button>(o, "agreeBtn");
-            d->quitBtn = part<engine::Button>(o, "quitBtn");
-            d->closeBtn = part<engine::Button>(o, "closeBtn");
-            d->linkImageText = part<LinkImageText>(o, "linkImageText");
+            d->agreeBtn = SceneSearch::AtPath<engine::Button>(o, "agreeBtn");
+            d->quitBtn = SceneSearch::AtPath<engine::Button>(o, "quitBtn");
+            d->closeBtn = SceneSearch::AtPath<engine::Button>(o, "closeBtn");
+            d->linkImageText = SceneSearch::AtPath<LinkImageText>(o, "linkImageText");
         });
 }
 
@@ -132,8 +126,8 @@ UiNode ShellDialogs::messages(const char* type) {
             o.getComponent<Dialog_Messages>()->type = type;
             auto* links = o.addComponent<AboutDocuments>();
             if (engine::Transform* row = o.transform().find("links")) links->links = row->gameObject();
-            links->yinsiBtn = part<engine::Button>(o, "links/yinsiBtn");
-            links->xieyiBtn = part<engine::Button>(o, "links/xieyiBtn");
+            links->yinsiBtn = SceneSearch::AtPath<engine::Button>(o, "links/yinsiBtn");
+            links->xieyiBtn = SceneSearch::AtPath<engine::Button>(o, "links/xieyiBtn");
         });
 }
 
@@ -155,15 +149,15 @@ UiNode ShellDialogs::quit() {
         })
         .with([](GameObject& o) {
             auto* d = o.getComponent<Dialog_Quit>();
-            d->title_text = part<engine::Text>(o, "title_text");
-            d->bubble_text = part<engine::Text>(o, "bubble/bubble_text");
-            d->quit_text = part<engine::Text>(o, "quitBtn/Text");
-            d->noquit_text = part<engine::Text>(o, "noquitBtn/Text");
-            d->quitBtn = part<engine::Button>(o, "quitBtn");
-            d->noquitBtn = part<engine::Button>(o, "noquitBtn");
-            d->closeBtn = part<engine::Button>(o, "closeBtn");
-            d->intro_text = part<LinkImageText>(o, "intro_text");
-            d->intro_text1 = part<LinkImageText>(o, "intro_text1");
+            d->title_text = SceneSearch::AtPath<engine::Text>(o, "title_text");
+            d->bubble_text = SceneSearch::AtPath<engine::Text>(o, "bubble/bubble_text");
+            d->quit_text = SceneSearch::AtPath<engine::Text>(o, "quitBtn/Text");
+            d->noquit_text = SceneSearch::AtPath<engine::Text>(o, "noquitBtn/Text");
+            d->quitBtn = SceneSearch::AtPath<engine::Button>(o, "quitBtn");
+            d->noquitBtn = SceneSearch::AtPath<engine::Button>(o, "noquitBtn");
+            d->closeBtn = SceneSearch::AtPath<engine::Button>(o, "closeBtn");
+            d->intro_text = SceneSearch::AtPath<LinkImageText>(o, "intro_text");
+            d->intro_text1 = SceneSearch::AtPath<LinkImageText>(o, "intro_text1");
         });
 }
 
@@ -180,13 +174,13 @@ UiNode ShellDialogs::update() {
         })
         .with([](GameObject& o) {
             auto* d = o.getComponent<Dialog_Update>();
-            d->title_text = part<engine::Text>(o, "title_text");
-            d->updateText = part<engine::Text>(o, "updateText");
-            d->web_btn_text = part<engine::Text>(o, "webBtn/Text");
-            d->market_btn_text = part<engine::Text>(o, "marketBtn/Text");
-            d->webBtn = part<engine::Button>(o, "webBtn");
-            d->marketBtn = part<engine::Button>(o, "marketBtn");
-            d->closeBtn = part<engine::Button>(o, "closeBtn");
+            d->title_text = SceneSearch::AtPath<engine::Text>(o, "title_text");
+            d->updateText = SceneSearch::AtPath<engine::Text>(o, "updateText");
+            d->web_btn_text = SceneSearch::AtPath<engine::Text>(o, "webBtn/Text");
+            d->market_btn_text = SceneSearch::AtPath<engine::Text>(o, "marketBtn/Text");
+            d->webBtn = SceneSearch::AtPath<engine::Button>(o, "webBtn");
+            d->marketBtn = SceneSearch::AtPath<engine::Button>(o, "marketBtn");
+            d->closeBtn = SceneSearch::AtPath<engine::Button>(o, "closeBtn");
         });
 }
 

@@ -30,6 +30,7 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/theme/GameTheme.h"
+#include "game/theme/HexColour.h"
 
 namespace game {
 
@@ -53,10 +54,6 @@ constexpr float kHeaderHeight = 200;
 constexpr float kCardInset = 28;
 
 const engine::UiTheme& theme() { return GameTheme::get(); }
-
-glm::vec4 hex(unsigned rgb) {
-    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f};
-}
 
 /// Gives a label the text of `key` in the current language, now and after every switch.
 Text* localize(Text* text, const std::string& key) {

@@ -10,6 +10,8 @@
 #include "game/board/levelnum.h"
 #include "game/levels/Dialog_Win.h"
 #include "game/scenes/HudArt.h"
+#include "game/lookup/SceneSearch.h"
+#include "game/theme/HexColour.h"
 
 namespace game {
 
@@ -20,15 +22,6 @@ using engine::HorizontalAlign;
 using engine::UiNode;
 using engine::UiTone;
 namespace ui = engine::ui;
-
-engine::Button* buttonAt(GameObject& root, const char* path) {
-    engine::Transform* t = root.transform().find(path);
-    return t ? t->gameObject()->getComponent<engine::Button>() : nullptr;
-}
-
-glm::vec4 hex(unsigned rgb, float a = 1.0f) {
-    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
-}
 
 } // namespace
 
@@ -89,11 +82,11 @@ UiNode WinPanel::node() {
             // The finished picture stays bright behind the card.
             popup->setDimBackground(false);
             auto* dialog = o.getComponent<Dialog_Win>();
-            dialog->videoAdBtn = buttonAt(o, "videoAdBtn");
-            dialog->cancelVideoAdBtn = buttonAt(o, "cancelVideoAdBtn");
-            dialog->closeBtn = buttonAt(o, "closeBtn");
-            dialog->savePictureBtn = buttonAt(o, "savePictureBtn");
-            dialog->replayBtn = buttonAt(o, "replayBtn");
+            dialog->videoAdBtn = SceneSearch::AtPath<engine::Button>(o, "videoAdBtn");
+            dialog->cancelVideoAdBtn = SceneSearch::AtPath<engine::Button>(o, "cancelVideoAdBtn");
+            dialog->closeBtn = SceneSearch::AtPath<engine::Button>(o, "closeBtn");
+            dialog->savePictureBtn = SceneSearch::AtPath<engine::Button>(o, "savePictureBtn");
+            dialog->replayBtn = SceneSearch::AtPath<engine::Button>(o, "replayBtn");
             if (engine::Transform* t = o.transform().find("savedLabel"))
                 dialog->savedLabel = t->gameObject()->getComponent<engine::Text>();
             if (engine::Transform* n = o.transform().find("LevelNumber"))

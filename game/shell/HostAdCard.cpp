@@ -16,6 +16,7 @@
 #include "game/theme/GameTheme.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTheme.h"
+#include "game/lookup/SceneSearch.h"
 
 namespace game {
 
@@ -102,14 +103,11 @@ void HostAdCard::build() {
     });
     engine::UiBuilder("HostAdCard", GameTheme::get()).controller(this).build(&gameObject()->transform(), tree);
 
-    engine::Transform* card = gameObject()->transform().find("Content/Card");
-    auto part = [&](const char* path) -> engine::GameObject* {
-        engine::Transform* t = card ? card->find(path) : nullptr;
-        return t ? t->gameObject() : nullptr;
-    };
-    if (auto* o = part("Countdown")) countdown_ = o->getComponent<engine::Text>();
-    if (auto* o = part("BarTrack/Bar")) barFill_ = o->getComponent<engine::Image>();
-    if (auto* o = part("CloseButton")) button_ = o->getComponent<engine::Button>();
+    if (engine::Transform* card = gameObject()->transform().find("Content/Card")) {
+        countdown_ = SceneSearch::AtPath<engine::Text>(*card, "Countdown");
+        barFill_ = SceneSearch::AtPath<engine::Image>(*card, "BarTrack/Bar");
+        button_ = SceneSearch::AtPath<engine::Button>(*card, "CloseButton");
+    }
 }
 
 void HostAdCard::refresh() {
