@@ -18,6 +18,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/audio/AudioManager.h"
 #include "game/state/PrefKeys.h"
+#include "game/picture/PictureLibrary.h"
 #include "game/state/Tool.h"
 #include "game/shell/AdManager.h"
 #include "game/shell/RecordManager.h"
@@ -231,7 +232,7 @@ void raycastingtoboard::winActive() {
 bool raycastingtoboard::saveLevelProgress(const std::string& scene) {
     if (scene.find("level") == std::string::npos) return false; // a bonus level stores nothing
     const int v = Tool::intValue(levelnum::withoutWord(scene, "level"), 1);
-    if (v > 29 || v != engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault)) return false;
+    if (v >= PictureLibrary::kFreeLevels || v != engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault)) return false;
     engine::Prefs::setInt(PrefKeys::level, v + 1);
     engine::Prefs::save();
     engine::sendMessage(engine::find("Canvas"), kHudRefreshNext);

@@ -32,7 +32,6 @@ public:
     void pick(const std::string& name);
     void close();
 
-    bool browsing() const { return static_cast<bool>(browser_); }
     const std::filesystem::path& folder() const { return folder_; }
 
 protected:

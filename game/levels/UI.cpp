@@ -13,7 +13,9 @@
 #include "game/board/levelnum.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/effects/CoinManager.h"
+#include "game/state/FlagList.h"
 #include "game/state/PrefKeys.h"
+#include "game/picture/PictureLibrary.h"
 #include "game/shell/SceneLoader.h"
 #include "game/state/Tool.h"
 #include "game/picture/MyPictures.h"
@@ -36,13 +38,6 @@ void show(engine::GameObject* obj, bool on) {
 }
 
 bool adsOn() { return engine::Prefs::getString(PrefKeys::AD, PrefKeys::on) == PrefKeys::on; }
-
-/// "0,0,...,0" (or all "1") with `n` flags.
-std::string flags(int n, bool open) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += i == 0 ? (open ? "1" : "0") : (open ? ",1" : ",0");
-    return s;
-}
 
 } // namespace
 
@@ -243,14 +238,14 @@ UI::Next UI::next() const {
     if (scene.find("Vip") != std::string::npos) {
         const int n = Tool::intValue(levelnum::withoutWord(scene, "Vip"), 1);
         const std::string stored =
-            engine::Prefs::getString(PrefKeys::vipPP, flags(kNextLevelFlagDefault, !adsOn()));
+            engine::Prefs::getString(PrefKeys::vipPP, FlagList::make(kNextLevelFlagDefault, adsOn() ? '0' : '1'));
         const std::vector<std::string> open = Tool::string2List(stored, ",");
         if (n < 0 || n >= static_cast<int>(open.size())) return {};
         if (open[static_cast<size_t>(n)] == "1") return {Kind::Load, "Vip" + std::to_string(n + 1), true};
         return {Kind::Tip, {}, false};
     }
     const int n = Tool::intValue(levelnum::withoutWord(scene, "level"), 1);
-    if (n > 29) return {};
+    if (n >= PictureLibrary::kFreeLevels) return {};
     return {Kind::Load, "level" + std::to_string(n + 1),
             n + 1 <= engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault)};
 }

@@ -29,6 +29,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "game/picture/PictureLibrary.h"
 #include "game/theme/GameTheme.h"
 #include "game/theme/HexColour.h"
 
@@ -272,7 +273,7 @@ void buildLevels(Transform* page) {
     grid->setConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount, 5);
     grid->setPadding({8, 8, 10, 12});
     const int current = 5;
-    for (int n = 1; n <= 30; ++n) {
+    for (int n = 1; n <= PictureLibrary::kFreeLevels; ++n) {
         bool locked = n > current;
         glm::vec4 bg = locked ? hex(0xF1ECF8) : n == current ? hex(0xEFFFF4) : hex(0xFFF4DB);
         Button* tile = UiFactory::button(&content->transform(), std::to_string(n), locked ? "?" : std::to_string(n), bg);
