@@ -302,16 +302,24 @@ public:
     }
 };
 
-void buildDialogs(Transform* page, Transform* root) {
-    // The dialog template: hidden under the canvas, copied by the opener; each copy's OK
-    // calls its own controller.
-    UiNode dialog = ui::panel(kGalleryDialog).size(580, 500).asTemplate().controller<GalleryDialog>().children({
+} // namespace
+
+// The dialog template: hidden under the canvas, copied by the opener; each copy's OK calls its
+// own controller.
+UiNode galleryDialogTemplate() {
+    return ui::panel(kGalleryDialog).size(580, 500).asTemplate().controller<GalleryDialog>().children({
         ui::image("Art").sprite("Image/animal_sound_pig", false).passThrough().at({0.5f, 1}, {0, -36}, {132, 132}),
         ui::label("Title").key("gallery.dialogTitle").fontSize(44).bold().at({0.5f, 1}, {0, -182}, {500, 60}),
         ui::label("Body").key("gallery.dialogBody").fontSize(28).textTone(UiTone::MutedText).lineSpacing(1.15f)
             .at({0.5f, 1}, {0, -250}, {480, 110}),
         ui::button("OK").key("common.ok").at({0.5f, 0}, {0, 36}, {300, 88}).onClick("ok"),
     });
+}
+
+namespace {
+
+void buildDialogs(Transform* page, Transform* root) {
+    UiNode dialog = galleryDialogTemplate();
     UiNode card = cardNode("Dialogs", "gallery.dialogs", 176).add(
         ui::button("OpenDialog").key("gallery.openDialog").tone(UiTone::Secondary).topLeft(kCardInset, 80, 360, 80)
             .opens(kGalleryDialog));
