@@ -1,26 +1,66 @@
-# Run by the build for one engine module (see engine/CMakeLists.txt):
-#   cmake -DMODULE=ui "-DUSES=platform;text" -DDIR=<module folder> -DSTAMP=<file> -P CheckLayers.cmake
-# Fails when a file of the module includes a game header or a header of an engine module that
-# it does not use; writes STAMP when every include is allowed.
-file(GLOB files ${DIR}/*.h ${DIR}/*.cpp)
+# Run by the build for one module (see cmake/Layers.cmake):
+#   cmake -DTREE=engine -DMODULE=ui "-DUSES=platform;text" -DDIR=<module folder> -DROOT=<source root>
+#         -DSTAMP=<file> -P CheckLayers.cmake
+# Fails, naming each offending line, when a file of the module includes a header of a module it
+# does not use, an engine file includes the game, or an include is an absolute path or climbs
+# out of the source tree; writes STAMP when every include is allowed. An include is read the
+# way the compiler reads it: a quoted one first from the file's own folder, then from the top;
+# `.`, `..` and doubled slashes are resolved first, so every spelling of a path is the same path.
+#
+# FILES (optional) checks those files instead of the folder's, as if they lay in
+# <TREE>/<MODULE>/ (the layer test uses it).
+cmake_minimum_required(VERSION 3.25)
+if(NOT FILES)
+  file(GLOB FILES ${DIR}/*.h ${DIR}/*.cpp)
+endif()
 set(problems "")
-foreach(f ${files})
-  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+foreach(f ${FILES})
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line ${lines})
-    if(line MATCHES "\"(game|app)/")
-      string(APPEND problems "\n  ${f}: ${line} (the engine never includes the game or the program)")
-    elseif(line MATCHES "\"engine/([a-z]+)/")
-      set(used ${CMAKE_MATCH_1})
-      if(NOT used STREQUAL MODULE)
-        list(FIND USES ${used} at)
-        if(at EQUAL -1)
-          string(APPEND problems "\n  ${f}: ${line} (engine/${MODULE} may use only: ${USES})")
+    if(NOT line MATCHES "#[ \t]*include[ \t]*([\"<])([^\">]*)[\">]")
+      continue()
+    endif()
+    set(quoted ${CMAKE_MATCH_1})
+    set(path "${CMAKE_MATCH_2}")
+    set(why "")
+    if(path MATCHES "^/")
+      set(why "an absolute path")
+    else()
+      set(target "")
+      if(quoted STREQUAL "\"")
+        cmake_path(SET beside NORMALIZE "${TREE}/${MODULE}/${path}")
+        if(beside MATCHES "^\\.\\.(/|$)")
+          set(why "it climbs out of the source tree")
+        elseif(EXISTS ${ROOT}/${beside})
+          set(target ${beside})
         endif()
       endif()
+      if(NOT why AND NOT target)
+        cmake_path(SET target NORMALIZE "${path}")
+        if(target MATCHES "^\\.\\.(/|$)")
+          set(why "it climbs out of the source tree")
+        endif()
+      endif()
+      if(NOT why AND target MATCHES "^([a-z]+)/([A-Za-z0-9_]+)/")
+        set(top ${CMAKE_MATCH_1})
+        set(used ${CMAKE_MATCH_2})
+        if(top MATCHES "^(app|tests|bench|tools)$")
+          set(why "modules never include the program, tests, benchmarks or tools")
+        elseif(top STREQUAL "game" AND TREE STREQUAL "engine")
+          set(why "the engine never includes the game")
+        elseif(top STREQUAL TREE AND NOT used STREQUAL MODULE AND NOT used IN_LIST USES)
+          set(why "${TREE}/${MODULE} may use only: ${USES}")
+        endif()
+      endif()
+    endif()
+    if(why)
+      string(APPEND problems "\n  ${f}: ${line} (${why})")
     endif()
   endforeach()
 endforeach()
 if(problems)
-  message(FATAL_ERROR "engine/${MODULE} includes headers of a higher layer:${problems}")
+  message(FATAL_ERROR "${TREE}/${MODULE} includes headers it may not use:${problems}")
 endif()
-file(WRITE ${STAMP} "ok\n")
+if(STAMP)
+  file(WRITE ${STAMP} "ok\n")
+endif()

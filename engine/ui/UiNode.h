@@ -295,6 +295,15 @@ public:
     UiKind kind() const { return kind_; }
     const std::string& name() const { return name_; }
     const std::vector<UiNode>& childNodes() const { return children_; }
+    /// The names of the dialog templates (asTemplate()) in this tree, this node included, in
+    /// pre-order.
+    std::vector<std::string> templateNames() const {
+        std::vector<std::string> out;
+        if (template_) out.push_back(name_);
+        for (const UiNode& c : children_)
+            for (std::string& n : c.templateNames()) out.push_back(std::move(n));
+        return out;
+    }
 
 private:
     friend class UiBuilder;

@@ -45,8 +45,6 @@ public:
     /// The gem colours of a palette: the picture's colours, those close to another pushed a
     /// little apart in lightness, so that neighbouring gems stay distinguishable.
     static std::vector<glm::vec4> distinctColours(const std::vector<glm::vec4>& colours);
-    /// The number shown as current (0 before the first frame).
-    int shownNumber() const { return shown_; }
 
 protected:
     void lateUpdate() override;

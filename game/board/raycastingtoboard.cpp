@@ -18,8 +18,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "game/audio/AudioManager.h"
 #include "game/state/PrefKeys.h"
+#include "game/picture/PictureLibrary.h"
 #include "game/state/Tool.h"
-#include "game/levels/UI.h"
 #include "game/shell/AdManager.h"
 #include "game/shell/RecordManager.h"
 #include "game/board/CameraMovement.h"
@@ -232,11 +232,10 @@ void raycastingtoboard::winActive() {
 bool raycastingtoboard::saveLevelProgress(const std::string& scene) {
     if (scene.find("level") == std::string::npos) return false; // a bonus level stores nothing
     const int v = Tool::intValue(levelnum::withoutWord(scene, "level"), 1);
-    if (v > 29 || v != engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault)) return false;
+    if (v >= PictureLibrary::kFreeLevels || v != engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault)) return false;
     engine::Prefs::setInt(PrefKeys::level, v + 1);
     engine::Prefs::save();
-    if (engine::GameObject* canvas = engine::find("Canvas"))
-        if (auto* hud = canvas->getComponent<UI>()) hud->refreshNextButtons();
+    engine::sendMessage(engine::find("Canvas"), kHudRefreshNext);
     return true;
 }
 
@@ -300,8 +299,7 @@ engine::Task raycastingtoboard::autoPenMove(std::vector<engine::Ref<engine::Game
     if (left >= 1) {
         engine::Prefs::setInt(PrefKeys::autoCount, left - 1);
         engine::Prefs::save();
-        if (engine::GameObject* canvas = engine::find("Canvas"))
-            if (auto* hud = canvas->getComponent<UI>()) hud->initAd2Bubble(true);
+        engine::sendMessage(engine::find("Canvas"), kHudRefreshCharges, "true");
     }
     autoFilling_ = false;
 }

@@ -28,6 +28,10 @@ public:
     static constexpr float kBobHeight = -1.861f;
     /// Length of the downward ray.
     static constexpr float kRayLength = 10.0f;
+    /// What the board asks of the HUD on "Canvas", by name: place the next-level controls
+    /// again (a level just opened), and refresh the charge counter and its hint ("true").
+    static constexpr const char* kHudRefreshNext = "refreshNextButtons";
+    static constexpr const char* kHudRefreshCharges = "initAd2Bubble";
 
     /// The "pen tip" object (this component's own).
     engine::Ref<engine::GameObject> pentip;
@@ -72,7 +76,7 @@ public:
     /// icon, and saves the progress through the free levels (saveLevelProgress).
     void winActive();
     /// The progress a finished board `scene` earns through the free levels: when it is free
-    /// level v (the name holds "level"), v <= 29 and v is the stored "level", stores v + 1 and
+    /// level v (the name holds "level"), v is below the last free level and is the stored "level", stores v + 1 and
     /// has the HUD on "Canvas" place its next-level buttons anew. Also run when a finished
     /// board is kept, so that a board left before its win card still opens the next level.
     /// True when it stored.

@@ -113,8 +113,11 @@ UiNode DialogTemplates::setting() {
         rowLabel("EffectLabel", "settings.effects", 364),
         volumeSlider("effectVolume_slider", 364).bind(&Dialog_Setting::effectVolume_slider),
         rowLabel("LanguageLabel", "settings.language", 466),
-        ui::dropdown("languageType_dropdown").options(languageNames()).topLeft(322, 462, 250, 76)
-            .bind(&Dialog_Setting::languageType_dropdown),
+        // The languages are read when the dialog is built, so that making the tree reads nothing.
+        ui::dropdown("languageType_dropdown").topLeft(322, 462, 250, 76).bind(&Dialog_Setting::languageType_dropdown)
+            .with([](engine::GameObject& o) {
+                if (auto* d = o.getComponent<engine::Dropdown>()) d->setOptions(languageNames());
+            }),
         ui::label("PenLabel").key("settings.penUnderPointer").fontSize(32).align(HorizontalAlign::Left).wrap(false)
             .topLeft(kInset, 568, 400, 64),
         ui::toggle("penTg").topLeft(472, 574, 96, 52).bind(&Dialog_Setting::penTg).onChange("PenUnderPointer_Toggle_ValueChanged"),

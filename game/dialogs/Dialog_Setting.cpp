@@ -41,7 +41,7 @@ void Dialog_Setting::start() {
     if (engine::Toggle* t = penTg.get())
         t->setIsOnWithoutNotify(engine::Prefs::getString(PrefKeys::penUnderPointer, PrefKeys::off) == PrefKeys::on);
     if (engine::Toggle* t = pauseInBackground_toggle.get())
-        t->setIsOnWithoutNotify(engine::Prefs::getInt(PrefKeys::pauseInBackground, 0) == 1);
+        t->setIsOnWithoutNotify(engine::Prefs::getInt(PrefKeys::pauseInBackground, PrefKeys::intDefault(PrefKeys::pauseInBackground)) == 1);
 
     // The handlers come after the values, so opening the dialog changes nothing (the pen and
     // background toggles take theirs from the dialog's tree, and their values above are set silently).

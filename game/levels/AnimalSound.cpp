@@ -20,7 +20,7 @@ namespace game {
 
 namespace {
 
-constexpr const char* kShownDefault = "1,1,1,1,1,1,1,1";
+constexpr std::string_view kShownDefault = PrefKeys::stringDefault(PrefKeys::animalSoundPP);
 constexpr const char* kRewardDefault = "1,0,0,0,0,0,0,0";
 
 } // namespace
@@ -55,7 +55,7 @@ void AnimalSound::start() {
         });
     }
     if (engine::GameObject* panel = animalIcons.get()) panel->setActive(false);
-    showPicture(engine::Prefs::getString(PrefKeys::curAnimalSound, "pig"));
+    showPicture(engine::Prefs::getString(PrefKeys::curAnimalSound, PrefKeys::stringDefault(PrefKeys::curAnimalSound)));
 }
 
 void AnimalSound::showPicture(const std::string& name) {

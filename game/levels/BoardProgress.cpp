@@ -23,6 +23,7 @@
 #include "engine/ui/UiFactory.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/StorageNotice.h"
+#include "game/picture/Picture.h"
 #include "game/theme/CardColours.h"
 
 #include <chrono>
@@ -86,6 +87,20 @@ std::string BoardProgress::fingerprintOf(int width, int height, const std::vecto
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
     return fp + "; grid " + hex;
+}
+
+std::string BoardProgress::fingerprintOf(const Picture& picture) {
+    std::vector<std::string> palette;
+    for (const Picture::Colour& c : picture.colours()) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", c.r, c.g, c.b);
+        palette.emplace_back(hex);
+    }
+    std::string grid;
+    grid.reserve(static_cast<size_t>(picture.width() * picture.height()) * 2);
+    for (int row = 0; row < picture.height(); ++row)
+        for (int col = 0; col < picture.width(); ++col) grid += Picture::tileName(picture.cell(col, row)) + ",";
+    return fingerprintOf(picture.width(), picture.height(), palette, grid);
 }
 
 std::string BoardProgress::difference(const std::string& stored, const std::string& wanted) {

@@ -11,6 +11,8 @@
 
 namespace game {
 
+class Picture;
+
 /// Keeps a board's painting: watches the pen tip's placed gems (`pineddiamondList`) and
 /// hands each new one (its tile, its number, the current number after it) to the store at the
 /// end of the frame that placed it, one transaction per frame, written by the store's writer
@@ -48,6 +50,8 @@ public:
     /// A picture's fingerprint: "size WxH; palette #RRGGBB ...; grid <hash>".
     static std::string fingerprintOf(int width, int height, const std::vector<std::string>& paletteHex,
                                      const std::string& gridText);
+    /// The fingerprint of a picture's board: its size, palette and cells.
+    static std::string fingerprintOf(const Picture& picture);
     /// Where the difference between two fingerprints lies ("size", "palette", "grid"), or empty.
     static std::string difference(const std::string& stored, const std::string& wanted);
 

@@ -59,9 +59,6 @@ public:
     const std::string& pendingFile() const { return pending_; }
     int chosenSize() const { return size_; }
     int chosenColours() const { return colours_; }
-    bool keepsBackdrop() const { return keepBackdrop_; }
-    /// Whether the open photo has a flat backdrop (and the card offers the choice).
-    bool hasBackdrop() const { return backdropFound_; }
 
     const engine::MethodTable& methods() const override;
 

@@ -15,6 +15,7 @@
 #include "game/state/FlagList.h"
 #include "game/levels/LevelItem.h"
 #include "game/state/PrefKeys.h"
+#include "game/picture/PictureLibrary.h"
 #include "game/state/Tool.h"
 #include "game/levels/VipItem.h"
 #include "game/shell/AdManager.h"
@@ -23,6 +24,9 @@
 #include "game/shell/EscapeManager.h"
 
 namespace game {
+
+static_assert(PrefKeys::stringDefault(PrefKeys::vipPP).size() == 2 * PictureLibrary::kBonusLevels - 1,
+              "the stored bonus flags hold one flag for each bonus level");
 
 namespace {
 
@@ -98,7 +102,7 @@ void Level::start() {
 }
 
 void Level::genNew() {
-    const std::string value = engine::Prefs::getString(PrefKeys::vipPP, FlagList::make(kBonusFlags, adsOn() ? '0' : '1'));
+    const std::string value = engine::Prefs::getString(PrefKeys::vipPP, FlagList::make(PictureLibrary::kBonusLevels, adsOn() ? '0' : '1'));
     const std::vector<std::string> flags = Tool::string2List(value, ",");
     engine::GameObject* list = content(newScrollView);
     if (!list) return;
@@ -112,7 +116,7 @@ void Level::genNew() {
 
 void Level::genAll() {
     const int L = engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault);
-    if (L == kLastLevel) show(unlockBtn.get(), false);
+    if (L == PictureLibrary::kFreeLevels) show(unlockBtn.get(), false);
     engine::GameObject* list = content(allScrollView);
     if (!list) return;
     engine::Transform& tiles = list->transform();
@@ -150,7 +154,7 @@ void Level::unlock() {
 
 void Level::refreshUIAfterAdVideo() {
     const int L = engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault);
-    const int next = (L >= 1 && L <= 9) ? 10 : (L >= 10 && L <= 19) ? 20 : kLastLevel;
+    const int next = (L >= 1 && L <= 9) ? 10 : (L >= 10 && L <= 19) ? 20 : PictureLibrary::kFreeLevels;
     engine::Prefs::setInt(PrefKeys::level, next);
     engine::Prefs::save();
     genAll();
@@ -160,7 +164,7 @@ void Level::refreshVipAfterAdVideo() {
     const std::string param = DDO::instance ? DDO::instance->rewardVideoAd_eventName_param : std::string();
     const int id = Tool::intValue(param, 0);
     try {
-        FlagList::set(PrefKeys::vipPP, id - 1, FlagList::make(kBonusFlags, '0'));
+        FlagList::set(PrefKeys::vipPP, id - 1, FlagList::make(PictureLibrary::kBonusLevels, '0'));
     } catch (const std::out_of_range& e) {
         engine::Log::warning(std::string("Level: bonus level ") + std::to_string(id) + " has no flag: " + e.what());
         return;

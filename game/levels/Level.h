@@ -16,11 +16,6 @@ namespace game {
 class Level : public engine::Behaviour {
     GM_COMPONENT(Level)
 public:
-    /// Number of bonus levels the flag list "vipPP" holds.
-    static constexpr int kBonusFlags = 14;
-    /// The highest free level.
-    static constexpr int kLastLevel = 30;
-
     /// Back to the main menu (scene data).
     engine::Ref<engine::Button> backBtn;
     /// Opens the next block of free levels for a reward video (scene data).
@@ -37,7 +32,7 @@ public:
 
     /// Sets up the bonus tiles from "vipPP" (a video icon on each closed one).
     void genNew();
-    /// Sets up the free tiles from "level"; at 30 the unlock button is hidden.
+    /// Sets up the free tiles from "level"; at the last free level the unlock button is hidden.
     void genAll();
     /// Shows the "new" tab (the unlock button hidden).
     void loadNew();
@@ -47,7 +42,7 @@ public:
     void back();
     /// The unlock button: the click sound, then a reward video for "UnlockLevel".
     void unlock();
-    /// Reward "UnlockLevel": opens free levels up to 10, 20 or 30 and rebuilds the free tiles.
+    /// Reward "UnlockLevel": opens free levels up to 10, 20 or the last one and rebuilds the free tiles.
     void refreshUIAfterAdVideo();
     /// Reward "UnlockVip": opens the bonus level named by the pending parameter and hides the
     /// video icon of its tile.

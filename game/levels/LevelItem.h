@@ -23,7 +23,7 @@ public:
     static constexpr const char* kCurrentColour = "#19F461";
     static constexpr const char* kOpenColour = "#FFB012";
 
-    /// The free level number (1 to 30); set by Init.
+    /// The free level number (1 to PictureLibrary::kFreeLevels); set by Init.
     int LevelId = 0;
     /// The object that carries the tile's button (scene data).
     engine::Ref<engine::GameObject> levelItem;

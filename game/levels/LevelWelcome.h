@@ -20,8 +20,6 @@ public:
 
     /// Whether the board of level 1 is stored as finished.
     static bool levelOneFinished();
-    /// Whether the welcome is showing (level 1 not finished when the screen opened).
-    bool welcoming() const { return welcoming_; }
 
 protected:
     void start() override;

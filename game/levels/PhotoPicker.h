@@ -36,7 +36,6 @@ public:
 
     const engine::MethodTable& methods() const override;
 
-    bool browsing() const { return static_cast<bool>(browser_); }
     const std::filesystem::path& folder() const { return folder_; }
 
 protected:

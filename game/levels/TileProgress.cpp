@@ -12,7 +12,6 @@
 #include "game/board/BoardLook.h"
 #include "game/lookup/SceneSearch.h"
 #include "game/levels/BoardProgress.h"
-#include "game/scenes/BoardScene.h"
 #include "game/levels/LevelTiles.h"
 #include "game/picture/MyPictures.h"
 #include "game/picture/Picture.h"
@@ -90,7 +89,7 @@ void TileProgress::start() {
     std::string problem;
     auto record = BoardProgress::store().load(scene_, &problem);
     int placed = 0;
-    if (record && BoardProgress::difference(record->fingerprint, pictureFingerprint(picture)).empty()) {
+    if (record && BoardProgress::difference(record->fingerprint, BoardProgress::fingerprintOf(picture)).empty()) {
         for (const auto& s : record->steps)
             if (s.tile >= 0 && s.tile < total && !painted[static_cast<size_t>(s.tile)]) {
                 painted[static_cast<size_t>(s.tile)] = 1;

@@ -7,12 +7,15 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Tween.h"
+#include "engine/ui/ClickCall.h"
 #include "game/audio/AudioManager.h"
 #include "game/lookup/SceneSearch.h"
 #include "game/board/levelnum.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/effects/CoinManager.h"
+#include "game/state/FlagList.h"
 #include "game/state/PrefKeys.h"
+#include "game/picture/PictureLibrary.h"
 #include "game/shell/SceneLoader.h"
 #include "game/state/Tool.h"
 #include "game/picture/MyPictures.h"
@@ -36,13 +39,6 @@ void show(engine::GameObject* obj, bool on) {
 
 bool adsOn() { return engine::Prefs::getString(PrefKeys::AD, PrefKeys::on) == PrefKeys::on; }
 
-/// "0,0,...,0" (or all "1") with `n` flags.
-std::string flags(int n, bool open) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += i == 0 ? (open ? "1" : "0") : (open ? ",1" : ",0");
-    return s;
-}
-
 } // namespace
 
 const engine::MethodTable& UI::methods() const {
@@ -57,7 +53,8 @@ const engine::MethodTable& UI::methods() const {
         engine::method("kan", &UI::kan),
         engine::method("closeLevelCompleted", &UI::closeLevelCompleted),
         engine::method("nextlevel", &UI::nextlevel),
-        engine::method("initAd2Bubble", &UI::initAd2Bubble),
+        engine::method(raycastingtoboard::kHudRefreshCharges, &UI::initAd2Bubble),
+        engine::method(raycastingtoboard::kHudRefreshNext, &UI::refreshNextButtons),
         engine::method("refreshUIAfterAdVideo", &UI::refreshUIAfterAdVideo),
         engine::method("refreshUIAfterShare", &UI::refreshUIAfterShare),
         engine::method("OnFollowAwemeCallback", &UI::OnFollowAwemeCallback),
@@ -76,22 +73,15 @@ void UI::start() {
         show(douyin.get(), false);
     }
 
-    engine::Ref<UI> self(this);
-    auto wire = [&self](engine::Ref<engine::Button>& button, void (UI::*fn)()) {
-        if (button)
-            button->onClick.addListener([self, fn] {
-                if (UI* ui = self.get()) (ui->*fn)();
-            });
-    };
-    wire(backBtn, &UI::back);
-    wire(autoBtn, &UI::auto_);
-    wire(videoAdBtn, &UI::videoAd);
-    wire(shareBtn, &UI::share);
-    wire(followBtn, &UI::follow);
-    wire(shortcutBtn, &UI::shortcut);
-    wire(inviteBtn, &UI::invite);
-    wire(kanBtn, &UI::kan);
-    wire(levelCompletedBtn, &UI::closeLevelCompleted);
+    engine::onClickCall(backBtn, this, &UI::back);
+    engine::onClickCall(autoBtn, this, &UI::auto_);
+    engine::onClickCall(videoAdBtn, this, &UI::videoAd);
+    engine::onClickCall(shareBtn, this, &UI::share);
+    engine::onClickCall(followBtn, this, &UI::follow);
+    engine::onClickCall(shortcutBtn, this, &UI::shortcut);
+    engine::onClickCall(inviteBtn, this, &UI::invite);
+    engine::onClickCall(kanBtn, this, &UI::kan);
+    engine::onClickCall(levelCompletedBtn, this, &UI::closeLevelCompleted);
 
     EscapeManager::AddEscapeButonFunction("back", "Canvas");
     if (RecordManager* recorder = RecordManager::instance.get()) recorder->startRecord();
@@ -248,14 +238,14 @@ UI::Next UI::next() const {
     if (scene.find("Vip") != std::string::npos) {
         const int n = Tool::intValue(levelnum::withoutWord(scene, "Vip"), 1);
         const std::string stored =
-            engine::Prefs::getString(PrefKeys::vipPP, flags(kNextLevelFlagDefault, !adsOn()));
+            engine::Prefs::getString(PrefKeys::vipPP, FlagList::make(kNextLevelFlagDefault, adsOn() ? '0' : '1'));
         const std::vector<std::string> open = Tool::string2List(stored, ",");
         if (n < 0 || n >= static_cast<int>(open.size())) return {};
         if (open[static_cast<size_t>(n)] == "1") return {Kind::Load, "Vip" + std::to_string(n + 1), true};
         return {Kind::Tip, {}, false};
     }
     const int n = Tool::intValue(levelnum::withoutWord(scene, "level"), 1);
-    if (n > 29) return {};
+    if (n >= PictureLibrary::kFreeLevels) return {};
     return {Kind::Load, "level" + std::to_string(n + 1),
             n + 1 <= engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault)};
 }

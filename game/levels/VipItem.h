@@ -15,7 +15,7 @@ namespace game {
 class VipItem : public engine::Behaviour {
     GM_COMPONENT(VipItem)
 public:
-    /// The bonus level number (1 to 14); set by Init.
+    /// The bonus level number (1 to PictureLibrary::kBonusLevels); set by Init.
     int LevelId = 0;
     /// The object that carries the tile's button (scene data).
     engine::Ref<engine::GameObject> levelItem;

@@ -40,6 +40,17 @@ public:
         }
     }
 
+    /// The T of the object at the "a/b" path below `root` (hidden objects included), or null
+    /// when there is no such object or it has no T.
+    template <class T>
+    static T* AtPath(engine::Transform& root, std::string_view path) {
+        return pick<T>(root.find(path));
+    }
+    template <class T>
+    static T* AtPath(engine::GameObject& root, std::string_view path) {
+        return AtPath<T>(root.transform(), path);
+    }
+
     /// The first object named `childName` in the tree rooted at `parent`, `parent` included,
     /// in pre-order; null when none.
     static engine::GameObject* FindChildObject(engine::GameObject& parent, std::string_view childName);

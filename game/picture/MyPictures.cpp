@@ -12,7 +12,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/ImageFile.h"
-#include "game/scenes/BoardScene.h"
 #include "game/picture/Picture.h"
 #include "game/picture/PictureMaker.h"
 
@@ -35,11 +34,19 @@ int numberOf(const std::string& file) {
     return std::stoi(digits);
 }
 
+MyPictures::BoardBuilder& boardBuilder() {
+    static MyPictures::BoardBuilder builder;
+    return builder;
+}
+
 void registerPicture(const std::string& name, Picture picture) {
-    auto shared = std::make_shared<Picture>(std::move(picture));
-    engine::SceneManager::registerScene(name, [shared](engine::Scene& s) {
-        return buildBoardScene(s, std::shared_ptr<const Picture>(shared));
-    });
+    const MyPictures::BoardBuilder& build = boardBuilder();
+    if (!build) {
+        engine::Log::error("Pictures: no board builder is set; scene " + name + " is left out");
+        return;
+    }
+    auto shared = std::make_shared<const Picture>(std::move(picture));
+    engine::SceneManager::registerScene(name, [build, shared](engine::Scene& s) { return build(s, shared); });
 }
 
 /// Writes `text` to a new file `path`; fails rather than replace one that exists.
@@ -87,6 +94,8 @@ std::vector<MyPictures::Entry> MyPictures::all() {
     std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
     return out;
 }
+
+void MyPictures::setBoardBuilder(BoardBuilder builder) { boardBuilder() = std::move(builder); }
 
 void MyPictures::registerAll() {
     for (const Entry& e : all()) {

@@ -1,13 +1,20 @@
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneBuild.h"
+
 namespace engine {
 class ImageFile;
+class Scene;
 }
 
 namespace game {
+
+class Picture;
 
 /// The player's own pictures, made from their photos: ordinary picture files "Mine<N>.txt"
 /// in the "pictures" folder beside the preference file (the data folder), each a board scene
@@ -49,6 +56,10 @@ public:
                                 bool keepBackdrop = false);
     /// Registers the board scene of every picture in the folder (bad files are logged and left out).
     static void registerAll();
+    /// What builds a board scene from a picture; the scene table hands it in before any
+    /// picture is registered (without one, a picture is saved but gets no scene, with an error).
+    using BoardBuilder = std::function<engine::SceneBuild(engine::Scene&, std::shared_ptr<const Picture>)>;
+    static void setBoardBuilder(BoardBuilder builder);
 };
 
 } // namespace game

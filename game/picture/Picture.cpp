@@ -147,205 +147,256 @@ PictureResult Picture::load(const std::filesystem::path& path) {
     return parse(text, file);
 }
 
-PictureResult Picture::parse(std::string_view text, std::string_view sourceName) {
-    PictureResult result;
-    Picture picture;
-    std::array<SymbolUse, 128> symbols{};
-    std::vector<ColourLine> colourLines;
-    bool haveTitle = false;
-    bool haveTitleZh = false;
-    enum class Stage { Header, Grid, After } stage = Stage::Header;
-    int gridLine = 0;
-    int lineNumber = 0;
+/// Reads picture text line by line, in three stages: the header's "key: value" lines, the
+/// grid's rows, and what may follow the grid (comments and blank lines only). Each step
+/// returns false, with the error set, at the first fault.
+class PictureParser {
+public:
+    explicit PictureParser(std::string_view sourceName) : source_(sourceName) {}
 
-    auto fail = [&](int line, int column, std::string message) {
-        result.error = {std::string(sourceName), line, column, std::move(message)};
-        return result;
+    PictureResult run(std::string_view text) {
+        if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+        if (readLines(text) && finish()) result_.picture = std::move(picture_);
+        return std::move(result_);
+    }
+
+private:
+    enum class Stage { Header, Grid, After };
+
+    /// A header line split at its colon.
+    struct HeaderLine {
+        std::string_view line, key, value;
+        size_t valueStart = 0;
+        int keyColumn = 0, valueColumn = 0;
     };
 
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    bool fail(int line, int column, std::string message) {
+        result_.error = {std::string(source_), line, column, std::move(message)};
+        return false;
+    }
 
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        const bool last = end == text.size();
-        pos = end + 1;
-        ++lineNumber;
-        if (last && line.empty() && lineNumber > 1) {
-            --lineNumber;
-            break;
+    bool readLines(std::string_view text) {
+        size_t pos = 0;
+        while (pos <= text.size()) {
+            size_t end = text.find('\n', pos);
+            if (end == std::string_view::npos) end = text.size();
+            std::string_view line = text.substr(pos, end - pos);
+            const bool last = end == text.size();
+            pos = end + 1;
+            ++lineNumber_;
+            if (last && line.empty() && lineNumber_ > 1) {
+                --lineNumber_;
+                break;
+            }
+            if (!readLine(line)) return false;
         }
+        return true;
+    }
 
+    bool readLine(std::string_view line) {
         if (size_t bad = firstBadUtf8(line); bad != std::string_view::npos)
-            return fail(lineNumber, columnOf(line, bad), "the text is not valid UTF-8");
+            return fail(lineNumber_, columnOf(line, bad), "the text is not valid UTF-8");
         while (!line.empty() && (isSpace(line.back()) || line.back() == '\r')) line.remove_suffix(1);
         size_t first = 0;
         while (first < line.size() && isSpace(line[first])) ++first;
         const bool blank = first == line.size();
 
-        if (stage == Stage::Grid) {
-            if (blank) {
-                stage = Stage::After;
-                continue;
-            }
-            const int row = picture.height_;
-            if (row >= kMaxRows)
-                return fail(lineNumber, 1, "the grid has more than " + std::to_string(kMaxRows) + " rows");
-            for (size_t i = 0; i < line.size(); ++i) {
-                if (i >= static_cast<size_t>(kMaxColumns))
-                    return fail(lineNumber, columnOf(line, i),
-                                "the grid is wider than " + std::to_string(kMaxColumns) + " columns");
-                auto c = static_cast<unsigned char>(line[i]);
-                if (c >= 128 || symbols[c].what == SymbolUse::What::None)
-                    return fail(lineNumber, columnOf(line, i), "unknown symbol " + describe(line, i));
-            }
-            const int columns = static_cast<int>(line.size());
-            if (row == 0) {
-                picture.width_ = columns;
-            } else if (columns != picture.width_) {
-                return fail(lineNumber, std::min(columns, picture.width_) + 1,
-                            "this row has " + std::to_string(columns) + " columns, the first row has " +
-                                std::to_string(picture.width_));
-            }
-            for (char ch : line) {
-                const SymbolUse& use = symbols[static_cast<unsigned char>(ch)];
-                Cell cell;
-                if (use.what == SymbolUse::What::Colour) {
-                    cell.kind = Cell::Kind::Colour;
-                    cell.colour = use.number;
-                    ++picture.tileCounts_[static_cast<size_t>(use.number - 1)];
-                } else {
-                    cell.kind = use.what == SymbolUse::What::White ? Cell::Kind::White : Cell::Kind::EmptyBoard;
-                }
-                picture.cells_.push_back(cell);
-            }
-            ++picture.height_;
-            continue;
+        if (stage_ == Stage::Grid) {
+            if (!blank) return gridRow(line);
+            stage_ = Stage::After;
+            return true;
         }
-
-        if (blank || line[first] == '#') continue;
-        if (stage == Stage::After)
-            return fail(lineNumber, static_cast<int>(first) + 1,
+        if (blank || line[first] == '#') return true;
+        if (stage_ == Stage::After)
+            return fail(lineNumber_, static_cast<int>(first) + 1,
                         "text after the end of the grid (grid rows may not be separated by blank lines)");
-
-        const size_t colon = line.find(':', first);
-        if (colon == std::string_view::npos)
-            return fail(lineNumber, columnOf(line, first), "expected 'key: value'");
-        std::string_view key = line.substr(first, colon - first);
-        while (!key.empty() && isSpace(key.back())) key.remove_suffix(1);
-        size_t valueStart = colon + 1;
-        while (valueStart < line.size() && isSpace(line[valueStart])) ++valueStart;
-        std::string_view value = line.substr(valueStart);
-        const int keyColumn = columnOf(line, first);
-        const int valueColumn = columnOf(line, valueStart);
-
-        // Claims a symbol; returns why it cannot be claimed, or nothing.
-        auto declareSymbol = [&](const Token& t, SymbolUse use) -> std::string {
-            if (t.text.size() != 1 || !isSymbol(t.text[0]))
-                return "a symbol is one printable ASCII character other than '#'";
-            SymbolUse& slot = symbols[static_cast<unsigned char>(t.text[0])];
-            if (slot.what != SymbolUse::What::None) {
-                const std::string owner = slot.what == SymbolUse::What::Colour ? "colour " + std::to_string(slot.number)
-                                          : slot.what == SymbolUse::What::White ? "white"
-                                                                                : "emptyboard";
-                return "symbol '" + std::string(t.text) + "' is already used by " + owner;
-            }
-            slot = use;
-            return {};
-        };
-
-        if (key == "title" || key == "title_zh") {
-            bool& have = key == "title" ? haveTitle : haveTitleZh;
-            if (have) return fail(lineNumber, keyColumn, std::string(key) + " is given twice");
-            if (value.empty()) return fail(lineNumber, valueColumn, std::string(key) + " is empty");
-            if (columnOf(value, value.size()) - 1 > kMaxTitleChars)
-                return fail(lineNumber, valueColumn,
-                            std::string(key) + " is longer than " + std::to_string(kMaxTitleChars) + " characters");
-            for (size_t i = 0; i < value.size(); ++i)
-                if (static_cast<unsigned char>(value[i]) < ' ' && value[i] != '\t')
-                    return fail(lineNumber, columnOf(line, valueStart + i),
-                                std::string(key) + " holds " + describe(value, i));
-            have = true;
-            (key == "title" ? picture.title_ : picture.titleZh_) = std::string(value);
-        } else if (key == "white" || key == "emptyboard") {
-            auto t = tokens(line, valueStart);
-            if (t.size() != 1)
-                return fail(lineNumber, t.size() > 1 ? columnOf(line, t[1].byte) : valueColumn,
-                            std::string(key) + " takes exactly one symbol");
-            const SymbolUse use{key == "white" ? SymbolUse::What::White : SymbolUse::What::EmptyBoard, 0};
-            if (std::string why = declareSymbol(t[0], use); !why.empty())
-                return fail(lineNumber, columnOf(line, t[0].byte), why);
-        } else if (key == "colour") {
-            auto t = tokens(line, valueStart);
-            if (t.size() < 3)
-                return fail(lineNumber, t.empty() ? valueColumn : columnOf(line, line.size()),
-                            "expected 'colour: <number> <symbol> #RRGGBB [name]'");
-            ColourLine cl;
-            cl.line = lineNumber;
-            cl.numberColumn = columnOf(line, t[0].byte);
-            cl.symbolColumn = columnOf(line, t[1].byte);
-            const std::string_view num = t[0].text;
-            const bool digits = std::all_of(num.begin(), num.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (!digits || num.size() > 2 || num[0] == '0')
-                return fail(lineNumber, cl.numberColumn,
-                            "a colour number is written 1 to " + std::to_string(kMaxNumber) + ", without leading zeros");
-            int number = 0;
-            for (char c : num) number = number * 10 + (c - '0');
-            for (const ColourLine& other : colourLines)
-                if (other.colour.number == number)
-                    return fail(lineNumber, cl.numberColumn,
-                                "colour " + std::to_string(number) + " is already defined on line " +
-                                    std::to_string(other.line));
-            if (std::string why = declareSymbol(t[1], {SymbolUse::What::Colour, number}); !why.empty())
-                return fail(lineNumber, cl.symbolColumn, why);
-            const std::string_view hex = t[2].text;
-            const bool hexOk = hex.size() == 7 && hex[0] == '#' &&
-                               std::all_of(hex.begin() + 1, hex.end(), [](char c) { return hexDigit(c) >= 0; });
-            if (!hexOk) return fail(lineNumber, columnOf(line, t[2].byte), "a colour is written #RRGGBB");
-            cl.colour.number = number;
-            cl.colour.symbol = t[1].text[0];
-            cl.colour.r = static_cast<std::uint8_t>(hexDigit(hex[1]) * 16 + hexDigit(hex[2]));
-            cl.colour.g = static_cast<std::uint8_t>(hexDigit(hex[3]) * 16 + hexDigit(hex[4]));
-            cl.colour.b = static_cast<std::uint8_t>(hexDigit(hex[5]) * 16 + hexDigit(hex[6]));
-            if (t.size() > 3) cl.colour.name = std::string(line.substr(t[3].byte));
-            colourLines.push_back(std::move(cl));
-        } else if (key == "grid") {
-            if (!value.empty()) return fail(lineNumber, valueColumn, "the grid starts on the line after 'grid:'");
-            gridLine = lineNumber;
-            if (!haveTitle) return fail(lineNumber, keyColumn, "no 'title:' before the grid");
-            if (colourLines.empty()) return fail(lineNumber, keyColumn, "no 'colour:' before the grid");
-            const int n = static_cast<int>(colourLines.size());
-            std::vector<const ColourLine*> byNumber(static_cast<size_t>(kMaxNumber + 1), nullptr);
-            for (const ColourLine& cl : colourLines) byNumber[static_cast<size_t>(cl.colour.number)] = &cl;
-            for (int k = 1; k <= n; ++k) {
-                if (byNumber[static_cast<size_t>(k)]) continue;
-                const ColourLine* next = nullptr;
-                for (const ColourLine& cl : colourLines)
-                    if (cl.colour.number > k && (!next || cl.colour.number < next->colour.number)) next = &cl;
-                return fail(next->line, next->numberColumn,
-                            "colour numbers run from 1 to " + std::to_string(n) + " without gaps, but " +
-                                std::to_string(k) + " is missing");
-            }
-            for (int k = 1; k <= n; ++k) picture.colours_.push_back(byNumber[static_cast<size_t>(k)]->colour);
-            picture.tileCounts_.assign(static_cast<size_t>(n), 0);
-            stage = Stage::Grid;
-        } else {
-            return fail(lineNumber, keyColumn, "unknown key '" + std::string(key) + "'");
-        }
+        return headerLine(line, first);
     }
 
-    if (stage == Stage::Header) return fail(std::max(lineNumber, 1), 1, "no 'grid:' in the file");
-    if (picture.height_ == 0) return fail(gridLine, 1, "the grid is empty");
-    for (const ColourLine& cl : colourLines)
-        if (picture.tileCounts_[static_cast<size_t>(cl.colour.number - 1)] == 0)
-            return fail(cl.line, cl.symbolColumn,
-                        "colour " + std::to_string(cl.colour.number) + " ('" + std::string(1, cl.colour.symbol) +
-                            "') has no cell in the grid, so the board could never be finished");
-    if (!haveTitleZh) picture.titleZh_ = picture.title_;
-    result.picture = std::move(picture);
-    return result;
+    bool gridRow(std::string_view line) {
+        const int row = picture_.height_;
+        if (row >= Picture::kMaxRows)
+            return fail(lineNumber_, 1, "the grid has more than " + std::to_string(Picture::kMaxRows) + " rows");
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (i >= static_cast<size_t>(Picture::kMaxColumns))
+                return fail(lineNumber_, columnOf(line, i),
+                            "the grid is wider than " + std::to_string(Picture::kMaxColumns) + " columns");
+            auto c = static_cast<unsigned char>(line[i]);
+            if (c >= 128 || symbols_[c].what == SymbolUse::What::None)
+                return fail(lineNumber_, columnOf(line, i), "unknown symbol " + describe(line, i));
+        }
+        const int columns = static_cast<int>(line.size());
+        if (row == 0) {
+            picture_.width_ = columns;
+        } else if (columns != picture_.width_) {
+            return fail(lineNumber_, std::min(columns, picture_.width_) + 1,
+                        "this row has " + std::to_string(columns) + " columns, the first row has " +
+                            std::to_string(picture_.width_));
+        }
+        for (char ch : line) {
+            const SymbolUse& use = symbols_[static_cast<unsigned char>(ch)];
+            Picture::Cell cell;
+            if (use.what == SymbolUse::What::Colour) {
+                cell.kind = Picture::Cell::Kind::Colour;
+                cell.colour = use.number;
+                ++picture_.tileCounts_[static_cast<size_t>(use.number - 1)];
+            } else {
+                cell.kind = use.what == SymbolUse::What::White ? Picture::Cell::Kind::White
+                                                               : Picture::Cell::Kind::EmptyBoard;
+            }
+            picture_.cells_.push_back(cell);
+        }
+        ++picture_.height_;
+        return true;
+    }
+
+    bool headerLine(std::string_view line, size_t first) {
+        const size_t colon = line.find(':', first);
+        if (colon == std::string_view::npos) return fail(lineNumber_, columnOf(line, first), "expected 'key: value'");
+        HeaderLine h;
+        h.line = line;
+        h.key = line.substr(first, colon - first);
+        while (!h.key.empty() && isSpace(h.key.back())) h.key.remove_suffix(1);
+        h.valueStart = colon + 1;
+        while (h.valueStart < line.size() && isSpace(line[h.valueStart])) ++h.valueStart;
+        h.value = line.substr(h.valueStart);
+        h.keyColumn = columnOf(line, first);
+        h.valueColumn = columnOf(line, h.valueStart);
+
+        if (h.key == "title" || h.key == "title_zh") return title(h);
+        if (h.key == "white" || h.key == "emptyboard") return background(h);
+        if (h.key == "colour") return colour(h);
+        if (h.key == "grid") return startGrid(h);
+        return fail(lineNumber_, h.keyColumn, "unknown key '" + std::string(h.key) + "'");
+    }
+
+    /// Claims a symbol; returns why it cannot be claimed, or nothing.
+    std::string declareSymbol(const Token& t, SymbolUse use) {
+        if (t.text.size() != 1 || !isSymbol(t.text[0])) return "a symbol is one printable ASCII character other than '#'";
+        SymbolUse& slot = symbols_[static_cast<unsigned char>(t.text[0])];
+        if (slot.what != SymbolUse::What::None) {
+            const std::string owner = slot.what == SymbolUse::What::Colour ? "colour " + std::to_string(slot.number)
+                                      : slot.what == SymbolUse::What::White ? "white"
+                                                                            : "emptyboard";
+            return "symbol '" + std::string(t.text) + "' is already used by " + owner;
+        }
+        slot = use;
+        return {};
+    }
+
+    bool title(const HeaderLine& h) {
+        const std::string key(h.key);
+        bool& have = key == "title" ? haveTitle_ : haveTitleZh_;
+        if (have) return fail(lineNumber_, h.keyColumn, key + " is given twice");
+        if (h.value.empty()) return fail(lineNumber_, h.valueColumn, key + " is empty");
+        if (columnOf(h.value, h.value.size()) - 1 > kMaxTitleChars)
+            return fail(lineNumber_, h.valueColumn, key + " is longer than " + std::to_string(kMaxTitleChars) + " characters");
+        for (size_t i = 0; i < h.value.size(); ++i)
+            if (static_cast<unsigned char>(h.value[i]) < ' ' && h.value[i] != '\t')
+                return fail(lineNumber_, columnOf(h.line, h.valueStart + i), key + " holds " + describe(h.value, i));
+        have = true;
+        (key == "title" ? picture_.title_ : picture_.titleZh_) = std::string(h.value);
+        return true;
+    }
+
+    bool background(const HeaderLine& h) {
+        auto t = tokens(h.line, h.valueStart);
+        if (t.size() != 1)
+            return fail(lineNumber_, t.size() > 1 ? columnOf(h.line, t[1].byte) : h.valueColumn,
+                        std::string(h.key) + " takes exactly one symbol");
+        const SymbolUse use{h.key == "white" ? SymbolUse::What::White : SymbolUse::What::EmptyBoard, 0};
+        if (std::string why = declareSymbol(t[0], use); !why.empty())
+            return fail(lineNumber_, columnOf(h.line, t[0].byte), why);
+        return true;
+    }
+
+    bool colour(const HeaderLine& h) {
+        auto t = tokens(h.line, h.valueStart);
+        if (t.size() < 3)
+            return fail(lineNumber_, t.empty() ? h.valueColumn : columnOf(h.line, h.line.size()),
+                        "expected 'colour: <number> <symbol> #RRGGBB [name]'");
+        ColourLine cl;
+        cl.line = lineNumber_;
+        cl.numberColumn = columnOf(h.line, t[0].byte);
+        cl.symbolColumn = columnOf(h.line, t[1].byte);
+        const std::string_view num = t[0].text;
+        const bool digits = std::all_of(num.begin(), num.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!digits || num.size() > 2 || num[0] == '0')
+            return fail(lineNumber_, cl.numberColumn,
+                        "a colour number is written 1 to " + std::to_string(kMaxNumber) + ", without leading zeros");
+        int number = 0;
+        for (char c : num) number = number * 10 + (c - '0');
+        for (const ColourLine& other : colourLines_)
+            if (other.colour.number == number)
+                return fail(lineNumber_, cl.numberColumn,
+                            "colour " + std::to_string(number) + " is already defined on line " + std::to_string(other.line));
+        if (std::string why = declareSymbol(t[1], {SymbolUse::What::Colour, number}); !why.empty())
+            return fail(lineNumber_, cl.symbolColumn, why);
+        const std::string_view hex = t[2].text;
+        const bool hexOk = hex.size() == 7 && hex[0] == '#' &&
+                           std::all_of(hex.begin() + 1, hex.end(), [](char c) { return hexDigit(c) >= 0; });
+        if (!hexOk) return fail(lineNumber_, columnOf(h.line, t[2].byte), "a colour is written #RRGGBB");
+        cl.colour.number = number;
+        cl.colour.symbol = t[1].text[0];
+        cl.colour.r = static_cast<std::uint8_t>(hexDigit(hex[1]) * 16 + hexDigit(hex[2]));
+        cl.colour.g = static_cast<std::uint8_t>(hexDigit(hex[3]) * 16 + hexDigit(hex[4]));
+        cl.colour.b = static_cast<std::uint8_t>(hexDigit(hex[5]) * 16 + hexDigit(hex[6]));
+        if (t.size() > 3) cl.colour.name = std::string(h.line.substr(t[3].byte));
+        colourLines_.push_back(std::move(cl));
+        return true;
+    }
+
+    /// "grid:" ends the header: the palette must then run from 1 to N without gaps.
+    bool startGrid(const HeaderLine& h) {
+        if (!h.value.empty()) return fail(lineNumber_, h.valueColumn, "the grid starts on the line after 'grid:'");
+        gridLine_ = lineNumber_;
+        if (!haveTitle_) return fail(lineNumber_, h.keyColumn, "no 'title:' before the grid");
+        if (colourLines_.empty()) return fail(lineNumber_, h.keyColumn, "no 'colour:' before the grid");
+        const int n = static_cast<int>(colourLines_.size());
+        std::vector<const ColourLine*> byNumber(static_cast<size_t>(kMaxNumber + 1), nullptr);
+        for (const ColourLine& cl : colourLines_) byNumber[static_cast<size_t>(cl.colour.number)] = &cl;
+        for (int k = 1; k <= n; ++k) {
+            if (byNumber[static_cast<size_t>(k)]) continue;
+            const ColourLine* next = nullptr;
+            for (const ColourLine& cl : colourLines_)
+                if (cl.colour.number > k && (!next || cl.colour.number < next->colour.number)) next = &cl;
+            return fail(next->line, next->numberColumn,
+                        "colour numbers run from 1 to " + std::to_string(n) + " without gaps, but " +
+                            std::to_string(k) + " is missing");
+        }
+        for (int k = 1; k <= n; ++k) picture_.colours_.push_back(byNumber[static_cast<size_t>(k)]->colour);
+        picture_.tileCounts_.assign(static_cast<size_t>(n), 0);
+        stage_ = Stage::Grid;
+        return true;
+    }
+
+    /// The checks of the whole file: a grid with rows, and a cell for every colour.
+    bool finish() {
+        if (stage_ == Stage::Header) return fail(std::max(lineNumber_, 1), 1, "no 'grid:' in the file");
+        if (picture_.height_ == 0) return fail(gridLine_, 1, "the grid is empty");
+        for (const ColourLine& cl : colourLines_)
+            if (picture_.tileCounts_[static_cast<size_t>(cl.colour.number - 1)] == 0)
+                return fail(cl.line, cl.symbolColumn,
+                            "colour " + std::to_string(cl.colour.number) + " ('" + std::string(1, cl.colour.symbol) +
+                                "') has no cell in the grid, so the board could never be finished");
+        if (!haveTitleZh_) picture_.titleZh_ = picture_.title_;
+        return true;
+    }
+
+    std::string_view source_;
+    PictureResult result_;
+    Picture picture_;
+    std::array<SymbolUse, 128> symbols_{};
+    std::vector<ColourLine> colourLines_;
+    bool haveTitle_ = false;
+    bool haveTitleZh_ = false;
+    Stage stage_ = Stage::Header;
+    int gridLine_ = 0;
+    int lineNumber_ = 0;
+};
+
+PictureResult Picture::parse(std::string_view text, std::string_view sourceName) {
+    return PictureParser(sourceName).run(text);
 }
 
 const Picture::Colour& Picture::colour(int number) const {

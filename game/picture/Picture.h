@@ -119,6 +119,7 @@ public:
     float centreZ(int row) const;
 
 private:
+    friend class PictureParser;
     Picture() = default;
 
     int width_ = 0;

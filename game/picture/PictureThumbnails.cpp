@@ -89,10 +89,4 @@ engine::SpritePtr PictureThumbnails::finished(std::string_view sceneName) {
 
 void PictureThumbnails::clearCache() { cache().clear(); }
 
-int PictureThumbnails::cachedCount() {
-    int n = 0;
-    for (const auto& [name, sprite] : cache()) n += sprite ? 1 : 0;
-    return n;
-}
-
 } // namespace game

@@ -32,8 +32,6 @@ public:
     static engine::SpritePtr draw(const Picture& picture, std::string name);
     /// Forgets the drawn pictures.
     static void clearCache();
-    /// Number of pictures drawn and kept.
-    static int cachedCount();
 };
 
 } // namespace game

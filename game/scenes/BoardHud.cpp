@@ -27,6 +27,8 @@
 #include "game/scenes/HudArt.h"
 #include "game/scenes/ProgressDisplay.h"
 #include "game/scenes/WinPanel.h"
+#include "game/lookup/SceneSearch.h"
+#include "game/theme/HexColour.h"
 
 namespace game {
 
@@ -45,10 +47,6 @@ constexpr float kPaletteHeight = 190.0f;
 constexpr float kActionRowY = kPaletteHeight + 18.0f;
 constexpr float kLevelNumberMinSize = 18.0f;
 constexpr float kActionHeight = 92.0f;
-
-glm::vec4 hex(unsigned rgb, float a = 1.0f) {
-    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
-}
 
 /// A white pill with a soft shadow.
 UiNode pill(std::string name) {

@@ -134,20 +134,6 @@ glm::vec3 boardPenStart(const Picture& picture) {
     return {grid.centreX(bestCol), BoardArt::kPenHeight * grid.scale(), grid.centreZ(bestRow)};
 }
 
-std::string pictureFingerprint(const Picture& picture) {
-    std::vector<std::string> palette;
-    for (const Picture::Colour& c : picture.colours()) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "#%02X%02X%02X", c.r, c.g, c.b);
-        palette.emplace_back(hex);
-    }
-    std::string grid;
-    grid.reserve(static_cast<size_t>(picture.width() * picture.height()) * 2);
-    for (int row = 0; row < picture.height(); ++row)
-        for (int col = 0; col < picture.width(); ++col) grid += Picture::tileName(picture.cell(col, row)) + ",";
-    return BoardProgress::fingerprintOf(picture.width(), picture.height(), palette, grid);
-}
-
 BoardGrid boardGrid(const Picture& picture) { return BoardGrid(picture.width(), picture.height()); }
 
 namespace {
@@ -324,7 +310,7 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
     co_yield 0.95f;
     // Last, so that it starts after the board: keeps the painting and puts it back on opening.
     GameObject* progress = GameObject::create(BoardProgress::kObjectName);
-    progress->addComponent<BoardProgress>(pictureFingerprint(picture));
+    progress->addComponent<BoardProgress>(BoardProgress::fingerprintOf(picture));
     co_yield 1.0f;
 }
 

@@ -16,8 +16,6 @@ namespace game {
 class Picture;
 
 
-/// What a board's stored progress must match: the picture's size, palette and cells.
-std::string pictureFingerprint(const Picture& picture);
 
 /// Where a picture's tiles lie on its board.
 BoardGrid boardGrid(const Picture& picture);

@@ -68,19 +68,23 @@ UiNode screen() {
         ui::button("versionBtn").text(version).fontSize(22).color({1, 1, 1, 0}).textTone(UiTone::MutedText)
             .at({0.5f, 0}, {0, 6}, {240, 40}).opens("Dialog_Messages"),
         ui::object(Home::kUpdateOpener).at({0.5f, 0.5f}, {0, 0}, {1, 1}).opener("Dialog_Update"),
-        ui::object("dialogs").stretch().children({
-            DialogTemplates::messagesPortrait(),
-            DialogTemplates::messages("gywm"),
-            DialogTemplates::quit(),
-            DialogTemplates::update(),
-            DialogTemplates::setting(),
-            DialogTemplates::feedback(),
-            DialogTemplates::share(),
-        }),
+        ui::object("dialogs").stretch().children(homeDialogTemplates()),
     });
 }
 
 } // namespace
+
+std::vector<UiNode> homeDialogTemplates() {
+    return {
+        DialogTemplates::messagesPortrait(),
+        DialogTemplates::messages("gywm"),
+        DialogTemplates::quit(),
+        DialogTemplates::update(),
+        DialogTemplates::setting(),
+        DialogTemplates::feedback(),
+        DialogTemplates::share(),
+    };
+}
 
 engine::SceneBuild buildHomeScene() {
     const char* pictures[] = {"level28", "Vip9", "Vip10"};

@@ -1,5 +1,8 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/SceneBuild.h"
+#include "engine/ui/UiNode.h"
 
 namespace game {
 
@@ -12,5 +15,7 @@ inline constexpr const char* kHomeScene = "Home";
 /// Builds the main menu into the scene being built, in slices: the pictures of its art are
 /// drawn one a slice (the first time), then the screen.
 engine::SceneBuild buildHomeScene();
+/// The main menu's dialog templates, as the scene holds them under "dialogs".
+std::vector<engine::UiNode> homeDialogTemplates();
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/render/Texture.h"
+#include "game/theme/HexColour.h"
 
 namespace game {
 
@@ -35,10 +36,6 @@ engine::SpritePtr paint(const char* name, const std::function<glm::vec4(glm::vec
         }
     tex->markChanged();
     return std::make_shared<engine::Sprite>(name, tex);
-}
-
-glm::vec4 hex(unsigned rgb, float a = 1.0f) {
-    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
 }
 
 /// Over: `top` laid on `under`.

@@ -10,6 +10,7 @@
 #include "game/theme/GameTheme.h"
 #include "game/scenes/HomeScene.h"
 #include "game/scenes/LevelScene.h"
+#include "game/picture/MyPictures.h"
 #include "game/picture/Picture.h"
 #include "game/picture/PictureLibrary.h"
 #include "game/scenes/RenderDemoScene.h"
@@ -27,6 +28,14 @@ engine::SceneBuild runOnce(std::function<void()> fn) {
     co_return;
 }
 
+/// The names of the dialog templates in the trees, in pre-order.
+std::vector<std::string> templateNames(const std::vector<engine::UiNode>& trees) {
+    std::vector<std::string> out;
+    for (const engine::UiNode& t : trees)
+        for (std::string& n : t.templateNames()) out.push_back(std::move(n));
+    return out;
+}
+
 /// A builder that builds in one go.
 engine::SceneManager::Builder simple(std::function<void()> fn) {
     return [fn = std::move(fn)](engine::Scene&) { return runOnce(fn); };
@@ -34,10 +43,9 @@ engine::SceneManager::Builder simple(std::function<void()> fn) {
 
 std::vector<SceneEntry> makeTable() {
     std::vector<SceneEntry> table;
-    table.push_back({kStartupScene, simple(buildStartupScene), {"Dialog_YinSi", "Dialog_Messages_Portrait"}});
-    table.push_back({kHomeScene, [](engine::Scene&) { return buildHomeScene(); },
-                     {"Dialog_Messages_Portrait", "Dialog_Messages", "Dialog_Quit", "Dialog_Update", "Dialog_Setting",
-                      "Dialog_Feedback", "Dialog_Share"}});
+    // Each scene's dialogs are the templates in the trees its builder builds.
+    table.push_back({kStartupScene, simple(buildStartupScene), templateNames(startupDialogTemplates())});
+    table.push_back({kHomeScene, [](engine::Scene&) { return buildHomeScene(); }, templateNames(homeDialogTemplates())});
     // The board of every shipped picture: free levels "level1".."level30", then "Vip1".."Vip14".
     for (const auto& entry : PictureLibrary::all()) {
         PictureResult loaded = PictureLibrary::load(entry.name);
@@ -52,18 +60,18 @@ std::vector<SceneEntry> makeTable() {
     }
     table.push_back({"Level", buildLevelScene, {}});
     table.push_back({kRenderDemoScene, simple(buildRenderDemoScene), {}});
-    table.push_back({kWidgetGallery, simple([] { buildWidgetGallery(false); }), {kGalleryDialog}});
+    table.push_back({kWidgetGallery, simple([] { buildWidgetGallery(false); }), templateNames({galleryDialogTemplate()})});
     table.push_back({kWidgetGalleryEn, simple([] {
                          engine::Localization::setLanguage(engine::Localization::kEnglish, false);
                          buildWidgetGallery(false);
                      }),
-                     {kGalleryDialog}});
+                     templateNames({galleryDialogTemplate()})});
     table.push_back({kWidgetGalleryZh, simple([] {
                          engine::Localization::setLanguage(engine::Localization::kChinese, false);
                          buildWidgetGallery(false);
                      }),
-                     {kGalleryDialog}});
-    table.push_back({kWidgetGalleryDialog, simple([] { buildWidgetGallery(true); }), {kGalleryDialog}});
+                     templateNames({galleryDialogTemplate()})});
+    table.push_back({kWidgetGalleryDialog, simple([] { buildWidgetGallery(true); }), templateNames({galleryDialogTemplate()})});
     table.push_back({HostAdPreview::kSceneName, simple(HostAdPreview::build), {}});
     return table;
 }
@@ -82,6 +90,9 @@ const std::string& SceneTable::startScene() {
 
 void SceneTable::registerAll() {
     GameTheme::install();
+    MyPictures::setBoardBuilder([](engine::Scene& scene, std::shared_ptr<const Picture> picture) {
+        return buildBoardScene(scene, std::move(picture));
+    });
     for (const SceneEntry& e : entries()) engine::SceneManager::registerScene(e.name, e.build);
 }
 

@@ -14,6 +14,8 @@
 
 namespace game {
 
+std::vector<engine::UiNode> startupDialogTemplates() { return {DialogTemplates::yinSi(), DialogTemplates::messagesPortrait()}; }
+
 namespace {
 
 using engine::GameObject;
@@ -21,16 +23,19 @@ using engine::UiNode;
 using engine::UiTone;
 namespace ui = engine::ui;
 
+UiNode withDialogs(UiNode node) {
+    for (UiNode& d : startupDialogTemplates()) node.add(std::move(d));
+    return node;
+}
+
 UiNode screen() {
     return ui::object("Startup").stretch().children({
-        TitleArt::background("bg").children({
+        withDialogs(TitleArt::background("bg").children({
             TitleArt::title(150),
             TitleArt::pictureCard("art", "Vip10", {0.5f, 0.5f}, {0, -40}, 440),
             ui::label("tagline").key("splash.tagline").fontSize(30).textTone(UiTone::MutedText).wrap(false)
                 .at({0.5f, 0}, {0, 236}, {640, 50}),
-            DialogTemplates::yinSi(),
-            DialogTemplates::messagesPortrait(),
-        }),
+        })),
         // The loading bar, shown once the main menu starts loading.
         ui::object("progressBar").bind(&Splash::progressBar).at({0.5f, 0}, {0, 120}, {560, 110}).inactive().children({
             ui::label("progressBarText").text("0%").fontSize(34).bold().textTone(UiTone::Secondary).wrap(false)

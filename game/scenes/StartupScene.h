@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "engine/ui/UiNode.h"
 
 namespace game {
 
@@ -9,5 +12,7 @@ inline constexpr const char* kStartupScene = "Splash";
 
 /// Builds the start-up scene into the scene being built.
 void buildStartupScene();
+/// The start-up scene's dialog templates, as its "bg" holds them.
+std::vector<engine::UiNode> startupDialogTemplates();
 
 } // namespace game

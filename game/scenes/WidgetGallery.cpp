@@ -29,7 +29,9 @@
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "game/picture/PictureLibrary.h"
 #include "game/theme/GameTheme.h"
+#include "game/theme/HexColour.h"
 
 namespace game {
 
@@ -53,10 +55,6 @@ constexpr float kHeaderHeight = 200;
 constexpr float kCardInset = 28;
 
 const engine::UiTheme& theme() { return GameTheme::get(); }
-
-glm::vec4 hex(unsigned rgb) {
-    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1.0f};
-}
 
 /// A card of the page with a bold title and a coloured tab left of it, then `body`.
 UiNode cardNode(std::string name, std::string titleKey, float height, std::vector<UiNode> body = {}) {
@@ -281,6 +279,8 @@ void buildGallery(bool openDialog) {
 }
 
 } // namespace
+
+UiNode galleryDialogTemplate() { return dialogTemplate(); }
 
 void buildWidgetGallery(bool openDialog) { buildGallery(openDialog); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/ui/UiNode.h"
 
 namespace game {
 
@@ -16,6 +17,8 @@ inline constexpr const char* kGalleryDialog = "GalleryDialog";
 /// Builds the gallery into the active scene in the current language; with `openDialog` the
 /// sample dialog opens as the scene starts.
 void buildWidgetGallery(bool openDialog);
+/// The gallery's sample dialog template "GalleryDialog".
+engine::UiNode galleryDialogTemplate();
 
 
 } // namespace game

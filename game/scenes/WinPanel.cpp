@@ -10,6 +10,8 @@
 #include "game/board/levelnum.h"
 #include "game/levels/Dialog_Win.h"
 #include "game/scenes/HudArt.h"
+#include "game/lookup/SceneSearch.h"
+#include "game/theme/HexColour.h"
 
 namespace game {
 
@@ -20,10 +22,6 @@ using engine::HorizontalAlign;
 using engine::UiNode;
 using engine::UiTone;
 namespace ui = engine::ui;
-
-glm::vec4 hex(unsigned rgb, float a = 1.0f) {
-    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
-}
 
 } // namespace
 

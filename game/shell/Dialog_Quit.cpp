@@ -4,6 +4,7 @@
 #include "engine/platform/AppFacilities.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Popup.h"
+#include "engine/ui/ClickCall.h"
 #include "game/audio/AudioManager.h"
 #include "game/shell/EscapeManager.h"
 
@@ -18,16 +19,9 @@ const engine::MethodTable& Dialog_Quit::methods() const {
 }
 
 void Dialog_Quit::start() {
-    engine::Ref<Dialog_Quit> self(this);
-    auto wire = [&](const engine::Ref<engine::Button>& b, void (Dialog_Quit::*fn)()) {
-        if (engine::Button* button = b.get())
-            button->onClick.addListener([self, fn] {
-                if (Dialog_Quit* d = self.get()) (d->*fn)();
-            });
-    };
-    wire(quitBtn, &Dialog_Quit::quit);
-    wire(noquitBtn, &Dialog_Quit::close);
-    wire(closeBtn, &Dialog_Quit::close);
+    engine::onClickCall(quitBtn, this, &Dialog_Quit::quit);
+    engine::onClickCall(noquitBtn, this, &Dialog_Quit::close);
+    engine::onClickCall(closeBtn, this, &Dialog_Quit::close);
 }
 
 void Dialog_Quit::quit() {

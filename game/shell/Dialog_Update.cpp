@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Popup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/ClickCall.h"
 #include "game/state/PrefKeys.h"
 #include "game/shell/Notice.h"
 
@@ -33,16 +34,9 @@ std::string Dialog_Update::updateMessage() {
 }
 
 void Dialog_Update::start() {
-    engine::Ref<Dialog_Update> self(this);
-    auto wire = [&](const engine::Ref<engine::Button>& b, void (Dialog_Update::*fn)()) {
-        if (engine::Button* button = b.get())
-            button->onClick.addListener([self, fn] {
-                if (Dialog_Update* d = self.get()) (d->*fn)();
-            });
-    };
-    wire(webBtn, &Dialog_Update::web);
-    wire(marketBtn, &Dialog_Update::market);
-    wire(closeBtn, &Dialog_Update::close);
+    engine::onClickCall(webBtn, this, &Dialog_Update::web);
+    engine::onClickCall(marketBtn, this, &Dialog_Update::market);
+    engine::onClickCall(closeBtn, this, &Dialog_Update::close);
     if (engine::Text* t = updateText.get()) t->setText(updateMessage());
 }
 

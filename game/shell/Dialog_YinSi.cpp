@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Popup.h"
 #include "engine/ui/PopupOpener.h"
+#include "engine/ui/ClickCall.h"
 #include "game/audio/AudioManager.h"
 #include "game/lookup/SceneSearch.h"
 #include "game/shell/Dialog_Messages_Portrait.h"
@@ -33,15 +34,9 @@ const engine::MethodTable& Dialog_YinSi::methods() const {
 
 void Dialog_YinSi::start() {
     engine::Ref<Dialog_YinSi> self(this);
-    auto wire = [&](const engine::Ref<engine::Button>& b, void (Dialog_YinSi::*fn)()) {
-        if (engine::Button* button = b.get())
-            button->onClick.addListener([self, fn] {
-                if (Dialog_YinSi* d = self.get()) (d->*fn)();
-            });
-    };
-    wire(agreeBtn, &Dialog_YinSi::agree);
-    wire(quitBtn, &Dialog_YinSi::quit);
-    wire(closeBtn, &Dialog_YinSi::close);
+    engine::onClickCall(agreeBtn, this, &Dialog_YinSi::agree);
+    engine::onClickCall(quitBtn, this, &Dialog_YinSi::quit);
+    engine::onClickCall(closeBtn, this, &Dialog_YinSi::close);
     if (LinkImageText* text = linkImageText.get())
         text->onHrefClick().addListener([self](std::string link) {
             if (Dialog_YinSi* d = self.get()) d->showMessageDialog(link);

@@ -7,6 +7,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PopupOpener.h"
+#include "engine/ui/ClickCall.h"
 #include "game/audio/AudioManager.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Tool.h"
@@ -29,27 +30,18 @@ const engine::MethodTable& Home::methods() const {
     return table;
 }
 
-void Home::onClick(const engine::Ref<engine::Button>& button, void (Home::*fn)()) {
-    engine::Button* b = button.get();
-    if (!b) return;
-    engine::Ref<Home> self(this);
-    b->onClick.addListener([self, fn] {
-        if (Home* h = self.get()) (h->*fn)();
-    });
-}
-
 void Home::start() {
     if (Channel::menuNavigationBar()) {
         DDO::callAndroid("doGameCenterInit");
         if (engine::GameObject* bar = nav.get()) bar->setActive(true);
-        onClick(infoBtn, &Home::info);
-        onClick(yinsiBtn, &Home::yinsi);
-        onClick(xieyiBtn, &Home::xieyi);
-        onClick(feedbackBtn, &Home::feedback);
-        onClick(quitBtn, &Home::quitPressed);
+        engine::onClickCall(infoBtn, this, &Home::info);
+        engine::onClickCall(yinsiBtn, this, &Home::yinsi);
+        engine::onClickCall(xieyiBtn, this, &Home::xieyi);
+        engine::onClickCall(feedbackBtn, this, &Home::feedback);
+        engine::onClickCall(quitBtn, this, &Home::quitPressed);
     }
-    onClick(playBtn, &Home::play);
-    onClick(settingBtn, &Home::setting);
+    engine::onClickCall(playBtn, this, &Home::play);
+    engine::onClickCall(settingBtn, this, &Home::setting);
     EscapeManager::AddEscapeButonFunction(kQuitApp, "");
     if (AdManager* ads = AdManager::instance.get()) ads->showBannerAd();
     offerUpdate();

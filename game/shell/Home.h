@@ -50,7 +50,6 @@ private:
     /// Writes the document type into the template of the button's opener, then opens it.
     void openDocument(engine::Button* button, std::string_view type);
     void openDialogOf(engine::Button* button);
-    void onClick(const engine::Ref<engine::Button>& button, void (Home::*fn)());
     void info();
     void yinsi();
     void xieyi();

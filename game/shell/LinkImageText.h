@@ -78,8 +78,6 @@ public:
 
     /// Link clicks (subscribe through it).
     HrefClickEvent& onHrefClick() { return m_OnHrefClick; }
-    /// Replaces the link-click event.
-    void setOnHrefClick(HrefClickEvent e) { m_OnHrefClick = std::move(e); }
 
     /// The link rewriting: each link becomes `<color=blue>LABEL</color>` and gets an HrefInfo
     /// (m_HrefInfos is refilled); returns the rewritten text.

@@ -5,6 +5,7 @@
 
 #include "engine/platform/Prefs.h"
 #include "game/levels/BoardProgress.h"
+#include "game/picture/PictureLibrary.h"
 #include "game/state/PrefKeys.h"
 #include "game/state/Tool.h"
 
@@ -53,7 +54,9 @@ bool StoreAudit::check(const std::string& activeScene, const Broke& broke) {
     }
     agreed_ = agreed;
 
-    if ((level < 1 || level > 30) && broke("store-level", "\"level\" is " + std::to_string(level) + ", outside 1 to 30"))
+    constexpr int last = game::PictureLibrary::kFreeLevels;
+    if ((level < 1 || level > last) &&
+        broke("store-level", "\"level\" is " + std::to_string(level) + ", outside 1 to " + std::to_string(last)))
         return false;
     if (seen_ && !erased && level < level_ &&
         broke("store-level", "\"level\" went down from " + std::to_string(level_) + " to " + std::to_string(level) +
@@ -80,7 +83,7 @@ bool StoreAudit::check(const std::string& activeScene, const Broke& broke) {
         // A free level's win stores its unlock three seconds after the last gem, on its board.
         if (s.finished && s.board != activeScene && s.board.rfind("level", 0) == 0) {
             const int n = game::Tool::intValue(std::string_view(s.board).substr(5), 0);
-            if (n >= 1 && n <= 29 && level < n + 1 &&
+            if (n >= 1 && n < game::PictureLibrary::kFreeLevels && level < n + 1 &&
                 broke("finished-unlock", "board " + s.board + " is finished but \"level\" is " + std::to_string(level) +
                                              " (its unlock was never stored)"))
                 return false;

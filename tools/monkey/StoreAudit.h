@@ -7,7 +7,7 @@
 namespace monkey {
 
 /// The saved state's rules, read from the real preference store and board-progress tables
-/// after every step: "level" stays within 1 to 30 and only an erase of everything lowers it;
+/// after every step: "level" stays within 1 and the last free level and only an erase of everything lowers it;
 /// the bonus-level and click-sound flag lists are well formed and an open flag stays open;
 /// the charge count is never negative and rises only by what the step's grants allow; a
 /// finished free level has opened the next one (once its win sequence had its time: not while

@@ -22,7 +22,7 @@ TEST(BoardScenes, EveryShippedBoardBuildsWithItsCountsAndPalette) {
     engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
     SceneTable::registerAll();
     auto entries = PictureLibrary::all();
-    ASSERT_EQ(entries.size(), 44u);
+    ASSERT_EQ(entries.size(), static_cast<size_t>(PictureLibrary::kFreeLevels + PictureLibrary::kBonusLevels));
     engine::HeadlessRunner run;
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.name);

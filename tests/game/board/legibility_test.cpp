@@ -22,7 +22,8 @@ using game::BoardLook;
 
 TEST(Legibility, DigitsAndGemsReadOnEveryColourOfEveryShippedPicture) {
     const auto& all = game::PictureLibrary::all();
-    ASSERT_EQ(all.size(), 44u) << "30 levels and 14 bonus pictures";
+    ASSERT_EQ(all.size(), static_cast<size_t>(game::PictureLibrary::kFreeLevels + game::PictureLibrary::kBonusLevels))
+        << "every free and bonus picture";
     float worstDigit = 21.0f, worstGem = 21.0f;
     std::string worstGemAt;
     for (const auto& entry : all) {

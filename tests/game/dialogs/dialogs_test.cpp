@@ -44,6 +44,7 @@
 #include "game/shell/EscapeManager.h"
 #include "game/shell/ShellObjects.h"
 #include "game/shell/ShellTestSupport.h"
+#include "game/picture/PictureLibrary.h"
 
 namespace {
 
@@ -326,7 +327,7 @@ TEST_F(DialogsTest, SaveWithResetErasesEverythingAndTheGameGoesOnAsForANewPlayer
             ++tiles;
             if (item->lockBg && !item->lockBg->activeSelf()) open.push_back(item->LevelId);
         }
-    EXPECT_EQ(tiles, 30);
+    EXPECT_EQ(tiles, game::PictureLibrary::kFreeLevels);
     EXPECT_EQ(open, std::vector<int>{1});
 
     // The next start reads an empty store (the erase is written when the game quits).

@@ -19,6 +19,7 @@
 #include "game/picture/MyPictures.h"
 #include "game/picture/Picture.h"
 #include "game/picture/PictureMaker.h"
+#include "game/scenes/SceneTable.h"
 
 #include "ImageMakers.h"
 #include "engine/prefs/PrefsTestSupport.h"
@@ -167,6 +168,7 @@ protected:
     void SetUp() override {
         engine::Prefs::install(std::make_unique<engine::PrefStore>(dir / "prefs.db"));
         game::BoardProgress::install(nullptr);
+        game::SceneTable::registerAll(); // as the game starts: the boards' builder is handed in
     }
     void TearDown() override {
         game::BoardProgress::install(nullptr);

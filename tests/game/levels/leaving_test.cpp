@@ -143,7 +143,7 @@ TEST_F(Leaving, AFinishedBoardStoredWithoutItsUnlockGetsItWhenItOpens) {
     engine::Prefs::setInt(PrefKeys::level, 5);
     BoardProgress::install(std::make_unique<ProgressStore>(":memory:"));
     // Numbered tiles in reading order: 1 1 2 / 1 2 / 3.
-    BoardProgress::store().commit("level5", game::pictureFingerprint(*picture),
+    BoardProgress::store().commit("level5", BoardProgress::fingerprintOf(*picture),
                                   {{0, 1, 1}, {1, 1, 1}, {3, 1, 2}, {2, 2, 2}, {4, 2, 3}, {5, 3, 3}}, 3, true);
     reopen("level5");
     ASSERT_TRUE(engine::find(BoardProgress::kFinishedPanel));

@@ -205,7 +205,7 @@ TEST_F(LevelSelect, StoredLevelFiveShowsPassedCurrentAndLockedTiles) {
     engine::Prefs::setInt("level", 5);
     open();
     tap("allBtn");
-    for (int n = 1; n <= 30; ++n) {
+    for (int n = 1; n <= PictureLibrary::kFreeLevels; ++n) {
         SCOPED_TRACE(n);
         TileLook l = look(freeTile(n));
         if (n < 5) {
@@ -252,7 +252,7 @@ TEST_F(LevelSelect, UnlockRewardsOpenBlocksOfTenUpToThirty) {
             deliverReward();
             EXPECT_EQ(engine::Prefs::getInt("level", 1), expected);
             EXPECT_STREQ(look(freeTile(expected)).background, "selectBg");
-            if (expected < 30) {
+            if (expected < PictureLibrary::kFreeLevels) {
                 EXPECT_STREQ(look(freeTile(expected + 1)).background, "lockBg");
             }
             EXPECT_STREQ(look(freeTile(1)).background, "unlockBg");
@@ -299,7 +299,7 @@ TEST_F(LevelSelect, AtThirtyTheUnlockButtonShowsOnlyOnTheAllTab) {
     ASSERT_TRUE(engine::find("unlockBtn"));
     tap("unlockBtn");
     deliverReward();
-    EXPECT_EQ(engine::Prefs::getInt("level", 1), 30);
+    EXPECT_EQ(engine::Prefs::getInt("level", 1), PictureLibrary::kFreeLevels);
     EXPECT_FALSE(engine::find("unlockBtn"));
 }
 

@@ -268,8 +268,11 @@ TEST(Picture, DamagedShippedFilesNeverCrashTheLoader) {
 // ---- the shipped pictures -------------------------------------------------------------
 
 TEST(PictureLibrary, ListsThirtyFreeAndFourteenBonusLevels) {
+    // The rules' counts, typed here once: 30 free levels, then 14 bonus levels.
+    ASSERT_EQ(PictureLibrary::kFreeLevels, 30);
+    ASSERT_EQ(PictureLibrary::kBonusLevels, 14);
     const auto all = PictureLibrary::all();
-    ASSERT_EQ(all.size(), 44u);
+    ASSERT_EQ(all.size(), 30u + 14u);
     EXPECT_EQ(all.front().name, "level1");
     EXPECT_EQ(all[29].name, "level30");
     EXPECT_EQ(all[30].name, "Vip1");

@@ -21,6 +21,7 @@
 #include "engine/ui/PopupOpener.h"
 #include "engine/ui/UiSystem.h"
 #include "game/scenes/SceneTable.h"
+#include "game/picture/PictureLibrary.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(SceneTable, StartsAtTheStartupSceneAndListsEveryBoardAndTool) {
     for (const auto& e : SceneTable::entries()) EXPECT_TRUE(names.insert(e.name).second) << "twice: " << e.name;
     for (const char* n : {"Splash", "Home", "level1", "level30", "Vip1", "Vip14", "Level", "RenderDemo", "WidgetGallery", "WidgetGalleryDialog", "HostAdPreview"})
         EXPECT_TRUE(names.count(n)) << n;
-    EXPECT_EQ(names.size(), 2u + 44u + 1u + 1u + 4u + 1u)
+    EXPECT_EQ(names.size(), 2u + game::PictureLibrary::all().size() + 1u + 1u + 4u + 1u)
         << "start-up and menu, boards, level select, the render demo, four galleries, the host preview";
     EXPECT_NE(SceneTable::listing().find("Splash  (start)  dialogs: Dialog_YinSi Dialog_Messages_Portrait"), std::string::npos);
     EXPECT_NE(SceneTable::listing().find("WidgetGallery  dialogs: GalleryDialog"), std::string::npos);

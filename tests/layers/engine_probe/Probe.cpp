@@ -1,0 +1,5 @@
+#include "engine/probe/Probe.h"
+
+#include "engine/core/Log.h"
+
+int layerProbe() { return kLayerProbe; }
