@@ -28,14 +28,18 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/PrefStore.h"
+#include "engine/platform/ProgressStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/text/Font.h"
 #include "game/scenes/SceneTable.h"
 #include "game/shell/DesktopHost.h"
 #include "game/shell/ShellObjects.h"
+#include "game/levels/BoardProgress.h"
 #include "game/scenes/BoardScene.h"
 #include "game/scenes/Picture.h"
 #include "game/scenes/PictureLibrary.h"
@@ -43,16 +47,35 @@
 namespace {
 
 const char* kLoader = "Bench Loader";
+const char* kBench512 = "Bench 512";
 std::string loadTarget;
 
-/// Starts the background load of `loadTarget` on its first frame.
+bool loadAsTiles = false; // one slice a frame, as the level select's progress bar loads
+int loadFrames = 0;        // frames from the load's start to the board's first frame
+
+/// Starts the background load of `loadTarget` on its first frame; as the level select's tiles
+/// load, it quits 30 frames after the board has taken over.
 class BenchLoader : public engine::Behaviour {
     GM_COMPONENT(BenchLoader)
 protected:
-    void start() override { engine::SceneManager::loadSceneAsync(loadTarget); }
+    void start() override {
+        op_ = engine::SceneManager::loadSceneAsync(loadTarget);
+        if (!loadAsTiles || !op_) return;
+        op_->maxSlicesPerFrame = 1;
+        engine::dontDestroyOnLoad(gameObject());
+    }
+    void update() override {
+        if (!loadAsTiles || !op_) return;
+        if (!op_->isDone()) ++loadFrames;
+        else if (++after_ == 30) engine::Engine::current().requestQuit();
+    }
+
+private:
+    engine::AsyncLoadPtr op_;
+    int after_ = 0;
 };
 
-std::shared_ptr<game::Picture> squarePicture(int side) {
+std::string squareText(int side) {
     std::string text = "title: Bench\n";
     const char symbols[] = "abcdef";
     for (int k = 0; k < 6; ++k) text += "colour: " + std::to_string(k + 1) + " " + symbols[k] + " #" + "8040" + std::to_string(k) + "0\n";
@@ -61,8 +84,35 @@ std::shared_ptr<game::Picture> squarePicture(int side) {
         for (int c = 0; c < side; ++c) text += symbols[(r / 4 + c / 4) % 6];
         text += "\n";
     }
-    auto parsed = game::Picture::parse(text, "bench");
+    return text;
+}
+
+std::shared_ptr<game::Picture> squarePicture(int side) {
+    auto parsed = game::Picture::parse(squareText(side), "bench");
     return parsed ? std::make_shared<game::Picture>(std::move(*parsed.picture)) : nullptr;
+}
+
+/// Keeps `share` of the picture's numbered tiles painted, number after number, as the record
+/// of `board` in the progress file of `dir` (none at all for 0).
+void storePainting(const std::string& dir, const std::string& board, const game::Picture& picture, double share) {
+    engine::ProgressStore store(std::filesystem::path(dir) / game::BoardProgress::kFileName);
+    store.erase(board);
+    if (share <= 0) return;
+    // A tile's index is its place among the numbered tiles, row by row.
+    std::vector<std::vector<int>> byNumber(static_cast<size_t>(picture.colourCount()));
+    int index = 0;
+    for (int row = 0; row < picture.height(); ++row)
+        for (int col = 0; col < picture.width(); ++col)
+            if (const auto& cell = picture.cell(col, row); cell.isColour())
+                byNumber[static_cast<size_t>(cell.colour - 1)].push_back(index++);
+    const auto want = static_cast<size_t>(share * index);
+    std::vector<engine::ProgressStore::Step> steps;
+    for (size_t k = 0; k < byNumber.size(); ++k)
+        for (int tile : byNumber[k])
+            if (steps.size() < want) steps.push_back({tile, static_cast<int>(k + 1), static_cast<int>(k + 1)});
+    store.commit(board, game::pictureFingerprint(picture), steps, steps.empty() ? 1 : steps.back().current,
+                 steps.size() == static_cast<size_t>(index));
+    store.flush();
 }
 
 std::string largestShipped() {
@@ -86,7 +136,7 @@ void registerScenes() {
     setenv("ALSOFT_DRIVERS", "null", 0);
     game::SceneTable::registerAll();
     auto big = squarePicture(512);
-    engine::SceneManager::registerScene("Bench 512", [big](engine::Scene& s) { return game::buildBoardScene(s, *big); });
+    engine::SceneManager::registerScene(kBench512, [big](engine::Scene& s) { return game::buildBoardScene(s, *big); });
     engine::SceneManager::registerSimpleScene(kLoader, [](engine::Scene&) {
         engine::GameObject::create("loader")->addComponent<BenchLoader>();
     });
@@ -105,7 +155,8 @@ struct Figures {
     int frames = 0;
 };
 
-Figures readStats(const std::string& path) {
+/// The figures of the frames from `first` on.
+Figures readStats(const std::string& path, uint64_t first = 1) {
     Figures f;
     std::ifstream in(path);
     std::string line;
@@ -115,7 +166,7 @@ Figures readStats(const std::string& path) {
         uint64_t frame = 0, triangles = 0;
         double cpu = 0, gpu = 0;
         int calls = 0;
-        if (!(s >> frame >> cpu >> gpu >> calls >> triangles)) continue;
+        if (!(s >> frame >> cpu >> gpu >> calls >> triangles) || frame < first) continue;
         ++f.frames;
         f.longest = std::max(f.longest, cpu + gpu);
         if (cpu + gpu > 50.0) ++f.over50;
@@ -131,6 +182,7 @@ void BM_BoardLoad(benchmark::State& state, std::string target) {
     loadTarget = target;
     std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames";
     std::filesystem::create_directories(dir);
+    if (target == kBench512) storePainting(dir, target, *squarePicture(512), 0.0);
     std::string file = target;
     for (char& ch : file)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -162,13 +214,62 @@ void BM_BoardLoad(benchmark::State& state, std::string target) {
     state.counters["peak_rss_MB"] = peakRssMb();
 }
 
+// Opens the synthetic 512 x 512 board, `painted` of it stored as painted, as a tile of the
+// level select opens a board: in the background, one slice of its build a frame, at the
+// machine's pace (no script). longest_ms and over_50ms count the load's frames and the
+// board's first 30; load_frames is the load's length.
+void BM_BoardOpen(benchmark::State& state, double painted) {
+    registerScenes();
+    loadTarget = kBench512;
+    std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames";
+    std::filesystem::create_directories(dir);
+    storePainting(dir, kBench512, *squarePicture(512), painted);
+    const std::string stats = dir + "/frames-open-512.txt";
+    Figures f;
+    for (auto _ : state) {
+        setenv("GEM_MOSAIC_DATA_DIR", dir.c_str(), 1);
+        engine::AppOptions o;
+        o.scene = kLoader;
+        o.frameStatsPath = stats;
+        loadAsTiles = true;
+        loadFrames = 0;
+        engine::App app(o);
+        app.preload([] { engine::Font::systemDefault(); });
+        app.setStartup([](engine::Engine&) {
+            game::DesktopHost::install();
+            game::ShellObjects::create();
+        });
+        if (app.run() != 0) state.SkipWithError("the game did not run");
+        loadAsTiles = false;
+        engine::Prefs::shutdown();
+        // The loader's own first frame (the program's start) is not the load's.
+        f = readStats(stats, 2);
+    }
+    state.counters["longest_ms"] = f.longest;
+    state.counters["over_50ms"] = f.over50;
+    state.counters["load_frames"] = loadFrames;
+    state.counters["peak_rss_MB"] = peakRssMb();
+}
+
 // Launch of the game's process to its first frame shown: first_frame_ms is read here, from
 // just before the launch to the moment the game reports the frame (dynamic loading and
 // everything before main() included); logged_ms is the game's own figure, from its static
-// start-up. An empty scene is the program's plain start (its start-up scene).
-void BM_FirstFrame(benchmark::State& state, std::string scene) {
+// start-up. An empty scene is the program's plain start (its start-up scene). "Mine1" is a
+// 512 x 512 own picture, `painted` of it stored as painted: a direct open of the biggest board.
+void BM_FirstFrame(benchmark::State& state, std::string scene, double painted) {
     using Clock = std::chrono::steady_clock;
     std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames/first-frame";
+    if (scene == "Mine1") {
+        dir += "-mine512";
+        std::filesystem::create_directories(dir + "/pictures");
+        std::ofstream(dir + "/pictures/Mine1.txt") << squareText(512);
+        auto parsed = game::Picture::parse(squareText(512), "Mine1");
+        if (!parsed) {
+            state.SkipWithError("the bench picture does not parse");
+            return;
+        }
+        storePainting(dir, scene, *parsed.picture, painted);
+    }
     std::filesystem::create_directories(dir);
     std::vector<double> launched, logged;
     for (auto _ : state) {
@@ -201,8 +302,13 @@ void BM_FirstFrame(benchmark::State& state, std::string scene) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_FirstFrame, level1, std::string("level1"))->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FirstFrame, start_scene, std::string())->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, level1, std::string("level1"), 0.0)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, start_scene, std::string(), 0.0)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, mine_512x512, std::string("Mine1"), 0.0)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, mine_512x512_painted, std::string("Mine1"), 1.0)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoardLoad, largest_shipped, std::string())->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BoardLoad, synthetic_512x512, std::string("Bench 512"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BoardLoad, synthetic_512x512, std::string(kBench512))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BoardOpen, synthetic_512x512, 0.0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BoardOpen, synthetic_512x512_half_painted, 0.5)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BoardOpen, synthetic_512x512_painted, 1.0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
