@@ -24,6 +24,8 @@
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/app/App.h"
@@ -251,43 +253,165 @@ void BM_BoardOpen(benchmark::State& state, double painted) {
     state.counters["peak_rss_MB"] = peakRssMb();
 }
 
+/// A program run by the shell: what it printed (stdout and stderr) and its peak resident memory.
+struct Ran {
+    std::string output;
+    double peakMb = 0;
+    double firstFrameMs = -1; ///< from just before the launch to its "first frame shown" line
+    double loggedMs = -1;     ///< the program's own figure in that line
+};
+
+Ran runProgram(const std::string& command) {
+    using Clock = std::chrono::steady_clock;
+    Ran ran;
+    int out[2];
+    if (pipe(out) != 0) return ran;
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        close(out[1]);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string pending;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
+        pending.append(buf, static_cast<size_t>(n));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            const std::string line = pending.substr(0, end);
+            ran.output += line + "\n";
+            if (auto at = line.find("first frame shown "); at != std::string::npos && ran.firstFrameMs < 0) {
+                ran.firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                ran.loggedMs = std::atof(line.c_str() + at + 18);
+            }
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    if (child > 0 && wait4(child, &status, 0, &usage) == child) ran.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return ran;
+}
+
+std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
+
+/// A data folder holding the 512 x 512 own picture "Mine1", `painted` of it stored as painted.
+std::string mineFolder(const std::string& name, double painted) {
+    const std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames/" + name;
+    std::filesystem::create_directories(dir + "/pictures");
+    std::ofstream(dir + "/pictures/Mine1.txt") << squareText(512);
+    auto parsed = game::Picture::parse(squareText(512), "Mine1");
+    if (parsed) storePainting(dir, "Mine1", *parsed.picture, painted);
+    return dir;
+}
+
+const char* kGameEnv = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ";
+
+// Memory against the floor: the peak resident memory of the game's process showing a screen
+// for 120 frames, against the floor program's (same window, same libraries) in the same run.
+// Counters: game_MB, floor_MB, over_floor_MB (game - floor) and times_floor (game / floor).
+void BM_MemoryOverFloor(benchmark::State& state, std::string scene, double painted) {
+    const std::string dir = scene == "Mine1" ? mineFolder(painted > 0 ? "memory-mine-painted" : "memory-mine", painted)
+                                             : std::string(GM_BENCH_BINARY_DIR) + "/game-frames/memory";
+    std::filesystem::create_directories(dir);
+    Ran game, floor;
+    for (auto _ : state) {
+        game = runProgram(std::string(kGameEnv) + "GEM_MOSAIC_DATA_DIR=" + shellQuoted(dir) + " " + shellQuoted(GM_APP_PATH) +
+                          " --frames 120" + (scene.empty() ? "" : " --scene " + scene));
+        floor = runProgram(std::string(kGameEnv) + shellQuoted(GM_FLOOR_PATH) + " --frames 120");
+    }
+    state.counters["game_MB"] = game.peakMb;
+    state.counters["floor_MB"] = floor.peakMb;
+    state.counters["over_floor_MB"] = game.peakMb - floor.peakMb;
+    state.counters["times_floor"] = floor.peakMb > 0 ? game.peakMb / floor.peakMb : 0;
+}
+
+/// The mean GPU wait of the drawn frames from `first` to `last` of a --frame-stats file.
+double meanGpu(const std::string& path, uint64_t first, uint64_t last) {
+    std::ifstream in(path);
+    std::string line;
+    double sum = 0;
+    int n = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        uint64_t frame = 0, triangles = 0;
+        double cpu = 0, gpu = 0;
+        int calls = 0, drawn = 0;
+        if (!(fields >> frame >> cpu >> gpu >> calls >> triangles >> drawn) || frame < first || frame > last || !drawn)
+            continue;
+        sum += gpu;
+        ++n;
+    }
+    return n ? sum / n : 0;
+}
+
+// Fill rate at 1080 x 1920, in screen passes: one full-window textured quad drawn by the floor
+// program at the same size, in the same run (screen_pass_ms). gpu_ms is the mean GPU wait of
+// the drawn frames while the game paints (level 30, the 512 x 512 own picture) or shows a
+// full-window card (the desktop host's sponsor card); passes = gpu_ms / screen_pass_ms.
+void BM_FillInScreenPasses(benchmark::State& state, std::string what) {
+    const std::string base = std::string(GM_BENCH_BINARY_DIR) + "/game-frames/fill";
+    std::filesystem::create_directories(base);
+    std::string dir = base, scene = what, script = base + "/" + what + ".txt";
+    uint64_t first = 40, last = 160;
+    if (what == "card") {
+        // The preview page's splash button, then the sponsor's card over the whole window for
+        // its three seconds.
+        scene = "HostAdPreview";
+        dir = base + "/card"; // a fresh save: the host shows its card once per save
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::ofstream(script) << "10 down 540 1440\n11 up 540 1440\n170 quit\n";
+        first = 20;
+        last = 100;
+    } else {
+        if (what == "Mine1") dir = mineFolder("fill-mine", 0.0);
+        std::ofstream(script) << "30 drag 240 1040 840 1040 60\n100 drag 840 1120 240 1120 60\n170 quit\n";
+    }
+    const std::string stats = base + "/frames-" + what + ".txt";
+    double pass = 0, gpu = 0;
+    for (auto _ : state) {
+        Ran floor = runProgram(std::string(kGameEnv) + shellQuoted(GM_FLOOR_PATH) + " --width 1080 --height 1920 --passes 40");
+        if (auto at = floor.output.find("screen pass "); at != std::string::npos) pass = std::atof(floor.output.c_str() + at + 12);
+        runProgram(std::string(kGameEnv) + "GEM_MOSAIC_DATA_DIR=" + shellQuoted(dir) + " " + shellQuoted(GM_APP_PATH) +
+                   " --width 1080 --height 1920 --scene " + scene + " --input-script " + shellQuoted(script) +
+                   " --frame-stats " + shellQuoted(stats));
+        gpu = meanGpu(stats, first, last);
+    }
+    if (pass <= 0 || gpu <= 0) state.SkipWithError("no figures");
+    state.counters["screen_pass_ms"] = pass;
+    state.counters["gpu_ms"] = gpu;
+    state.counters["passes"] = pass > 0 ? gpu / pass : 0;
+}
+
 // Launch of the game's process to its first frame shown: first_frame_ms is read here, from
 // just before the launch to the moment the game reports the frame (dynamic loading and
 // everything before main() included); logged_ms is the game's own figure, from its static
 // start-up. An empty scene is the program's plain start (its start-up scene). "Mine1" is a
 // 512 x 512 own picture, `painted` of it stored as painted: a direct open of the biggest board.
 void BM_FirstFrame(benchmark::State& state, std::string scene, double painted) {
-    using Clock = std::chrono::steady_clock;
     std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames/first-frame";
-    if (scene == "Mine1") {
-        dir += "-mine512";
-        std::filesystem::create_directories(dir + "/pictures");
-        std::ofstream(dir + "/pictures/Mine1.txt") << squareText(512);
-        auto parsed = game::Picture::parse(squareText(512), "Mine1");
-        if (!parsed) {
-            state.SkipWithError("the bench picture does not parse");
-            return;
-        }
-        storePainting(dir, scene, *parsed.picture, painted);
-    }
+    if (scene == "Mine1") dir = mineFolder(painted > 0 ? "first-frame-mine-painted" : "first-frame-mine", painted);
     std::filesystem::create_directories(dir);
+    // The floor program ("floor"), run alike: the least a program on the same libraries takes.
+    const std::string command =
+        scene == "floor" ? std::string(kGameEnv) + shellQuoted(GM_FLOOR_PATH)
+                         : std::string(kGameEnv) + "GEM_MOSAIC_DATA_DIR=" + shellQuoted(dir) + " " +
+                               shellQuoted(GM_APP_PATH) + " --verbose --frames 3" + (scene.empty() ? "" : " --scene " + scene);
     std::vector<double> launched, logged;
     for (auto _ : state) {
-        std::string cmd = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null GEM_MOSAIC_DATA_DIR='" + dir + "' '" +
-                          GM_APP_PATH + "' --verbose --frames 3" + (scene.empty() ? "" : " --scene " + scene) + " 2>&1";
-        const auto start = Clock::now();
-        std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
-        std::array<char, 1024> buf{};
-        while (p && fgets(buf.data(), buf.size(), p.get())) {
-            std::string line(buf.data());
-            auto at = line.find("first frame shown ");
-            if (at == std::string::npos) continue;
-            launched.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            logged.push_back(std::atof(line.c_str() + at + 18));
-        }
+        Ran ran = runProgram(command);
+        if (ran.firstFrameMs < 0) continue;
+        launched.push_back(ran.firstFrameMs);
+        logged.push_back(ran.loggedMs);
     }
     if (launched.empty()) {
-        state.SkipWithError("the game showed no frame");
+        state.SkipWithError("the program showed no frame");
         return;
     }
     // The middle run of a noisy machine, and the best.
@@ -302,10 +426,17 @@ void BM_FirstFrame(benchmark::State& state, std::string scene, double painted) {
 
 } // namespace
 
+BENCHMARK_CAPTURE(BM_FirstFrame, floor, std::string("floor"), 0.0)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstFrame, level1, std::string("level1"), 0.0)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstFrame, start_scene, std::string(), 0.0)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstFrame, mine_512x512, std::string("Mine1"), 0.0)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstFrame, mine_512x512_painted, std::string("Mine1"), 1.0)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MemoryOverFloor, level1, std::string("level1"), 0.0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MemoryOverFloor, mine_512x512, std::string("Mine1"), 0.0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MemoryOverFloor, mine_512x512_painted, std::string("Mine1"), 1.0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FillInScreenPasses, level30, std::string("level30"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FillInScreenPasses, mine_512x512, std::string("Mine1"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FillInScreenPasses, sponsor_card, std::string("card"))->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoardLoad, largest_shipped, std::string())->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoardLoad, synthetic_512x512, std::string(kBench512))->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoardOpen, synthetic_512x512, 0.0)->Iterations(1)->Unit(benchmark::kMillisecond);
