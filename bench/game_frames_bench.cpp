@@ -1,15 +1,23 @@
 // The real game's frames, offscreen at 540 x 960 (Mesa's software renderer here), through
-// the program's own --frame-stats: start to the first frame shown, and the longest frame, the
-// draw calls and the peak memory of a board load (built in slices while frames go on) and of
-// the painting that follows, on the largest shipped picture and on a synthetic 512 x 512
-// board registered here for measuring only.
+// the program's own --frame-stats, each beside the floor program gm-floor (SDL2 + GLES 3 +
+// OpenAL, one textured quad: bench/floor_program.cpp) run in the same benchmark:
+// - BM_FirstFrame: launch to the first frame shown of the floor, level 1, the plain start and
+//   a 512 x 512 own picture opened directly, unpainted and fully painted;
+// - BM_MemoryOverFloor: peak memory of level 1 and of the 512 x 512 board (unpainted, painted)
+//   against the floor's;
+// - BM_FillInScreenPasses: GPU time at 1080 x 1920 while painting level 30 and the 512 x 512
+//   board, and under the sponsor's card, in screen passes (the floor's full-window quad);
+// - BM_BoardLoad: a board load (built in slices while frames go on) and the painting that
+//   follows, on the largest shipped picture and a synthetic 512 x 512 board registered here;
+// - BM_BoardOpen: the synthetic board opened as a level tile opens it (one slice a frame, at the
+//   machine's pace), unpainted, half and fully painted.
 //
 //   build/<dir>/bench/game_frames_bench
 //
 // Counters: longest_ms (CPU steps plus GPU wait of the longest frame), over_50ms (frames
 // longer than 50 ms), draw_calls (most in one frame), first_frame_ms (launch of a separate
-// process of the game to its first frame shown, level 1 and the plain start; logged_ms is the
-// game's own figure), peak_rss_MB (this process so far).
+// process to its first frame shown; logged_ms is the program's own figure), peak_rss_MB (this
+// process so far), and the figures each benchmark's note names.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -177,6 +185,29 @@ Figures readStats(const std::string& path, uint64_t first = 1) {
     return f;
 }
 
+/// Runs the game in this process from the loader scene with its data in `dir`, its frames
+/// written to `stats` and `script` played (none when empty); false when it failed.
+bool runLoader(const std::string& dir, const std::string& stats, const std::string& script) {
+    setenv("GEM_MOSAIC_DATA_DIR", dir.c_str(), 1);
+    engine::AppOptions o;
+    o.scene = kLoader;
+    o.frameStatsPath = stats;
+    o.inputScript = script;
+    bool ran = false;
+    {
+        engine::App app(o);
+        app.preload([] { engine::Font::systemDefault(); });
+        // The program's own start-up: the host and the persistent shell objects.
+        app.setStartup([](engine::Engine&) {
+            game::DesktopHost::install();
+            game::ShellObjects::create();
+        });
+        ran = app.run() == 0;
+        engine::Prefs::shutdown();
+    }
+    return ran;
+}
+
 // Loads `target` in the background from a small scene, then sweeps the pen over it.
 void BM_BoardLoad(benchmark::State& state, std::string target) {
     registerScenes();
@@ -193,20 +224,7 @@ void BM_BoardLoad(benchmark::State& state, std::string target) {
     std::ofstream(script) << "400 drag 120 520 420 520 60\n470 drag 420 560 120 560 60\n560 quit\n";
     Figures f;
     for (auto _ : state) {
-        setenv("GEM_MOSAIC_DATA_DIR", dir.c_str(), 1);
-        engine::AppOptions o;
-        o.scene = kLoader;
-        o.frameStatsPath = stats;
-        o.inputScript = script;
-        engine::App app(o);
-        app.preload([] { engine::Font::systemDefault(); });
-        // The program's own start-up: the host and the persistent shell objects.
-        app.setStartup([](engine::Engine&) {
-            game::DesktopHost::install();
-            game::ShellObjects::create();
-        });
-        if (app.run() != 0) state.SkipWithError("the game did not run");
-        engine::Prefs::shutdown();
+        if (!runLoader(dir, stats, script)) state.SkipWithError("the game did not run");
         f = readStats(stats);
     }
     state.counters["longest_ms"] = f.longest;
@@ -229,21 +247,10 @@ void BM_BoardOpen(benchmark::State& state, double painted) {
     const std::string stats = dir + "/frames-open-512.txt";
     Figures f;
     for (auto _ : state) {
-        setenv("GEM_MOSAIC_DATA_DIR", dir.c_str(), 1);
-        engine::AppOptions o;
-        o.scene = kLoader;
-        o.frameStatsPath = stats;
         loadAsTiles = true;
         loadFrames = 0;
-        engine::App app(o);
-        app.preload([] { engine::Font::systemDefault(); });
-        app.setStartup([](engine::Engine&) {
-            game::DesktopHost::install();
-            game::ShellObjects::create();
-        });
-        if (app.run() != 0) state.SkipWithError("the game did not run");
+        if (!runLoader(dir, stats, "")) state.SkipWithError("the game did not run");
         loadAsTiles = false;
-        engine::Prefs::shutdown();
         // The loader's own first frame (the program's start) is not the load's.
         f = readStats(stats, 2);
     }
