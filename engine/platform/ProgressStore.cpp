@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <future>
 
 #include <pthread.h>
 #include <sched.h>
@@ -664,56 +665,76 @@ void ProgressStore::checkpoint() {
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
-std::optional<ProgressStore::Record> ProgressStore::load(std::string_view board, std::string* problem) {
-    auto fail = [&](std::string why) -> std::optional<Record> {
-        if (problem) *problem = std::move(why);
+namespace {
+
+/// The live record of `board` as the file holds it (nothing when there is none); `problem`
+/// set when it cannot be read.
+std::optional<ProgressStore::Record> readRecord(sqlite3* db, std::string_view board, std::string& problem) {
+    auto fail = [&](std::string why) -> std::optional<ProgressStore::Record> {
+        problem = std::move(why);
         return std::nullopt;
     };
+    std::optional<ProgressStore::Record> found;
+    Statement head(db, "SELECT id, fingerprint, current, finished FROM board_progress WHERE board = ?1 AND live = 1 "
+                       "AND erase IS NULL");
+    if (!head.ok()) return fail(sqlite3_errmsg(db));
+    head.bind(1, board);
+    int rc = head.step();
+    if (rc == SQLITE_DONE) return found;
+    if (rc != SQLITE_ROW) return fail(sqlite3_errmsg(db));
+    if (!isInt(head.get(), 0) || sqlite3_column_type(head.get(), 1) != SQLITE_TEXT || !isInt(head.get(), 2) ||
+        !isInt(head.get(), 3))
+        return fail("the record's head is not of the expected kinds");
+    ProgressStore::Record& record = found.emplace();
+    const long long id = sqlite3_column_int64(head.get(), 0);
+    record.fingerprint = columnText(head.get(), 1);
+    record.current = sqlite3_column_int(head.get(), 2);
+    record.finished = sqlite3_column_int(head.get(), 3) != 0;
+
+    Statement steps(db, "SELECT seq, tile, number, current FROM board_progress_steps WHERE record = ?1 ORDER BY seq");
+    if (!steps.ok()) return fail(sqlite3_errmsg(db));
+    steps.bind(1, id);
+    // A step that cannot be read is left out, not the record: the owner checks the rest.
+    // Steps are numbered from 0; a gap is steps lost (to a damaged page, say).
+    long long expect = 0;
+    while ((rc = steps.step()) == SQLITE_ROW) {
+        sqlite3_stmt* st = steps.get();
+        const long long seq = sqlite3_column_int64(st, 0);
+        if (isInt(st, 0) && seq > expect) record.unreadable += static_cast<int>(std::min(seq - expect, 1LL << 30));
+        if (isInt(st, 0) && seq >= expect) expect = seq + 1;
+        if (!isInt(st, 0) || !isInt(st, 1) || !isInt(st, 2) || !isInt(st, 3)) {
+            ++record.unreadable;
+            continue;
+        }
+        record.steps.push_back({sqlite3_column_int(st, 1), sqlite3_column_int(st, 2), sqlite3_column_int(st, 3)});
+    }
+    if (rc != SQLITE_DONE) ++record.unreadable;
+    return found;
+}
+
+} // namespace
+
+std::optional<ProgressStore::Record> ProgressStore::load(std::string_view board, std::string* problem) {
     if (problem) problem->clear();
     flush();
-    // The connection is looked at only while held: the writer swaps it while it tries the
-    // file again (a store that could not write its file at open).
-    std::lock_guard db(dbMutex_); // held to the end: the writer takes no batch meanwhile
-    if (!db_) return fail("the store is not open");
     std::optional<Record> found;
     {
-        Statement head(db_, "SELECT id, fingerprint, current, finished FROM board_progress WHERE board = ?1 AND live = 1 "
-                             "AND erase IS NULL");
-        if (!head.ok()) return fail(sqlite3_errmsg(db_));
-        head.bind(1, board);
-        int rc = head.step();
-        if (rc != SQLITE_DONE) {
-            if (rc != SQLITE_ROW) return fail(sqlite3_errmsg(db_));
-            if (!isInt(head.get(), 0) || sqlite3_column_type(head.get(), 1) != SQLITE_TEXT || !isInt(head.get(), 2) ||
-                !isInt(head.get(), 3))
-                return fail("the record's head is not of the expected kinds");
-            Record& record = found.emplace();
-            const long long id = sqlite3_column_int64(head.get(), 0);
-            record.fingerprint = columnText(head.get(), 1);
-            record.current = sqlite3_column_int(head.get(), 2);
-            record.finished = sqlite3_column_int(head.get(), 3) != 0;
-
-            Statement steps(db_,
-                            "SELECT seq, tile, number, current FROM board_progress_steps WHERE record = ?1 ORDER BY seq");
-            if (!steps.ok()) return fail(sqlite3_errmsg(db_));
-            steps.bind(1, id);
-            // A step that cannot be read is left out, not the record: the owner checks the rest.
-            // Steps are numbered from 0; a gap is steps lost (to a damaged page, say).
-            long long expect = 0;
-            while ((rc = steps.step()) == SQLITE_ROW) {
-                sqlite3_stmt* st = steps.get();
-                const long long seq = sqlite3_column_int64(st, 0);
-                if (isInt(st, 0) && seq > expect) record.unreadable += static_cast<int>(std::min(seq - expect, 1LL << 30));
-                if (isInt(st, 0) && seq >= expect) expect = seq + 1;
-                if (!isInt(st, 0) || !isInt(st, 1) || !isInt(st, 2) || !isInt(st, 3)) {
-                    ++record.unreadable;
-                    continue;
-                }
-                record.steps.push_back({sqlite3_column_int(st, 1), sqlite3_column_int(st, 2), sqlite3_column_int(st, 3)});
-            }
-            if (rc != SQLITE_DONE) ++record.unreadable;
+        // The connection is looked at only while held: the writer swaps it while it tries the
+        // file again (a store that could not write its file at open).
+        std::lock_guard db(dbMutex_); // held to the end: the writer takes no batch meanwhile
+        std::string why;
+        if (!db_) why = "the store is not open";
+        else found = readRecord(db_, board, why);
+        if (!why.empty()) {
+            if (problem) *problem = std::move(why);
+            return std::nullopt;
         }
+        addPending(board, found);
     }
+    return found;
+}
+
+void ProgressStore::addPending(std::string_view board, std::optional<Record>& found) const {
     // Work not yet written (after a failed write) belongs to the record too.
     std::lock_guard lock(mutex_);
     for (const Work* work : {&failed_, &queued_}) {
@@ -724,6 +745,57 @@ std::optional<ProgressStore::Record> ProgressStore::load(std::string_view board,
         record.current = it->second.current;
         record.finished = it->second.finished;
     }
+}
+
+struct ProgressStore::Reading {
+    std::string board;
+    Ticket handedAt = 0;
+    bool own = false; ///< read on a connection and thread of its own
+    std::optional<Record> record;
+    std::string problem;
+    bool failed = false; ///< the own read failed: read again on the store's connection
+    std::future<void> done; ///< last: let go first, it waits for the read that fills the rest
+};
+
+std::shared_ptr<ProgressStore::Reading> ProgressStore::startLoad(std::string_view board) {
+    auto reading = std::make_shared<Reading>();
+    reading->board = std::string(board);
+    flush();
+    reading->handedAt = handedOver();
+    bool inFile = false;
+    {
+        std::lock_guard db(dbMutex_);
+        inFile = db_ && !detached_ && !path_.empty() && path_ != ":memory:";
+    }
+    // Only a file with nothing waiting to be written is read beside the writer: then the file
+    // alone holds the record, as long as nothing is handed over before finishLoad.
+    if (!inFile || hasPending()) return reading;
+    reading->own = true;
+    reading->done = std::async(std::launch::async, [r = reading.get(), file = path_.string()] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                            nullptr) != SQLITE_OK) {
+            r->failed = true;
+        } else {
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            r->record = readRecord(db, r->board, r->problem);
+            r->failed = !r->problem.empty();
+        }
+        sqlite3_close_v2(db);
+    });
+    return reading;
+}
+
+bool ProgressStore::loadReady(const Reading& reading) {
+    return !reading.own || reading.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::optional<ProgressStore::Record> ProgressStore::finishLoad(Reading& reading, std::string* problem) {
+    if (reading.own) reading.done.wait();
+    if (!reading.own || reading.failed || handedOver() != reading.handedAt) return load(reading.board, problem);
+    if (problem) problem->clear();
+    std::optional<Record> found = std::move(reading.record);
+    addPending(reading.board, found);
     return found;
 }
 

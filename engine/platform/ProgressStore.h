@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -87,6 +88,17 @@ public:
     /// The live record of `board`, or nothing when there is none (or it cannot be read: then
     /// `problem` says why). Work not yet written is part of it.
     std::optional<Record> load(std::string_view board, std::string* problem = nullptr);
+    /// A read of a record begun by startLoad.
+    struct Reading;
+    /// Begins reading the live record of `board` on a thread and a read-only connection of its
+    /// own, so that a long record costs the frames nothing; finishLoad gives it. A store kept
+    /// in memory, or with work not yet written, reads at finishLoad instead.
+    std::shared_ptr<Reading> startLoad(std::string_view board);
+    /// True once the read has ended (finishLoad then does not wait). Any thread.
+    static bool loadReady(const Reading& reading);
+    /// The record, as load() would give it now (waits for the read): read again on the store's
+    /// own connection when the read failed or anything was handed over since it began.
+    std::optional<Record> finishLoad(Reading& reading, std::string* problem = nullptr);
     /// Hands `steps` over to the writer, to be appended to the live record of `board` (made
     /// with `fingerprint` when there is none) with its current value and finished flag, in one
     /// transaction. Returns the hand-over's number; it is acknowledged once acknowledged()
@@ -167,6 +179,8 @@ private:
     bool maintain(const std::string& what, std::function<bool(sqlite3*)> op);
     void setProblem(StorageProblem problem);
     static void merge(Work& into, Work&& newer);
+    /// Adds the work of `board` not yet written to `found`.
+    void addPending(std::string_view board, std::optional<Record>& found) const;
     bool write(const Work& work, Ticket upTo, std::string& why);
     bool writeBoard(const std::string& board, const Pending& work, std::string& why);
     long long liveId(std::string_view board, std::string& why);

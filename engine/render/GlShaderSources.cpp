@@ -382,36 +382,33 @@ void main() {
 )";
 }
 
-std::string GlShaderSources::uiFragment() {
-    return std::string(kHeader) + R"(
-// Texture coordinates carry the texture slot (4 per slot in u) and the clip rectangle
-// (4 per rectangle in v) on top of the coordinates within [0, 1]. A software renderer runs
-// every branch below for every pixel, so each slot costs a texture read: keep them few.
-uniform sampler2D u_tex1;
-uniform sampler2D u_tex2;
-uniform sampler2D u_tex3;
-uniform sampler2D u_tex4;
-uniform int u_alpha[5];   // per slot: 1 the texture is a coverage mask (glyphs, shapes)
-uniform vec4 u_clips[16]; // x0, y0, x1, y1 in framebuffer pixels
+std::string GlShaderSources::uiFragment(int slots) {
+    std::string source = std::string(kHeader) + R"(
 in vec2 v_uv;
 in vec4 v_color;
 out vec4 o_color;
-void main() {
-    vec2 code = floor((v_uv + 2.0) * 0.25);
-    int slot = int(code.x);
-    vec4 clip = u_clips[clamp(int(code.y), 0, 15)];
-    if (gl_FragCoord.x < clip.x || gl_FragCoord.x >= clip.z || gl_FragCoord.y < clip.y || gl_FragCoord.y >= clip.w)
-        discard;
-    vec2 uv = v_uv - code * 4.0;
-    vec4 t = vec4(1.0);
-    if (slot == 1) t = texture(u_tex1, uv);
-    else if (slot == 2) t = texture(u_tex2, uv);
-    else if (slot == 3) t = texture(u_tex3, uv);
-    else if (slot == 4) t = texture(u_tex4, uv);
-    if (slot > 0 && u_alpha[slot] == 1) o_color = vec4(v_color.rgb, v_color.a * t.r);
-    else o_color = v_color * t;
-}
 )";
+    if (slots <= 0) return source + "void main() { o_color = v_color; }\n";
+    // Texture coordinates carry the texture slot (4 per slot in u) on top of the coordinates
+    // within [0, 1]; slot 0 is plain colour. A software renderer runs every branch below for
+    // every pixel, so each slot costs a texture read: a draw has as few as it needs. Clip
+    // rectangles are the draw's scissor box, not tested here.
+    const std::string n = std::to_string(slots);
+    for (int i = 1; i <= slots; ++i) source += "uniform sampler2D u_tex" + std::to_string(i) + ";\n";
+    source += "uniform int u_alpha[" + std::to_string(slots + 1) +
+              "]; // per slot: 1 the texture is a coverage mask (glyphs, shapes)\n"
+              "void main() {\n"
+              "    float code = floor((v_uv.x + 2.0) * 0.25);\n"
+              "    int slot = clamp(int(code), 0, " + n + ");\n"
+              "    vec2 uv = vec2(v_uv.x - code * 4.0, v_uv.y);\n"
+              "    vec4 t = vec4(1.0);\n";
+    for (int i = 1; i <= slots; ++i)
+        source += std::string(i == 1 ? "    if" : "    else if") + " (slot == " + std::to_string(i) +
+                  ") t = texture(u_tex" + std::to_string(i) + ", uv);\n";
+    source += "    if (slot > 0 && u_alpha[slot] == 1) o_color = vec4(v_color.rgb, v_color.a * t.r);\n"
+              "    else o_color = v_color * t;\n"
+              "}\n";
+    return source;
 }
 
 } // namespace engine

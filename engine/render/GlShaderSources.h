@@ -24,9 +24,10 @@ public:
     static std::string gridFragment();
     static std::string particleVertex();
     static std::string particleFragment();
-    /// The 2-D overlay.
+    /// The 2-D overlay. A draw of it reads `slots` textures (0 to 4, see GlUiPass): a flat
+    /// draw reads none, so that a software renderer pays per pixel only for what it uses.
     static std::string uiVertex();
-    static std::string uiFragment();
+    static std::string uiFragment(int slots);
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace engine {
 
@@ -20,7 +21,11 @@ GlUiPass::~GlUiPass() {
 }
 
 bool GlUiPass::init(std::string& error) {
-    if (!program_.build("ui", GlShaderSources::uiVertex(), GlShaderSources::uiFragment(), error)) return false;
+    const int slots[kPrograms] = {0, 1, 2, kSlots};
+    for (int p = 0; p < kPrograms; ++p)
+        if (!programs_[p].build("ui" + std::to_string(slots[p]), GlShaderSources::uiVertex(),
+                                GlShaderSources::uiFragment(slots[p]), error))
+            return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -35,11 +40,14 @@ bool GlUiPass::init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
-    program_.use();
-    for (int i = 1; i <= kSlots; ++i) {
-        std::string name = "u_tex" + std::to_string(i);
-        glUniform1i(program_.uniform(name.c_str()), i);
+    for (int p = 1; p < kPrograms; ++p) {
+        programs_[p].use();
+        for (int i = 1; i <= kSlots; ++i) {
+            std::string name = "u_tex" + std::to_string(i);
+            if (GLint at = programs_[p].uniform(name.c_str()); at >= 0) glUniform1i(at, i);
+        }
     }
+    glUseProgram(0);
     return true;
 }
 
@@ -103,10 +111,23 @@ void GlUiPass::merge(const UiDrawList& list, glm::ivec2 windowSize, glm::ivec2 d
     std::vector<uint8_t> done(staged_.size(), 0);
     const auto& indices = list.indices();
     const auto& vertices = list.vertices();
+    const glm::vec4 whole(0.0f, 0.0f, static_cast<float>(drawableSize.x), static_cast<float>(drawableSize.y));
+    auto inside = [](glm::vec4 box, glm::vec4 in) {
+        return box.x >= in.x && box.y >= in.y && box.z <= in.z && box.w <= in.w;
+    };
     for (const UiDrawCmd& cmd : list.commands()) {
         if (cmd.indexCount == 0) continue;
         glm::vec4 clip = pixels(cmd.clip);
         if (clip.z <= clip.x || clip.w <= clip.y) continue;
+        // A command its clip rectangle does not cut draws the same under any scissor box
+        // that holds it, so it does not split the draws of its neighbours.
+        glm::vec4 box(std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                      std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest());
+        for (uint32_t k = cmd.firstIndex; k < cmd.firstIndex + cmd.indexCount; ++k) {
+            const glm::vec2 at = vertices[indices[k]].pos * glm::vec2(sx, sy);
+            box = glm::vec4(std::min(box.x, at.x), std::min(box.y, at.y), std::max(box.z, at.x), std::max(box.w, at.y));
+        }
+        const bool cut = !inside(box, clip);
         if (batches_.empty()) batches_.emplace_back().firstIndex = cmd.firstIndex;
         Batch* b = &batches_.back();
         auto slotOf = [&](const Batch& batch) {
@@ -115,37 +136,52 @@ void GlUiPass::merge(const UiDrawList& list, glm::ivec2 windowSize, glm::ivec2 d
                 if (batch.textures[i] == cmd.texture) return i + 1;
             return -1;
         };
-        auto clipOf = [&](const Batch& batch) {
-            for (int i = 0; i < batch.clipCount; ++i)
-                if (batch.clips[i] == clip) return i;
-            return -1;
+        auto fits = [&](const Batch& batch) {
+            if (batch.indexCount == 0) return true;
+            if (!cut) return inside(box, batch.clip);
+            return batch.cuts ? batch.clip == clip : inside(batch.bounds, clip);
         };
-        int slot = slotOf(*b), ci = clipOf(*b);
+        // A command over a big share of the frame (a backdrop, a card's panel) is drawn by the
+        // program of its own texture alone: merged with others it would read theirs on every
+        // one of its pixels.
+        const bool big = (box.z - box.x) * (box.w - box.y) > whole.z * whole.w * kBigShare;
+        int slot = slotOf(*b);
         bool contiguous = b->firstIndex + b->indexCount == cmd.firstIndex;
-        if (!contiguous || (slot < 0 && b->textureCount == kSlots) || (ci < 0 && b->clipCount == kClips)) {
+        bool mixes = b->indexCount > 0 && (big || b->alone) && (slot != (cmd.texture ? 1 : 0) || b->textureCount > 1);
+        if (!contiguous || !fits(*b) || mixes || (slot < 0 && b->textureCount == kSlots)) {
             batches_.emplace_back().firstIndex = cmd.firstIndex;
             b = &batches_.back();
             slot = slotOf(*b);
-            ci = -1;
+        }
+        if (big) b->alone = true;
+        if (b->indexCount == 0) {
+            b->clip = cut ? clip : whole;
+            b->cuts = cut;
+            b->bounds = box;
+        } else {
+            if (cut && !b->cuts) {
+                b->clip = clip;
+                b->cuts = true;
+            }
+            b->bounds = glm::vec4(std::min(b->bounds.x, box.x), std::min(b->bounds.y, box.y),
+                                  std::max(b->bounds.z, box.z), std::max(b->bounds.w, box.w));
         }
         if (slot < 0) {
             b->textures[b->textureCount++] = cmd.texture;
             slot = b->textureCount;
         }
-        if (ci < 0) {
-            b->clips[b->clipCount] = clip;
-            ci = b->clipCount++;
-        }
         b->indexCount += cmd.indexCount;
-        // The texture slot and the clip rectangle ride in the texture coordinates, 4 apart.
+        // The texture slot rides in the texture coordinates, 4 apart.
         for (uint32_t k = cmd.firstIndex; k < cmd.firstIndex + cmd.indexCount; ++k) {
             uint32_t v = indices[k];
             if (done[v]) continue;
             done[v] = 1;
-            staged_[v].uv = vertices[v].uv + glm::vec2(4.0f * static_cast<float>(slot), 4.0f * static_cast<float>(ci));
+            staged_[v].uv = vertices[v].uv + glm::vec2(4.0f * static_cast<float>(slot), 0.0f);
         }
     }
     mergedFor_ = drawableSize;
+
+
 }
 
 void GlUiPass::draw(const UiDrawList& list, glm::ivec2 windowSize, glm::ivec2 drawableSize, RenderStats& stats) {
@@ -177,25 +213,41 @@ void GlUiPass::draw(const UiDrawList& list, glm::ivec2 windowSize, glm::ivec2 dr
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    glUniform2f(program_.uniform("u_screen"), static_cast<float>(windowSize.x), static_cast<float>(windowSize.y));
+    const glm::vec2 screen(static_cast<float>(windowSize.x), static_cast<float>(windowSize.y));
+    int inUse = -1;
+    bool screenSet[kPrograms] = {};
     for (const Batch& b : batches_) {
-        int alpha[kSlots + 1] = {};
-        for (int i = 0; i < b.textureCount; ++i) {
-            glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
-            glBindTexture(GL_TEXTURE_2D, textureFor(*b.textures[i], stats));
-            alpha[i + 1] = b.textures[i]->format() == Texture::Format::Alpha8 ? 1 : 0;
+        const int p = programFor(b.textureCount);
+        GlProgram& program = programs_[p];
+        if (p != inUse) {
+            program.use();
+            inUse = p;
         }
-        glUniform1iv(program_.uniform("u_alpha"), kSlots + 1, alpha);
-        glUniform4fv(program_.uniform("u_clips"), b.clipCount, &b.clips[0].x);
+        if (!screenSet[p]) {
+            glUniform2f(program.uniform("u_screen"), screen.x, screen.y);
+            screenSet[p] = true;
+        }
+        if (b.textureCount > 0) {
+            int alpha[kSlots + 1] = {};
+            for (int i = 0; i < b.textureCount; ++i) {
+                glActiveTexture(static_cast<GLenum>(GL_TEXTURE1 + i));
+                glBindTexture(GL_TEXTURE_2D, textureFor(*b.textures[i], stats));
+                alpha[i + 1] = b.textures[i]->format() == Texture::Format::Alpha8 ? 1 : 0;
+            }
+            const int slots[kPrograms] = {0, 1, 2, kSlots};
+            glUniform1iv(program.uniform("u_alpha"), slots[p] + 1, alpha);
+        }
+        glScissor(static_cast<GLint>(b.clip.x), static_cast<GLint>(b.clip.y), static_cast<GLsizei>(b.clip.z - b.clip.x),
+                  static_cast<GLsizei>(b.clip.w - b.clip.y));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
         ++stats.drawCalls;
         stats.triangles += b.indexCount / 3;
     }
+    glDisable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

@@ -450,12 +450,21 @@ bool GlesBackend::warmNext(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     frame.particles = &particles;
     frame.particlesVersion = ~uint64_t(0) - 1;
     switch (step) {
-    case 0:
-        ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f));
-        for (const Texture* t : {&mask, &glyphs, &picture, &picture2})
-            ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), t);
+    case 0: {
+        // Each mix a draw of its own (a clip of its own): plain quads, a mask or a picture
+        // alone, the masks together, and everything at once.
+        const std::vector<std::vector<const Texture*>> mixes = {
+            {nullptr}, {nullptr, &mask}, {nullptr, &picture}, {nullptr, &mask, &glyphs},
+            {nullptr, &mask, &glyphs, &picture, &picture2}};
+        float edge = 1.0f;
+        for (const auto& mix : mixes) {
+            ui.setClip({0.0f, 0.0f, edge, edge});
+            edge += 1.0f;
+            for (const Texture* t : mix) ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), t);
+        }
         frame.ui = &ui;
         break;
+    }
     case 1:
         meshes(MaterialKind::Standard, false);
         // The instances in view of a close-up, streamed through their own buffer.

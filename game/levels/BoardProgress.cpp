@@ -22,6 +22,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "game/board/raycastingtoboard.h"
+#include "game/levels/BoardRestore.h"
 #include "game/levels/StorageNotice.h"
 #include "game/picture/Picture.h"
 #include "game/theme/CardColours.h"
@@ -169,95 +170,69 @@ void BoardProgress::start() {
         return;
     }
 
-    std::string problem;
-    std::optional<ProgressStore::Record> record = store().load(board_, &problem);
-    if (!problem.empty()) {
-        engine::Log::error("Board progress: the record of " + board_ + " cannot be read (" + problem +
+    std::shared_ptr<BoardRestore> restored = std::move(restored_);
+    engine::Transform& group = tiles_->transform();
+    if (!restored) {
+        std::vector<int> numbers(static_cast<size_t>(group.childCount()), 0);
+        for (int i = 0; i < group.childCount(); ++i)
+            if (!numberOf(group.child(i)->gameObject()->name(), numbers[static_cast<size_t>(i)]))
+                numbers[static_cast<size_t>(i)] = 0;
+        restored = std::make_shared<BoardRestore>(board_, fingerprint_, std::move(numbers));
+    }
+    restored->check();
+    switch (restored->outcome()) {
+    case BoardRestore::Outcome::Fresh:
+        break;
+    case BoardRestore::Outcome::Unreadable:
+        engine::Log::error("Board progress: the record of " + board_ + " cannot be read (" + restored->problem() +
                            "); set it aside and starting fresh");
-        store().setAside(board_, "unreadable: " + problem);
-    } else if (record) {
-        const std::string differs = difference(record->fingerprint, fingerprint_);
-        std::string why;
-        ProgressStore::Record kept;
-        if (!differs.empty()) {
-            engine::Log::warning("Board progress: the record of " + board_ + " was made for another " + differs +
-                                 " of its picture; set it aside and starting fresh");
-            store().setAside(board_, "picture changed: " + differs);
-        } else if (restore(*record, kept, why)) {
+        store().setAside(board_, "unreadable: " + restored->problem());
+        break;
+    case BoardRestore::Outcome::OtherPicture:
+        engine::Log::warning("Board progress: the record of " + board_ + " was made for another " +
+                             restored->problem() + " of its picture; set it aside and starting fresh");
+        store().setAside(board_, "picture changed: " + restored->problem());
+        break;
+    case BoardRestore::Outcome::Restore:
+        // Gems the build has not made yet are made now.
+        restored->makeGems(restored->gemsLeft(), group,
+                           {tip->diamond.get(), tip->materialsfordiamonds, &tip->transform()});
+        settle(*restored);
+        if (restored->dropped() > 0) {
             // Only what fits is kept as the board's record; the whole one stays aside.
-            const int lost = static_cast<int>(record->steps.size() - kept.steps.size()) + record->unreadable;
-            engine::Log::error("Board progress: the record of " + board_ + " is damaged (" + why + "); " +
-                               std::to_string(kept.steps.size()) + " gems put back, " + std::to_string(lost) +
+            ProgressStore::Record kept = restored->kept();
+            kept.finished = tip->large > 0 && tip->count == tip->large;
+            const int lost = restored->dropped();
+            engine::Log::error("Board progress: the record of " + board_ + " is damaged (" + restored->damage() +
+                               "); " + std::to_string(kept.steps.size()) + " gems put back, " + std::to_string(lost) +
                                " could not be, the whole record kept aside");
-            store().rewrite(board_, kept, "damaged: " + why);
+            store().rewrite(board_, kept, "damaged: " + restored->damage());
             std::string text = engine::Localization::text("storage.gemsLost");
             if (size_t at = text.find("{count}"); at != std::string::npos) text.replace(at, 7, std::to_string(lost));
             StorageNotice::tellOnce("gems lost " + board_, text);
         }
+        break;
     }
     recorded_ = static_cast<int>(tip->pineddiamondList.size());
     storedCurrent_ = tip->presentdiamond;
     storedFinished_ = tip->large > 0 && tip->count == tip->large;
 }
 
-bool BoardProgress::restore(const ProgressStore::Record& record, ProgressStore::Record& kept, std::string& why) {
+void BoardProgress::settle(BoardRestore& restored) {
     raycastingtoboard* tip = raycastingtoboard::inScene();
-    engine::Transform& group = tiles_->transform();
     const int n = tip->large;
-    // Every step is checked before anything changes; one that does not fit the board (a tile
-    // stored twice, say) is left out, and every other one is put back.
-    kept = ProgressStore::Record{record.fingerprint, record.current, record.finished, {}, 0};
-    int dropped = record.unreadable;
-    if (record.unreadable > 0) why = std::to_string(record.unreadable) + " stored steps cannot be read";
-    std::vector<char> used(static_cast<size_t>(group.childCount()), 0);
-    std::vector<int> placed(static_cast<size_t>(n), 0);
-    for (size_t i = 0; i < record.steps.size(); ++i) {
-        const ProgressStore::Step& s = record.steps[i];
-        std::string bad;
-        int number = 0;
-        if (s.tile < 0 || s.tile >= group.childCount()) {
-            bad = "no tile " + std::to_string(s.tile);
-        } else {
-            engine::GameObject* tile = group.child(s.tile)->gameObject();
-            if (!numberOf(tile->name(), number) || number != s.number || number < 1 || number > n)
-                bad = "tile " + std::to_string(s.tile) + " is not of number " + std::to_string(s.number);
-            else if (used[static_cast<size_t>(s.tile)] || !tile->compareTag("block"))
-                bad = "tile " + std::to_string(s.tile) + " is filled twice";
-            else if (placed[static_cast<size_t>(number - 1)] >= (*tip->highestnumberonboard)[static_cast<size_t>(number - 1)])
-                bad = "more gems of number " + std::to_string(number) + " than its tiles";
-        }
-        if (!bad.empty()) {
-            if (why.empty()) why = "step " + std::to_string(i) + ": " + bad;
-            ++dropped;
-            continue;
-        }
-        used[static_cast<size_t>(s.tile)] = 1;
-        ++placed[static_cast<size_t>(number - 1)];
-        kept.steps.push_back(s);
-    }
-    int current = record.current;
-    if (current < 1 || current > n) current = kept.steps.empty() ? 1 : kept.steps.back().current;
-    if (current < 1 || current > n) current = 1;
-
-    // The held gem of number 1 goes; each stored gem is made the way the tip makes its held
-    // gem, and set in its tile the way a placement sets it, with no sparkle, bob or sound.
+    const int current = restored.kept().current;
+    // The held gem of number 1 goes; the stored gems, made quietly in their tiles (no sparkle,
+    // bob or sound), are the tip's placed ones.
     if (tip->pineddiamond) engine::destroy(tip->pineddiamond.get());
-    for (const ProgressStore::Step& s : kept.steps) {
-        engine::GameObject* tile = group.child(s.tile)->gameObject();
-        tip->m1 = s.number - 1;
-        tip->presentdiamond = s.number;
-        tip->insertdiamond();
-        if (engine::GameObject* gem = tip->pineddiamond.get()) {
-            gem->transform().setParent(&tile->transform(), true);
-            gem->transform().setLocalPosition(raycastingtoboard::kPlacedLocalPosition);
-            tip->pineddiamondList.emplace_back(gem);
-        }
-        tile->setTag("Untagged");
-    }
+    std::vector<engine::Ref<engine::GameObject>> gems = restored.takeGems();
+    if (tip->pineddiamondList.empty()) tip->pineddiamondList = std::move(gems);
+    else tip->pineddiamondList.insert(tip->pineddiamondList.end(), gems.begin(), gems.end());
+    const std::vector<int>& placed = restored.placedPerNumber();
     auto& counts = *tip->highestnumberonboard;
     for (int k = 1; k <= n; ++k) {
-        const int done = placed[static_cast<size_t>(k - 1)];
-        counts[static_cast<size_t>(k - 1)] -= done;
+        const int done = static_cast<size_t>(k - 1) < placed.size() ? placed[static_cast<size_t>(k - 1)] : 0;
+        if (static_cast<size_t>(k - 1) < counts.size()) counts[static_cast<size_t>(k - 1)] -= done;
         engine::Transform* buttonT = buttonOf(k);
         engine::Slider* slider = sliderOf(buttonT);
         if (!slider) continue;
@@ -273,16 +248,13 @@ bool BoardProgress::restore(const ProgressStore::Record& record, ProgressStore::
     tip->insertdiamond();
     tip->selectDiamondPs(current);
     hasRecord_ = true;
-    engine::Log::info("Board progress: " + board_ + " opens with " + std::to_string(kept.steps.size()) +
+    engine::Log::info("Board progress: " + board_ + " opens with " + std::to_string(restored.kept().steps.size()) +
                       " gems placed, number " + std::to_string(current) + " current");
-    kept.current = current;
-    kept.finished = tip->large > 0 && tip->count == tip->large;
-    if (kept.finished) {
+    if (tip->large > 0 && tip->count == tip->large) {
         showFinished();
         keepUnlock();
     } else
         keepPenOffOpenTile();
-    return dropped > 0;
 }
 
 void BoardProgress::keepPenOffOpenTile() {

@@ -11,6 +11,7 @@
 
 namespace game {
 
+class BoardRestore;
 class Picture;
 
 /// Keeps a board's painting: watches the pen tip's placed gems (`pineddiamondList`) and
@@ -34,7 +35,10 @@ class BoardProgress : public engine::Behaviour {
     GM_COMPONENT(BoardProgress)
 public:
     /// `fingerprint` describes the picture (see fingerprintOf); a stored record must match it.
-    explicit BoardProgress(std::string fingerprint) : fingerprint_(std::move(fingerprint)) {}
+    /// `restored`: the stored painting as the board's build read it and put its gems back;
+    /// without it the record is read and put back at the start, in one go.
+    explicit BoardProgress(std::string fingerprint, std::shared_ptr<BoardRestore> restored = nullptr)
+        : fingerprint_(std::move(fingerprint)), restored_(std::move(restored)) {}
 
     /// The object's name in a board scene.
     static constexpr const char* kObjectName = "board progress";
@@ -93,13 +97,16 @@ protected:
     }
 
 private:
-    bool restore(const engine::ProgressStore::Record& record, engine::ProgressStore::Record& kept, std::string& why);
+    /// Settles a restored record on the started board: its gems (made already) join the tip's
+    /// list, the counts, sliders and finished buttons follow, the current number is held.
+    void settle(BoardRestore& restored);
     void showFinished();
     void keepPenOffOpenTile();
     /// The level a finished board opens, if it has not been stored yet.
     void keepUnlock();
 
     std::string fingerprint_;
+    std::shared_ptr<BoardRestore> restored_;
     std::string board_;
     engine::Ref<engine::GameObject> tiles_;
     engine::Ref<raycastingtoboard> tip_;

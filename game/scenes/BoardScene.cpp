@@ -2,6 +2,7 @@
 #include "game/theme/GameTheme.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -39,6 +40,7 @@
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/BoardProgress.h"
+#include "game/levels/BoardRestore.h"
 #include "game/levels/Dialog_Win.h"
 #include "game/scenes/AnimalSoundPanel.h"
 #include "game/scenes/BoardArt.h"
@@ -58,6 +60,9 @@ using engine::MeshRenderer;
 using engine::UiFactory;
 
 constexpr int kTilesPerSlice = 400;
+// Stored gems are made kGemsPerStep at a time, for kGemSlice a slice.
+constexpr int kGemsPerStep = 64;
+constexpr std::chrono::milliseconds kGemSlice{4};
 constexpr float kCameraFov = 45.0f;
 // The least height of a sparkle at its brightest, as a share of the screen's height.
 constexpr float kSparkleScreenShare = 0.035f;
@@ -137,20 +142,23 @@ glm::vec3 boardPenStart(const Picture& picture) {
 BoardGrid boardGrid(const Picture& picture) { return BoardGrid(picture.width(), picture.height()); }
 
 namespace {
-engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Picture> kept);
+engine::SceneBuild buildBoard(std::string boardName, const Picture& picture, std::shared_ptr<const Picture> kept);
 } // namespace
 
-engine::SceneBuild buildBoardScene(engine::Scene&, const Picture& picture) { return buildBoard(picture, nullptr); }
+engine::SceneBuild buildBoardScene(engine::Scene& scene, const Picture& picture) {
+    return buildBoard(scene.name(), picture, nullptr);
+}
 
-engine::SceneBuild buildBoardScene(engine::Scene&, std::shared_ptr<const Picture> picture) {
+engine::SceneBuild buildBoardScene(engine::Scene& scene, std::shared_ptr<const Picture> picture) {
     const Picture& p = *picture;
-    return buildBoard(p, std::move(picture));
+    return buildBoard(scene.name(), p, std::move(picture));
 }
 
 namespace {
 
-// `kept`, when given, holds `picture` for the build and for the win card.
-engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Picture> kept) {
+// `kept`, when given, holds `picture` for the build and for the win card. `boardName` names the
+// board's stored painting, put back as the board is built.
+engine::SceneBuild buildBoard(std::string boardName, const Picture& picture, std::shared_ptr<const Picture> kept) {
     const int n = picture.colourCount();
     // The board fills the pen's range; its art scales with its pitch.
     const BoardGrid grid = boardGrid(picture);
@@ -214,7 +222,16 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
                                               glm::vec3(0.0f, 0.0f, grid.centreZ(1) - grid.centreZ(0)));
     GameObject* numbered = GameObject::create("tiles", &colors->transform());
     GameObject* background = GameObject::create("background", &colors->transform());
-    co_yield 0.05f;
+    co_yield 0.03f;
+
+    // The stored painting is read meanwhile (on a thread of the store's) and checked once read;
+    // its gems count in the progress from then on, as many as the tiles until then.
+    const std::string fingerprint = BoardProgress::fingerprintOf(picture);
+    std::vector<int> tileNumbers;
+    for (int row = 0; row < picture.height(); ++row)
+        for (int col = 0; col < picture.width(); ++col)
+            if (const Picture::Cell& cell = picture.cell(col, row); cell.isColour()) tileNumbers.push_back(cell.colour);
+    auto restored = std::make_shared<BoardRestore>(boardName, fingerprint, std::move(tileNumbers));
 
     const engine::MeshPtr tileMesh = BoardArt::tileMesh();
     const glm::quat faceUp = glm::angleAxis(glm::radians(180.0f), glm::vec3(1, 0, 0));
@@ -232,6 +249,18 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
     glm::vec3 centreLo(std::numeric_limits<float>::max()), centreHi(std::numeric_limits<float>::lowest());
     const int total = picture.width() * picture.height();
     int made = 0;
+    // Tiles and stored gems are the load's building work.
+    bool checked = false;
+    int stored = total;
+    auto share = [&] {
+        if (!checked && restored->readDone()) {
+            restored->check();
+            checked = true;
+            stored = restored->gemsLeft();
+        }
+        const int done = made + (checked ? stored - restored->gemsLeft() : 0);
+        return 0.05f + 0.8f * static_cast<float>(done) / static_cast<float>(total + stored);
+    };
     for (int row = 0; row < picture.height(); ++row) {
         for (int col = 0; col < picture.width(); ++col) {
             const Picture::Cell& cell = picture.cell(col, row);
@@ -253,8 +282,22 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
             // The collider fills the whole cell, seams included, so a drag along a seam still paints.
             const float fill = BoardGrid::kArtPitch / BoardArt::kTileWidth;
             box->setSize({fill, BoardArt::kTileThicknessLocal, fill});
-            if (++made % kTilesPerSlice == 0) co_yield 0.05f + 0.8f * static_cast<float>(made) / total;
+            if (++made % kTilesPerSlice == 0) co_yield share();
         }
+    }
+    // The stored gems, set in their tiles before the board wakes.
+    while (!restored->readDone()) co_yield share();
+    // A few milliseconds' worth a slice, however fast the machine: a load behind a progress
+    // bar builds one slice a frame.
+    const BoardRestore::GemSource gems{diamond, gemMaterials, &tip->transform()};
+    for (;;) {
+        const auto until = std::chrono::steady_clock::now() + kGemSlice;
+        bool all = false;
+        while (!(all = restored->makeGems(kGemsPerStep, numbered->transform(), gems)) &&
+               std::chrono::steady_clock::now() < until) {
+        }
+        if (all) break;
+        co_yield share();
     }
 
     {
@@ -310,7 +353,7 @@ engine::SceneBuild buildBoard(const Picture& picture, std::shared_ptr<const Pict
     co_yield 0.95f;
     // Last, so that it starts after the board: keeps the painting and puts it back on opening.
     GameObject* progress = GameObject::create(BoardProgress::kObjectName);
-    progress->addComponent<BoardProgress>(BoardProgress::fingerprintOf(picture));
+    progress->addComponent<BoardProgress>(fingerprint, std::move(restored));
     co_yield 1.0f;
 }
 

@@ -279,8 +279,9 @@ TEST(WindowedApp, AFrameStatsFileThatCannotBeWrittenIsAnError) {
     EXPECT_NE(run.output.find("/nonexistent-dir/f.txt"), std::string::npos) << run.output;
 }
 
-TEST(WindowedApp, ABoardFrameWithItsInterfaceTakesAtMostTwelveDrawCalls) {
-    // The largest shipped picture, its palette and its tile numbers, while the pen paints.
+TEST(WindowedApp, ABoardFrameWithItsInterfaceTakesAtMostFourteenDrawCalls) {
+    // The largest shipped picture, its palette and its tile numbers, while the pen paints. The
+    // interface takes a draw per clip rectangle that cuts something (the palette's strip).
     std::string dir = e2e::scratchDir("board-draw-calls");
     std::string stats = dir + "/frames.txt", script = dir + "/input.txt";
     std::ofstream(script) << "5 drag 150 500 400 520 20\n";
@@ -298,7 +299,7 @@ TEST(WindowedApp, ABoardFrameWithItsInterfaceTakesAtMostTwelveDrawCalls) {
         int calls = 0;
         ASSERT_TRUE(fields >> frame >> cpu >> gpu >> calls) << line;
         EXPECT_GT(calls, 2) << "board and interface drawn: " << line;
-        EXPECT_LE(calls, 12) << line;
+        EXPECT_LE(calls, 14) << line;
         ++frames;
     }
     EXPECT_EQ(frames, 30);

@@ -154,6 +154,45 @@ TEST_F(BoardProgressTest, AStartedBoardReopensAsItWasLeftAndPlaysOnToTheEnd) {
     EXPECT_EQ(board.tip()->count, board.tip()->large);
 }
 
+// A painted board opened in the background (as a level tile opens it) has its gems made in the
+// load's slices: the board that takes over holds every gem, each as the player set it, before
+// its first frame runs; the first frame then makes none.
+TEST_F(BoardProgressTest, ABoardLoadedInTheBackgroundHasItsGemsInPlaceBeforeItsFirstFrame) {
+    std::vector<std::pair<int, glm::mat4>> placed; // tile and world pose of each gem
+    {
+        Board board(file);
+        for (int i = 0; i < 60; ++i) {
+            progress_test::placeOne(random);
+            board.run.step(1);
+        }
+        for (const auto& gem : board.tip()->pineddiamondList)
+            placed.emplace_back(gem->transform().parent()->siblingIndex(), gem->transform().localToWorld());
+    }
+    Board board(file, "Home");
+    engine::AsyncLoadPtr load = engine::SceneManager::loadSceneAsync(kBoard);
+    ASSERT_TRUE(load);
+    load->maxSlicesPerFrame = 1;
+    for (int frame = 0; frame < 10000 && !load->isDone(); ++frame) board.run.step(1);
+    ASSERT_TRUE(load->isDone());
+    engine::Transform* group = progress_test::tileGroup();
+    ASSERT_NE(group, nullptr);
+    int gems = 0;
+    for (int i = 0; i < group->childCount(); ++i) gems += group->child(i)->childCount();
+    EXPECT_EQ(gems, static_cast<int>(placed.size())) << "the gems wait for the board's first frame";
+    for (const auto& [tile, pose] : placed) {
+        engine::Transform* in = group->child(tile);
+        ASSERT_EQ(in->childCount(), 1) << "tile " << tile;
+        const glm::mat4 now = in->child(0)->localToWorld();
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) EXPECT_NEAR(now[c][r], pose[c][r], 1e-4f) << "tile " << tile;
+    }
+    board.run.step(1);
+    EXPECT_EQ(board.tip()->pineddiamondList.size(), placed.size());
+    int after = 0;
+    for (int i = 0; i < group->childCount(); ++i) after += group->child(i)->childCount();
+    EXPECT_EQ(after, gems);
+}
+
 // Several gems set in one frame are one transaction; a fresh board that only changes its
 // number gets no record.
 TEST_F(BoardProgressTest, OneTransactionPerPaintingFrameAndNoRecordBeforeTheFirstGem) {
@@ -442,6 +481,56 @@ TEST_F(BoardProgressTest, AFailedWriteKeepsItsWorkAndIsTriedAgain) {
     auto record = reopened.load(kBoard);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->steps, (std::vector<ProgressStore::Step>{{0, 1, 1}, {1, 1, 2}, {2, 1, 2}}));
+}
+
+// A record read beside the writer (startLoad, then finishLoad) is the record load() gives at
+// the finish: in a file or in memory, with work handed over meanwhile (to it or another board)
+// and with work a failed write keeps pending.
+TEST_F(BoardProgressTest, ARecordReadBesideTheWriterIsTheRecordAtItsFinish) {
+    struct Case {
+        const char* name;
+        bool inMemory;
+        bool handMeanwhile;
+        const char* meanwhileBoard;
+        bool failPending;
+    };
+    const Case cases[] = {
+        {"file", false, false, "", false},
+        {"memory", true, false, "", false},
+        {"file, this board meanwhile", false, true, kBoard, false},
+        {"file, another board meanwhile", false, true, "other", false},
+        {"file, a failed write pending", false, false, "", true},
+    };
+    engine::LogCapture log; // the failed write's line
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path where = dir / (std::string("read-") + std::to_string(&c - cases) + ".db");
+        ProgressStore store(c.inMemory ? fs::path(":memory:") : where);
+        std::vector<ProgressStore::Step> steps;
+        for (int i = 0; i < 3000; ++i) steps.push_back({i, 1 + i % 5, 1 + i % 5});
+        store.commit(kBoard, "fp", steps, 4, false);
+        ASSERT_TRUE(store.flush());
+        std::optional<prefs_test::RawDb> raw;
+        if (c.failPending) {
+            // The next write fails and stays pending, as on a full disk.
+            raw.emplace(where);
+            ASSERT_EQ(raw->exec("CREATE TRIGGER full_disk BEFORE INSERT ON board_progress_steps "
+                                "BEGIN SELECT RAISE(ABORT, 'full'); END"),
+                      0);
+            store.commit(kBoard, "fp", {{3000, 2, 2}}, 2, false);
+            store.flush();
+        }
+        auto reading = store.startLoad(kBoard);
+        if (c.handMeanwhile) store.commit(c.meanwhileBoard, "fp", {{3001, 3, 3}}, 3, false);
+        auto read = store.finishLoad(*reading);
+        auto direct = store.load(kBoard);
+        ASSERT_TRUE(read);
+        ASSERT_TRUE(direct);
+        EXPECT_EQ(read->steps, direct->steps);
+        EXPECT_EQ(read->current, direct->current);
+        EXPECT_EQ(read->fingerprint, "fp");
+        EXPECT_GE(read->steps.size(), steps.size());
+    }
 }
 
 // Closing writes the tail: everything handed over up to the last frame is in the file.
