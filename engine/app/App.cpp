@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -207,7 +211,16 @@ int App::run() {
     // thread installs the services and builds the first scene; it takes the context after.
     const double atWindow = msSinceStart();
     std::atomic<bool> handOver{false};
+#ifdef __EMSCRIPTEN__
+    // A page has its GL context on the main thread only: opened here, before the scene; the
+    // kinds of drawing are warmed one a frame once it runs.
+    handOver = true;
+    std::promise<GlStart> glOpened;
+    glOpened.set_value(startGl(config, handOver));
+    std::future<GlStart> gl = glOpened.get_future();
+#else
     std::future<GlStart> gl = std::async(std::launch::async, startGl, config, std::cref(handOver));
+#endif
     std::unique_ptr<Window> window;
 
     int exitCode = 0;
@@ -324,7 +337,8 @@ int App::run() {
         bool slept = false;
         // SDL holds the screensaver off from the window's start; the pacer decides instead.
         bool screenSaverHeld = true;
-        while (!engine.quitRequested()) {
+        // One frame: true while the loop goes on.
+        auto step = [&]() -> bool {
             renderer.setScreenSize(window->size(), window->drawableSize());
             if (input.takeRedraw()) renderer.requestRedraw();
             // The screenshot's frame is drawn whatever changed.
@@ -353,7 +367,7 @@ int App::run() {
             if (options_.dumpAtFrame > 0 && engine.frameCount() == static_cast<uint64_t>(options_.dumpAtFrame) &&
                 !SceneDump::write(options_.dumpScenePath))
                 exitCode = 1;
-            if (options_.frames > 0 && engine.frameCount() >= static_cast<uint64_t>(options_.frames)) break;
+            if (options_.frames > 0 && engine.frameCount() >= static_cast<uint64_t>(options_.frames)) return false;
             if (drew) window->swap();
             if (engine.frameCount() == 1)
                 Log::info("first frame shown " +
@@ -380,7 +394,12 @@ int App::run() {
                 else SDL_EnableScreenSaver();
             }
             slept = false;
-            if (fixed) continue;
+#ifdef __EMSCRIPTEN__
+            // The browser calls the next frame at its own pace (the display's), and a page
+            // never sleeps in a frame; a still screen simply draws nothing.
+            (void)start;
+#else
+            if (fixed) return true;
             if (pacer.sleepFor() > 0) {
                 slept = sleepOnEvents(pacer.sleepFor());
             } else if (!window->vsync() || !drew) {
@@ -389,7 +408,20 @@ int App::run() {
                 auto due = start + std::chrono::microseconds(16667);
                 if (Clock::now() < due) std::this_thread::sleep_until(due);
             }
+#endif
+            return true;
+        };
+#ifdef __EMSCRIPTEN__
+        // The page's frame callback runs the same frame; this stack frame stays in place
+        // under it (the call below never returns), so everything the frame uses lives on.
+        webFrame_ = [&] {
+            if (engine.quitRequested() || !step()) emscripten_cancel_main_loop();
+        };
+        emscripten_set_main_loop_arg([](void* app) { (*static_cast<App*>(app)->webFrame_)(); }, this, 0, 1);
+#else
+        while (!engine.quitRequested() && step()) {
         }
+#endif
         if (!options_.dumpScenePath.empty() && options_.dumpAtFrame == 0 && !SceneDump::write(options_.dumpScenePath))
             exitCode = 1;
         // Where the player left the window is where it opens next time.

@@ -54,6 +54,8 @@ private:
     std::string appId_;
     std::vector<std::string> iconFiles_;
     std::function<void(bool, bool)> backgroundListener_;
+    /// The web build's frame, called by the browser (set while run() runs).
+    std::function<void()> webFrame_;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/UiBuilder.h"
 
+#include "engine/core/FloatText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -94,9 +96,7 @@ std::function<void(const std::string&)> caller(Component* controller, const std:
 } // namespace
 
 std::string UiBuilder::valueText(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return FloatText::format(v);
 }
 
 void UiBuilder::error(const std::string& path, const std::string& what) {
