@@ -16,9 +16,14 @@ endif()
 
 # Threads: the sound bank, the parallel loops and the board's writer keep their threads; the
 # page is served cross-origin isolated (COOP/COEP) so that the browser allows shared memory.
-set(GM_WEB_COMPILE -pthread -fexceptions)
+# Coroutines hand over by tail calls (symmetric transfer): the browsers of WebGL 2 have them.
+set(GM_WEB_COMPILE -pthread -fexceptions -mtail-call)
 add_compile_options(${GM_WEB_COMPILE})
 add_link_options(${GM_WEB_COMPILE})
+# The coroutine types come from std::experimental here (web/compat/coroutine). Warnings that
+# only emscripten's clang gives are shown without stopping the build, as in the fuzz build.
+target_compile_options(gm_warnings INTERFACE -Wno-deprecated-experimental-coroutine
+  -Wno-error=unused-lambda-capture -Wno-error=unused-private-field -Wno-error=potentially-evaluated-expression)
 # What this emscripten's libc++ lacks of C++20, for the web build only.
 include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/web/compat)
 add_compile_options("SHELL:-include ${PROJECT_SOURCE_DIR}/web/compat/WebCompat.h")
@@ -45,11 +50,11 @@ gm_web_library(PkgConfig::EGL)
 gm_web_library(glm::glm)
 gm_web_library(OpenAL::OpenAL)
 target_link_options(OpenAL::OpenAL INTERFACE -lopenal)
-gm_web_library(Freetype::Freetype LIBS libfreetype.a INCLUDES ${GM_WEB_PREFIX}/include/freetype2)
+gm_web_library(Freetype::Freetype LIBS libfreetype.a libz.a INCLUDES ${GM_WEB_PREFIX}/include/freetype2)
 gm_web_library(Fontconfig::Fontconfig)
 gm_web_library(PNG::PNG LIBS libpng16.a libz.a)
 gm_web_library(JPEG::JPEG LIBS libjpeg.a)
-gm_web_library(PkgConfig::HARFBUZZ LIBS libharfbuzz.a libfreetype.a INCLUDES ${GM_WEB_PREFIX}/include/harfbuzz)
+gm_web_library(PkgConfig::HARFBUZZ LIBS libharfbuzz.a libfreetype.a libz.a INCLUDES ${GM_WEB_PREFIX}/include/harfbuzz)
 gm_web_library(PkgConfig::ICU LIBS libicui18n.a libicuuc.a)
 gm_web_library(SQLite::SQLite3 LIBS libsqlite3.a)
 gm_web_library(PkgConfig::IDN2)
@@ -91,7 +96,7 @@ function(gm_web_program target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     # Threads started while the page runs take a worker from this pool (one is made per start).
-    -sPTHREAD_POOL_SIZE=12 -sSTACK_SIZE=1048576 -sDEFAULT_PTHREAD_STACK_SIZE=1048576
+    -sPTHREAD_POOL_SIZE=12 -sTOTAL_STACK=1048576 -sDEFAULT_PTHREAD_STACK_SIZE=1048576
     -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0
     "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ENV','ccall']"
     "SHELL:-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"

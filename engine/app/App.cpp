@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <coroutine>
+#include <exception>
 #include <future>
 #include <malloc.h>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #ifdef __EMSCRIPTEN__
@@ -34,6 +37,26 @@
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
+
+struct App::Frames {
+    struct promise_type {
+        int exitCode = 0;
+        Frames get_return_object() { return Frames{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        // The set-up runs within the call; the frames are resumed by the caller.
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_value(int code) { exitCode = code; }
+        void unhandled_exception() { std::rethrow_exception(std::current_exception()); }
+    };
+    explicit Frames(std::coroutine_handle<promise_type> h) : handle(h) {}
+    Frames(Frames&& o) noexcept : handle(std::exchange(o.handle, {})) {}
+    Frames(const Frames&) = delete;
+    Frames& operator=(const Frames&) = delete;
+    ~Frames() {
+        if (handle) handle.destroy();
+    }
+    std::coroutine_handle<promise_type> handle;
+};
 
 namespace {
 
@@ -72,6 +95,7 @@ private:
     bool failed_ = false;
 };
 
+#ifndef __EMSCRIPTEN__
 /// Sleeps until an event arrives, a stop signal comes or `seconds` pass; true when it slept
 /// at all.
 bool sleepOnEvents(double seconds) {
@@ -87,6 +111,7 @@ bool sleepOnEvents(double seconds) {
     }
     return slept;
 }
+#endif
 
 std::string sceneList() {
     std::string out;
@@ -152,14 +177,22 @@ App::~App() {
     Http::finishPreload();
 }
 
-void App::preload(std::function<void()> work) { preloads_.push_back(std::async(std::launch::async, std::move(work))); }
+void App::preload(std::function<void()> work) {
+#ifdef __EMSCRIPTEN__
+    // A page's worker cannot start threads of its own while the main thread waits for it
+    // (a new thread needs the main thread's event loop): the work runs here, at once.
+    work();
+#else
+    preloads_.push_back(std::async(std::launch::async, std::move(work)));
+#endif
+}
 
 void App::setAppId(std::string id) {
     appId_ = std::move(id);
     Window::nameWindows(appId_);
 }
 
-int App::run() {
+App::Frames App::frames() {
     Log::setVerbose(options_.verbose);
     const double atRun = msSinceStart();
 
@@ -168,12 +201,12 @@ int App::run() {
         auto names = SceneManager::sceneNames();
         if (names.empty()) {
             Log::error("no scenes are registered");
-            return 1;
+            co_return 1;
         }
         scene = names.front();
     } else if (!SceneManager::hasScene(scene)) {
         Log::error("unknown scene \"" + scene + "\"; scenes: " + sceneList());
-        return 2;
+        co_return 2;
     }
 
     std::string error;
@@ -182,14 +215,14 @@ int App::run() {
         script = std::make_unique<AppInputScript>();
         if (!AppInputScript::load(options_.inputScript, *script, error)) {
             Log::error(error);
-            return 2;
+            co_return 2;
         }
     }
 
     FrameStats frameStats;
     if (!options_.frameStatsPath.empty() && !frameStats.open(options_.frameStatsPath, error)) {
         Log::error(error);
-        return 2;
+        co_return 2;
     }
 
     WindowConfig config;
@@ -212,9 +245,9 @@ int App::run() {
     const double atWindow = msSinceStart();
     std::atomic<bool> handOver{false};
 #ifdef __EMSCRIPTEN__
-    // A page has its GL context on the main thread only: opened here, before the scene; the
-    // kinds of drawing are warmed one a frame once it runs.
-    handOver = true;
+    // A page has its GL context on the main thread only: opened here, before the scene, with
+    // every kind of drawing warmed now (a warm-up after a frame would draw over the frame the
+    // page shows: a page presents whatever its frame callback left in the canvas).
     std::promise<GlStart> glOpened;
     glOpened.set_value(startGl(config, handOver));
     std::future<GlStart> gl = glOpened.get_future();
@@ -251,7 +284,9 @@ int App::run() {
         GlStart started = gl.get();
         // What the window's thread freed (the compilers' scratch) goes back to the system
         // instead of staying in that thread's heap.
+#ifndef __EMSCRIPTEN__
         malloc_trim(0);
+#endif
         const double atJoined = msSinceStart();
         std::vector<LogLine> lines = held->lines();
         held.reset();
@@ -259,7 +294,7 @@ int App::run() {
         if (window && started.backend && !window->makeContextCurrent(started.error)) started.backend.reset();
         if (!window || !started.backend) {
             Log::error(started.error);
-            return 1;
+            co_return 1;
         }
         Log::info("window " + std::to_string(window->size().x) + "x" + std::to_string(window->size().y) + " (drawn at " +
                   std::to_string(window->drawableSize().x) + "x" + std::to_string(window->drawableSize().y) + "), " +
@@ -411,17 +446,12 @@ int App::run() {
 #endif
             return true;
         };
-#ifdef __EMSCRIPTEN__
-        // The page's frame callback runs the same frame; this stack frame stays in place
-        // under it (the call below never returns), so everything the frame uses lives on.
-        webFrame_ = [&] {
-            if (engine.quitRequested() || !step()) emscripten_cancel_main_loop();
-        };
-        emscripten_set_main_loop_arg([](void* app) { (*static_cast<App*>(app)->webFrame_)(); }, this, 0, 1);
-#else
         while (!engine.quitRequested() && step()) {
-        }
+#ifdef __EMSCRIPTEN__
+            // The browser calls the next frame.
+            co_await std::suspend_always{};
 #endif
+        }
         if (!options_.dumpScenePath.empty() && options_.dumpAtFrame == 0 && !SceneDump::write(options_.dumpScenePath))
             exitCode = 1;
         // Where the player left the window is where it opens next time.
@@ -432,7 +462,30 @@ int App::run() {
         engine.removeHook(&input);
         if (script) engine.removeHook(script.get());
     }
-    return exitCode;
+    co_return exitCode;
+}
+
+int App::run() {
+    Frames run = frames();
+#ifdef __EMSCRIPTEN__
+    if (!run.handle.done()) {
+        // The browser's frame callback resumes the frames once a display frame; the call
+        // below unwinds this stack and never returns, so the frames live on the heap.
+        auto* running = new Frames(std::move(run));
+        emscripten_set_main_loop_arg(
+            [](void* frames) {
+                auto& h = static_cast<Frames*>(frames)->handle;
+                if (!h.done()) h.resume();
+                if (h.done()) {
+                    Log::info("the game has ended");
+                    emscripten_cancel_main_loop();
+                }
+            },
+            running, 0, 1);
+        return 0; // not reached
+    }
+#endif
+    return run.handle.promise().exitCode;
 }
 
 } // namespace engine
