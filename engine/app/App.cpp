@@ -24,6 +24,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/app/AppInputScript.h"
 #include "engine/app/FramePacer.h"
+#include "engine/app/PageHooks.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/SceneDump.h"
 #include "engine/app/Screenshot.h"
@@ -312,12 +313,19 @@ App::Frames App::frames() {
         Window* win = window.get();
         UiSystem::current().textInputHook = [win](bool on, UiRect r) {
             if (!on) {
+#ifdef __EMSCRIPTEN__
+                pageTextField(false, 0, 0, 0, 0);
+#endif
                 SDL_StopTextInput();
                 return;
             }
             // UI rectangles have their origin at the bottom-left; SDL's is at the top-left.
             SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(win->size().y - (r.y + r.height)),
                           static_cast<int>(r.width), static_cast<int>(r.height)};
+#ifdef __EMSCRIPTEN__
+            // A page has no input method of SDL's: the page's own input stands over the field.
+            pageTextField(true, rect.x, rect.y, rect.w, rect.h);
+#endif
             SDL_SetTextInputRect(&rect);
             SDL_StartTextInput();
         };

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AppFacilities.h"
 #include "engine/platform/Localization.h"
 #include "engine/core/World.h"
 #include "engine/ui/Popup.h"
@@ -95,6 +96,8 @@ void Dialog_Win::savePictureIn(const std::filesystem::path& folder) {
     std::string text;
     if (!savedPath_.empty()) {
         engine::Log::info("Picture kept in " + savedPath_.string());
+        // In a browser it is downloaded too: a page's own files are not the player's.
+        engine::AppFacilities::offerDownload(savedPath_);
         text = engine::Localization::text("win.saved");
         if (size_t at = text.find("{path}"); at != std::string::npos) text.replace(at, 6, shown(savedPath_));
     } else {

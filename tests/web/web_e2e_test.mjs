@@ -108,7 +108,9 @@ async function openLevelOne(page) {
   throw new Error('level 1 did not open from the level select (see level-1-did-not-open.png)');
 }
 
-test('the web build plays level 1 with touch and keeps its gems across a reload', { timeout: 240000 }, async t => {
+/// A fresh browser (its own profile) on the served page, for `play(page, t)`; the page's
+/// errors fail the test.
+async function withPage(t, query, play) {
   assert.ok(existsSync(join(build, 'app', 'gem-mosaic.wasm')), `no web build in ${build} (cmake --preset web)`);
   mkdirSync(shots, { recursive: true });
   const profile = mkdtempSync(join(tmpdir(), 'gem-mosaic-web-'));
@@ -125,49 +127,96 @@ test('the web build plays level 1 with touch and keeps its gems across a reload'
     await page.setViewport(phone);
     page.on('pageerror', e => errors.push(e.message));
     const opened = Date.now();
-    await page.goto(url);
+    await page.goto(url + query);
     await page.waitForFunction(() => window.gemMosaic && gemMosaic.started, { timeout: 90000 });
     t.diagnostic(`page open to the game's first frame: ${(await page.evaluate(() => gemMosaic.started)) - opened} ms`);
-    await sleep(500);
-    assertNotBlank(await screenshot(page, '1-main-menu'), 'the main menu');
-
-    let dump = await openLevelOne(page);
-    assert.equal(gemsOf(dump), 0, 'a fresh level 1 has no gems');
-    await sleep(1500); // the camera's flight onto the board
-    assertNotBlank(await screenshot(page, '2-level-1'), 'level 1');
-
-    // One finger paints: the pen follows the finger's movement, here to and fro over the
-    // heart's middle, where the first colour's tiles are.
-    const finger = page.touchscreen;
-    await finger.touchStart(280, 600);
-    let x = 280, y = 600;
-    for (const [dx, dy] of [[-120, 0], [0, -12], [120, 0], [0, -12], [-120, 0], [0, -12], [120, 0]]) {
-      for (let step = 0; step < 12; step++) {
-        x += dx / 12;
-        y += dy / 12;
-        await finger.touchMove(Math.round(x), Math.round(y));
-      }
-    }
-    await finger.touchEnd();
-    await sleep(500);
-    dump = await sceneDump(page);
-    const painted = gemsOf(dump);
-    assertNotBlank(await screenshot(page, '3-painted'), 'the painted board');
-    assert.ok(painted >= 3, `the strokes placed gems (${painted})`);
-
-    // The saves reach the browser's storage within a second or so.
-    const paintedAt = Date.now();
-    await page.waitForFunction(t => gemMosaic.lastSync > t + 1000, { timeout: 10000 }, paintedAt);
-    await page.reload();
-    await page.waitForFunction(() => window.gemMosaic && gemMosaic.started, { timeout: 90000 });
-    dump = await openLevelOne(page);
-    await sleep(1500);
-    assert.equal(gemsOf(dump), painted, 'level 1 opens again with the gems painted before the reload');
-    assertNotBlank(await screenshot(page, '4-after-reload'), 'level 1 after the reload');
+    await play(page);
     assert.deepEqual(errors, [], 'the page raised no errors');
   } finally {
     await browser.close();
     server.kill();
     rmSync(profile, { recursive: true, force: true });
   }
+}
+
+/// The sampled pixels of a region of a screenshot (CSS pixels), to compare two of them.
+function region(png, x, y, width, height) {
+  const image = decodePng(png);
+  const s = phone.deviceScaleFactor, out = [];
+  for (let j = y * s; j < (y + height) * s; j += 3)
+    for (let i = x * s; i < (x + width) * s; i += 3) out.push(image.rgba.readUInt32BE((j * image.width + i) * 4));
+  return out;
+}
+
+test('the web build plays level 1 with touch and keeps its gems across a reload', { timeout: 240000 }, async t => {
+  await withPage(t, '', async page => {
+    await sleep(500);
+    assertNotBlank(await screenshot(page, '1-main-menu'), 'the main menu');
+      let dump = await openLevelOne(page);
+      assert.equal(gemsOf(dump), 0, 'a fresh level 1 has no gems');
+      await sleep(1500); // the camera's flight onto the board
+      assertNotBlank(await screenshot(page, '2-level-1'), 'level 1');
+
+      // One finger paints: the pen follows the finger's movement, here to and fro over the
+      // heart's middle, where the first colour's tiles are.
+      const finger = page.touchscreen;
+      await finger.touchStart(280, 600);
+      let x = 280, y = 600;
+      for (const [dx, dy] of [[-120, 0], [0, -12], [120, 0], [0, -12], [-120, 0], [0, -12], [120, 0]]) {
+        for (let step = 0; step < 12; step++) {
+          x += dx / 12;
+          y += dy / 12;
+          await finger.touchMove(Math.round(x), Math.round(y));
+        }
+      }
+      await finger.touchEnd();
+      await sleep(500);
+      dump = await sceneDump(page);
+      const painted = gemsOf(dump);
+      assertNotBlank(await screenshot(page, '3-painted'), 'the painted board');
+      assert.ok(painted >= 3, `the strokes placed gems (${painted})`);
+
+      // The saves reach the browser's storage within a second or so.
+      const paintedAt = Date.now();
+      await page.waitForFunction(t => gemMosaic.lastSync > t + 1000, { timeout: 10000 }, paintedAt);
+      await page.reload();
+      await page.waitForFunction(() => window.gemMosaic && gemMosaic.started, { timeout: 90000 });
+      dump = await openLevelOne(page);
+      await sleep(1500);
+      assert.equal(gemsOf(dump), painted, 'level 1 opens again with the gems painted before the reload');
+      assertNotBlank(await screenshot(page, '4-after-reload'), 'level 1 after the reload');
+  });
+});
+
+test("a text field takes what is typed into the page's input over it", { timeout: 120000 }, async t => {
+  await withPage(t, '?args=--scene%20WidgetGallery', async page => {
+    // The gallery's text fields are below its first screen: a finger scrolls them up.
+    for (let i = 0; i < 2; i++) {
+      await page.touchscreen.touchStart(200, 600);
+      for (let y = 600; y >= 200; y -= 20) await page.touchscreen.touchMove(200, y);
+      await page.touchscreen.touchEnd();
+      await sleep(800);
+    }
+    const field = (await sceneDump(page)).split('\n').find(l => /\/Input\/Nickname\t.*InputField/.test(l));
+    assert.ok(field, 'the gallery has its text field');
+    // Its rectangle in window pixels from the bottom-left, as the dump gives it.
+    const [x, y, w, h] = /rect=([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+)/.exec(field).slice(1).map(Number);
+    const top = phone.height - (y + h);
+    assert.ok(top > 0 && top + h < phone.height, `the field is on the screen (${field})`);
+    const before = region(Buffer.from(await page.screenshot()), x, top, w, h);
+    await page.touchscreen.tap(x + w / 2, top + h / 2);
+    await sleep(500);
+    assert.equal(await page.evaluate(() => document.activeElement?.tagName), 'INPUT', "the page's input has the focus");
+    await page.keyboard.type('Hello web');
+    await page.keyboard.press('Backspace');
+    await sleep(500);
+    await screenshot(page, '5-text-field');
+    const typed = region(Buffer.from(await page.screenshot()), x, top, w, h);
+    const changed = typed.filter((v, i) => v !== before[i]).length;
+    assert.ok(changed > typed.length * 0.02, `the field shows the text typed (${changed} of ${typed.length} pixels changed)`);
+    // Leaving the field takes the page's input away again.
+    await page.touchscreen.tap(200, 60);
+    await sleep(500);
+    assert.notEqual(await page.evaluate(() => document.activeElement?.tagName), 'INPUT', "the page's input is gone");
+  });
 });
