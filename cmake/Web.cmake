@@ -93,10 +93,12 @@ function(gm_web_program target)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   add_dependencies(${target} gm_web_fonts gm_traditional_chinese)
   target_link_options(${target} PRIVATE
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456 -sMAXIMUM_MEMORY=2147483648
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMAXIMUM_MEMORY=2147483648
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-    # Threads started while the page runs take a worker from this pool (one is made per start).
-    -sPTHREAD_POOL_SIZE=12 -sTOTAL_STACK=1048576 -sDEFAULT_PTHREAD_STACK_SIZE=1048576
+    # Threads take a worker from this pool, made before the game starts: the sound bank's three
+    # helpers and the saves' writers, with room to spare (a thread beyond it could not start
+    # while the main thread waits for it).
+    -sPTHREAD_POOL_SIZE=6 -sTOTAL_STACK=1048576 -sDEFAULT_PTHREAD_STACK_SIZE=1048576
     -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0
     "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ENV','ccall']"
     "SHELL:-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_gm_page_hidden','_gm_dump_scene','_gm_page_text','_gm_page_key']"
