@@ -116,8 +116,7 @@ async function withPage(t, query, play) {
   const profile = mkdtempSync(join(tmpdir(), 'gem-mosaic-web-'));
   const { server, url } = await serve();
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-                '--autoplay-policy=no-user-gesture-required'];
+                '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
   // Chromium's sandbox refuses to start as root; a player's browser keeps it.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args, userDataDir: profile });
@@ -143,8 +142,9 @@ async function withPage(t, query, play) {
 function region(png, x, y, width, height) {
   const image = decodePng(png);
   const s = phone.deviceScaleFactor, out = [];
-  for (let j = y * s; j < (y + height) * s; j += 3)
-    for (let i = x * s; i < (x + width) * s; i += 3) out.push(image.rgba.readUInt32BE((j * image.width + i) * 4));
+  const [left, top, right, bottom] = [x, y, x + width, y + height].map(v => Math.round(v * s));
+  for (let j = top; j < bottom; j += 3)
+    for (let i = left; i < right; i += 3) out.push(image.rgba.readUInt32BE((j * image.width + i) * 4));
   return out;
 }
 
