@@ -487,6 +487,10 @@ int App::run() {
                 if (h.done()) {
                     Log::info("the game has ended");
                     emscripten_cancel_main_loop();
+                    // The page writes the saves to the browser's storage and says so.
+                    EM_ASM({
+                        if (window.gemMosaic && gemMosaic.ended) gemMosaic.ended();
+                    });
                 }
             },
             running, 0, 1);
