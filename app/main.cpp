@@ -21,7 +21,7 @@
 #include "game/board/PreviewPainter.h"
 #include "game/levels/BoardProgress.h"
 #include "game/levels/StorageNotice.h"
-#include "game/levels/PrefKeys.h"
+#include "game/state/PrefKeys.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/core/SceneManager.h"
@@ -29,8 +29,8 @@
 #include <csignal>
 #include <memory>
 #include <SDL_messagebox.h>
-#include "game/scenes/ImportCard.h"
-#include "game/scenes/MyPictures.h"
+#include "game/levels/ImportCard.h"
+#include "game/picture/MyPictures.h"
 #include "game/scenes/SceneTable.h"
 
 int main(int argc, char** argv) {

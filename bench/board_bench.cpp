@@ -17,7 +17,7 @@
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardArt.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/PictureLibrary.h"
 
 using namespace game;
 using engine::GameObject;

@@ -37,8 +37,8 @@
 #include "game/shell/DesktopHost.h"
 #include "game/shell/ShellObjects.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/Picture.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/Picture.h"
+#include "game/picture/PictureLibrary.h"
 
 namespace {
 

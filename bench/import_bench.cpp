@@ -16,7 +16,7 @@
 #include "engine/ui/ImageFile.h"
 #include "engine/ui/JpegDecoder.h"
 #include "engine/ui/PngDecoder.h"
-#include "game/scenes/PictureMaker.h"
+#include "game/picture/PictureMaker.h"
 #include "tests/game/import/ImageMakers.h"
 
 namespace fs = std::filesystem;

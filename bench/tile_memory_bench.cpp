@@ -24,7 +24,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/Picture.h"
+#include "game/picture/Picture.h"
 
 namespace {
 

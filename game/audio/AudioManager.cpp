@@ -6,8 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/Prefs.h"
 #include "game/audio/SoundBank.h"
-#include "game/levels/PrefKeys.h"
-#include "game/shell/PersistentInstance.h"
+#include "game/state/PrefKeys.h"
+#include "game/lookup/PersistentInstance.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/platform/Prefs.h"
 #include "game/audio/AudioManager.h"
 #include "game/board/penmovement.h"
-#include "game/levels/PrefKeys.h"
+#include "game/state/PrefKeys.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/board/raycastingtoboard.h"
-#include "game/levels/Tool.h"
+#include "game/state/Tool.h"
 
 namespace game {
 

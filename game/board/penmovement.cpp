@@ -9,7 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/Camera.h"
-#include "game/levels/PrefKeys.h"
+#include "game/state/PrefKeys.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/Popup.h"
 #include "engine/ui/Text.h"
-#include "game/levels/Tool.h"
+#include "game/state/Tool.h"
 #include "game/shell/Constant.h"
 
 namespace game {

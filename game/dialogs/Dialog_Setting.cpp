@@ -14,7 +14,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/board/penmovement.h"
 #include "game/levels/BoardProgress.h"
-#include "game/levels/PrefKeys.h"
+#include "game/state/PrefKeys.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/ui/PropertyAnimator.h"
 #include "game/audio/AudioManager.h"
-#include "game/levels/PrefKeys.h"
+#include "game/state/PrefKeys.h"
 
 namespace game {
 

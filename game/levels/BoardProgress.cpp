@@ -22,7 +22,7 @@
 #include "engine/ui/UiFactory.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/StorageNotice.h"
-#include "game/levels/CardColours.h"
+#include "game/theme/CardColours.h"
 
 #include <chrono>
 #include <unistd.h>

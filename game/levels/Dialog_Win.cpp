@@ -9,11 +9,11 @@
 #include "game/audio/AudioManager.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/PictureReplay.h"
-#include "game/levels/PicturesFolder.h"
+#include "game/picture/PicturesFolder.h"
 #include "game/levels/StorageNotice.h"
 #include "game/levels/UI.h"
-#include "game/scenes/Picture.h"
-#include "game/scenes/PictureRender.h"
+#include "game/picture/Picture.h"
+#include "game/picture/PictureRender.h"
 #include "game/shell/AdManager.h"
 
 namespace game {

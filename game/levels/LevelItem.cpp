@@ -7,9 +7,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioManager.h"
-#include "game/board/SceneSearch.h"
-#include "game/levels/PrefKeys.h"
-#include "game/levels/SceneLoader.h"
+#include "game/lookup/SceneSearch.h"
+#include "game/state/PrefKeys.h"
+#include "game/shell/SceneLoader.h"
 
 namespace game {
 

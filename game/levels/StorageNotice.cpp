@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/levels/BoardProgress.h"
-#include "game/levels/CardColours.h"
+#include "game/theme/CardColours.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "game/audio/AudioManager.h"
-#include "game/board/SceneSearch.h"
-#include "game/levels/SceneLoader.h"
+#include "game/lookup/SceneSearch.h"
+#include "game/shell/SceneLoader.h"
 #include "game/shell/AdManager.h"
 #include "game/shell/DDO.h"
 

@@ -7,8 +7,8 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiBuilder.h"
-#include "game/audio/AnimalSound.h"
-#include "game/scenes/GameTheme.h"
+#include "game/levels/AnimalSound.h"
+#include "game/theme/GameTheme.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "engine/ui/UiFactory.h"
 #include "game/board/TilesLeft.h"
 #include "game/board/buttontochange.h"
-#include "game/scenes/GameTheme.h"
+#include "game/theme/GameTheme.h"
 
 namespace game {
 

@@ -1,5 +1,5 @@
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/GameTheme.h"
+#include "game/theme/GameTheme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +44,7 @@
 #include "game/scenes/BoardArt.h"
 #include "game/scenes/BoardHud.h"
 #include "game/scenes/BoardPalette.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/PictureLibrary.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@
 #include "game/dialogs/Dialog_Feedback.h"
 #include "game/dialogs/Dialog_Setting.h"
 #include "game/dialogs/Dialog_Share.h"
-#include "game/scenes/GameTheme.h"
+#include "game/theme/GameTheme.h"
 #include "game/scenes/ShellDialogs.h"
 #include "game/scenes/TitleArt.h"
 #include "game/shell/Home.h"

@@ -12,13 +12,13 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
-#include "game/scenes/GameTheme.h"
-#include "game/board/SceneSearch.h"
+#include "game/theme/GameTheme.h"
+#include "game/lookup/SceneSearch.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelWelcome.h"
-#include "game/scenes/LevelTiles.h"
-#include "game/scenes/MineTab.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/levels/LevelTiles.h"
+#include "game/levels/MineTab.h"
+#include "game/picture/PictureLibrary.h"
 #include "game/scenes/ProgressDisplay.h"
 
 namespace game {

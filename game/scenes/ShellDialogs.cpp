@@ -8,7 +8,7 @@
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "game/scenes/GameTheme.h"
+#include "game/theme/GameTheme.h"
 #include "game/shell/AboutDocuments.h"
 #include "game/shell/Dialog_Messages.h"
 #include "game/shell/Dialog_Messages_Portrait.h"

@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
-#include "game/scenes/GameTheme.h"
+#include "game/theme/GameTheme.h"
 #include "game/scenes/ShellDialogs.h"
 #include "game/scenes/TitleArt.h"
 #include "game/shell/Splash.h"

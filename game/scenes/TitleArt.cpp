@@ -14,8 +14,8 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiBuilder.h"
-#include "game/scenes/Picture.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/Picture.h"
+#include "game/picture/PictureLibrary.h"
 
 namespace game {
 

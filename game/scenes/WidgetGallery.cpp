@@ -29,7 +29,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/VerticalLayoutGroup.h"
-#include "game/scenes/GameTheme.h"
+#include "game/theme/GameTheme.h"
 
 namespace game {
 

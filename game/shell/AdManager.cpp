@@ -5,10 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Prefs.h"
-#include "game/levels/PrefKeys.h"
+#include "game/state/PrefKeys.h"
 #include "game/shell/Channel.h"
 #include "game/shell/DDO.h"
-#include "game/shell/PersistentInstance.h"
+#include "game/lookup/PersistentInstance.h"
 
 namespace game {
 

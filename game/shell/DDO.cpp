@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AppFacilities.h"
-#include "game/shell/PersistentInstance.h"
+#include "game/lookup/PersistentInstance.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "engine/ui/Popup.h"
 #include "engine/ui/PopupOpener.h"
 #include "game/audio/AudioManager.h"
-#include "game/board/SceneSearch.h"
+#include "game/lookup/SceneSearch.h"
 #include "game/shell/Dialog_Messages_Portrait.h"
 #include "game/shell/LinkImageText.h"
 #include "game/shell/Splash.h"

@@ -3,7 +3,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
-#include "game/shell/PersistentInstance.h"
+#include "game/lookup/PersistentInstance.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "game/scenes/GameTheme.h"
+#include "game/theme/GameTheme.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTheme.h"
 

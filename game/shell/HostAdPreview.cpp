@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiBuilder.h"
-#include "game/scenes/GameTheme.h"
+#include "game/theme/GameTheme.h"
 #include "engine/ui/UiFactory.h"
 #include "game/shell/AdManager.h"
 #include "game/shell/DDO.h"

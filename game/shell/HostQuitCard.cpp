@@ -10,7 +10,7 @@
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTheme.h"
-#include "game/scenes/GameTheme.h"
+#include "game/theme/GameTheme.h"
 #include "game/shell/Constant.h"
 
 namespace game {

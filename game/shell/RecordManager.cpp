@@ -1,7 +1,7 @@
 #include "game/shell/RecordManager.h"
 
 #include "engine/core/World.h"
-#include "game/shell/PersistentInstance.h"
+#include "game/lookup/PersistentInstance.h"
 
 namespace game {
 

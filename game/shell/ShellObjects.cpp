@@ -8,7 +8,7 @@
 #include "game/shell/Constant.h"
 #include "game/shell/DDO.h"
 #include "game/shell/EscapeManager.h"
-#include "game/shell/PersistentInstance.h"
+#include "game/lookup/PersistentInstance.h"
 #include "game/shell/RecordManager.h"
 
 namespace game {

@@ -7,8 +7,8 @@ TOOL="$ROOT/build/pictures/picture_preview"
 if [ ! -x "$TOOL" ]; then
   mkdir -p "$ROOT/build/pictures"
   g++ -std=c++20 -O2 -I"$ROOT" -I/usr/include/stb -DGM_SOURCE_DIR="\"$ROOT\"" \
-    "$ROOT/tools/picture_preview/main.cpp" "$ROOT/game/scenes/Picture.cpp" \
-    "$ROOT/game/scenes/PictureLibrary.cpp" "$ROOT/engine/ui/AssetPaths.cpp" -lstb -o "$TOOL"
+    "$ROOT/tools/picture_preview/main.cpp" "$ROOT/game/picture/Picture.cpp" \
+    "$ROOT/game/picture/PictureLibrary.cpp" "$ROOT/engine/ui/AssetPaths.cpp" -lstb -o "$TOOL"
 fi
 if [ $# -eq 0 ]; then
   "$TOOL" "$ROOT/build/pictures"

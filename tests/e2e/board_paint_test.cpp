@@ -12,7 +12,7 @@
 #include "support/BoardDriver.h"
 #include "game/scenes/SceneTable.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/PictureLibrary.h"
 
 namespace {
 

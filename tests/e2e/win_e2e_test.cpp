@@ -13,7 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/scenes/BoardScene.h"
 #include "game/scenes/SceneTable.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/PictureLibrary.h"
 #include "support/BoardDriver.h"
 
 TEST(WinE2e, LevelOneIsFinishedItsCardClosedAndLevelTwoOpened) {

@@ -3,7 +3,7 @@
 //
 // Build (clang only):  see tests/fuzz/CMakeLists.txt, or directly:
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//     tests/fuzz/picture_fuzz.cpp game/scenes/Picture.cpp -o build/picture_fuzz
+//     tests/fuzz/picture_fuzz.cpp game/picture/Picture.cpp -o build/picture_fuzz
 // Run with the shipped pictures as the seed corpus:
 //   mkdir -p build/picture-corpus && build/picture_fuzz build/picture-corpus assets/pictures
 
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/scenes/Picture.h"
+#include "game/picture/Picture.h"
 
 using namespace game;
 

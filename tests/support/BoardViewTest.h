@@ -8,7 +8,7 @@
 
 #include "game/board/BoardGrid.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/PictureLibrary.h"
 #include "game/scenes/SceneTable.h"
 #include "support/BoardDriver.h"
 

@@ -15,8 +15,8 @@
 #include "engine/ui/Button.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/BoardProgress.h"
-#include "game/levels/PrefKeys.h"
-#include "game/levels/Tool.h"
+#include "game/state/PrefKeys.h"
+#include "game/state/Tool.h"
 #include "game/scenes/SceneTable.h"
 #include "game/shell/Constant.h"
 

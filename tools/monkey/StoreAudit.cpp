@@ -5,8 +5,8 @@
 
 #include "engine/platform/Prefs.h"
 #include "game/levels/BoardProgress.h"
-#include "game/levels/PrefKeys.h"
-#include "game/levels/Tool.h"
+#include "game/state/PrefKeys.h"
+#include "game/state/Tool.h"
 
 namespace monkey {
 

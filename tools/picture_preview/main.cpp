@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "game/scenes/Picture.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/Picture.h"
+#include "game/picture/PictureLibrary.h"
 #include "stb_image_write.h"
 
 using namespace game;

@@ -30,7 +30,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Sprite.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/PictureLibrary.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

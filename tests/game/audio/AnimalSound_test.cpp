@@ -20,7 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiSystem.h"
-#include "game/audio/AnimalSound.h"
+#include "game/levels/AnimalSound.h"
 #include "game/audio/AudioManager.h"
 #include "game/scenes/SceneTable.h"
 #include "game/shell/AdManager.h"

@@ -9,7 +9,7 @@
 #include "engine/core/SceneManager.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/Picture.h"
+#include "game/picture/Picture.h"
 #include "support/BoardDriver.h"
 
 namespace {

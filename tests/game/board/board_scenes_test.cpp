@@ -12,7 +12,7 @@
 #include "game/board/namer.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/PictureLibrary.h"
 
 using namespace game;
 

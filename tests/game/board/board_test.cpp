@@ -19,12 +19,12 @@
 #include "engine/ui/Text.h"
 #include "game/board/BoardGrid.h"
 #include "game/board/TileNumber.h"
-#include "game/board/SceneSearch.h"
+#include "game/lookup/SceneSearch.h"
 #include "game/board/namer.h"
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/Picture.h"
+#include "game/picture/Picture.h"
 
 using namespace game;
 using engine::GameObject;

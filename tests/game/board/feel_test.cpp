@@ -17,7 +17,7 @@
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/PictureLibrary.h"
 #include "support/BoardViewTest.h"
 
 using testing_board::BoardDriver;

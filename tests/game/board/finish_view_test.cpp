@@ -14,7 +14,7 @@
 #include "game/board/CameraMovement.h"
 #include "game/scenes/BoardHud.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/Picture.h"
+#include "game/picture/Picture.h"
 #include "game/scenes/SceneTable.h"
 #include "support/BoardDriver.h"
 

@@ -16,7 +16,7 @@
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardArt.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/PictureLibrary.h"
 #include "game/scenes/SceneTable.h"
 #include "support/BoardDriver.h"
 

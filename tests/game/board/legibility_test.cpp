@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/BoardLook.h"
 #include "game/scenes/BoardArt.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/PictureLibrary.h"
 #include "game/scenes/SceneTable.h"
 
 using game::BoardLook;

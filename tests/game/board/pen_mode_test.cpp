@@ -22,10 +22,10 @@
 #include "game/board/BoardGrid.h"
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
-#include "game/levels/PrefKeys.h"
+#include "game/state/PrefKeys.h"
 #include "game/scenes/BoardArt.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/PictureLibrary.h"
 #include "game/scenes/SceneTable.h"
 #include "support/BoardViewTest.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/app/HeadlessRunner.h"
-#include "game/board/SceneSearch.h"
+#include "game/lookup/SceneSearch.h"
 
 using namespace game;
 

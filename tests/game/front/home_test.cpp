@@ -4,7 +4,7 @@
 
 #include "engine/platform/AppFacilities.h"
 #include "engine/platform/Prefs.h"
-#include "game/levels/PrefKeys.h"
+#include "game/state/PrefKeys.h"
 #include "game/shell/Dialog_Update.h"
 #include "game/shell/EscapeManager.h"
 #include "game/front/FrontTestSupport.h"

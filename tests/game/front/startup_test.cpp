@@ -6,7 +6,7 @@
 #include "engine/net/LoopbackServers.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Text.h"
-#include "game/levels/PrefKeys.h"
+#include "game/state/PrefKeys.h"
 #include "game/shell/SwitchReply.h"
 #include "game/front/FrontTestSupport.h"
 

@@ -16,9 +16,9 @@
 #include "engine/ui/ImageFile.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/levels/BoardProgress.h"
-#include "game/scenes/MyPictures.h"
-#include "game/scenes/Picture.h"
-#include "game/scenes/PictureMaker.h"
+#include "game/picture/MyPictures.h"
+#include "game/picture/Picture.h"
+#include "game/picture/PictureMaker.h"
 
 #include "ImageMakers.h"
 #include "engine/prefs/PrefsTestSupport.h"

@@ -30,7 +30,7 @@
 #include "game/shell/ShellObjects.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/Picture.h"
+#include "game/picture/Picture.h"
 
 namespace board_test {
 

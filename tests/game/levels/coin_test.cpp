@@ -5,7 +5,7 @@
 #include "BoardFixture.h"
 #include "engine/ui/Text.h"
 #include "game/effects/CoinManager.h"
-#include "game/levels/PrefKeys.h"
+#include "game/state/PrefKeys.h"
 #include "game/levels/UI.h"
 
 using namespace board_test;

@@ -17,11 +17,11 @@
 #include "BoardFixture.h"
 #include "engine/render/Camera.h"
 #include "game/levels/Dialog_Win.h"
-#include "game/levels/PicturesFolder.h"
+#include "game/picture/PicturesFolder.h"
 #include "game/levels/StorageNotice.h"
 #include "engine/platform/Localization.h"
-#include "game/scenes/PictureLibrary.h"
-#include "game/scenes/PictureRender.h"
+#include "game/picture/PictureLibrary.h"
+#include "game/picture/PictureRender.h"
 
 using namespace board_test;
 namespace fs = std::filesystem;

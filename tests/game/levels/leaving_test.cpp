@@ -7,7 +7,7 @@
 #include "BoardFixture.h"
 #include "engine/core/Input.h"
 #include "engine/ui/Text.h"
-#include "game/levels/PrefKeys.h"
+#include "game/state/PrefKeys.h"
 
 using namespace board_test;
 using engine::GameObject;

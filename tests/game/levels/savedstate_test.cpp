@@ -5,8 +5,8 @@
 
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
-#include "game/levels/FlagList.h"
-#include "game/levels/PrefKeys.h"
+#include "game/state/FlagList.h"
+#include "game/state/PrefKeys.h"
 
 using namespace game;
 

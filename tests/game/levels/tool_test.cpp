@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "game/levels/Tool.h"
+#include "game/state/Tool.h"
 
 using namespace game;
 

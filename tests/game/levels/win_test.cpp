@@ -10,8 +10,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Popup.h"
 #include "game/board/CameraMovement.h"
-#include "game/levels/PrefKeys.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/state/PrefKeys.h"
+#include "game/picture/PictureLibrary.h"
 
 using namespace board_test;
 using engine::GameObject;

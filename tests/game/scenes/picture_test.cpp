@@ -7,8 +7,8 @@
 #include <string>
 #include <tuple>
 
-#include "game/scenes/Picture.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/Picture.h"
+#include "game/picture/PictureLibrary.h"
 
 using namespace game;
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/scenes/Picture.h"
-#include "game/scenes/PictureThumbnails.h"
-#include "game/scenes/TileProgress.h"
+#include "game/picture/Picture.h"
+#include "game/picture/PictureThumbnails.h"
+#include "game/levels/TileProgress.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/levels/Tool.h"
+#include "game/state/Tool.h"
 
 #include <cfenv>
 #include <charconv>

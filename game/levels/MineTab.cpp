@@ -1,4 +1,4 @@
-#include "game/scenes/MineTab.h"
+#include "game/levels/MineTab.h"
 
 #include <string>
 
@@ -10,13 +10,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "game/audio/AudioManager.h"
-#include "game/board/SceneSearch.h"
-#include "game/levels/SceneLoader.h"
-#include "game/scenes/ImportCard.h"
-#include "game/scenes/LevelTiles.h"
-#include "game/scenes/MyPictures.h"
-#include "game/scenes/PhotoPicker.h"
-#include "game/scenes/TileProgress.h"
+#include "game/lookup/SceneSearch.h"
+#include "game/shell/SceneLoader.h"
+#include "game/levels/ImportCard.h"
+#include "game/levels/LevelTiles.h"
+#include "game/picture/MyPictures.h"
+#include "game/levels/PhotoPicker.h"
+#include "game/levels/TileProgress.h"
 
 namespace game {
 

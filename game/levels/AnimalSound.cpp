@@ -1,4 +1,4 @@
-#include "game/audio/AnimalSound.h"
+#include "game/levels/AnimalSound.h"
 
 #include <algorithm>
 #include <exception>
@@ -10,9 +10,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/audio/AudioManager.h"
-#include "game/levels/FlagList.h"
-#include "game/levels/PrefKeys.h"
-#include "game/levels/Tool.h"
+#include "game/state/FlagList.h"
+#include "game/state/PrefKeys.h"
+#include "game/state/Tool.h"
 #include "game/shell/AdManager.h"
 #include "game/shell/DDO.h"
 

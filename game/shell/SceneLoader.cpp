@@ -1,4 +1,4 @@
-#include "game/levels/SceneLoader.h"
+#include "game/shell/SceneLoader.h"
 
 #include <utility>
 
@@ -7,7 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Text.h"
-#include "game/board/SceneSearch.h"
+#include "game/lookup/SceneSearch.h"
 
 namespace game {
 

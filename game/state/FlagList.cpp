@@ -1,9 +1,9 @@
-#include "game/levels/FlagList.h"
+#include "game/state/FlagList.h"
 
 #include <stdexcept>
 
 #include "engine/platform/Prefs.h"
-#include "game/levels/Tool.h"
+#include "game/state/Tool.h"
 
 namespace game {
 

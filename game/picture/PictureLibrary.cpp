@@ -1,4 +1,4 @@
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/PictureLibrary.h"
 
 #include "engine/platform/AssetPaths.h"
 

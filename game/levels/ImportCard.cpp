@@ -1,4 +1,4 @@
-#include "game/scenes/ImportCard.h"
+#include "game/levels/ImportCard.h"
 
 #include <cmath>
 #include <filesystem>
@@ -16,13 +16,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "game/scenes/MyPictures.h"
-#include "game/scenes/PhotoPicker.h"
-#include "game/scenes/Picture.h"
-#include "game/scenes/PictureMaker.h"
-#include "game/scenes/PictureThumbnails.h"
+#include "game/picture/MyPictures.h"
+#include "game/levels/PhotoPicker.h"
+#include "game/picture/Picture.h"
+#include "game/picture/PictureMaker.h"
+#include "game/picture/PictureThumbnails.h"
 #include "game/shell/Splash.h"
-#include "game/levels/CardColours.h"
+#include "game/theme/CardColours.h"
 
 namespace game {
 

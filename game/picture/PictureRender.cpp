@@ -1,10 +1,10 @@
-#include "game/scenes/PictureRender.h"
+#include "game/picture/PictureRender.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stb_image_write.h>
 
-#include "game/scenes/Picture.h"
+#include "game/picture/Picture.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/scenes/Picture.h"
+#include "game/picture/Picture.h"
 
 namespace game {
 

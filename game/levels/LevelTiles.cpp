@@ -1,4 +1,4 @@
-#include "game/scenes/LevelTiles.h"
+#include "game/levels/LevelTiles.h"
 
 #include <string>
 
@@ -7,13 +7,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
-#include "game/scenes/GameTheme.h"
-#include "game/board/SceneSearch.h"
+#include "game/theme/GameTheme.h"
+#include "game/lookup/SceneSearch.h"
 #include "game/levels/LevelItem.h"
 #include "game/levels/LockedTileHint.h"
 #include "game/levels/VipItem.h"
-#include "game/scenes/PictureThumbnails.h"
-#include "game/scenes/TileProgress.h"
+#include "game/picture/PictureThumbnails.h"
+#include "game/levels/TileProgress.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/scenes/GameTheme.h"
+#include "game/theme/GameTheme.h"
 
 #include "engine/ui/UiFactory.h"
 

@@ -1,4 +1,4 @@
-#include "game/scenes/PictureMaker.h"
+#include "game/picture/PictureMaker.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "game/scenes/TileProgress.h"
+#include "game/levels/TileProgress.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,14 +9,14 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "game/board/BoardLook.h"
-#include "game/board/SceneSearch.h"
+#include "game/lookup/SceneSearch.h"
 #include "game/levels/BoardProgress.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/LevelTiles.h"
-#include "game/scenes/MyPictures.h"
-#include "game/scenes/Picture.h"
-#include "game/scenes/PictureLibrary.h"
-#include "game/scenes/PictureThumbnails.h"
+#include "game/levels/LevelTiles.h"
+#include "game/picture/MyPictures.h"
+#include "game/picture/Picture.h"
+#include "game/picture/PictureLibrary.h"
+#include "game/picture/PictureThumbnails.h"
 
 namespace game {
 

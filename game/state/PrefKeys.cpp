@@ -1,4 +1,4 @@
-#include "game/levels/PrefKeys.h"
+#include "game/state/PrefKeys.h"
 
 #include <stdexcept>
 #include <string>

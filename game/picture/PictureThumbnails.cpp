@@ -1,4 +1,4 @@
-#include "game/scenes/PictureThumbnails.h"
+#include "game/picture/PictureThumbnails.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "engine/core/Log.h"
-#include "game/scenes/Picture.h"
-#include "game/scenes/PictureLibrary.h"
+#include "game/picture/Picture.h"
+#include "game/picture/PictureLibrary.h"
 
 namespace game {
 

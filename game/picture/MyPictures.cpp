@@ -1,4 +1,4 @@
-#include "game/scenes/MyPictures.h"
+#include "game/picture/MyPictures.h"
 
 #include <algorithm>
 #include <fstream>
@@ -13,8 +13,8 @@
 #include "engine/platform/Prefs.h"
 #include "engine/ui/ImageFile.h"
 #include "game/scenes/BoardScene.h"
-#include "game/scenes/Picture.h"
-#include "game/scenes/PictureMaker.h"
+#include "game/picture/Picture.h"
+#include "game/picture/PictureMaker.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/board/SceneSearch.h"
+#include "game/lookup/SceneSearch.h"
 
 namespace game {
 

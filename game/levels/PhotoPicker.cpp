@@ -1,4 +1,4 @@
-#include "game/scenes/PhotoPicker.h"
+#include "game/levels/PhotoPicker.h"
 
 #include "engine/core/SceneManager.h"
 
@@ -18,8 +18,8 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/audio/AudioManager.h"
-#include "game/scenes/ImportCard.h"
-#include "game/levels/CardColours.h"
+#include "game/levels/ImportCard.h"
+#include "game/theme/CardColours.h"
 
 namespace game {
 

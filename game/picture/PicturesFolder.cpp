@@ -1,4 +1,4 @@
-#include "game/levels/PicturesFolder.h"
+#include "game/picture/PicturesFolder.h"
 
 #include <cerrno>
 #include <chrono>

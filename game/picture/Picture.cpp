@@ -1,4 +1,4 @@
-#include "game/scenes/Picture.h"
+#include "game/picture/Picture.h"
 
 #include <algorithm>
 #include <array>
