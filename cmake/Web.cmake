@@ -79,10 +79,13 @@ find_program(GM_PYFTSUBSET pyftsubset NO_CMAKE_FIND_ROOT_PATH)
 if(NOT GM_PYFTSUBSET)
   message(FATAL_ERROR "pyftsubset is not installed (scripts/deps --web installs fonttools): it cuts the web build's font")
 endif()
-file(GLOB_RECURSE GM_WEB_TEXTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/i18n/*)
+# The texts: the translations, and the code's own (language names, the widget gallery's samples).
+file(GLOB_RECURSE GM_WEB_TEXTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/i18n/* ${PROJECT_SOURCE_DIR}/engine/*.h
+     ${PROJECT_SOURCE_DIR}/engine/*.cpp ${PROJECT_SOURCE_DIR}/game/*.h ${PROJECT_SOURCE_DIR}/game/*.cpp)
 add_custom_command(OUTPUT ${GM_WEB_FONT_DIR}/wqy-microhei-web.ttf ${GM_WEB_FONT_DIR}/DejaVuSans.ttf
   COMMAND ${CMAKE_COMMAND} -DPYFTSUBSET=${GM_PYFTSUBSET} -DFONT=${GM_WEB_CJK_FONT} -DLATIN=${GM_WEB_LATIN_FONT}
-          "-DTEXTS=${PROJECT_SOURCE_DIR}/assets/i18n;${GM_GENERATED_ASSETS}/i18n" -DOUT=${GM_WEB_FONT_DIR}
+          "-DTEXTS=${PROJECT_SOURCE_DIR}/assets/i18n;${GM_GENERATED_ASSETS}/i18n;${PROJECT_SOURCE_DIR}/engine;${PROJECT_SOURCE_DIR}/game"
+          -DOUT=${GM_WEB_FONT_DIR}
           -P ${PROJECT_SOURCE_DIR}/cmake/WebFont.cmake
   DEPENDS ${GM_WEB_TEXTS} ${GM_TRADITIONAL_OUTPUTS} ${PROJECT_SOURCE_DIR}/cmake/WebFont.cmake
   COMMENT "Cutting the CJK font down to the game's characters for the web" VERBATIM)
@@ -107,5 +110,8 @@ function(gm_web_program target)
     "SHELL:--preload-file ${GM_GENERATED_ASSETS}/i18n@/assets/i18n"
     "SHELL:--preload-file ${GM_WEB_FONT_DIR}@/fonts"
     "SHELL:--preload-file ${GM_WEB_PREFIX}/share/icu@/icu")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/shell.html)
+  # Packed again when the page, the data or the fonts change.
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/* ${GM_WEB_PREFIX}/share/icu/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/shell.html ${assets}
+    ${GM_WEB_FONT_DIR}/wqy-microhei-web.ttf ${GM_TRADITIONAL_OUTPUTS})
 endfunction()
