@@ -95,18 +95,19 @@ int main(int argc, char** argv) {
     if (options.scene.size() > 4 && (options.scene.compare(0, 4, "Mine") == 0 || options.scene.compare(0, 4, "mine") == 0))
         game::MyPictures::registerAll();
 
-    engine::App app(options);
+    // On the heap: in the web build run() leaves this stack to the browser and never returns.
+    auto app = std::make_unique<engine::App>(options);
     // The names the desktop and the sound server know the game by are written into the
     // environment first, while no other thread runs (one that reads it meanwhile could crash).
-    app.setTitle(std::string(game::Constant::PRODUCT_NAME));
-    app.setAppId(std::string(game::Constant::PACKAGE_IDENTIFIER));
+    app->setTitle(std::string(game::Constant::PRODUCT_NAME));
+    app->setAppId(std::string(game::Constant::PACKAGE_IDENTIFIER));
     engine::AudioDevice::labelStreams(std::string(game::Constant::PRODUCT_NAME), std::string(game::Constant::PACKAGE_IDENTIFIER));
     // While the window opens: the sound system starts (first, before the window's thread
     // holds the library loader for the GL driver), the sound bank is synthesised and the game
     // font found and read.
     engine::AudioDevice::openDefaultAhead();
-    app.preload([] { game::SoundBank::shared(); });
-    app.preload([] { engine::Font::systemDefault(); });
+    app->preload([] { game::SoundBank::shared(); });
+    app->preload([] { engine::Font::systemDefault(); });
     {
         // The icon the install ships (beside the game's data), else the one this build drew.
         const std::string name = "64x64/apps/" + std::string(game::Constant::PACKAGE_IDENTIFIER) + ".png";
@@ -114,11 +115,11 @@ int main(int argc, char** argv) {
 #ifdef GM_ICON_DIR
         icons.push_back(std::string(GM_ICON_DIR) + "/" + name);
 #endif
-        app.setIconFiles(std::move(icons));
+        app->setIconFiles(std::move(icons));
     }
     // The persistent instances (bridge, ads, recording, back key, sound table) exist before the
     // first scene and outlive every scene.
-    app.setStartup([](engine::Engine&) {
+    app->setStartup([](engine::Engine&) {
         game::DesktopHost::install();
         game::ShellObjects::create();
         game::MyPictures::registerAll();
@@ -136,11 +137,11 @@ int main(int argc, char** argv) {
     });
     // In the background (minimised, hidden or behind another window) the sound goes on, unless
     // the player chose in the settings that it pauses.
-    app.setBackgroundListener([](bool hidden, bool focused) {
+    app->setBackgroundListener([](bool hidden, bool focused) {
         const bool pause = (hidden || !focused) && engine::Prefs::getInt(game::PrefKeys::pauseInBackground, 0) == 1;
         if (engine::Engine* e = engine::Engine::tryCurrent()) e->service<engine::AudioDevice>().setOutputPaused(pause);
     });
-    int rc = app.run();
+    int rc = app->run();
     game::BoardProgress::install(nullptr); // writes the painting's tail and joins its writer
     engine::Prefs::shutdown();
     return rc;

@@ -4,12 +4,19 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <coroutine>
+#include <exception>
 #include <future>
 #include <malloc.h>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
@@ -17,6 +24,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/app/AppInputScript.h"
 #include "engine/app/FramePacer.h"
+#include "engine/app/PageHooks.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/SceneDump.h"
 #include "engine/app/Screenshot.h"
@@ -30,6 +38,26 @@
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
+
+struct App::Frames {
+    struct promise_type {
+        int exitCode = 0;
+        Frames get_return_object() { return Frames{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        // The set-up runs within the call; the frames are resumed by the caller.
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_value(int code) { exitCode = code; }
+        void unhandled_exception() { std::rethrow_exception(std::current_exception()); }
+    };
+    explicit Frames(std::coroutine_handle<promise_type> h) : handle(h) {}
+    Frames(Frames&& o) noexcept : handle(std::exchange(o.handle, {})) {}
+    Frames(const Frames&) = delete;
+    Frames& operator=(const Frames&) = delete;
+    ~Frames() {
+        if (handle) handle.destroy();
+    }
+    std::coroutine_handle<promise_type> handle;
+};
 
 namespace {
 
@@ -68,6 +96,7 @@ private:
     bool failed_ = false;
 };
 
+#ifndef __EMSCRIPTEN__
 /// Sleeps until an event arrives, a stop signal comes or `seconds` pass; true when it slept
 /// at all.
 bool sleepOnEvents(double seconds) {
@@ -83,6 +112,7 @@ bool sleepOnEvents(double seconds) {
     }
     return slept;
 }
+#endif
 
 std::string sceneList() {
     std::string out;
@@ -148,14 +178,22 @@ App::~App() {
     Http::finishPreload();
 }
 
-void App::preload(std::function<void()> work) { preloads_.push_back(std::async(std::launch::async, std::move(work))); }
+void App::preload(std::function<void()> work) {
+#ifdef __EMSCRIPTEN__
+    // A page's worker cannot start threads of its own while the main thread waits for it
+    // (a new thread needs the main thread's event loop): the work runs here, at once.
+    work();
+#else
+    preloads_.push_back(std::async(std::launch::async, std::move(work)));
+#endif
+}
 
 void App::setAppId(std::string id) {
     appId_ = std::move(id);
     Window::nameWindows(appId_);
 }
 
-int App::run() {
+App::Frames App::frames() {
     Log::setVerbose(options_.verbose);
     const double atRun = msSinceStart();
 
@@ -164,12 +202,12 @@ int App::run() {
         auto names = SceneManager::sceneNames();
         if (names.empty()) {
             Log::error("no scenes are registered");
-            return 1;
+            co_return 1;
         }
         scene = names.front();
     } else if (!SceneManager::hasScene(scene)) {
         Log::error("unknown scene \"" + scene + "\"; scenes: " + sceneList());
-        return 2;
+        co_return 2;
     }
 
     std::string error;
@@ -178,14 +216,14 @@ int App::run() {
         script = std::make_unique<AppInputScript>();
         if (!AppInputScript::load(options_.inputScript, *script, error)) {
             Log::error(error);
-            return 2;
+            co_return 2;
         }
     }
 
     FrameStats frameStats;
     if (!options_.frameStatsPath.empty() && !frameStats.open(options_.frameStatsPath, error)) {
         Log::error(error);
-        return 2;
+        co_return 2;
     }
 
     WindowConfig config;
@@ -207,7 +245,16 @@ int App::run() {
     // thread installs the services and builds the first scene; it takes the context after.
     const double atWindow = msSinceStart();
     std::atomic<bool> handOver{false};
+#ifdef __EMSCRIPTEN__
+    // A page has its GL context on the main thread only: opened here, before the scene, with
+    // every kind of drawing warmed now (a warm-up after a frame would draw over the frame the
+    // page shows: a page presents whatever its frame callback left in the canvas).
+    std::promise<GlStart> glOpened;
+    glOpened.set_value(startGl(config, handOver));
+    std::future<GlStart> gl = glOpened.get_future();
+#else
     std::future<GlStart> gl = std::async(std::launch::async, startGl, config, std::cref(handOver));
+#endif
     std::unique_ptr<Window> window;
 
     int exitCode = 0;
@@ -238,7 +285,9 @@ int App::run() {
         GlStart started = gl.get();
         // What the window's thread freed (the compilers' scratch) goes back to the system
         // instead of staying in that thread's heap.
+#ifndef __EMSCRIPTEN__
         malloc_trim(0);
+#endif
         const double atJoined = msSinceStart();
         std::vector<LogLine> lines = held->lines();
         held.reset();
@@ -246,7 +295,7 @@ int App::run() {
         if (window && started.backend && !window->makeContextCurrent(started.error)) started.backend.reset();
         if (!window || !started.backend) {
             Log::error(started.error);
-            return 1;
+            co_return 1;
         }
         Log::info("window " + std::to_string(window->size().x) + "x" + std::to_string(window->size().y) + " (drawn at " +
                   std::to_string(window->drawableSize().x) + "x" + std::to_string(window->drawableSize().y) + "), " +
@@ -264,12 +313,19 @@ int App::run() {
         Window* win = window.get();
         UiSystem::current().textInputHook = [win](bool on, UiRect r) {
             if (!on) {
+#ifdef __EMSCRIPTEN__
+                pageTextField(false, 0, 0, 0, 0);
+#endif
                 SDL_StopTextInput();
                 return;
             }
             // UI rectangles have their origin at the bottom-left; SDL's is at the top-left.
             SDL_Rect rect{static_cast<int>(r.x), static_cast<int>(win->size().y - (r.y + r.height)),
                           static_cast<int>(r.width), static_cast<int>(r.height)};
+#ifdef __EMSCRIPTEN__
+            // A page has no input method of SDL's: the page's own input stands over the field.
+            pageTextField(true, rect.x, rect.y, rect.w, rect.h);
+#endif
             SDL_SetTextInputRect(&rect);
             SDL_StartTextInput();
         };
@@ -324,7 +380,8 @@ int App::run() {
         bool slept = false;
         // SDL holds the screensaver off from the window's start; the pacer decides instead.
         bool screenSaverHeld = true;
-        while (!engine.quitRequested()) {
+        // One frame: true while the loop goes on.
+        auto step = [&]() -> bool {
             renderer.setScreenSize(window->size(), window->drawableSize());
             if (input.takeRedraw()) renderer.requestRedraw();
             // The screenshot's frame is drawn whatever changed.
@@ -353,7 +410,7 @@ int App::run() {
             if (options_.dumpAtFrame > 0 && engine.frameCount() == static_cast<uint64_t>(options_.dumpAtFrame) &&
                 !SceneDump::write(options_.dumpScenePath))
                 exitCode = 1;
-            if (options_.frames > 0 && engine.frameCount() >= static_cast<uint64_t>(options_.frames)) break;
+            if (options_.frames > 0 && engine.frameCount() >= static_cast<uint64_t>(options_.frames)) return false;
             if (drew) window->swap();
             if (engine.frameCount() == 1)
                 Log::info("first frame shown " +
@@ -380,7 +437,12 @@ int App::run() {
                 else SDL_EnableScreenSaver();
             }
             slept = false;
-            if (fixed) continue;
+#ifdef __EMSCRIPTEN__
+            // The browser calls the next frame at its own pace (the display's), and a page
+            // never sleeps in a frame; a still screen simply draws nothing.
+            (void)start;
+#else
+            if (fixed) return true;
             if (pacer.sleepFor() > 0) {
                 slept = sleepOnEvents(pacer.sleepFor());
             } else if (!window->vsync() || !drew) {
@@ -389,6 +451,14 @@ int App::run() {
                 auto due = start + std::chrono::microseconds(16667);
                 if (Clock::now() < due) std::this_thread::sleep_until(due);
             }
+#endif
+            return true;
+        };
+        while (!engine.quitRequested() && step()) {
+#ifdef __EMSCRIPTEN__
+            // The browser calls the next frame.
+            co_await std::suspend_always{};
+#endif
         }
         if (!options_.dumpScenePath.empty() && options_.dumpAtFrame == 0 && !SceneDump::write(options_.dumpScenePath))
             exitCode = 1;
@@ -400,7 +470,34 @@ int App::run() {
         engine.removeHook(&input);
         if (script) engine.removeHook(script.get());
     }
-    return exitCode;
+    co_return exitCode;
+}
+
+int App::run() {
+    Frames run = frames();
+#ifdef __EMSCRIPTEN__
+    if (!run.handle.done()) {
+        // The browser's frame callback resumes the frames once a display frame; the call
+        // below unwinds this stack and never returns, so the frames live on the heap.
+        auto* running = new Frames(std::move(run));
+        emscripten_set_main_loop_arg(
+            [](void* frames) {
+                auto& h = static_cast<Frames*>(frames)->handle;
+                if (!h.done()) h.resume();
+                if (h.done()) {
+                    Log::info("the game has ended");
+                    emscripten_cancel_main_loop();
+                    // The page writes the saves to the browser's storage and says so.
+                    EM_ASM({
+                        if (window.gemMosaic && gemMosaic.ended) gemMosaic.ended();
+                    });
+                }
+            },
+            running, 0, 1);
+        return 0; // not reached
+    }
+#endif
+    return run.handle.promise().exitCode;
 }
 
 } // namespace engine

@@ -45,8 +45,16 @@ public:
     /// window, the GL context or the screenshot fails, 2 for a bad scene name or script,
     /// 128 + the signal's number when SIGINT or SIGTERM stopped it (after an orderly quit).
     int run();
+    /// In the web build run() never returns: the browser calls the frames. The App must live
+    /// on the heap there (the call unwinds the stack under it).
 
 private:
+    /// The game's run as a coroutine: set-up, then frames until the game ends (its result is
+    /// the exit code). The desktop runs it through at once; a page resumes it once a frame,
+    /// and its state lives in the coroutine's frame, not on a stack the browser unwinds.
+    struct Frames;
+    Frames frames();
+
     AppOptions options_;
     std::function<void(Engine&)> startup_;
     std::vector<std::future<void>> preloads_;

@@ -63,6 +63,9 @@ void AudioDevice::labelStreams(const std::string& appName, const std::string& ic
 }
 
 void AudioDevice::openDefaultAhead() {
+#ifdef __EMSCRIPTEN__
+    return; // a page's sound (Web Audio) lives on the main thread: opened there, when asked
+#endif
     OpenAlBackend::quietSystemLogs();
     Ahead& a = ahead();
     std::lock_guard lock(a.mutex);

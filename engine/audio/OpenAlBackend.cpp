@@ -14,20 +14,24 @@ namespace engine {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // ALSA prints its own errors to stderr while OpenAL Soft probes for a device; a machine
 // with no sound card is normal for this game, so those lines are dropped.
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 void quietSystemAudioLogs() {
     static std::once_flag once;
     std::call_once(once, [] {
         setenv("ALSOFT_LOGLEVEL", "0", 0);  // a developer's own setting wins
+#ifndef __EMSCRIPTEN__  // a page's sound is the browser's: no ALSA under it
         if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
             using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
             using SetHandler = int (*)(Handler);
             if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(quietAlsa);
             // Kept loaded: OpenAL Soft shares this instance of the library.
         }
+#endif
     });
 }
 

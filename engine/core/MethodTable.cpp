@@ -1,5 +1,7 @@
 #include "engine/core/MethodTable.h"
 
+#include "engine/core/FloatText.h"
+
 #include <charconv>
 
 namespace engine {
@@ -23,7 +25,7 @@ const MethodTable& MethodTable::none() {
 
 float methodArgFloat(const std::string& arg) {
     float v = 0;
-    std::from_chars(arg.data(), arg.data() + arg.size(), v);
+    FloatText::parse(arg, v);
     return v;
 }
 

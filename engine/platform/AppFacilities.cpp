@@ -1,5 +1,9 @@
 #include "engine/platform/AppFacilities.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +34,37 @@ AppFacilities::Launcher& launcherOverride() {
     return launcher;
 }
 
+#ifdef __EMSCRIPTEN__
+// A page opens the address in a new tab of its browser (without a way back to this page).
+EM_JS(int, pageOpenAddress, (const char* url), {
+    try {
+        window.open(UTF8ToString(url), "_blank", "noopener");
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// Hands the file's bytes to the browser as a download named `name`.
+EM_JS(int, pageDownload, (const char* path, const char* name), {
+    try {
+        const bytes = FS.readFile(UTF8ToString(path));
+        const url = URL.createObjectURL(new Blob([bytes], {type: "image/png"}));
+        const link = document.createElement("a");
+        link.href = url;
+        link.download = UTF8ToString(name);
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(url), 60000);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+bool launchSystemBrowser(const std::string& url) { return pageOpenAddress(url.c_str()) != 0; }
+#else
 /// Runs xdg-open with the address as its one argument, detached (a double fork, so no child
 /// is left to reap), without a shell.
 bool launchSystemBrowser(const std::string& url) {
@@ -58,6 +93,8 @@ bool launchSystemBrowser(const std::string& url) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+#endif
 
 /// Whether `to` is a plain mail address: one '@', a local part and a dotted host name of
 /// letters, digits and the few marks such addresses use.
@@ -135,5 +172,16 @@ AppFacilities::OpenResult AppFacilities::openMail(std::string_view to, std::stri
 }
 
 void AppFacilities::setLauncher(Launcher launcher) { launcherOverride() = std::move(launcher); }
+
+bool AppFacilities::offerDownload(const std::filesystem::path& file) {
+#ifdef __EMSCRIPTEN__
+    const bool offered = pageDownload(file.c_str(), file.filename().c_str()) != 0;
+    if (!offered) Log::warning("the browser took no download of " + file.filename().string());
+    return offered;
+#else
+    (void)file;
+    return false;
+#endif
+}
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,10 @@ public:
     /// Opens a new message in the system's mail client through the same launcher as openUrl,
     /// without a shell; the only address other than http and https the game opens.
     static OpenResult openMail(std::string_view to, std::string_view subject, std::string_view body);
+    /// Hands a file the game has just written (a saved picture) to the player where the
+    /// platform keeps such files apart: a page's browser downloads it (true when it took it);
+    /// on the desktop the file already is in the player's folder, and nothing happens (false).
+    static bool offerDownload(const std::filesystem::path& file);
     /// Replaces the browser launcher (tests); null restores the system's (xdg-open).
     static void setLauncher(Launcher launcher);
 };

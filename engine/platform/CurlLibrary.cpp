@@ -21,6 +21,11 @@ struct CurlLibrary::Loaded {
 const CurlLibrary::Loaded& CurlLibrary::loaded() {
     static const Loaded result = [] {
         Loaded r;
+#ifdef __EMSCRIPTEN__
+        // A page loads no libraries while it runs (the web build links none for requests).
+        r.error = "the web request library is not part of the web build";
+        return r;
+#endif
         void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = dlerror();

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +47,9 @@ std::vector<std::string> FileChooser::zenityArguments(const std::string& title, 
 std::vector<std::string> FileChooser::kdialogArguments(const std::string& title, const std::string& folder, const Filter& filter) {
     return {"kdialog", "--title", title, "--getopenfilename", withSlash(folder), globs(filter) + "|" + filter.caption};
 }
+
+#ifndef __EMSCRIPTEN__
+// The web build's chooser is the page's file input (FileChooserWeb.cpp).
 
 FileChooser::~FileChooser() { cancel(); }
 
@@ -190,5 +195,7 @@ void FileChooser::closePipe() {
     if (pipe_ >= 0) ::close(pipe_);
     pipe_ = -1;
 }
+
+#endif
 
 } // namespace engine

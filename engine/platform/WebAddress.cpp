@@ -1,6 +1,11 @@
 #include "engine/platform/WebAddress.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <cstdlib>
+#else
 #include <idn2.h>
+#endif
 
 #include <cstdint>
 #include <optional>
@@ -8,6 +13,21 @@
 namespace engine {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The host name in ASCII (malloc'ed), or null when the browser refuses it.
+EM_JS(char*, pageHostToAscii, (const char* host), {
+    try {
+        const name = new URL("http://" + UTF8ToString(host) + "/").hostname;
+        const size = lengthBytesUTF8(name) + 1;
+        const out = _malloc(size);
+        stringToUTF8(name, out, size);
+        return out;
+    } catch (e) {
+        return 0;
+    }
+});
+#endif
 
 bool isAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -150,6 +170,16 @@ bool hostToAscii(std::string_view host, std::string& out, std::string& why) {
     // IDNA 2008 with the UTS 46 mapping: capitals folded, the text normalised, what no domain
     // name may hold refused.
     const std::string text(host);
+#ifdef __EMSCRIPTEN__
+    // The browser's own URL parser does the same mapping (UTS 46, nontransitional).
+    char* encoded = pageHostToAscii(text.c_str());
+    if (!encoded) {
+        why = "the address's host is not a valid international domain name";
+        return false;
+    }
+    const std::string name(encoded);
+    std::free(encoded);
+#else
     char* encoded = nullptr;
     const int rc = idn2_to_ascii_8z(text.c_str(), &encoded, IDN2_NONTRANSITIONAL | IDN2_NFC_INPUT);
     if (rc != IDN2_OK || !encoded) {
@@ -159,6 +189,7 @@ bool hostToAscii(std::string_view host, std::string& out, std::string& why) {
     }
     const std::string name(encoded);
     idn2_free(encoded);
+#endif
     if (name.empty()) {
         why = "the address names no host"; // only characters that the mapping drops (U+00AD)
         return false;

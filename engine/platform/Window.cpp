@@ -7,6 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <strings.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 
@@ -26,7 +29,15 @@ bool envSet(const char* name) {
 
 // Whether a window system looks reachable. Asked before SDL starts, so that the libraries
 // SDL probes do not print their own complaints first.
+#ifdef __EMSCRIPTEN__
+EM_JS(int, pageViewWidth, (), { return Math.max(1, Math.round(window.innerWidth)); });
+EM_JS(int, pageViewHeight, (), { return Math.max(1, Math.round(window.innerHeight)); });
+#endif
+
 bool displayLikely() {
+#ifdef __EMSCRIPTEN__
+    return true; // the page's canvas
+#endif
     if (envSet("SDL_VIDEODRIVER") || envSet("DISPLAY") || envSet("WAYLAND_DISPLAY")) return true;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0");
@@ -105,6 +116,14 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     int height = config.height > 0 ? config.height : 960;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     bool fullscreen = false;
+#ifdef __EMSCRIPTEN__
+    // A page's window is its canvas, which fills the browser's view (in CSS pixels; the
+    // drawing buffer follows the device pixel ratio).
+    if (config.fitDisplay) {
+        width = pageViewWidth();
+        height = pageViewHeight();
+    }
+#else
     if (config.fitDisplay && !offscreen) {
         std::vector<DesktopRect> usable;
         for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
@@ -119,6 +138,7 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
         height = p.rect.height;
         fullscreen = p.fullscreen;
     }
+#endif
     w->window_ = SDL_CreateWindow(config.title.c_str(), x, y, width, height,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {

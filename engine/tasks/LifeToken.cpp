@@ -17,7 +17,7 @@ union TokenCell {
     LifeToken token;
     TokenCell* next;
 };
-static_assert(sizeof(TokenCell) == sizeof(void*));
+static_assert(sizeof(TokenCell) == sizeof(LifeToken)); // the free link takes no room of its own
 
 struct TokenPool {
     static constexpr size_t kBlock = 4096;

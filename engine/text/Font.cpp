@@ -14,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include <hb-ot.h>
 #include <hb.h>
@@ -43,6 +45,28 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
            });
 }
 
+#ifdef __EMSCRIPTEN__
+/// A page has no fontconfig: it ships its fonts in its data (/fonts), a Latin face and a CJK
+/// face cut down to the game's characters. `family` is matched by name, else `lang` picks.
+std::optional<FontMatch> matchFont(std::string_view family, const char* lang) {
+    struct PageFont {
+        std::string_view family, file;
+        bool latin;
+    };
+    static constexpr PageFont kFonts[] = {{"WenQuanYi Micro Hei", "/fonts/wqy-microhei-web.ttf", false},
+                                          {"DejaVu Sans", "/fonts/DejaVuSans.ttf", true}};
+    const bool latin = lang && std::string_view(lang) == "en";
+    const PageFont* pick = nullptr;
+    for (const PageFont& f : kFonts)
+        if (equalsIgnoreCase(f.family, family)) pick = &f;
+    const bool exact = pick != nullptr;
+    for (const PageFont& f : kFonts)
+        if (!pick && f.latin == latin) pick = &f;
+    struct stat info {};
+    if (::stat(std::string(pick->file).c_str(), &info) != 0) return std::nullopt;
+    return FontMatch{std::string(pick->file), 0, std::string(pick->family), exact};
+}
+#else
 /// Asks fontconfig for `family`, weakly backed by a scalable sans-serif for `lang` (an
 /// fontconfig language tag such as "zh-cn"; empty: any). Uses a configuration of its own,
 /// freed again, so fontconfig keeps nothing alive after the lookup.
@@ -83,6 +107,7 @@ std::optional<FontMatch> matchFont(std::string_view family, const char* lang) {
     FcConfigDestroy(config);
     return match;
 }
+#endif
 
 /// A regular file mapped read-only, or nothing when it is not one, is empty, is over
 /// `maxBytes` or cannot be mapped (the caller reads it instead, which says why).

@@ -1,6 +1,8 @@
 #include "engine/text/FontFallback.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <set>
 #include <utility>
@@ -10,6 +12,12 @@
 
 namespace engine {
 
+#ifdef __EMSCRIPTEN__
+/// A page's fonts are the ones it ships, all of them handed in: there is no system to ask.
+struct FontFallback::System {
+    std::set<std::pair<std::string, int>> tried;
+};
+#else
 /// fontconfig's sorted faces, kept with their configuration (whose caches hold the coverage).
 struct FontFallback::System {
     FcConfig* config = nullptr;
@@ -40,6 +48,7 @@ struct FontFallback::System {
         return sorted;
     }
 };
+#endif
 
 FontFallback::FontFallback(std::vector<std::shared_ptr<Font>> fonts) : fonts_(std::move(fonts)) {}
 
@@ -60,6 +69,7 @@ const Font* FontFallback::find(char32_t cp, const Font* skip) {
             found = f.get();
             break;
         }
+#ifndef __EMSCRIPTEN__
     if (!found && system_) {
         if (FcFontSet* set = system_->faces()) {
             for (int i = 0; i < set->nfont && !found; ++i) {
@@ -82,6 +92,7 @@ const Font* FontFallback::find(char32_t cp, const Font* skip) {
             }
         }
     }
+#endif
     answers_.emplace(cp, found);
     return found;
 }

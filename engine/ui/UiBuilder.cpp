@@ -8,6 +8,7 @@
 #include <cxxabi.h>
 #endif
 
+#include "engine/core/FloatText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
@@ -107,9 +108,7 @@ std::function<void(const std::string&)> caller(Component* controller, const std:
 } // namespace
 
 std::string UiBuilder::valueText(float v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return FloatText::format(v);
 }
 
 void UiBuilder::error(const std::string& path, const std::string& what) {

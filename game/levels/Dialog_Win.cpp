@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AppFacilities.h"
 #include "engine/platform/Localization.h"
 #include "engine/core/World.h"
 #include "engine/ui/Popup.h"
@@ -106,6 +107,8 @@ void Dialog_Win::savePictureIn(const std::filesystem::path& folder) {
     std::string text;
     if (!savedPath_.empty()) {
         engine::Log::info("Picture kept in " + savedPath_.string());
+        // In a browser it is downloaded too: a page's own files are not the player's.
+        engine::AppFacilities::offerDownload(savedPath_);
         // The card's line names the file whole: the way to it as far as the line has room,
         // else only the folder it is in, else the file alone.
         const std::string pattern = engine::Localization::text("win.saved");

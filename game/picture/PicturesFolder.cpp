@@ -144,9 +144,15 @@ fs::path PicturesFolder::writeNew(const fs::path& folder, const std::string& bas
         }
         if (errno == EEXIST) continue;
         // A file system without hard links: a rename that never replaces.
-        if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) {
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == ENOSYS) {
+#ifdef __EMSCRIPTEN__
+            // A page's files have one writer, the page itself: looking first is enough.
+            if (std::error_code seen; fs::exists(path, seen)) continue;
+            if (::rename(temp.c_str(), path.c_str()) == 0) return path;
+#else
             if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return path;
             if (errno == EEXIST) continue;
+#endif
         }
         const int code = errno;
         dropTemp();

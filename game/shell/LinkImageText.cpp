@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "engine/core/FloatText.h"
 #include "engine/core/GameObject.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/RectTransform.h"
@@ -219,8 +220,7 @@ void LinkImageText::UpdateQuadImage() {
             img->setSprite(funLoadSprite ? funLoadSprite(name) : engine::Sprite::load(name));
         float size = 0;
         std::string_view sz = s.substr(m.sizeBegin, m.sizeEnd - m.sizeBegin);
-        auto [ptr, ec] = std::from_chars(sz.data(), sz.data() + sz.size(), size);
-        if (ec != std::errc() || ptr != sz.data() + sz.size()) size = 0;  // "12%" is not a number
+        if (!engine::FloatText::parse(sz, size)) size = 0;  // "12%" is not a number
         if (auto* rt = img->rectTransform()) rt->setSizeDelta({size, size});
         img->setEnabled(true);
     }
