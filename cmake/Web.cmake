@@ -58,6 +58,7 @@ gm_web_library(PkgConfig::HARFBUZZ LIBS libharfbuzz.a libfreetype.a libz.a INCLU
 gm_web_library(PkgConfig::ICU LIBS libicui18n.a libicuuc.a)
 gm_web_library(SQLite::SQLite3 LIBS libsqlite3.a)
 gm_web_library(PkgConfig::IDN2)
+gm_web_library(PkgConfig::DBUS)
 gm_web_library(nlohmann_json::nlohmann_json)
 set(CURL_INCLUDE_DIRS ${GM_WEB_PREFIX}/include)
 set(STB_INCLUDE_DIR ${GM_WEB_PREFIX}/include/stb)

@@ -1,5 +1,18 @@
 #include "engine/platform/PortalFileChooser.h"
 
+#ifdef __EMSCRIPTEN__
+// A browser has no desktop portal: the page's file input chooses (FileChooserWeb.cpp).
+namespace engine {
+PortalFileChooser::~PortalFileChooser() = default;
+bool PortalFileChooser::start(const std::string&, const std::string&, const Filter&) {
+    state_ = State::Unavailable;
+    return false;
+}
+PortalFileChooser::State PortalFileChooser::poll() { return state_; }
+void PortalFileChooser::cancel() { state_ = State::Idle; }
+} // namespace engine
+#else
+
 #include <dbus/dbus.h>
 #include <unistd.h>
 
@@ -326,3 +339,4 @@ void PortalFileChooser::leave() {
 }
 
 } // namespace engine
+#endif
