@@ -89,6 +89,8 @@ private:
     friend class Engine;
     friend class Behaviour;
     friend class Transform;
+    friend class DestroyQueue;
+    friend class SceneSwitcher;
 
     GameObject* gameObject_ = nullptr;
     bool awoken_ : 1 = false;
