@@ -156,7 +156,7 @@ Drag drag(const std::string& board, bool underPointer, float pxPerSecond) {
     return out;
 }
 
-void BM_Drag(benchmark::State& state, std::string board, bool underPointer) {
+void BM_Drag(benchmark::State& state, const std::string& board, bool underPointer) {
     const float speed = static_cast<float>(state.range(0));
     Drag d;
     for (auto _ : state) d = drag(board, underPointer, speed);

@@ -166,7 +166,7 @@ void BM_BoardLoad(benchmark::State& state, std::string target) {
 // just before the launch to the moment the game reports the frame (dynamic loading and
 // everything before main() included); logged_ms is the game's own figure, from its static
 // start-up. An empty scene is the program's plain start (its start-up scene).
-void BM_FirstFrame(benchmark::State& state, std::string scene) {
+void BM_FirstFrame(benchmark::State& state, const std::string& scene) {
     using Clock = std::chrono::steady_clock;
     std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames/first-frame";
     std::filesystem::create_directories(dir);

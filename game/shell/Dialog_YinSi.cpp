@@ -43,7 +43,7 @@ void Dialog_YinSi::start() {
     wire(quitBtn, &Dialog_YinSi::quit);
     wire(closeBtn, &Dialog_YinSi::close);
     if (LinkImageText* text = linkImageText.get())
-        text->onHrefClick().addListener([self](std::string link) {
+        text->onHrefClick().addListener([self](const std::string& link) {
             if (Dialog_YinSi* d = self.get()) d->showMessageDialog(link);
         });
 }
