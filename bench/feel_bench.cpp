@@ -21,6 +21,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/core/InputState.h"
 #include "game/board/BoardGrid.h"
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"

@@ -57,7 +57,7 @@ float Engine::realtimeSinceStartup() const {
     return std::chrono::duration<float>(std::chrono::steady_clock::now() - startedAt_).count();
 }
 
-void Engine::reportFailure(const Component* c, const char* what, const char* why) {
+void reportHookFailure(const Component* c, const char* what, const char* why) {
     std::string who = c && c->gameObject() ? c->gameObject()->name() + "." + c->typeName() : std::string("engine");
     Log::error(who + " " + what + " failed" + (why ? std::string(": ") + why : std::string(" with an unknown error")));
 }

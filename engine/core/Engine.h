@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/EngineConfig.h"
 #include "engine/core/FrameHook.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/InputState.h"
 #include "engine/core/NameIndex.h"
 #include "engine/core/Ref.h"
@@ -31,12 +33,7 @@ using AsyncLoadPtr = std::shared_ptr<AsyncLoad>;
 /// services. There is one engine at a time (Engine::current()); tests make one per test.
 class Engine {
 public:
-    struct Config {
-        /// Seed of the random numbers; 0 seeds from the system.
-        uint32_t randomSeed = 0;
-        /// Name of the empty scene the engine starts with.
-        std::string firstSceneName = "Untitled";
-    };
+    using Config = EngineConfig;
 
     Engine();
     explicit Engine(Config config);
@@ -152,18 +149,8 @@ public:
     /// Inlined: a board's teardown runs it twice for each of its half a million components.
     template <class Fn>
     static bool guarded(const Component* c, const char* what, Fn&& fn) {
-        try {
-            fn();
-            return true;
-        } catch (const std::exception& e) {
-            reportFailure(c, what, e.what());
-        } catch (...) {
-            reportFailure(c, what, nullptr);
-        }
-        return false;
+        return engine::guarded(c, what, std::forward<Fn>(fn));
     }
-    /// The log line of a hook that failed (`why` null for an unknown error).
-    static void reportFailure(const Component* c, const char* what, const char* why);
 
 private:
     friend class GameObject;

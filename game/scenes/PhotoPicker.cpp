@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/core/Scene.h"
 #include "game/audio/AudioManager.h"
 #include "game/scenes/ImportCard.h"
 #include "game/levels/CardColours.h"

@@ -16,6 +16,8 @@
 #include "engine/platform/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/InputState.h"
 #include "game/board/BoardCamera.h"
 
 namespace testing_board {

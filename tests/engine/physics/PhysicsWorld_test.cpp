@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/app/HeadlessRunner.h"
+#include "engine/core/Behaviour.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "engine/render/GridTexture.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/core/Scene.h"
 
 using namespace engine;
 

@@ -11,6 +11,7 @@
 
 #include "engine/app/HeadlessRunner.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MethodTable.h"
@@ -21,6 +22,7 @@
 #include "engine/platform/RecordingHost.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/core/InputState.h"
 #include "game/audio/AudioManager.h"
 #include "game/shell/DDO.h"
 #include "game/shell/EscapeManager.h"
