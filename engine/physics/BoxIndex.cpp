@@ -250,16 +250,19 @@ void BoxIndex::place(std::uint32_t slot) {
     }
     glm::ivec3 lo;
     glm::ivec3 hi;
+    if (!gridCells(slot, lo, hi)) return;
+    forCells(lo, hi, [&](std::uint32_t cell) { addToCell(cell, slot); });
+    if (poolWaste_ > 4096 && poolWaste_ > pool_.size() / 2) scheduleRebuild(false);
+}
+
+bool BoxIndex::gridCells(std::uint32_t slot, glm::ivec3& lo, glm::ivec3& hi) {
     cellRange(slot, lo, hi);
     if (cellProduct(hi - lo + 1) > kOversizeCells) {
         keepOversize(slot);
-        return;
+        return false;
     }
-    s.where = Where::Grid;
-    for (int z = lo.z; z <= hi.z; ++z)
-        for (int y = lo.y; y <= hi.y; ++y)
-            for (int x = lo.x; x <= hi.x; ++x) addToCell(cellIndex(x, y, z), slot);
-    if (poolWaste_ > 4096 && poolWaste_ > pool_.size() / 2) scheduleRebuild(false);
+    slots_[slot].where = Where::Grid;
+    return true;
 }
 
 void BoxIndex::keepOversize(std::uint32_t slot) {
@@ -279,9 +282,7 @@ void BoxIndex::unplace(std::uint32_t slot) {
 void BoxIndex::unplace(std::uint32_t slot, const glm::ivec3& lo, const glm::ivec3& hi) {
     Slot& s = slots_[slot];
     if (s.where == Where::Grid) {
-        for (int z = lo.z; z <= hi.z; ++z)
-            for (int y = lo.y; y <= hi.y; ++y)
-                for (int x = lo.x; x <= hi.x; ++x) removeFromCell(cellIndex(x, y, z), slot);
+        forCells(lo, hi, [&](std::uint32_t cell) { removeFromCell(cell, slot); });
     } else if (s.where == Where::Oversize) {
         const std::uint32_t last = oversize_.back();
         oversize_[s.oversizeIndex] = last;

@@ -156,6 +156,9 @@ private:
     void place(std::uint32_t slot);
     /// Lists the box with those tested on every ray (it spans too many cells).
     void keepOversize(std::uint32_t slot);
+    /// The cells the box goes in (lo..hi), marking it as in the grid; false when it spans too
+    /// many and is kept with the oversize boxes instead.
+    bool gridCells(std::uint32_t slot, glm::ivec3& lo, glm::ivec3& hi);
     /// Empties the grid's cells, lists and oversize boxes (the boxes' slots stay).
     void clearGrid();
     void unplace(std::uint32_t slot);
@@ -201,6 +204,13 @@ private:
     void testCell(const glm::ivec3& cell, const RayState& ray, Best& best) const;
     std::uint32_t cellIndex(int x, int y, int z) const {
         return static_cast<std::uint32_t>(x + dims_.x * (y + dims_.y * z));
+    }
+    /// Calls `fn` with the index of every cell from lo to hi (inclusive).
+    template <class Fn>
+    void forCells(const glm::ivec3& lo, const glm::ivec3& hi, Fn&& fn) const {
+        for (int z = lo.z; z <= hi.z; ++z)
+            for (int y = lo.y; y <= hi.y; ++y)
+                for (int x = lo.x; x <= hi.x; ++x) fn(cellIndex(x, y, z));
     }
 
     void offer(const Entry& e, float t, int axis, const glm::vec3& localDir, Best& best) const;

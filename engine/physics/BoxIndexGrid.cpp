@@ -213,19 +213,10 @@ bool BoxIndex::build(std::chrono::steady_clock::time_point deadline) {
         // Count the boxes of every cell.
         for (; j.cursor < j.live.size(); ++j.cursor) {
             if (late()) return false;
-            const std::uint32_t slot = j.live[j.cursor];
-            Slot& s = slots_[slot];
             glm::ivec3 cl;
             glm::ivec3 ch;
-            cellRange(slot, cl, ch);
-            if (cellProduct(ch - cl + 1) > kOversizeCells) {
-                keepOversize(slot);
-                continue;
-            }
-            s.where = Where::Grid;
-            for (int z = cl.z; z <= ch.z; ++z)
-                for (int y = cl.y; y <= ch.y; ++y)
-                    for (int x = cl.x; x <= ch.x; ++x) ++j.counts[cellIndex(x, y, z)];
+            if (!gridCells(j.live[j.cursor], cl, ch)) continue;
+            forCells(cl, ch, [&](std::uint32_t cell) { ++j.counts[cell]; });
         }
         {
             // The cells of more than one box get their lists in one pool.
@@ -254,9 +245,7 @@ bool BoxIndex::build(std::chrono::steady_clock::time_point deadline) {
             glm::ivec3 cl;
             glm::ivec3 ch;
             cellRange(slot, cl, ch);
-            for (int z = cl.z; z <= ch.z; ++z)
-                for (int y = cl.y; y <= ch.y; ++y)
-                    for (int x = cl.x; x <= ch.x; ++x) addToCell(cellIndex(x, y, z), slot);
+            forCells(cl, ch, [&](std::uint32_t cell) { addToCell(cell, slot); });
         }
         return finish();
     default:
