@@ -14,6 +14,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/core/InputState.h"
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
 #include "game/scenes/BoardArt.h"

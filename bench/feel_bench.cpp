@@ -21,6 +21,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/core/InputState.h"
 #include "game/board/BoardGrid.h"
 #include "game/board/penmovement.h"
 #include "game/board/raycastingtoboard.h"
@@ -156,7 +157,7 @@ Drag drag(const std::string& board, bool underPointer, float pxPerSecond) {
     return out;
 }
 
-void BM_Drag(benchmark::State& state, std::string board, bool underPointer) {
+void BM_Drag(benchmark::State& state, const std::string& board, bool underPointer) {
     const float speed = static_cast<float>(state.range(0));
     Drag d;
     for (auto _ : state) d = drag(board, underPointer, speed);

@@ -401,7 +401,7 @@ void BM_FillInScreenPasses(benchmark::State& state, std::string what) {
 // everything before main() included); logged_ms is the game's own figure, from its static
 // start-up. An empty scene is the program's plain start (its start-up scene). "Mine1" is a
 // 512 x 512 own picture, `painted` of it stored as painted: a direct open of the biggest board.
-void BM_FirstFrame(benchmark::State& state, std::string scene, double painted) {
+void BM_FirstFrame(benchmark::State& state, const std::string& scene, double painted) {
     std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames/first-frame";
     if (scene == "Mine1") dir = mineFolder(painted > 0 ? "first-frame-mine-painted" : "first-frame-mine", painted);
     std::filesystem::create_directories(dir);

@@ -39,6 +39,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/core/Engine.h"
 #include "game/lookup/SceneSearch.h"
 #include "game/levels/LevelItem.h"
 #include "game/shell/SceneLoader.h"

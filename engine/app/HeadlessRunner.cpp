@@ -1,10 +1,13 @@
 #include "engine/app/HeadlessRunner.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 
 namespace engine {
 
-HeadlessRunner::HeadlessRunner(float fixedStep, Engine::Config config)
+InputState& HeadlessRunner::input() { return engine_->input(); }
+
+HeadlessRunner::HeadlessRunner(float fixedStep, EngineConfig config)
     : step_(fixedStep), engine_(std::make_unique<Engine>(std::move(config))) {}
 
 HeadlessRunner::~HeadlessRunner() = default;

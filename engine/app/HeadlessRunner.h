@@ -3,20 +3,23 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineConfig.h"
 
 namespace engine {
+
+class Engine;
+class InputState;
 
 /// Runs an engine without a window on a fixed time step: for tests and tools. Draws nothing.
 class HeadlessRunner {
 public:
-    explicit HeadlessRunner(float fixedStep = 1.0f / 60.0f, Engine::Config config = {});
+    explicit HeadlessRunner(float fixedStep = 1.0f / 60.0f, EngineConfig config = {});
     ~HeadlessRunner();
     HeadlessRunner(const HeadlessRunner&) = delete;
     HeadlessRunner& operator=(const HeadlessRunner&) = delete;
 
     Engine& engine() { return *engine_; }
-    InputState& input() { return engine_->input(); }
+    InputState& input();
     float fixedStep() const { return step_; }
 
     /// Runs `frames` frames.

@@ -28,6 +28,7 @@ public:
 
 private:
     friend class Engine;
+    friend class SceneSwitcher;
     std::string sceneName_;
     float progress_ = 0;
     bool done_ = false;

@@ -6,7 +6,6 @@
 #include "engine/core/MethodTable.h"
 #include "engine/core/Object.h"
 #include "engine/tasks/Task.h"
-#include "engine/tasks/TaskScheduler.h"
 
 namespace engine {
 
@@ -57,8 +56,8 @@ public:
     bool callMethod(std::string_view name, const std::string& arg = {});
 
     /// Starts a task owned by this component; it runs at once up to its first wait.
-    TaskScheduler::TaskId startTask(Task task);
-    void stopTask(TaskScheduler::TaskId id);
+    TaskId startTask(Task task);
+    void stopTask(TaskId id);
     void stopAllTasks();
     /// Calls the by-name method once after `delay` seconds.
     void invoke(std::string method, float delay);
@@ -89,6 +88,8 @@ private:
     friend class Engine;
     friend class Behaviour;
     friend class Transform;
+    friend class DestroyQueue;
+    friend class SceneSwitcher;
 
     GameObject* gameObject_ = nullptr;
     bool awoken_ : 1 = false;

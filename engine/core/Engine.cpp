@@ -4,12 +4,14 @@
 #include <cassert>
 #include <exception>
 
+#include "engine/core/AsyncLoad.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/DestroyQueue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneManager.h"
+#include "engine/core/SceneSwitcher.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -18,7 +20,9 @@ Engine* Engine::current_ = nullptr;
 
 Engine::Engine() : Engine(Config{}) {}
 
-Engine::Engine(Config config) : config_(std::move(config)), startedAt_(std::chrono::steady_clock::now()) {
+Engine::Engine(Config config)
+    : config_(std::move(config)), startedAt_(std::chrono::steady_clock::now()),
+      destroys_(std::make_unique<DestroyQueue>(*this)), scenes_(std::make_unique<SceneSwitcher>(*this)) {
     assert(!current_ && "only one engine at a time");
     current_ = this;
     TaskScheduler::setErrorReporter([](const std::string& message) { Log::error(message); });
@@ -32,12 +36,11 @@ Engine::Engine(Config config) : config_(std::move(config)), startedAt_(std::chro
 
 Engine::~Engine() {
     // Objects first (their onDestroy may still use services), then services, newest first.
-    asyncScene_.reset();
-    asyncBuild_ = SceneBuild();
-    clearScene(*active_);
-    clearScene(*persistent_);
+    scenes_->drop();
+    destroys_->clearScene(*active_);
+    destroys_->clearScene(*persistent_);
     runDestroys();
-    freeGraveyard(std::chrono::steady_clock::time_point::max());
+    destroys_->freeAll();
     tasks_.clear();
     while (!services_.empty()) services_.pop_back();
     current_ = nullptr;
@@ -54,7 +57,7 @@ float Engine::realtimeSinceStartup() const {
     return std::chrono::duration<float>(std::chrono::steady_clock::now() - startedAt_).count();
 }
 
-void Engine::reportFailure(const Component* c, const char* what, const char* why) {
+void reportHookFailure(const Component* c, const char* what, const char* why) {
     std::string who = c && c->gameObject() ? c->gameObject()->name() + "." + c->typeName() : std::string("engine");
     Log::error(who + " " + what + " failed" + (why ? std::string(": ") + why : std::string(" with an unknown error")));
 }
@@ -77,9 +80,7 @@ void Engine::frame(float dt) {
     for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->onDraw();
     runDestroys();
     runSceneSwitch();
-    // The memory of a torn-down board goes a slice a frame, from the frame after its teardown.
-    if (!graveyard_.empty() && graveyardFrame_ != frameCount_)
-        freeGraveyard(std::chrono::steady_clock::now() + kGraveyardSlice);
+    destroys_->freeSlice(frameCount_);
     for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->onFrameEnd();
 }
 
@@ -88,98 +89,6 @@ void Engine::addHook(FrameHook* hook) {
 }
 
 void Engine::removeHook(FrameHook* hook) { std::erase(hooks_, hook); }
-
-// Lookups by name ------------------------------------------------------------------------
-
-const Engine::NamedObjects* Engine::objectsNamed(std::string_view name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : &it->second.entries;
-}
-
-uint64_t Engine::NamedEntry::serial() const {
-    if (word_ & 1) return static_cast<uint64_t>(word_ >> 1);
-    return reinterpret_cast<const GameObject*>(word_)->serial_;
-}
-
-namespace {
-bool serialBefore(const Engine::NamedEntry& e, uint64_t s) { return e.serial() < s; }
-} // namespace
-
-Engine::NameGroup* Engine::nameGroup(const GameObject& obj, bool make) {
-    // Names are interned: the object's name text is the key's identity, so a board's tiles
-    // find their groups by its address, without hashing the text.
-    const std::string* key = &obj.name();
-    if (auto at = groupOfText_.find(key); at != groupOfText_.end()) return at->second;
-    auto it = byName_.find(obj.name());
-    if (it == byName_.end()) {
-        if (!make) return nullptr;
-        it = byName_.emplace(obj.name(), NameGroup{}).first;
-    }
-    groupOfText_.emplace(key, &it->second);
-    return &it->second;
-}
-
-void Engine::dropNameGroup(const GameObject& obj) {
-    groupOfText_.erase(&obj.name());
-    byName_.erase(obj.name());
-}
-
-uint64_t Engine::nameIndexAdd(GameObject& obj) {
-    if (!obj.serial_) obj.serial_ = nextSerial_++;
-    const uint64_t serial = obj.serial_;
-    NameGroup& g = *nameGroup(obj, true);
-    NamedObjects& e = g.entries;
-    // New objects have the highest serial; a renamed one keeps its own and goes in its place.
-    if (e.empty() || e.back().serial() < serial) {
-        e.emplace_back(&obj);
-    } else {
-        auto at = std::lower_bound(e.begin(), e.end(), serial, serialBefore);
-        if (at != e.end() && at->serial() == serial) {
-            if (!at->object()) --g.holes;
-            *at = NamedEntry(&obj);
-        } else {
-            e.insert(at, NamedEntry(&obj));
-            g.lastGone = NameGroup::kNone;
-        }
-    }
-    return serial;
-}
-
-void Engine::nameIndexRemove(GameObject& obj) {
-    NameGroup* found = nameGroup(obj, false);
-    if (!found) return;
-    NameGroup& g = *found;
-    NamedObjects& e = g.entries;
-    if (!e.empty() && e.back().object() == &obj) {
-        // The newest goes first when a scene is cleared: no search, and the holes it uncovers go too.
-        e.pop_back();
-        while (!e.empty() && !e.back().object()) {
-            e.pop_back();
-            --g.holes;
-        }
-        if (e.empty()) dropNameGroup(obj);
-        return;
-    }
-    // Objects going newest first behind a newer one of their name that stays (a board's tiles
-    // behind the palette button of their number): each sits just before the last one gone.
-    size_t at;
-    if (g.lastGone != NameGroup::kNone && g.lastGone > 0 && g.lastGone <= e.size() &&
-        e[g.lastGone - 1].object() == &obj) {
-        at = g.lastGone - 1;
-    } else {
-        auto it = std::lower_bound(e.begin(), e.end(), obj.serial_, serialBefore);
-        if (it == e.end() || it->object() != &obj) return;
-        at = static_cast<size_t>(it - e.begin());
-    }
-    e[at].clear();
-    g.lastGone = at;
-    // Holes are swept once they are half the group: removing a whole board stays linear.
-    if (++g.holes * 2 < e.size()) return;
-    std::erase_if(e, [](const NamedEntry& n) { return n.object() == nullptr; });
-    g.holes = 0;
-    g.lastGone = NameGroup::kNone;
-    if (e.empty()) dropNameGroup(obj);
-}
 
 // Lifecycle ------------------------------------------------------------------------------
 
@@ -252,113 +161,35 @@ void Engine::runUpdates(bool late) {
     }
 }
 
-void Engine::queueDestroy(GameObject& obj) {
-    if (obj.destroyQueued_) return;
-    obj.destroyQueued_ = true;
-    destroyQueue_.emplace_back(&obj);
-}
+void Engine::queueDestroy(GameObject& obj) { destroys_->queue(obj); }
 
-void Engine::queueDestroy(Component& c) {
-    if (c.destroyQueued_) return;
-    c.destroyQueued_ = true;
-    componentDestroyQueue_.emplace_back(&c);
-}
+void Engine::queueDestroy(Component& c) { destroys_->queue(c); }
 
-void Engine::runDestroys() {
-    // A destroy that runs an onDestroy may queue more; keep going until none is left.
-    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        auto comps = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
-        for (auto& ref : comps)
-            if (Component* c = ref.get()) destroyComponentNow(*c);
-        auto objs = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        for (auto& ref : objs)
-            if (GameObject* o = ref.get()) destroyNow(*o);
-    }
-}
-
-void Engine::destroyComponentNow(Component& c) {
-    GameObject* obj = c.gameObject();
-    deactivate(c);
-    if (c.awoken_) guarded(&c, "onDestroy", [&] { c.onDestroy(); });
-    tasks_.stopAll(&c);
-    auto& list = obj->components_;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
-    if (it != list.end()) list.erase(it);
-}
-
-void Engine::destroyNow(GameObject& obj) {
-    // Children go first, then the object; its memory goes with its parent's child list, or
-    // over the next frames for a big subtree (see freeGraveyard).
-    struct Walk {
-        Engine& e;
-        size_t objects = 0;
-        void down(GameObject& o) {
-            for (int i = o.transform().childCount() - 1; i >= 0; --i) down(*o.transform().child(i)->gameObject());
-            auto& list = o.components_;
-            for (size_t i = 0; i < list.size(); ++i) e.deactivate(*list[i]);
-            for (size_t i = 0; i < list.size(); ++i) {
-                Component* c = list[i].get();
-                if (c->awoken_) guarded(c, "onDestroy", [&] { c->onDestroy(); });
-            }
-            for (size_t i = 0; i < list.size(); ++i) {
-                e.tasks_.stopAll(list[i].get());
-                list[i]->destroyQueued_ = true;
-                list[i]->kill();
-            }
-            o.kill();
-            e.nameIndexRemove(o);
-            ++objects;
-        }
-    };
-    Walk walk{*this};
-    walk.down(obj);
-    std::unique_ptr<GameObject> owned = obj.transform().detach();
-    if (!owned || walk.objects < kFreeLaterObjects) return;
-    // Nothing can reach the dead objects any more (callbacks, lookups, indexes and tasks are
-    // done with them); they forget their scene, which may go before they do.
-    std::vector<GameObject*> open{owned.get()};
-    while (!open.empty()) {
-        GameObject* o = open.back();
-        open.pop_back();
-        o->scene_ = nullptr;
-        if (auto* kids = o->transform().childList())
-            for (auto& k : *kids) open.push_back(k.get());
-    }
-    graveyard_.push_back(std::move(owned));
-    graveyardFrame_ = frameCount_;
-}
-
-void Engine::freeGraveyard(std::chrono::steady_clock::time_point deadline) {
-    size_t freed = 0;
-    while (!graveyard_.empty()) {
-        if ((++freed & 255) == 0 && std::chrono::steady_clock::now() >= deadline) return;
-        // Newest first, leaves before their parents: the last child of the last child.
-        Transform* t = &graveyard_.back()->transform();
-        while (t->childCount() > 0) t = t->child(t->childCount() - 1);
-        if (t == &graveyard_.back()->transform()) graveyard_.pop_back();
-        else t->detach().reset();
-    }
-}
-
-void Engine::clearScene(Scene& scene) {
-    while (!scene.roots_.empty()) {
-        GameObject& root = *scene.roots_.back();
-        destroyNow(root);
-    }
-}
+void Engine::runDestroys() { destroys_->run(); }
 
 // Scenes ---------------------------------------------------------------------------------
 
 std::vector<Scene*> Engine::loadedScenes() { return {active_.get(), persistent_.get()}; }
 
-void Engine::requestSceneLoad(std::string canonicalName) { pendingLoad_ = std::move(canonicalName); }
+void Engine::requestSceneLoad(std::string canonicalName) { scenes_->request(std::move(canonicalName)); }
 
 AsyncLoadPtr Engine::requestSceneLoadAsync(std::string canonicalName) {
-    auto op = std::make_shared<AsyncLoad>(canonicalName);
-    asyncQueue_.push_back({op, std::move(canonicalName)});
-    return op;
+    return scenes_->requestAsync(std::move(canonicalName));
+}
+
+bool Engine::loadingScene() const { return scenes_->busy(); }
+
+bool Engine::loading() const { return scenes_->busy() || scenes_->holdsScene() || destroys_->freeing(); }
+
+void Engine::whenPrepared(std::function<void()> fn) {
+    scenes_->whenPreparedSteps([fn = std::move(fn)](std::chrono::steady_clock::time_point) {
+        fn();
+        return true;
+    });
+}
+
+void Engine::whenPreparedSteps(std::function<bool(std::chrono::steady_clock::time_point deadline)> step) {
+    scenes_->whenPreparedSteps(std::move(step));
 }
 
 int Engine::addSceneLoadedListener(std::function<void(Scene&)> listener) {
@@ -392,23 +223,6 @@ void Engine::adoptRoot(Scene& from, GameObject& obj) {
     if (obj.live() && obj.activeInHierarchy()) obj.propagateActivity(true);
 }
 
-std::unique_ptr<Scene> Engine::buildSceneNow(const std::string& name) {
-    const SceneManager::Builder* builder = SceneManager::findBuilder(name);
-    auto scene = std::make_unique<Scene>(name);
-    if (!builder) return scene;
-    Scene* saved = building_;
-    building_ = scene.get();
-    try {
-        SceneBuild build = (*builder)(*scene);
-        while (build.step()) {
-        }
-    } catch (const std::exception& e) {
-        Log::error("building scene " + name + " failed: " + e.what());
-    }
-    building_ = saved;
-    return scene;
-}
-
 void Engine::wakeObject(GameObject& obj) {
     if (!obj.activeSelf() || obj.destroyQueued()) return;
     // Index-based: awake may add children or components.
@@ -416,93 +230,10 @@ void Engine::wakeObject(GameObject& obj) {
     for (int i = 0; i < obj.transform().childCount(); ++i) wakeObject(*obj.transform().child(i)->gameObject());
 }
 
-void Engine::resetPrepare() {
-    prepareStack_.clear();
-    prepareStack_.shrink_to_fit();
-    asyncPrepared_ = false;
-    prepareStarted_ = false;
-}
-
-void Engine::prepareObject(GameObject& obj, std::vector<GameObject*>& stack) {
-    if (!obj.activeSelf() || obj.destroyQueued()) return;
-    for (auto& c : obj.components_)
-        if (c->enabled() && !c->destroyQueued_) c->prepareWake();
-    Transform& t = obj.transform();
-    for (int i = t.childCount(); i-- > 0;) stack.push_back(t.child(i)->gameObject());
-}
-
-// A direct load readies its scene's wake as a background load does, all at once: a big
-// board's colliders then wait in one index laid out in one go rather than joining one by one
-// and leaving the index to the first ray.
-void Engine::prepareNow(Scene& scene) {
-    Scene* saved = std::exchange(building_, &scene);
-    std::vector<GameObject*> stack;
-    for (size_t i = scene.roots_.size(); i-- > 0;) stack.push_back(scene.roots_[i].get());
-    while (!stack.empty()) {
-        GameObject* obj = stack.back();
-        stack.pop_back();
-        prepareObject(*obj, stack);
-    }
-    while (!preparedCalls_.empty()) {
-        auto calls = std::exchange(preparedCalls_, {});
-        for (auto& fn : calls)
-            while (!fn(std::chrono::steady_clock::time_point::max())) {
-            }
-    }
-    building_ = saved;
-}
-
-// The built scene's components get their wake ready, a budget's worth per frame: a board of
-// many thousands of tiles then wakes by flipping flags rather than indexing every tile in
-// the frame it is shown.
-bool Engine::prepareSlice(std::chrono::steady_clock::time_point sliceStart) {
-    const auto spent = [&] { return std::chrono::steady_clock::now() - sliceStart >= buildSliceBudget; };
-    if (!prepareStarted_) {
-        prepareStarted_ = true;
-        for (size_t i = asyncScene_->roots_.size(); i-- > 0;) prepareStack_.push_back(asyncScene_->roots_[i].get());
-    }
-    Scene* saved = std::exchange(building_, asyncScene_.get());
-    int visited = 0;
-    while (!prepareStack_.empty()) {
-        // The clock is read every few hundred objects: reading it costs more than a tile.
-        if (++visited % 256 == 0 && spent()) {
-            building_ = saved;
-            return false;
-        }
-        GameObject* obj = prepareStack_.back();
-        prepareStack_.pop_back();
-        prepareObject(*obj, prepareStack_);
-    }
-    if (!preparedCalls_.empty()) {
-        // The calls may be long (an index of the whole board): a frame of their own unless
-        // this one has barely begun, and the wake in the next.
-        if (visited > 256 && spent()) {
-            building_ = saved;
-            return false;
-        }
-        // Work in steps (a board's ray index) goes on in the next slices until it is done.
-        const auto deadline = sliceStart + buildSliceBudget;
-        auto calls = std::exchange(preparedCalls_, {});
-        decltype(calls) left;
-        for (auto& fn : calls)
-            if ((!left.empty() && spent()) || !fn(deadline)) left.push_back(std::move(fn));
-        for (auto& fn : preparedCalls_) left.push_back(std::move(fn)); // asked for by the calls
-        preparedCalls_ = std::move(left);
-        building_ = saved;
-        if (!preparedCalls_.empty()) return false;
-        asyncPrepared_ = true;
-        return !spent();
-    }
-    building_ = saved;
-    asyncPrepared_ = true;
-    // A long last slice leaves the wake to the next frame.
-    return visited <= 256 || !spent();
-}
-
 void Engine::replaceActiveScene(std::unique_ptr<Scene> next) {
     // The old scene's objects go now (their tasks with them); persistent ones stay.
     for (size_t i = 0; i < hooks_.size(); ++i) hooks_[i]->onSceneClearing();
-    clearScene(*active_);
+    destroys_->clearScene(*active_);
     runDestroys();
     active_ = std::move(next);
     active_->awake_ = true;
@@ -515,67 +246,6 @@ void Engine::replaceActiveScene(std::unique_ptr<Scene> next) {
     }
 }
 
-void Engine::runSceneSwitch() {
-    if (!pendingLoad_.empty()) {
-        std::string name = std::exchange(pendingLoad_, {});
-        // A direct load wins over background loads requested before it.
-        asyncScene_.reset();
-        asyncBuild_ = SceneBuild();
-        resetPrepare();
-        for (auto& p : asyncQueue_) p.op->done_ = true;
-        asyncQueue_.clear();
-        std::unique_ptr<Scene> next = buildSceneNow(name);
-        prepareNow(*next);
-        replaceActiveScene(std::move(next));
-        return;
-    }
-    if (asyncQueue_.empty()) return;
-    PendingAsync& job = asyncQueue_.front();
-    if (!asyncScene_) {
-        const SceneManager::Builder* builder = SceneManager::findBuilder(job.name);
-        asyncScene_ = std::make_unique<Scene>(job.name);
-        asyncBuilt_ = !builder;
-        if (builder) {
-            building_ = asyncScene_.get();
-            try {
-                asyncBuild_ = (*builder)(*asyncScene_);
-            } catch (const std::exception& e) {
-                Log::error("building scene " + job.name + " failed: " + e.what());
-                asyncBuilt_ = true;
-            }
-            building_ = nullptr;
-        }
-    }
-    const auto sliceStart = std::chrono::steady_clock::now();
-    if (!asyncBuilt_) {
-        building_ = asyncScene_.get();
-        try {
-            int slices = 0;
-            while (asyncBuild_.step()) {
-                job.op->progress_ = std::min(asyncBuild_.progress(), 1.0f) * 0.9f;
-                if (std::chrono::steady_clock::now() - sliceStart >= buildSliceBudget) break;
-                if (job.op->maxSlicesPerFrame > 0 && ++slices >= job.op->maxSlicesPerFrame) break;
-            }
-            if (asyncBuild_.done()) asyncBuilt_ = true;
-        } catch (const std::exception& e) {
-            Log::error("building scene " + job.name + " failed: " + e.what());
-            asyncBuilt_ = true;
-        }
-        building_ = nullptr;
-        if (!asyncBuilt_) return;
-    }
-    if (!asyncPrepared_) {
-        if (!prepareSlice(sliceStart)) return;
-    }
-    job.op->progress_ = 0.9f;
-    if (!job.op->allowSceneActivation) return;
-    AsyncLoadPtr op = job.op;
-    asyncQueue_.pop_front();
-    asyncBuild_ = SceneBuild();
-    resetPrepare();
-    replaceActiveScene(std::move(asyncScene_));
-    op->progress_ = 1.0f;
-    op->done_ = true;
-}
+void Engine::runSceneSwitch() { scenes_->run(); }
 
 } // namespace engine

@@ -1,42 +1,39 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
-#include <map>
-#include <string_view>
-#include <unordered_map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
-#include "engine/core/AsyncLoad.h"
+#include "engine/core/EngineConfig.h"
 #include "engine/core/FrameHook.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/InputState.h"
+#include "engine/core/NameIndex.h"
 #include "engine/core/Ref.h"
-#include "engine/core/SceneBuild.h"
 #include "engine/tasks/TaskScheduler.h"
 
 namespace engine {
 
+class AsyncLoad;
 class Behaviour;
 class Component;
+class DestroyQueue;
 class GameObject;
 class Scene;
+class SceneSwitcher;
+using AsyncLoadPtr = std::shared_ptr<AsyncLoad>;
 
 /// The one world of the running game: scenes, lifecycle, the frame, time, input, tasks and
 /// services. There is one engine at a time (Engine::current()); tests make one per test.
 class Engine {
 public:
-    struct Config {
-        /// Seed of the random numbers; 0 seeds from the system.
-        uint32_t randomSeed = 0;
-        /// Name of the empty scene the engine starts with.
-        std::string firstSceneName = "Untitled";
-    };
+    using Config = EngineConfig;
 
     Engine();
     explicit Engine(Config config);
@@ -60,9 +57,7 @@ public:
 
     /// Whether a scene load is under way or a torn-down scene's memory still goes (both take
     /// frames to finish).
-    bool loading() const {
-        return !pendingLoad_.empty() || !asyncQueue_.empty() || asyncScene_ || !graveyard_.empty();
-    }
+    bool loading() const;
 
     InputState& input() { return input_; }
     TaskScheduler& tasks() { return tasks_; }
@@ -110,7 +105,7 @@ public:
     void requestSceneLoad(std::string canonicalName);
     AsyncLoadPtr requestSceneLoadAsync(std::string canonicalName);
     /// A scene load is asked for or still building.
-    bool loadingScene() const { return !pendingLoad_.empty() || !asyncQueue_.empty(); }
+    bool loadingScene() const;
     int addSceneLoadedListener(std::function<void(Scene&)> listener);
     void removeSceneLoadedListener(int id);
     /// Carries out a requested scene load now instead of at the end of the frame (the app
@@ -132,39 +127,21 @@ public:
     uint64_t wakeCount() const { return wakeCount_; }
     /// Runs `fn` once the loading scene's components are all prepared (prepareWake), in a
     /// slice of its own when the frame's budget is spent.
-    void whenPrepared(std::function<void()> fn) {
-        preparedCalls_.push_back([fn = std::move(fn)](std::chrono::steady_clock::time_point) {
-            fn();
-            return true;
-        });
-    }
+    void whenPrepared(std::function<void()> fn);
     /// As whenPrepared, for work done in steps over several frames: `step` runs once the
     /// loading scene's components are all prepared, then once a slice until it returns true;
     /// it is given the end of the slice's budget. The scene wakes after the last step.
-    void whenPreparedSteps(std::function<bool(std::chrono::steady_clock::time_point deadline)> step) {
-        preparedCalls_.push_back(std::move(step));
-    }
+    void whenPreparedSteps(std::function<bool(std::chrono::steady_clock::time_point deadline)> step);
     /// Longest time a background load may build in one frame.
     std::chrono::microseconds buildSliceBudget{8000};
 
     // Lookups by name -------------------------------------------------------------------
     /// One object of a name group, or (once it went) its creation serial alone: one word.
-    class NamedEntry {
-    public:
-        explicit NamedEntry(GameObject* obj) : word_(reinterpret_cast<std::uintptr_t>(obj)) {}
-        /// The object, or null when it has gone.
-        GameObject* object() const { return word_ & 1 ? nullptr : reinterpret_cast<GameObject*>(word_); }
-        uint64_t serial() const;
-        /// Forgets the object, keeping its place in the order.
-        void clear() { word_ = (static_cast<std::uintptr_t>(serial()) << 1) | 1; }
-
-    private:
-        std::uintptr_t word_;
-    };
+    using NamedEntry = NameIndex::Entry;
     /// The objects named `name`, in creation order (any scene, shown or not); entries of
     /// objects gone since hold no object.
-    using NamedObjects = std::vector<NamedEntry>;
-    const NamedObjects* objectsNamed(std::string_view name) const;
+    using NamedObjects = NameIndex::Objects;
+    const NamedObjects* objectsNamed(std::string_view name) const { return names_.find(name); }
     /// Destroys at the end of the frame (what engine::destroy does).
     void queueDestroy(GameObject& obj);
     void queueDestroy(Component& c);
@@ -172,35 +149,24 @@ public:
     /// Inlined: a board's teardown runs it twice for each of its half a million components.
     template <class Fn>
     static bool guarded(const Component* c, const char* what, Fn&& fn) {
-        try {
-            fn();
-            return true;
-        } catch (const std::exception& e) {
-            reportFailure(c, what, e.what());
-        } catch (...) {
-            reportFailure(c, what, nullptr);
-        }
-        return false;
+        return engine::guarded(c, what, std::forward<Fn>(fn));
     }
-    /// The log line of a hook that failed (`why` null for an unknown error).
-    static void reportFailure(const Component* c, const char* what, const char* why);
 
 private:
     friend class GameObject;
     friend class Component;
     friend class EnableableComponent;
+    friend class Behaviour;
+    friend class DestroyQueue;
+    friend class SceneSwitcher;
 
     /// Kept by GameObject: adds the object under its name, returning its creation serial.
-    uint64_t nameIndexAdd(GameObject& obj);
-    void nameIndexRemove(GameObject& obj);
+    uint64_t nameIndexAdd(GameObject& obj) { return names_.add(obj); }
+    void nameIndexRemove(GameObject& obj) { names_.remove(obj); }
 
     // Lifecycle, kept by GameObject and components
     void activate(Component& c);
     void deactivate(Component& c);
-    struct PendingAsync {
-        AsyncLoadPtr op;
-        std::string name;
-    };
     using ErasedPtr = std::unique_ptr<void, void (*)(void*)>;
     struct ServiceSlot {
         const std::type_info* info;
@@ -211,23 +177,13 @@ private:
     void runStarts();
     void runUpdates(bool late);
     void runDestroys();
-    void destroyNow(GameObject& obj);
-    void destroyComponentNow(Component& c);
     void runSceneSwitch();
-    std::unique_ptr<Scene> buildSceneNow(const std::string& name);
+    /// Shows the built scene in place of the active one: the old one's objects go, the new
+    /// one wakes and the scene-loaded listeners hear of it.
     void replaceActiveScene(std::unique_ptr<Scene> next);
     void wakeObject(GameObject& obj);
-    /// One slice of preparing the built background scene; true once it is all prepared.
-    bool prepareSlice(std::chrono::steady_clock::time_point sliceStart);
-    void resetPrepare();
-    /// Prepares a scene built at once (a direct load) for its wake, all in one go.
-    void prepareNow(Scene& scene);
-    /// Readies one shown object's components for their wake and queues its children.
-    void prepareObject(GameObject& obj, std::vector<GameObject*>& stack);
-    void clearScene(Scene& scene);
     void listUpdate(Behaviour& b);
     void unlistUpdate(Behaviour& b);
-    friend class Behaviour;
 
     static Engine* current_;
 
@@ -243,16 +199,6 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     Scene* building_ = nullptr;
-    std::string pendingLoad_;
-    std::deque<PendingAsync> asyncQueue_;
-    std::unique_ptr<Scene> asyncScene_;
-    SceneBuild asyncBuild_;
-    bool asyncBuilt_ = false;
-    /// Preparing the built scene's wake: the objects left to visit, then the calls after it.
-    std::vector<GameObject*> prepareStack_;
-    bool asyncPrepared_ = false;
-    bool prepareStarted_ = false;
-    std::vector<std::function<bool(std::chrono::steady_clock::time_point)>> preparedCalls_;
     uint64_t wakeCount_ = 0;
     std::vector<std::pair<int, std::function<void(Scene&)>>> sceneLoaded_;
     int nextListenerId_ = 1;
@@ -260,33 +206,10 @@ private:
     std::vector<Behaviour*> updateList_;
     size_t updateHoles_ = 0;
     std::vector<Ref<Component>> startQueue_;
-    std::vector<Ref<GameObject>> destroyQueue_;
-    std::vector<Ref<Component>> componentDestroyQueue_;
 
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    struct NameGroup {
-        static constexpr size_t kNone = static_cast<size_t>(-1);
-        NamedObjects entries; ///< sorted by serial; removed objects leave their serial until compacted
-        size_t holes = 0;
-        size_t lastGone = kNone; ///< the entry removed last, while the entries stay in place
-    };
-    /// The group of the object's name (made when `make`).
-    NameGroup* nameGroup(const GameObject& obj, bool make);
-    void dropNameGroup(const GameObject& obj);
-    std::unordered_map<std::string, NameGroup, NameHash, std::equal_to<>> byName_;
-    /// Destroyed subtrees of at least kFreeLaterObjects objects (a board's tiles): gone for the
-    /// game at once, their memory given back from the next frame on, kGraveyardSlice a frame.
-    static constexpr size_t kFreeLaterObjects = 4096;
-    static constexpr std::chrono::microseconds kGraveyardSlice{2000};
-    std::vector<std::unique_ptr<GameObject>> graveyard_;
-    uint64_t graveyardFrame_ = 0;
-    void freeGraveyard(std::chrono::steady_clock::time_point deadline);
-    /// The group of each interned name text (one text per name).
-    std::unordered_map<const std::string*, NameGroup*> groupOfText_;
-    uint64_t nextSerial_ = 1;
+    NameIndex names_;
+    std::unique_ptr<DestroyQueue> destroys_;
+    std::unique_ptr<SceneSwitcher> scenes_;
 
     std::vector<FrameHook*> hooks_;
     std::vector<ServiceSlot> services_;

@@ -99,6 +99,8 @@ private:
     friend class Scene;
     friend class Engine;
     friend class Component;
+    friend class DestroyQueue;
+    friend class NameIndex;
 
     explicit GameObject(std::string name);
     void attachComponent(std::unique_ptr<Component> c);

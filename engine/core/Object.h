@@ -28,6 +28,7 @@ public:
 
 protected:
     friend class Engine;
+    friend class DestroyQueue;
     /// Marks the object dead: every handle to it reads empty from now on.
     void kill();
 

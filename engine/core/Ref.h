@@ -39,7 +39,8 @@ class RefBase {
 public:
     RefBase() = default;
     RefBase(const RefBase& o) : obj_(o.obj_), token_(o.token_) { CloneContext::track(this); }
-    RefBase& operator=(const RefBase& o) {
+    // Safe on itself: the token's own assignment is, and tracking a handle twice is tracking it once.
+    RefBase& operator=(const RefBase& o) { // NOLINT(bugprone-unhandled-self-assignment)
         obj_ = o.obj_;
         token_ = o.token_;
         CloneContext::track(this);

@@ -30,6 +30,7 @@ private:
     friend class Transform;
     friend class Engine;
     friend class SceneManager;
+    friend class DestroyQueue;
 
     std::string name_;
     bool persistent_;

@@ -91,6 +91,7 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
+    friend class DestroyQueue;
     void markChanged();
     std::unique_ptr<GameObject> detach();
     void attachChild(std::unique_ptr<GameObject> child, int index = -1);

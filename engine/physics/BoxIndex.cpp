@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
-#include <limits>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -12,30 +10,15 @@
 #include <glm/matrix.hpp>
 #include <glm/vector_relational.hpp>
 
-#include "engine/physics/RaySlabs.h"
-
-#if defined(__GNUC__)
-#define GM_PHYSICS_INLINE inline __attribute__((always_inline))
-#else
-#define GM_PHYSICS_INLINE inline
-#endif
+// The index's storage: ids, slots, the boxes' shared forms, and the cells' lists as boxes come,
+// move and go between rebuilds. The grid's layout is in BoxIndexGrid.cpp, rays in BoxIndexRay.cpp.
 
 namespace engine {
 
 namespace {
 
-/// Boxes touching more cells than this are tested on every ray instead of being listed.
-constexpr std::uint64_t kOversizeCells = 512;
-/// Bounds are widened by this fraction of a cell when listing, so that a box ending exactly
-/// on a cell wall is listed on both sides and the walk's early stop stays exact.
-constexpr float kListingPad = 1e-3f;
 /// Entries of rotation matrices this close to 0 or ±1 count as exact (quarter turns).
 constexpr float kAxisEpsilon = 1e-6f;
-
-std::uint64_t cellProduct(const glm::ivec3& d) {
-    return static_cast<std::uint64_t>(d.x) * static_cast<std::uint64_t>(d.y) *
-           static_cast<std::uint64_t>(d.z);
-}
 
 /// When the rotation only permutes and flips axes, the box is an axis-aligned one with
 /// permuted half extents; false otherwise.
@@ -55,13 +38,6 @@ bool alignedHalfExtents(const glm::mat3& r, const glm::vec3& half, glm::vec3& wo
         worldHalf[axis] = half[col];
     }
     return true;
-}
-
-/// Middle value (upper middle for an even count); reorders the values.
-float median(std::vector<float>& values) {
-    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), mid, values.end());
-    return *mid;
 }
 
 } // namespace
@@ -274,16 +250,19 @@ void BoxIndex::place(std::uint32_t slot) {
     }
     glm::ivec3 lo;
     glm::ivec3 hi;
+    if (!gridCells(slot, lo, hi)) return;
+    forCells(lo, hi, [&](std::uint32_t cell) { addToCell(cell, slot); });
+    if (poolWaste_ > 4096 && poolWaste_ > pool_.size() / 2) scheduleRebuild(false);
+}
+
+bool BoxIndex::gridCells(std::uint32_t slot, glm::ivec3& lo, glm::ivec3& hi) {
     cellRange(slot, lo, hi);
     if (cellProduct(hi - lo + 1) > kOversizeCells) {
         keepOversize(slot);
-        return;
+        return false;
     }
-    s.where = Where::Grid;
-    for (int z = lo.z; z <= hi.z; ++z)
-        for (int y = lo.y; y <= hi.y; ++y)
-            for (int x = lo.x; x <= hi.x; ++x) addToCell(cellIndex(x, y, z), slot);
-    if (poolWaste_ > 4096 && poolWaste_ > pool_.size() / 2) scheduleRebuild(false);
+    slots_[slot].where = Where::Grid;
+    return true;
 }
 
 void BoxIndex::keepOversize(std::uint32_t slot) {
@@ -303,9 +282,7 @@ void BoxIndex::unplace(std::uint32_t slot) {
 void BoxIndex::unplace(std::uint32_t slot, const glm::ivec3& lo, const glm::ivec3& hi) {
     Slot& s = slots_[slot];
     if (s.where == Where::Grid) {
-        for (int z = lo.z; z <= hi.z; ++z)
-            for (int y = lo.y; y <= hi.y; ++y)
-                for (int x = lo.x; x <= hi.x; ++x) removeFromCell(cellIndex(x, y, z), slot);
+        forCells(lo, hi, [&](std::uint32_t cell) { removeFromCell(cell, slot); });
     } else if (s.where == Where::Oversize) {
         const std::uint32_t last = oversize_.back();
         oversize_[s.oversizeIndex] = last;
@@ -418,466 +395,6 @@ void BoxIndex::clearGrid() {
 void BoxIndex::scheduleRebuild(bool grow) {
     rebuildPending_ = true;
     growBounds_ = growBounds_ || grow;
-}
-
-// ---- building --------------------------------------------------------------------------
-
-void BoxIndex::build() {
-    if (rebuildPending_) rebuild();
-}
-
-bool BoxIndex::findLattice(const std::vector<std::uint32_t>& live, int axis, std::vector<float>& scratch,
-                           float& pitch, float& wall, bool& abutting) const {
-    if (live.size() < 4) return false;
-    for (std::size_t i = 0; i < live.size(); ++i)
-        scratch[i] = boundHigh(live[i], axis) - boundLow(live[i], axis);
-    const float extent = median(scratch);
-    if (!(extent > 0.0f)) return false;
-    // The lattice step: the typical distance between neighbouring distinct box positions,
-    // taken from a scattered sample (a strided one could fall in step with a board's rows).
-    constexpr std::size_t kSample = 8192;
-    std::vector<float> sample;
-    if (live.size() <= kSample) {
-        for (const std::uint32_t s : live) sample.push_back(boundLow(s, axis));
-    } else {
-        std::uint64_t state = 0x9e3779b97f4a7c15ull;
-        for (std::size_t i = 0; i < kSample; ++i) {
-            state = state * 6364136223846793005ull + 1442695040888963407ull;
-            sample.push_back(boundLow(live[(state >> 33) % live.size()], axis));
-        }
-    }
-    std::sort(sample.begin(), sample.end());
-    std::vector<float> steps;
-    for (std::size_t i = 1; i < sample.size(); ++i) {
-        const float d = sample[i] - sample[i - 1];
-        if (d > extent * 0.5f) steps.push_back(d);
-    }
-    if (steps.empty()) return false;
-    pitch = median(steps);
-    if (!std::isfinite(pitch)) return false;
-    // One step is known to a rounding of the positions; over hundreds of rows that adds up to
-    // more than the listing pad. Two boxes far apart on the lattice (both in step with the
-    // median one, not strays) give it to a rounding of their distance.
-    const float low = sample[sample.size() / 20];
-    const float high = sample[sample.size() * 19 / 20];
-    const float middle = sample[sample.size() / 2];
-    const auto inStep = [&](float v) {
-        const float rows = (v - middle) / pitch;
-        return std::fabs(rows - std::round(rows)) < 0.05f;
-    };
-    if (high - low > pitch && inStep(low) && inStep(high)) pitch = (high - low) / std::round((high - low) / pitch);
-    const float gap = pitch - extent;
-    const float tight = pitch * 8.0f * kListingPad;
-    float pad = pitch * kListingPad;
-    if (gap > tight) {
-        // Walls in the middle of the gaps, lined up on the median box (a stray box at the
-        // edge of the board must not shift them).
-        abutting = false;
-        wall = sample[sample.size() / 2] - gap * 0.5f;
-    } else if (gap >= -tight) {
-        // Neighbours touch: walls where they meet, boxes listed by their bounds shrunk.
-        abutting = true;
-        wall = sample[sample.size() / 2];
-        pad = -pad;
-    } else {
-        return false;
-    }
-    // Most boxes must fit between two walls.
-    std::size_t fitting = 0;
-    for (const std::uint32_t s : live) {
-        const float first = std::floor((boundLow(s, axis) - wall - pad) / pitch);
-        const float last = std::floor((boundHigh(s, axis) - wall + pad) / pitch);
-        fitting += first == last;
-    }
-    return fitting * 10 >= live.size() * 9;
-}
-
-void BoxIndex::rebuild() { build(std::chrono::steady_clock::time_point::max()); }
-
-// A rebuild runs in steps: each loop over the boxes stops between items once the deadline has
-// passed and goes on from there at the next call. Changes to the index finish a rebuild that
-// has begun (see finishBuild), so the boxes a step lists do not change under it.
-bool BoxIndex::build(std::chrono::steady_clock::time_point deadline) {
-    if (!rebuildPending_) return true;
-    BuildJob& j = job_;
-    std::size_t sinceClock = 0;
-    const auto late = [&] {
-        if (++sinceClock < 2048) return false;
-        sinceClock = 0;
-        return std::chrono::steady_clock::now() >= deadline;
-    };
-    const auto finish = [&] {
-        rebuildPending_ = false;
-        j = BuildJob{};
-        return true;
-    };
-    switch (j.phase) {
-    case 0:
-        ++rebuilds_;
-        j.grow = growBounds_;
-        growBounds_ = false;
-        clearGrid();
-        j.live.reserve(count_);
-        j.lo = glm::vec3(std::numeric_limits<float>::max());
-        j.hi = glm::vec3(-std::numeric_limits<float>::max());
-        j.phase = 1;
-        [[fallthrough]];
-    case 1:
-        for (; j.cursor < slots_.size(); ++j.cursor) {
-            if (late()) return false;
-            const Where w = slots_[j.cursor].where;
-            if (w == Where::Pending || w == Where::Grid || w == Where::Oversize) {
-                const auto slot = static_cast<std::uint32_t>(j.cursor);
-                j.live.push_back(slot);
-                glm::vec3 boxLo;
-                glm::vec3 boxHi;
-                bounds(slot, boxLo, boxHi);
-                j.lo = glm::min(j.lo, boxLo);
-                j.hi = glm::max(j.hi, boxHi);
-            }
-        }
-        builtCount_ = count_;
-        if (j.live.empty()) return finish();
-        j.scratch.resize(j.live.size());
-        j.cursor = 0;
-        j.phase = 2;
-        [[fallthrough]];
-    case 2:
-        for (; j.cursor < j.live.size(); ++j.cursor) {
-            if (late()) return false;
-            glm::vec3 boxLo;
-            glm::vec3 boxHi;
-            bounds(j.live[j.cursor], boxLo, boxHi);
-            const glm::vec3 e = boxHi - boxLo;
-            j.scratch[j.cursor] = std::max({e.x, e.y, e.z});
-        }
-        {
-            const glm::vec3 span = j.hi - j.lo;
-            float base = median(j.scratch);
-            if (!(base > 0.0f)) base = std::max({span.x, span.y, span.z}) / std::cbrt(float(j.live.size()));
-            if (!(base > 0.0f) || !std::isfinite(base)) base = 1.0f;
-            j.cell = glm::vec3(base);
-        }
-        j.cursor = 0;
-        j.phase = 3;
-        [[fallthrough]];
-    case 3:
-        // One axis a step: the search for a lattice reads every box a few times.
-        while (j.cursor < 3) {
-            const int a = static_cast<int>(j.cursor++);
-            float pitch = 0.0f;
-            float wall = 0.0f;
-            bool abutting = false;
-            if (findLattice(j.live, a, j.scratch, pitch, wall, abutting)) {
-                j.lattice[a] = true;
-                j.abutting[a] = abutting;
-                j.cell[a] = pitch;
-                // The grid starts at the last wall at or below the lowest box.
-                const float above = wall - j.lo[a];
-                j.offset[a] = std::ceil(above / pitch) * pitch - above;
-            }
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-        }
-        j.scratch = {};
-        layOut(j);
-        j.cursor = 0;
-        j.phase = 4;
-        [[fallthrough]];
-    case 4:
-        // Count the boxes of every cell.
-        for (; j.cursor < j.live.size(); ++j.cursor) {
-            if (late()) return false;
-            const std::uint32_t slot = j.live[j.cursor];
-            Slot& s = slots_[slot];
-            glm::ivec3 cl;
-            glm::ivec3 ch;
-            cellRange(slot, cl, ch);
-            if (cellProduct(ch - cl + 1) > kOversizeCells) {
-                keepOversize(slot);
-                continue;
-            }
-            s.where = Where::Grid;
-            for (int z = cl.z; z <= ch.z; ++z)
-                for (int y = cl.y; y <= ch.y; ++y)
-                    for (int x = cl.x; x <= ch.x; ++x) ++j.counts[cellIndex(x, y, z)];
-        }
-        {
-            // The cells of more than one box get their lists in one pool.
-            cells_.assign(j.counts.size(), kEmptyCell);
-            std::size_t pooled = 0;
-            for (const std::uint32_t n : j.counts)
-                if (n > 1) pooled += 2 + n;
-            pool_.reserve(pooled);
-            for (std::size_t i = 0; i < j.counts.size(); ++i) {
-                if (j.counts[i] < 2) continue;
-                cells_[i] = static_cast<std::uint32_t>(pool_.size()) | kListBit;
-                pool_.push_back(0);
-                pool_.push_back(j.counts[i]);
-                pool_.resize(pool_.size() + j.counts[i]);
-            }
-            j.counts = {};
-        }
-        j.cursor = 0;
-        j.phase = 5;
-        [[fallthrough]];
-    case 5:
-        for (; j.cursor < j.live.size(); ++j.cursor) {
-            if (late()) return false;
-            const std::uint32_t slot = j.live[j.cursor];
-            if (slots_[slot].where != Where::Grid) continue;
-            glm::ivec3 cl;
-            glm::ivec3 ch;
-            cellRange(slot, cl, ch);
-            for (int z = cl.z; z <= ch.z; ++z)
-                for (int y = cl.y; y <= ch.y; ++y)
-                    for (int x = cl.x; x <= ch.x; ++x) addToCell(cellIndex(x, y, z), slot);
-        }
-        return finish();
-    default:
-        return finish();
-    }
-}
-
-void BoxIndex::layOut(BuildJob& j) {
-    // Tight bounds keep a flat board one cell thick. After a box left the bounds, grow them
-    // with slack so that a drifting box does not rebuild every frame; whole steps keep
-    // lattice walls in the gaps.
-    const glm::vec3 span = j.hi - j.lo;
-    const glm::vec3 step = j.cell;
-    glm::vec3 cell = j.cell;
-    glm::vec3 margin(0.0f);
-    if (j.grow) margin = glm::ceil(glm::max(span * 0.25f, step * 4.0f) / step) * step;
-    const glm::vec3 size = span + j.offset + 2.0f * margin;
-
-    // Cap the cell count near twice the box count; lattice cells grow by whole steps.
-    const std::uint64_t cap = std::max<std::uint64_t>(64, 2 * j.live.size());
-    auto layout = [&]() {
-        const glm::vec3 n = glm::ceil(size / cell);
-        return glm::ivec3(glm::clamp(n, glm::vec3(1.0f), glm::vec3(float(cap))));
-    };
-    glm::ivec3 dims = layout();
-    while (cellProduct(dims) > cap) {
-        const float f = std::max(1.1f, std::cbrt(float(cellProduct(dims)) / float(cap)));
-        for (int a = 0; a < 3; ++a) {
-            if (dims[a] == 1) continue;
-            cell[a] = j.lattice[a] ? step[a] * std::ceil(cell[a] * f / step[a]) : cell[a] * f;
-        }
-        dims = layout();
-    }
-    dims_ = dims;
-    cellSize_ = cell;
-    // Touching boxes keep their walls only while the cells are the lattice's own.
-    for (int a = 0; a < 3; ++a) abutting_[a] = j.abutting[a] && cell[a] == step[a];
-    invCellSize_ = 1.0f / cell;
-    gridMin_ = j.lo - j.offset - margin;
-    gridMax_ = gridMin_ + glm::vec3(dims) * cell;
-    j.counts.assign(cellProduct(dims), 0);
-}
-
-void BoxIndex::finishBuild() {
-    if (job_.phase > 0) rebuild();
-}
-
-// ---- ray casts -------------------------------------------------------------------------
-
-/// A ray with what every box test needs worked out once.
-struct BoxIndex::RayState {
-    glm::vec3 origin;
-    glm::vec3 dir;
-    /// 1 / dir on the axes the ray moves along, 0 elsewhere.
-    glm::vec3 inv{0.0f};
-    /// +1 or -1 by the sign of dir.
-    glm::vec3 sign{1.0f};
-    /// Bit a is set when the ray moves along axis a.
-    int moving = 0;
-
-    RayState(glm::vec3 o, glm::vec3 d) : origin(o), dir(d) {
-        for (int a = 0; a < 3; ++a) {
-            if (d[a] == 0.0f) continue;
-            moving |= 1 << a;
-            inv[a] = 1.0f / d[a];
-            sign[a] = d[a] < 0.0f ? -1.0f : 1.0f;
-        }
-    }
-};
-
-GM_PHYSICS_INLINE void BoxIndex::offer(const Entry& e, float t, int axis,
-                                       const glm::vec3& localDir, Best& best) const {
-    if (!best.entry || t < best.t || (t == best.t && e.id < best.entry->id)) {
-        best.t = t;
-        best.entry = &e;
-        best.axis = axis;
-        best.localDir = localDir;
-    }
-}
-
-void BoxIndex::testRotated(const Entry& e, const RayState& ray, Best& best) const {
-    const Form& f = form(e);
-    const glm::mat3& toLocal = rotated_[f.rotation];
-    const glm::vec3 d = toLocal * ray.dir;
-    float t = 0.0f;
-    int axis = -1;
-    if (raySlabs(toLocal * (ray.origin - e.center), d, f.half, best.t, t, axis))
-        offer(e, t, axis, d, best);
-}
-
-// The box test and the walk are compiled once per set of axes the ray moves along: the
-// game's ray is straight down, where two of the three slabs reduce to a range check. The
-// unrotated test has no branch before its verdict (on a board, neighbouring tiles fail it in
-// random order, which a branch would mispredict); on the axes the ray moves along it computes
-// exactly what raySlabs does.
-template <int Moving>
-GM_PHYSICS_INLINE void BoxIndex::testBox(const Entry& e, const RayState& ray, Best& best) const {
-    const Form& f = form(e);
-    if (f.rotation != kAligned) {
-        testRotated(e, ray, best);
-        return;
-    }
-    const glm::vec3 rel = e.center - ray.origin;
-    float tNear = -1.0f;
-    float tFar = best.t;
-    float t0[3] = {-1.0f, -1.0f, -1.0f};
-    bool inSlabs = true;
-    auto slab = [&](int a) {
-        if ((Moving >> a) & 1) {
-            const float sh = ray.sign[a] * f.half[a];
-            t0[a] = (rel[a] - sh) * ray.inv[a];
-            tNear = std::max(tNear, t0[a]);
-            tFar = std::min(tFar, (rel[a] + sh) * ray.inv[a]);
-        } else {
-            inSlabs = inSlabs & (std::abs(rel[a]) <= f.half[a]);
-        }
-    };
-    slab(0);
-    slab(1);
-    slab(2);
-    if (!(inSlabs & (tNear <= tFar) & (tFar >= 0.0f))) return;
-    if (tNear < 0.0f)
-        offer(e, 0.0f, -1, ray.dir, best);
-    else
-        offer(e, tNear, t0[0] == tNear ? 0 : (t0[1] == tNear ? 1 : 2), ray.dir, best);
-}
-
-template <int Moving>
-void BoxIndex::testCell(const glm::ivec3& cell, const RayState& ray, Best& best) const {
-    // A box reaches at most a rounding's width past the cells it is listed in, so the cells
-    // next to this one along the abutting axes hold every box that can be hit inside it.
-    const glm::ivec3 reach(abutting_.x ? 1 : 0, abutting_.y ? 1 : 0, abutting_.z ? 1 : 0);
-    const glm::ivec3 lo = glm::max(cell - reach, glm::ivec3(0));
-    const glm::ivec3 hi = glm::min(cell + reach, dims_ - 1);
-    for (int z = lo.z; z <= hi.z; ++z)
-        for (int y = lo.y; y <= hi.y; ++y)
-            for (int x = lo.x; x <= hi.x; ++x) {
-                const std::uint32_t word = cells_[cellIndex(x, y, z)];
-                if (word == kEmptyCell) continue;
-                if (!(word & kListBit)) {
-                    testBox<Moving>(shapes_[word], ray, best);
-                    continue;
-                }
-                const std::uint32_t* list = pool_.data() + (word & ~kListBit);
-                for (std::uint32_t i = 0; i < list[0]; ++i) testBox<Moving>(shapes_[list[2 + i]], ray, best);
-            }
-}
-
-template <int Moving>
-void BoxIndex::walk(const RayState& ray, Best& best) const {
-    for (const std::uint32_t s : oversize_) testBox<Moving>(shapes_[s], ray, best);
-    if (dims_.x == 0) return;
-
-    // Clip the ray to the grid.
-    float tEnter = 0.0f;
-    float tExit = best.t;
-    for (int a = 0; a < 3; ++a) {
-        if (!((Moving >> a) & 1)) {
-            if (ray.origin[a] < gridMin_[a] || ray.origin[a] > gridMax_[a]) return;
-            continue;
-        }
-        const float near = ray.dir[a] > 0.0f ? gridMin_[a] : gridMax_[a];
-        const float far = ray.dir[a] > 0.0f ? gridMax_[a] : gridMin_[a];
-        tEnter = std::max(tEnter, (near - ray.origin[a]) * ray.inv[a]);
-        tExit = std::min(tExit, (far - ray.origin[a]) * ray.inv[a]);
-    }
-    if (tEnter > tExit) return;
-
-    // Amanatides-Woo: step into whichever neighbour the ray reaches first. The entry point
-    // is inside the grid but for rounding, so truncation is floor wherever it matters.
-    const glm::vec3 p = (ray.origin + ray.dir * tEnter - gridMin_) * invCellSize_;
-    glm::ivec3 cell = glm::clamp(glm::ivec3(p), glm::ivec3(0), dims_ - 1);
-    glm::ivec3 step(0);
-    glm::vec3 tNext(std::numeric_limits<float>::infinity());
-    auto boundary = [&](int a) {
-        const int wall = cell[a] + (step[a] > 0 ? 1 : 0);
-        return (gridMin_[a] + static_cast<float>(wall) * cellSize_[a] - ray.origin[a]) *
-               ray.inv[a];
-    };
-    for (int a = 0; a < 3; ++a) {
-        if (!((Moving >> a) & 1)) continue;
-        step[a] = ray.dir[a] > 0.0f ? 1 : -1;
-        tNext[a] = boundary(a);
-    }
-    while (true) {
-        testCell<Moving>(cell, ray, best);
-        int a;
-        if constexpr (Moving == 1 || Moving == 2 || Moving == 4) {
-            a = Moving == 1 ? 0 : (Moving == 2 ? 1 : 2);
-        } else {
-            a = tNext.x < tNext.y ? (tNext.x < tNext.z ? 0 : 2) : (tNext.y < tNext.z ? 1 : 2);
-        }
-        // Stop once the nearest hit lies within the cells walked so far.
-        if (tNext[a] >= best.t || tNext[a] > tExit) return;
-        cell[a] += step[a];
-        if (cell[a] < 0 || cell[a] >= dims_[a]) return;
-        tNext[a] = boundary(a);
-    }
-}
-
-std::optional<BoxHit> BoxIndex::raycast(glm::vec3 origin, glm::vec3 direction,
-                                        float maxDistance) {
-    constexpr float kMax = std::numeric_limits<float>::max();
-    const glm::vec3 ad = glm::abs(direction);
-    const glm::vec3 ao = glm::abs(origin);
-    // Written so that NaN fails every test.
-    if (!(ao.x <= kMax && ao.y <= kMax && ao.z <= kMax && ad.x <= kMax && ad.y <= kMax &&
-          ad.z <= kMax && maxDistance >= 0.0f))
-        return std::nullopt;
-    const float scale = std::max({ad.x, ad.y, ad.z});
-    if (!(scale > 0.0f)) return std::nullopt;
-    const glm::vec3 dir = glm::normalize(direction / scale);
-    if (rebuildPending_) rebuild();
-
-    const RayState ray(origin, dir);
-    Best best{maxDistance, nullptr, -1, glm::vec3(0.0f)};
-    switch (ray.moving) {
-    case 1: walk<1>(ray, best); break;
-    case 2: walk<2>(ray, best); break;
-    case 3: walk<3>(ray, best); break;
-    case 4: walk<4>(ray, best); break;
-    case 5: walk<5>(ray, best); break;
-    case 6: walk<6>(ray, best); break;
-    default: walk<7>(ray, best); break;
-    }
-    if (!best.entry) return std::nullopt;
-
-    const Entry& e = *best.entry;
-    BoxHit hit;
-    hit.id = e.id;
-    hit.distance = best.t;
-    hit.point = origin + dir * best.t;
-    if (best.axis < 0) {
-        hit.normal = -dir;
-    } else {
-        const float side = best.localDir[best.axis] > 0.0f ? -1.0f : 1.0f;
-        if (form(e).rotation == kAligned) {
-            hit.normal = glm::vec3(0.0f);
-            hit.normal[best.axis] = side;
-        } else {
-            // Row `axis` of the world-to-box matrix is that box axis in world space.
-            const glm::mat3& toLocal = rotated_[form(e).rotation];
-            hit.normal = side * glm::vec3(toLocal[0][best.axis], toLocal[1][best.axis],
-                                          toLocal[2][best.axis]);
-        }
-    }
-    return hit;
 }
 
 BoxIndex::Stats BoxIndex::stats() const {

@@ -11,6 +11,7 @@
 #include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/physics/BoxLattice.h"
 #include "engine/physics/OrientedBox.h"
 
 namespace engine {
@@ -30,7 +31,8 @@ struct BoxHit {
 /// A uniform grid lists each box in every cell its bounds touch. Cells are as large as the
 /// median box; along an axis where the boxes sit on a regular lattice with gaps (the tiles of
 /// a board), a cell is one lattice step with its walls in the gaps, so each tile is listed
-/// once. The cell count is capped at about twice the box count. A ray walks the cells it
+/// once. The lattice is the one its owner gave (setLattice) when the boxes fit it, else the
+/// one guessed from a sample of the boxes. The cell count is capped at about twice the box count. A ray walks the cells it
 /// crosses from its entry into the grid (3-D DDA, Amanatides-Woo) and stops at the first cell
 /// whose far side lies beyond the nearest hit so far: its cost depends on the cells it
 /// crosses, not on how many boxes there are. Boxes that span very many cells are kept aside
@@ -84,6 +86,12 @@ public:
     /// Forgets the grid, keeping every box, and schedules a rebuild: boxes removed before it
     /// runs touch no cells (a scene torn down empties a board's index at the cost of its slots).
     void dropGrid();
+    /// The lattice the boxes sit on, used by the next rebuilds along the axes where most boxes
+    /// fit it (a rebuild is scheduled when the index holds boxes); the other axes are guessed.
+    void setLattice(const BoxLattice& lattice);
+    /// Back to guessing the lattice from the boxes at the next rebuild.
+    void clearLattice();
+    const std::optional<BoxLattice>& lattice() const { return lattice_; }
 
 private:
     enum class Where : std::uint8_t { Free, Invalid, Pending, Grid, Oversize };
@@ -125,6 +133,14 @@ private:
     /// pool_ of its list: count, room, then the slots. A board's cells hold one tile each.
     static constexpr std::uint32_t kEmptyCell = 0xffffffffu;
     static constexpr std::uint32_t kListBit = 0x80000000u;
+    /// Boxes touching more cells than this are tested on every ray instead of being listed.
+    static constexpr std::uint64_t kOversizeCells = 512;
+    /// Bounds are widened by this fraction of a cell when listing, so that a box ending exactly
+    /// on a cell wall is listed on both sides and the walk's early stop stays exact.
+    static constexpr float kListingPad = 1e-3f;
+    static std::uint64_t cellProduct(const glm::ivec3& d) {
+        return static_cast<std::uint64_t>(d.x) * static_cast<std::uint64_t>(d.y) * static_cast<std::uint64_t>(d.z);
+    }
 
     const Form& form(const Entry& e) const { return forms_[e.form]; }
     std::uint32_t alignedForm(const glm::vec3& half);
@@ -140,6 +156,9 @@ private:
     void place(std::uint32_t slot);
     /// Lists the box with those tested on every ray (it spans too many cells).
     void keepOversize(std::uint32_t slot);
+    /// The cells the box goes in (lo..hi), marking it as in the grid; false when it spans too
+    /// many and is kept with the oversize boxes instead.
+    bool gridCells(std::uint32_t slot, glm::ivec3& lo, glm::ivec3& hi);
     /// Empties the grid's cells, lists and oversize boxes (the boxes' slots stay).
     void clearGrid();
     void unplace(std::uint32_t slot);
@@ -178,11 +197,20 @@ private:
     /// cell wall: in a gap between boxes, or where neighbours touch (`abutting`).
     bool findLattice(const std::vector<std::uint32_t>& live, int axis, std::vector<float>& scratch, float& pitch,
                      float& wall, bool& abutting) const;
+    /// Whether nine boxes in ten fit between two walls of the lattice along the axis.
+    bool fitsLattice(const std::vector<std::uint32_t>& live, int axis, float pitch, float wall, bool abutting) const;
     /// Tests the boxes listed in one cell, and along abutting axes those of its neighbours too.
     template <int Moving>
     void testCell(const glm::ivec3& cell, const RayState& ray, Best& best) const;
     std::uint32_t cellIndex(int x, int y, int z) const {
         return static_cast<std::uint32_t>(x + dims_.x * (y + dims_.y * z));
+    }
+    /// Calls `fn` with the index of every cell from lo to hi (inclusive).
+    template <class Fn>
+    void forCells(const glm::ivec3& lo, const glm::ivec3& hi, Fn&& fn) const {
+        for (int z = lo.z; z <= hi.z; ++z)
+            for (int y = lo.y; y <= hi.y; ++y)
+                for (int x = lo.x; x <= hi.x; ++x) fn(cellIndex(x, y, z));
     }
 
     void offer(const Entry& e, float t, int axis, const glm::vec3& localDir, Best& best) const;
@@ -226,6 +254,7 @@ private:
     bool rebuildPending_ = false;
     BuildJob job_;
     bool growBounds_ = false;
+    std::optional<BoxLattice> lattice_;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 
 namespace engine {
@@ -20,6 +21,13 @@ std::uint32_t PhysicsWorld::allocId(BoxCollider& collider) {
     movedFlags_[id] = false;
     stages_[id] = kLive;
     return id;
+}
+
+void PhysicsWorld::setLattice(const BoxLattice& lattice) {
+    // A scene not woken yet stages its colliders (see stage); a live one adds them.
+    Engine* engine = Engine::tryCurrent();
+    const bool loading = engine && !engine->creationScene().awake();
+    (loading ? staged_ : index_).setLattice(lattice);
 }
 
 std::uint32_t PhysicsWorld::add(BoxCollider& collider) {
@@ -88,6 +96,7 @@ void PhysicsWorld::commitStaged() {
     if (index_.size() == 0) {
         std::swap(index_, staged_);
     } else {
+        if (staged_.lattice()) index_.setLattice(*staged_.lattice());
         for (const std::uint32_t id : joined) index_.insert(id, colliders_[id]->worldBox());
     }
     staged_.clear();

@@ -42,7 +42,15 @@ public:
     BoxIndex::Stats stats() const { return index_.stats(); }
     /// The old scene's colliders are about to leave: the index drops its grid, so that they
     /// go without touching its cells, and is rebuilt from what stays at the next ray.
-    void onSceneClearing() override { index_.dropGrid(); }
+    void onSceneClearing() override {
+        index_.dropGrid();
+        index_.clearLattice();
+    }
+    /// The lattice the colliders being made sit on (a board's tiles), told by their maker: the
+    /// index lays its grid on it instead of guessing it. It goes to the index that the colliders
+    /// of the scene being built join (a loading scene's, or the live one), and is forgotten
+    /// when the scene that set it is cleared.
+    void setLattice(const BoxLattice& lattice);
 
 private:
     friend class BoxCollider;

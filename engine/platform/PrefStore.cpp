@@ -298,7 +298,7 @@ PrefStore::Attempt PrefStore::attemptOpen() {
     return {};
 }
 
-void PrefStore::merge(ValueMap loaded) {
+void PrefStore::merge(ValueMap loaded) { // NOLINT(performance-unnecessary-value-param): its values are moved out
     // Changes made while the file could not be read win over what it holds.
     if (!clearAll_) {
         for (auto& [key, value] : loaded)

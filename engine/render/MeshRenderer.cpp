@@ -39,7 +39,7 @@ void MeshRenderer::Held<T>::release(Held* h) {
 template struct MeshRenderer::Held<MeshPtr::element_type>;
 template struct MeshRenderer::Held<MaterialPtr::element_type>;
 
-MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material)
+MeshRenderer::MeshRenderer(const MeshPtr& mesh, const MaterialPtr& material)
     : mesh_(Held<MeshPtr::element_type>::acquire(mesh)), material_(Held<MaterialPtr::element_type>::acquire(material)) {
     setStartless();
 }
@@ -56,14 +56,14 @@ MeshRenderer::~MeshRenderer() {
     Held<MaterialPtr::element_type>::release(material_);
 }
 
-void MeshRenderer::setMesh(MeshPtr mesh) {
+void MeshRenderer::setMesh(const MeshPtr& mesh) {
     if (mesh == this->mesh()) return;
     Held<MeshPtr::element_type>* old = std::exchange(mesh_, Held<MeshPtr::element_type>::acquire(mesh));
     changed();
     Held<MeshPtr::element_type>::release(old);
 }
 
-void MeshRenderer::setSharedMaterial(MaterialPtr material) {
+void MeshRenderer::setSharedMaterial(const MaterialPtr& material) {
     ownsMaterial_ = false;
     if (material == sharedMaterial()) return;
     // The old one is let go once the renderer has moved off it.

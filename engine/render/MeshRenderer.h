@@ -24,24 +24,24 @@ class MeshRenderer : public EnableableComponent {
 public:
     MeshRenderer() { setStartless(); }
     /// Draws `mesh` with `material` (shared).
-    MeshRenderer(MeshPtr mesh, MaterialPtr material);
+    MeshRenderer(const MeshPtr& mesh, const MaterialPtr& material);
     /// A copy draws the same mesh with the same (shared) material.
     MeshRenderer(const MeshRenderer& other);
     ~MeshRenderer() override;
 
     /// The mesh drawn (null draws nothing).
     const MeshPtr& mesh() const { return mesh_ ? mesh_->ptr : Held<MeshPtr::element_type>::none; }
-    void setMesh(MeshPtr mesh);
+    void setMesh(const MeshPtr& mesh);
 
     /// The material as assigned, possibly shared with other renderers.
     const MaterialPtr& sharedMaterial() const { return material_ ? material_->ptr : Held<MaterialPtr::element_type>::none; }
-    void setSharedMaterial(MaterialPtr material);
+    void setSharedMaterial(const MaterialPtr& material);
     /// This renderer's own material: on first use a copy of the shared one, named after it
     /// with " (Instance)" appended; changing it changes this renderer only. Null when no
     /// material is assigned.
     const MaterialPtr& material();
     /// Assigns a material (shared, like setSharedMaterial).
-    void setMaterial(MaterialPtr material) { setSharedMaterial(std::move(material)); }
+    void setMaterial(const MaterialPtr& material) { setSharedMaterial(material); }
 
     // A disabled renderer draws nothing (setEnabled).
 

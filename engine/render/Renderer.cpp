@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 #include <glm/geometric.hpp>
 
 #include "engine/core/Engine.h"
@@ -11,6 +13,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture.h"
 
 namespace engine {
 
@@ -560,9 +563,15 @@ struct Digest {
         const auto* b = static_cast<const unsigned char*>(p);
         for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     }
+    /// A pointer is hashed by its address: which object, not what it holds.
     template <class T>
     void add(const T& v) {
-        bytes(&v, sizeof v);
+        if constexpr (std::is_pointer_v<T>) {
+            const auto address = reinterpret_cast<std::uintptr_t>(v);
+            bytes(&address, sizeof address);
+        } else {
+            bytes(&v, sizeof v);
+        }
     }
 };
 

@@ -4,9 +4,9 @@
 #include <glm/vec4.hpp>
 #include <vector>
 
-#include "engine/render/Texture.h"
-
 namespace engine {
+
+class Texture;
 
 /// One vertex of 2-D (screen-space) drawing. Positions are window pixels with the origin at
 /// the bottom-left corner and y upward; colour is straight (not premultiplied) RGBA.

@@ -26,7 +26,8 @@ public:
     }
     LifeRef(const LifeRef& o) : LifeRef(o.t_) {}
     LifeRef(LifeRef&& o) noexcept : t_(std::exchange(o.t_, nullptr)) {}
-    LifeRef& operator=(const LifeRef& o) {
+    // Safe on itself: the new holder is counted before the old one lets go.
+    LifeRef& operator=(const LifeRef& o) { // NOLINT(bugprone-unhandled-self-assignment)
         if (o.t_) ++o.t_->holders;
         reset();
         t_ = o.t_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <coroutine>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -14,6 +15,9 @@ namespace detail {
 void* allocateTaskFrame(std::size_t size);
 void freeTaskFrame(void* frame, std::size_t size) noexcept;
 } // namespace detail
+
+/// A started task or delayed call in its scheduler (0: none).
+using TaskId = std::uint64_t;
 
 /// Work that spans frames: a C++20 coroutine started by a component (Component::startTask)
 /// and owned by it. Inside, `co_await seconds(t)`, `co_await nextFrame()`,

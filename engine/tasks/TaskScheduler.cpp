@@ -128,7 +128,7 @@ void TaskScheduler::setClock(double now, uint64_t frame) {
 }
 
 TaskScheduler::TaskId TaskScheduler::start(const void* owner, LifeRef ownerLife, Task task,
-                                           std::string label) {
+                                           const std::string& label) {
     return start(owner, std::move(ownerLife), std::move(task), std::string_view(label), std::string_view());
 }
 

@@ -15,7 +15,7 @@ namespace engine {
 /// address and its liveness flag, and dies with it; hiding the owner does not stop them.
 class TaskScheduler {
 public:
-    using TaskId = uint64_t;
+    using TaskId = engine::TaskId;
     /// Where the scheduler reports a task that failed (the engine hands in its log).
     using ErrorReporter = void (*)(const std::string& message);
 
@@ -29,7 +29,7 @@ public:
 
     /// Takes the task and runs it at once up to its first wait. Returns 0 when it finished
     /// (or failed) within that first step.
-    TaskId start(const void* owner, LifeRef ownerLife, Task task, std::string label = {});
+    TaskId start(const void* owner, LifeRef ownerLife, Task task, const std::string& label = {});
     /// As start(), labelled "objectName.typeName" (or typeName alone without an object name).
     TaskId start(const void* owner, LifeRef ownerLife, Task task, std::string_view objectName,
                  std::string_view typeName);

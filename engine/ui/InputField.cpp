@@ -26,7 +26,7 @@ InputField::InputField(const InputField& other)
       caretImage_(other.caretImage_),
       underline_(other.underline_) {}
 
-std::u32string InputField::filter(std::u32string in) const {
+std::u32string InputField::filter(const std::u32string& in) const {
     std::u32string out;
     for (char32_t c : in) {
         if (c == U'\r') continue;
@@ -44,7 +44,7 @@ std::u32string InputField::filter(std::u32string in) const {
     return out;
 }
 
-void InputField::setTextWithoutNotify(std::string text) {
+void InputField::setTextWithoutNotify(const std::string& text) {
     std::u32string cps = filter(Utf8::decode(text));
     value_ = Utf8::encode(cps);
     caret_ = std::min(caret_, static_cast<int>(cps.size()));
@@ -52,9 +52,9 @@ void InputField::setTextWithoutNotify(std::string text) {
     refresh();
 }
 
-void InputField::setText(std::string text) {
+void InputField::setText(const std::string& text) {
     std::string before = value_;
-    setTextWithoutNotify(std::move(text));
+    setTextWithoutNotify(text);
     if (value_ != before) onValueChanged.invoke(this, value_);
 }
 
@@ -70,7 +70,7 @@ void InputField::setPlaceholder(Graphic* placeholder) {
 }
 
 void InputField::edit(std::u32string next, int caret) {
-    next = filter(std::move(next));
+    next = filter(next);
     std::string utf8 = Utf8::encode(next);
     caret_ = std::clamp(caret, 0, static_cast<int>(next.size()));
     blink_ = 0;

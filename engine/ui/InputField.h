@@ -27,8 +27,8 @@ public:
     /// The text typed so far (without an unfinished composition).
     const std::string& text() const { return value_; }
     /// Replaces the text (filtered and cut to the limit); notifies when it changed.
-    void setText(std::string text);
-    void setTextWithoutNotify(std::string text);
+    void setText(const std::string& text);
+    void setTextWithoutNotify(const std::string& text);
     /// Most characters (code points) it takes; 0: no limit.
     void setCharacterLimit(int limit) { limit_ = limit < 0 ? 0 : limit; }
     void setLineType(LineType t) { lineType_ = t; }
@@ -66,7 +66,7 @@ protected:
     void onDisable() override;
 
 private:
-    std::u32string filter(std::u32string in) const;
+    std::u32string filter(const std::u32string& in) const;
     void insert(const std::string& utf8);
     void edit(std::u32string next, int caret);
     void refresh();

@@ -21,8 +21,10 @@ RectTransform::RectTransform(const RectTransform& other)
       hasWritten_(other.hasWritten_) {}
 
 RectTransform* RectTransform::of(const GameObject& obj) {
-    for (const auto& c : obj.components())
-        if (typeid(*c) == typeid(RectTransform) && !c->destroyQueued()) return static_cast<RectTransform*>(c.get());
+    for (const auto& c : obj.components()) {
+        const Component& component = *c;
+        if (typeid(component) == typeid(RectTransform) && !c->destroyQueued()) return static_cast<RectTransform*>(c.get());
+    }
     return nullptr;
 }
 

@@ -83,7 +83,6 @@ private:
     std::string text_;
     TextSettings settings_;
     std::optional<TextLayout> layout_;
-    uint64_t laidOutVersion_ = 0;
     float rasterScale_ = 0;
 };
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -47,7 +47,7 @@ public:
         auto run = listeners_;
         for (auto& listener : run) {
             auto& fn = listener.second;  // a plain reference: clang 14 cannot capture structured bindings
-            if (fn) Engine::guarded(owner, "event listener", [&] { fn(args...); });
+            if (fn) guarded(owner, "event listener", [&] { fn(args...); });
         }
     }
 

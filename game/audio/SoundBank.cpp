@@ -36,21 +36,21 @@ std::shared_ptr<const engine::AudioClip> finish(const SynthBuffer& buffer, std::
 } // namespace
 
 std::vector<std::shared_ptr<const engine::AudioClip>> SoundBank::synthesise() {
-    const int rate = kSampleRate;
+    constexpr int rate = kSampleRate;
     std::vector<engine::AudioClip::Make> makes;
     makes.reserve(8 + ClickSets::names().size() * ClickSets::kVariants);
     auto add = [&makes](engine::AudioClip::Make make) { makes.push_back(std::move(make)); };
     add([] { return finish(MusicLoop::render(kMusicRate), "bgmusic", kMusicPeak); });
-    add([rate] { return finish(InterfaceSounds::gemClick(rate), "click", kClickPeak, kEffectLoudness); });
-    add([rate] { return finish(InterfaceSounds::button(rate), "click2", kEffectPeak, kEffectLoudness); });
-    add([rate] { return finish(InterfaceSounds::close(rate), "close", kEffectPeak, kEffectLoudness); });
-    add([rate] { return finish(InterfaceSounds::fanfare(rate), "win", kEffectPeak, kEffectLoudness); });
-    add([rate] { return finish(InterfaceSounds::chime(rate), "win1", kEffectPeak, kEffectLoudness); });
-    add([rate] { return finish(InterfaceSounds::coin(rate), "dian", kEffectPeak, kEffectLoudness); });
-    add([rate] { return finish(InterfaceSounds::celebration(rate), "celebrate", kEffectPeak, kEffectLoudness); });
+    add([] { return finish(InterfaceSounds::gemClick(rate), "click", kClickPeak, kEffectLoudness); });
+    add([] { return finish(InterfaceSounds::button(rate), "click2", kEffectPeak, kEffectLoudness); });
+    add([] { return finish(InterfaceSounds::close(rate), "close", kEffectPeak, kEffectLoudness); });
+    add([] { return finish(InterfaceSounds::fanfare(rate), "win", kEffectPeak, kEffectLoudness); });
+    add([] { return finish(InterfaceSounds::chime(rate), "win1", kEffectPeak, kEffectLoudness); });
+    add([] { return finish(InterfaceSounds::coin(rate), "dian", kEffectPeak, kEffectLoudness); });
+    add([] { return finish(InterfaceSounds::celebration(rate), "celebrate", kEffectPeak, kEffectLoudness); });
     for (std::string_view set : ClickSets::names())
         for (int n = 1; n <= ClickSets::kVariants; ++n)
-            add([set, n, rate] {
+            add([set, n] {
                 return finish(ClickSets::render(set, n, rate), std::string(set) + "_" + std::to_string(n), kEffectPeak,
                               kEffectLoudness);
             });

@@ -18,4 +18,11 @@ float BoardGrid::centreX(int column) const { return minX() + (static_cast<float>
 
 float BoardGrid::centreZ(int row) const { return maxZ() - (static_cast<float>(row) + 0.5f) * pitch_; }
 
+engine::BoxLattice BoardGrid::lattice() const {
+    engine::BoxLattice lattice;
+    lattice.axes[0] = {true, pitch_, minX(), true};
+    lattice.axes[2] = {true, pitch_, minZ(), true};
+    return lattice;
+}
+
 } // namespace game

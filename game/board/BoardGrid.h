@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/physics/BoxLattice.h"
 
 namespace game {
 
@@ -28,6 +29,8 @@ public:
     float maxX() const { return centreX_ + columns_ * pitch_ * 0.5f; }
     float minZ() const { return centreZ_ - rows_ * pitch_ * 0.5f; }
     float maxZ() const { return centreZ_ + rows_ * pitch_ * 0.5f; }
+    /// The cells as the ray index sees the tiles' colliders, which fill them edge to edge.
+    engine::BoxLattice lattice() const;
 
 private:
     int columns_;

@@ -9,8 +9,9 @@
 namespace game {
 
 void PaletteKeys::update() {
+    static constexpr int kKeys[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '[', ']'};
     int key = 0;
-    for (int k : {'1', '2', '3', '4', '5', '6', '7', '8', '9', '[', ']'})
+    for (const int k : kKeys)
         if (engine::Input::keyDown(k)) key = k;
     if (key == 0) return;
     engine::GameObject* container = engine::find("container");

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/core/Scene.h"
 #include "game/audio/AudioManager.h"
 #include "game/levels/ImportCard.h"
 #include "game/theme/CardColours.h"

@@ -133,7 +133,7 @@ fs::path PicturesFolder::writeNew(const fs::path& folder, const std::string& bas
         return fail("cannot write " + temp, code);
     }
     for (int n = 1; n < 10000; ++n) {
-        const fs::path path = folder / (n == 1 ? base + ".png" : base + " (" + std::to_string(n) + ").png");
+        fs::path path = folder / (n == 1 ? base + ".png" : base + " (" + std::to_string(n) + ").png");
         if (::link(temp.c_str(), path.c_str()) == 0) {
             dropTemp();
             if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -220,6 +222,8 @@ engine::SceneBuild buildBoard(std::string boardName, const Picture& picture, std
                                               glm::vec3(grid.centreX(0), 0.0f, grid.centreZ(0)),
                                               glm::vec3(grid.centreX(1) - grid.centreX(0), 0.0f, 0.0f),
                                               glm::vec3(0.0f, 0.0f, grid.centreZ(1) - grid.centreZ(0)));
+    // The ray index lays its grid on the board's cells rather than guessing them from the tiles.
+    engine::Engine::current().service<engine::PhysicsWorld>().setLattice(grid.lattice());
     GameObject* numbered = GameObject::create("tiles", &colors->transform());
     GameObject* background = GameObject::create("background", &colors->transform());
     co_yield 0.03f;

@@ -38,7 +38,7 @@ void Dialog_YinSi::start() {
     engine::onClickCall(quitBtn, this, &Dialog_YinSi::quit);
     engine::onClickCall(closeBtn, this, &Dialog_YinSi::close);
     if (LinkImageText* text = linkImageText.get())
-        text->onHrefClick().addListener([self](std::string link) {
+        text->onHrefClick().addListener([self](const std::string& link) {
             if (Dialog_YinSi* d = self.get()) d->showMessageDialog(link);
         });
 }

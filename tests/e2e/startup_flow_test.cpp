@@ -76,7 +76,7 @@ protected:
     /// Runs the game from a fresh data folder named `run` with the script, a dump and a
     /// screenshot after `frames` frames.
     e2e::AppRun play(const std::string& run, const std::string& script, int frames,
-                     std::map<std::string, std::optional<std::string>> extraEnv = {}) {
+                     const std::map<std::string, std::optional<std::string>>& extraEnv = {}) {
         fs::path data = dir_ / run;
         fs::remove_all(data);
         fs::create_directories(data);

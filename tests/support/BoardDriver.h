@@ -16,6 +16,8 @@
 #include "engine/platform/Prefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/InputState.h"
 #include "game/board/BoardCamera.h"
 
 namespace testing_board {
@@ -23,7 +25,7 @@ namespace testing_board {
 class BoardDriver {
 public:
     /// Loads `scene` (registered already) in a window of that size.
-    BoardDriver(const std::string& scene, glm::ivec2 window) : window_(window) {
+    BoardDriver(const std::string& scene, glm::ivec2 window) {
         engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
         engine::Renderer::current().setScreenSize(window, window);
         run.input().setScreenSize(glm::vec2(window));
@@ -128,7 +130,6 @@ private:
     void record(const char* what, glm::ivec2 p) {
         script_ << run.engine().frameCount() + 1 << ' ' << what << ' ' << p.x << ' ' << p.y << '\n';
     }
-    glm::ivec2 window_;
     glm::ivec2 pointer_{0};
     std::ostringstream script_;
 };

@@ -45,7 +45,7 @@ bool MonkeyRun::leaving() const {
     return (host && host->exitAsked) || (game_.running() && game_.runner().engine().quitRequested());
 }
 
-bool MonkeyRun::fail(const char* invariant, std::string why) {
+bool MonkeyRun::fail(const char* invariant, const std::string& why) {
     if (limits_.waived.count(invariant)) {
         // Known and waived: counted, the first one told, and the run goes on.
         if (waived_[invariant]++ == 0) std::printf("  waived %s: %s\n", invariant, why.c_str());

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "MonkeyGame.h"
 #include "engine/core/GameObject.h"
@@ -42,7 +43,7 @@ public:
         "locked-level auto-fill-paid consent-first pen-on-board";
 
     /// `game` has started.
-    MonkeyRun(MonkeyGame& game, Limits limits) : game_(game), limits_(limits), consentAtStart_(agreed()) {}
+    MonkeyRun(MonkeyGame& game, Limits limits) : game_(game), limits_(std::move(limits)), consentAtStart_(agreed()) {}
 
     /// Feeds one event (not Check) before the next frame.
     void apply(const MonkeyScript::Event& e);
@@ -67,7 +68,7 @@ public:
 
 private:
     /// Reports a broken invariant; false when the run stops there (it is not waived).
-    bool fail(const char* invariant, std::string why);
+    bool fail(const char* invariant, const std::string& why);
     /// A board may open only when its level is open.
     bool arrived(const std::string& scene);
     /// Follows auto-fill runs: one left before its end must not keep its gems for free.

@@ -10,7 +10,7 @@ Replay::Outcome Replay::play(const MonkeyScript& script, const std::filesystem::
     game.echoLog = verbose;
     game.wipe();
     game.start();
-    MonkeyRun run(game, limits);
+    MonkeyRun run(game, std::move(limits));
     Outcome out;
     int step = 1;
     bool ok = true;

@@ -67,7 +67,7 @@ std::string Shrinker::kind(const std::string& broken) {
     return out;
 }
 
-MonkeyScript Shrinker::shrink(const MonkeyScript& script, const std::filesystem::path& data, MonkeyRun::Limits limits,
+MonkeyScript Shrinker::shrink(const MonkeyScript& script, const std::filesystem::path& data, const MonkeyRun::Limits& limits,
                               const std::function<void(const std::string&)>& note) {
     const Replay::Outcome first = Replay::play(script, data, limits);
     if (first.held) {

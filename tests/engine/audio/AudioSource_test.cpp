@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/app/HeadlessRunner.h"
+#include "engine/core/Engine.h"
 #include "AudioTestClips.h"
 
 using namespace engine;

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/app/HeadlessRunner.h"
+#include "engine/core/Ref.h"
 
 using engine::GameObject;
 using engine::HeadlessRunner;

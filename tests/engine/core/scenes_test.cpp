@@ -6,6 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/app/HeadlessRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
 
 using engine::GameObject;
 using engine::HeadlessRunner;

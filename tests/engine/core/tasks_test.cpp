@@ -7,6 +7,9 @@
 #include "engine/core/World.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/tasks/Task.h"
+#include "engine/core/Engine.h"
+#include "engine/tasks/TaskScheduler.h"
+#include "engine/core/Behaviour.h"
 
 using engine::GameObject;
 using engine::HeadlessRunner;

@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -27,9 +30,10 @@ inline int refusedPort() {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = 0;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        throw std::runtime_error(std::string("no loopback port to refuse: ") + std::strerror(errno));
     ::close(fd);  // bound but never listening, and now closed: refused
     return ntohs(a.sin_port);
 }
@@ -37,7 +41,7 @@ inline int refusedPort() {
 /// A cpp-httplib server for well-formed answers.
 class HttpServer {
 public:
-    explicit HttpServer(std::function<void(httplib::Server&)> routes, std::chrono::seconds lifetime = std::chrono::seconds(30)) {
+    explicit HttpServer(const std::function<void(httplib::Server&)>& routes, std::chrono::seconds lifetime = std::chrono::seconds(30)) {
         routes(server_);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -76,10 +80,10 @@ public:
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(listen_, 8);
         socklen_t len = sizeof a;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 8) != 0 ||
+            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            throw std::runtime_error(std::string("the loopback server cannot listen: ") + std::strerror(errno));
         port_ = ntohs(a.sin_port);
         thread_ = std::thread([this] { run(); });
         watchdog_ = std::thread([this, lifetime] {

@@ -13,6 +13,7 @@
 #include "engine/platform/Http.h"
 #include "engine/platform/Json.h"
 #include "engine/tasks/Task.h"
+#include "engine/core/Engine.h"
 #include "tests/engine/net/LoopbackServers.h"
 
 using engine::GameObject;

@@ -283,6 +283,67 @@ TEST(BoxIndex, AWideBoardOfSmallTouchingTilesTakesOneCellATile) {
     EXPECT_EQ(index.stats().entries, index.size());
 }
 
+TEST(BoxIndex, ALatticeItIsGivenLaysTheGridWhenTheBoxesFitIt) {
+    // Rows of touching 1 × 0.2 × 1 tiles from x = 0. Three tiles are too few to guess a lattice
+    // from: only the one given keeps them one cell each. A lattice the boxes do not fit (another
+    // step, or walls through the tiles) is set aside for the guess.
+    const auto touching = [](float pitch, float wall) {
+        engine::BoxLattice l;
+        l.axes[0] = {true, pitch, wall, true};
+        l.axes[2] = {true, pitch, wall, true};
+        return l;
+    };
+    const struct {
+        const char* name;
+        int side;
+        std::optional<engine::BoxLattice> given;
+        bool oneEntryPerTile;
+    } cases[] = {
+        {"three tiles, guessed", 3, std::nullopt, false},
+        {"three tiles, given", 3, touching(1.0f, 0.0f), true},
+        {"three tiles, given walls through the tiles", 3, touching(1.0f, 0.5f), false},
+        {"a board, given another step", 40, touching(1.3f, 0.0f), true},
+        {"a board, given", 40, touching(1.0f, 0.0f), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxIndex index;
+        Reference ref;
+        if (c.given) index.setLattice(*c.given);
+        BoxIndex::Id id = 0;
+        for (int z = 0; z < (c.side == 3 ? 1 : c.side); ++z)
+            for (int x = 0; x < c.side; ++x, ++id) {
+                OrientedBox b;
+                b.center = {float(x) + 0.5f, 0.1f, float(z) + 0.5f};
+                b.halfExtents = {0.5f, 0.1f, 0.5f};
+                index.insert(id, b);
+                ref.set(id, b);
+            }
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> over(-1.0f, float(c.side) + 1.0f);
+        for (int i = 0; i < 400; ++i) {
+            // Every other ray straight down a seam.
+            const float x = i % 2 ? std::round(over(rng)) : over(rng);
+            expectSameHit(index, ref, Ray{{x, 5.0f, over(rng)}, {0.0f, -1.0f, 0.0f}, 10.0f});
+            expectSameHit(index, ref, Ray{{x, 3.0f, over(rng)}, {over(rng) - x, -2.0f, 0.3f}, kInf});
+            if (testing::Test::HasFatalFailure()) break;
+        }
+        EXPECT_EQ(index.stats().entries == index.size(), c.oneEntryPerTile) << index.stats().entries;
+    }
+    // Given after the boxes came, the lattice takes effect at once; cleared, it is guessed again.
+    BoxIndex index;
+    for (BoxIndex::Id x = 0; x < 3; ++x) index.insert(x, OrientedBox{{float(x) + 0.5f, 0.1f, 0.5f}, {0.5f, 0.1f, 0.5f}});
+    index.build();
+    EXPECT_GT(index.stats().entries, 3u);
+    index.setLattice(touching(1.0f, 0.0f));
+    index.build();
+    EXPECT_EQ(index.stats().entries, 3u);
+    index.clearLattice();
+    index.dropGrid();
+    index.build();
+    EXPECT_GT(index.stats().entries, 3u);
+}
+
 TEST(BoxIndex, RayDownAGapOrTooShortMisses) {
     BoxIndex index;
     for (BoxIndex::Id id = 0; id < 100; ++id) {

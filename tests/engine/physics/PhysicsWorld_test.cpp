@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/app/HeadlessRunner.h"
+#include "engine/core/Behaviour.h"
 
 namespace {
 
@@ -414,6 +416,52 @@ TEST_F(PhysicsWorldTest, ABackgroundLoadsCollidersAreHitOnlyOnceTheirSceneWakes)
         EXPECT_EQ(under(70.0f, 0.0f), "new");
         first->setActive(false);
         EXPECT_EQ(under(70.0f, 0.0f), "");
+    }
+}
+
+namespace {
+
+/// Three touching tiles in a row: too few for the index to guess their lattice.
+void threeTiles() {
+    for (int x = 0; x < 3; ++x) {
+        GameObject* o = GameObject::create("row");
+        o->transform().setLocalPosition({static_cast<float>(x) + 0.5f, 0.0f, 0.5f});
+        o->addComponent<BoxCollider>()->setSize({1.0f, 0.2f, 1.0f});
+    }
+}
+
+engine::BoxLattice unitCells() {
+    engine::BoxLattice l;
+    l.axes[0] = {true, 1.0f, 0.0f, true};
+    l.axes[2] = {true, 1.0f, 0.0f, true};
+    return l;
+}
+
+} // namespace
+
+// The lattice a scene's maker tells goes with that scene's colliders, loaded in the background
+// or at once, and goes when the scene does.
+TEST_F(PhysicsWorldTest, AScenesLatticeLaysOutItsCollidersUntilTheSceneGoes) {
+    engine::SceneManager::registerSimpleScene("told", [](engine::Scene&) {
+        engine::Engine::current().service<engine::PhysicsWorld>().setLattice(unitCells());
+        threeTiles();
+    });
+    engine::SceneManager::registerSimpleScene("untold", [](engine::Scene&) { threeTiles(); });
+    engine::PhysicsWorld& world = run.engine().service<engine::PhysicsWorld>();
+    for (const bool background : {true, false}) {
+        SCOPED_TRACE(background ? "loaded in the background" : "loaded at once");
+        if (background) {
+            auto load = engine::SceneManager::loadSceneAsync("told");
+            ASSERT_TRUE(load);
+            ASSERT_TRUE(run.runUntil([&] { return load->isDone(); }, 20));
+        } else {
+            ASSERT_TRUE(run.loadScene("told"));
+        }
+        EXPECT_EQ(under(2.5f, 0.5f), "row");
+        EXPECT_EQ(world.stats().entries, 3u) << "one cell a tile";
+        ASSERT_TRUE(run.loadScene("untold"));
+        EXPECT_EQ(under(2.5f, 0.5f), "row");
+        EXPECT_GT(world.stats().entries, 3u) << "the lattice went with its scene";
     }
 }
 

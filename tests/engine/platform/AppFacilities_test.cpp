@@ -16,6 +16,7 @@
 #include "engine/platform/AppFacilities.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
+#include "engine/core/Engine.h"
 
 using engine::AppFacilities;
 

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/HostCallbackQueue.h"
 #include "engine/platform/RecordingHost.h"
+#include "engine/core/Engine.h"
 
 using engine::HostCallbackQueue;
 

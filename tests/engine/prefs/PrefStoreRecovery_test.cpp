@@ -178,7 +178,7 @@ TEST(PrefStore, SecondDamageInTheSameSecondKeepsTheFirstCopy) {
 // The process is started before the test opens any connection, so it shares no SQLite state.
 class LockHolder {
 public:
-    explicit LockHolder(fs::path file) {
+    explicit LockHolder(const fs::path& file) {
         if (pipe(toChild_) != 0 || pipe(fromChild_) != 0) ADD_FAILURE() << "pipe failed";
         pid_ = prefs_test::forkChild([this, file] {
             close(toChild_[1]);

@@ -18,6 +18,7 @@
 #include "engine/render/GridTexture.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/core/Scene.h"
 
 using namespace engine;
 
@@ -59,7 +60,7 @@ protected:
     }
     const uint8_t* pixel(const std::vector<uint8_t>& img, int x, int y) { return img.data() + (y * kW + x) * 4; }
 
-    void board(int side, MaterialPtr tile, MaterialPtr gem) {
+    void board(int side, const MaterialPtr& tile, const MaterialPtr& gem) {
         for (int i = 0; i < side * side; ++i) {
             GameObject* t = GameObject::create("tile");
             float s = 8.0f / side;

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GridTexture.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/core/Engine.h"
 
 using namespace engine;
 using Layer = GridTexture::Layer;

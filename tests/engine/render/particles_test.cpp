@@ -5,6 +5,7 @@
 #include "engine/app/HeadlessRunner.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/core/Engine.h"
 
 using namespace engine;
 

@@ -11,6 +11,7 @@
 #include "engine/ui/ObjectPool.h"
 #include "engine/ui/PropertyAnimator.h"
 #include "engine/ui/Tween.h"
+#include "engine/core/Engine.h"
 
 using namespace engine;
 

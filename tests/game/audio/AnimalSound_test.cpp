@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/core/Engine.h"
 #include "game/levels/AnimalSound.h"
 #include "game/audio/AudioManager.h"
 #include "game/scenes/SceneTable.h"

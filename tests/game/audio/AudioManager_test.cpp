@@ -16,6 +16,7 @@
 #include "engine/app/HeadlessRunner.h"
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
+#include "engine/core/Engine.h"
 #include "game/audio/AudioManager.h"
 
 using namespace engine;

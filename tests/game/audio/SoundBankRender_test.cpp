@@ -16,6 +16,7 @@
 #include "engine/audio/WavWriter.h"
 #include "engine/core/GameObject.h"
 #include "engine/app/HeadlessRunner.h"
+#include "engine/core/Engine.h"
 #include "game/audio/ClickSets.h"
 #include "game/audio/SoundBank.h"
 

@@ -8,6 +8,7 @@
 #include "engine/platform/PrefStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/GridTexture.h"
+#include "engine/core/Scene.h"
 #include "game/scenes/SceneTable.h"
 #include "game/board/namer.h"
 #include "game/board/raycastingtoboard.h"

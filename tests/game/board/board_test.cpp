@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Scene.h"
 #include "game/board/BoardGrid.h"
 #include "game/board/TileNumber.h"
 #include "game/lookup/SceneSearch.h"

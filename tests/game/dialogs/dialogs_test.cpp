@@ -33,6 +33,8 @@
 #include "game/audio/AudioManager.h"
 #include "game/dialogs/Dialog_Feedback.h"
 #include "engine/platform/AppFacilities.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "game/shell/Constant.h"
 #include "game/dialogs/Dialog_Setting.h"
 #include "game/dialogs/Dialog_Share.h"

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/core/Engine.h"
 #include "game/scenes/SceneTable.h"
 #include "game/shell/ShellTestSupport.h"
 #include "game/shell/ChannelForTest.h"

@@ -22,7 +22,7 @@ constexpr const char* kAdsOn = R"({"noadversion":"0.0.1","ad":"true","show_cpu":
 class StartupTest : public front_test::FrontTest {
 protected:
     /// A switch endpoint that answers `body` with `status` and counts its requests.
-    void serve(std::string body, int status = 200) {
+    void serve(const std::string& body, int status = 200) {
         server_.emplace([this, body, status](httplib::Server& s) {
             s.set_keep_alive_max_count(1); // so that the server stops at once
             s.Get("/getVersionCode.html", [this, body, status](const httplib::Request&, httplib::Response& r) {

@@ -175,7 +175,7 @@ protected:
         engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
     }
     fs::path writePng(const std::string& name, const engine::ImageFile& img) {
-        const fs::path path = dir / name;
+        fs::path path = dir / name;
         EXPECT_NE(stbi_write_png(path.c_str(), img.width, img.height, 4, img.rgba.data(), img.width * 4), 0);
         return path;
     }

@@ -23,6 +23,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/RecordingHost.h"
+#include "engine/core/InputState.h"
 #include "game/audio/AudioManager.h"
 #include "game/shell/ChannelForTest.h"
 #include "game/shell/DDO.h"

@@ -6,6 +6,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "game/board/penmovement.h"
 #include "game/state/PrefKeys.h"
 #include "game/levels/UI.h"

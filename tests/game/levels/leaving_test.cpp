@@ -7,6 +7,8 @@
 #include "BoardFixture.h"
 #include "engine/core/Input.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "game/state/PrefKeys.h"
 
 using namespace board_test;

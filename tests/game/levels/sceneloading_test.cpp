@@ -18,6 +18,8 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTheme.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/InputState.h"
 #include "game/lookup/SceneSearch.h"
 #include "game/levels/LevelItem.h"
 #include "game/shell/SceneLoader.h"

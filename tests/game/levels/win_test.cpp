@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Popup.h"
+#include "engine/core/Scene.h"
 #include "game/board/CameraMovement.h"
 #include "game/effects/FinishCelebration.h"
 #include "game/state/PrefKeys.h"

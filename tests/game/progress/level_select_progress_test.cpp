@@ -28,6 +28,9 @@
 #include "game/levels/TileProgress.h"
 
 #include "engine/prefs/PrefsTestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/InputState.h"
+#include "engine/core/Scene.h"
 #include "game/import/ImageMakers.h"
 #include "support/ProgressPainter.h"
 

@@ -20,6 +20,7 @@
 #include "engine/ui/Popup.h"
 #include "engine/ui/PopupOpener.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/core/Scene.h"
 #include "game/scenes/SceneTable.h"
 #include "game/picture/PictureLibrary.h"
 

@@ -6,10 +6,12 @@
 #include <memory>
 #include <stack>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/HeadlessRunner.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MethodTable.h"
@@ -20,6 +22,7 @@
 #include "engine/platform/RecordingHost.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/core/InputState.h"
 #include "game/audio/AudioManager.h"
 #include "game/shell/DDO.h"
 #include "game/shell/EscapeManager.h"
@@ -32,7 +35,7 @@ namespace shell_test {
 class Receiver final : public engine::Component {
     GM_COMPONENT(Receiver)
 public:
-    Receiver(std::vector<std::string> names, std::vector<std::string>* journal) : journal_(journal) {
+    Receiver(const std::vector<std::string>& names, std::vector<std::string>* journal) : journal_(journal) {
         for (const std::string& n : names)
             table_ = engine::MethodTable(table_, {{n, [n](engine::Component& c, const std::string& arg) {
                                                        auto& self = static_cast<Receiver&>(c);
@@ -50,7 +53,7 @@ class ShellTest : public ::testing::Test {
 protected:
     /// `loopbackAudio` opens the engine's sound device on a loopback before the shell starts
     /// its music, so that tests can read what was played.
-    explicit ShellTest(engine::Engine::Config config = {}, bool loopbackAudio = false) : run{1.0f / 60.0f, config} {
+    explicit ShellTest(engine::Engine::Config config = {}, bool loopbackAudio = false) : run{1.0f / 60.0f, std::move(config)} {
         engine::Prefs::install(std::make_unique<engine::PrefStore>(""));
         if (loopbackAudio) {
             EXPECT_TRUE(run.engine().service<engine::AudioDevice>().openLoopback(44100, 1));
@@ -72,10 +75,10 @@ protected:
     }
 
     /// An object (tagged "MainCamera" when `camera`) answering `names` into the journal.
-    engine::GameObject* receiver(const std::string& objectName, std::vector<std::string> names, bool camera = false) {
+    engine::GameObject* receiver(const std::string& objectName, const std::vector<std::string>& names, bool camera = false) {
         engine::GameObject* obj = engine::GameObject::create(objectName);
         if (camera) obj->setTag("MainCamera");
-        obj->addComponent<Receiver>(std::move(names), &journal);
+        obj->addComponent<Receiver>(names, &journal);
         return obj;
     }
     /// Press and release at a window point, one frame each.
