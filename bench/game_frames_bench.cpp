@@ -308,7 +308,7 @@ std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 
 /// A data folder holding the 512 x 512 own picture "Mine1", `painted` of it stored as painted.
 std::string mineFolder(const std::string& name, double painted) {
-    const std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames/" + name;
+    std::string dir = std::string(GM_BENCH_BINARY_DIR) + "/game-frames/" + name;
     std::filesystem::create_directories(dir + "/pictures");
     std::ofstream(dir + "/pictures/Mine1.txt") << squareText(512);
     auto parsed = game::Picture::parse(squareText(512), "Mine1");
@@ -321,7 +321,7 @@ const char* kGameEnv = "SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ";
 // Memory against the floor: the peak resident memory of the game's process showing a screen
 // for 120 frames, against the floor program's (same window, same libraries) in the same run.
 // Counters: game_MB, floor_MB, over_floor_MB (game - floor) and times_floor (game / floor).
-void BM_MemoryOverFloor(benchmark::State& state, std::string scene, double painted) {
+void BM_MemoryOverFloor(benchmark::State& state, const std::string& scene, double painted) {
     const std::string dir = scene == "Mine1" ? mineFolder(painted > 0 ? "memory-mine-painted" : "memory-mine", painted)
                                              : std::string(GM_BENCH_BINARY_DIR) + "/game-frames/memory";
     std::filesystem::create_directories(dir);
@@ -361,7 +361,7 @@ double meanGpu(const std::string& path, uint64_t first, uint64_t last) {
 // program at the same size, in the same run (screen_pass_ms). gpu_ms is the mean GPU wait of
 // the drawn frames while the game paints (level 30, the 512 x 512 own picture) or shows a
 // full-window card (the desktop host's sponsor card); passes = gpu_ms / screen_pass_ms.
-void BM_FillInScreenPasses(benchmark::State& state, std::string what) {
+void BM_FillInScreenPasses(benchmark::State& state, const std::string& what) {
     const std::string base = std::string(GM_BENCH_BINARY_DIR) + "/game-frames/fill";
     std::filesystem::create_directories(base);
     std::string dir = base, scene = what, script = base + "/" + what + ".txt";

@@ -37,7 +37,7 @@ namespace {
 
 /// The "C" locale, made once: the texts never follow the player's decimal comma.
 locale_t cLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
     return c;
 }
 

@@ -29,7 +29,7 @@ public:
 #define GM_FLOAT_TEXT_PORTABLE 1
 #define FloatText PortableFloatText
 namespace portable {
-#include "engine/core/FloatText.cpp"
+#include "engine/core/FloatText.cpp" // NOLINT(bugprone-suspicious-include): the portable half, compiled again here
 }
 #undef FloatText
 
@@ -55,7 +55,8 @@ TEST(FloatText, WritesTheShortestTextThatReadsBackBothWays) {
         EXPECT_EQ(portable::engine::PortableFloatText::format(v), standard(v)) << v;
         float back = 0;
         ASSERT_TRUE(portable::engine::PortableFloatText::parse(text, back)) << text;
-        EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << text;
+        // The same bits: a round trip keeps the value exactly.
+        EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << text; // NOLINT(bugprone-suspicious-memory-comparison)
     }
 }
 
