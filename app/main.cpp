@@ -15,7 +15,11 @@
 #include "engine/text/Font.h"
 #include "engine/ui/UiSystem.h"
 #include "game/shell/Constant.h"
+#include "game/shell/AdManager.h"
 #include "game/shell/DesktopHost.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebHostBridge.h"
+#endif
 #include "game/shell/ShellObjects.h"
 #include "game/audio/SoundBank.h"
 #include "game/board/PreviewPainter.h"
@@ -120,7 +124,16 @@ int main(int argc, char** argv) {
     // The persistent instances (bridge, ads, recording, back key, sound table) exist before the
     // first scene and outlive every scene.
     app->setStartup([](engine::Engine&) {
+#ifdef __EMSCRIPTEN__
+        // In a browser the page is the host (window.gemMosaicHost); a page without one grants
+        // rewards at once.
+        engine::HostBridge::registerFactory(std::string(game::Constant::PACKAGE_IDENTIFIER) + ".AndroidActivity", [] {
+            return std::make_unique<engine::WebHostBridge>(engine::WebHostBridge::Answers{
+                {"showRewardVideo", {game::AdManager::kObjectName, "rewardVideoAdComplete"}}});
+        });
+#else
         game::DesktopHost::install();
+#endif
         game::ShellObjects::create();
         game::MyPictures::registerAll();
         game::ImportCard::install(); // photos dropped on the window (or --import) become pictures

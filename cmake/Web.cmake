@@ -105,7 +105,7 @@ function(gm_web_program target)
     -sPTHREAD_POOL_SIZE=6 -sTOTAL_STACK=1048576 -sDEFAULT_PTHREAD_STACK_SIZE=1048576
     -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1 -lidbfs.js -sMINIFY_HTML=0
     "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ENV','ccall']"
-    "SHELL:-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_gm_page_hidden','_gm_dump_scene','_gm_page_text','_gm_page_key']"
+    "SHELL:-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_gm_page_hidden','_gm_dump_scene','_gm_page_text','_gm_page_key','_gm_host_answer']"
     "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/web/shell.html"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
     "SHELL:--preload-file ${GM_GENERATED_ASSETS}/i18n@/assets/i18n"

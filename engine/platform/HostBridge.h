@@ -20,6 +20,9 @@ public:
     /// Runs the host method `method` with the arguments. Returns nothing; an unknown method is
     /// the host's business (it logs it).
     virtual void call(const std::string& method, const std::vector<std::string>& args) = 0;
+    /// Whether this host answers reward requests on every channel (the web page's host): a
+    /// channel that grants rewards at once then asks it instead, and it grants when it will.
+    virtual bool answersEveryReward() const { return false; }
     /// The class name it was made under (empty when made directly).
     const std::string& className() const { return className_; }
 

@@ -18,6 +18,9 @@ public:
     };
 
     void call(const std::string& method, const std::vector<std::string>& args) override;
+    bool answersEveryReward() const override { return answersEveryReward_; }
+    /// Plays a host that answers reward requests on every channel (as the web page's does).
+    void setAnswersEveryReward(bool on) { answersEveryReward_ = on; }
 
     const std::vector<Call>& calls() const { return calls_; }
     /// The method names called, in order.
@@ -32,6 +35,7 @@ public:
 
 private:
     std::vector<Call> calls_;
+    bool answersEveryReward_ = false;
 };
 
 } // namespace engine

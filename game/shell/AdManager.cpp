@@ -64,7 +64,11 @@ void AdManager::showRewardVideo() {
     switch (Channel::reward()) {
     case Channel::Reward::None: return;
     case Channel::Reward::HostWhenAdsOn: showAPKRewardVideo(); return;
-    case Channel::Reward::AtOnce: rewardVideoAdComplete(); return;
+    case Channel::Reward::AtOnce:
+        // The web page's host has its say even here (it grants at once when the page has none).
+        if (DDO::jo && DDO::jo->answersEveryReward()) DDO::callAndroid("showRewardVideo");
+        else rewardVideoAdComplete();
+        return;
     }
 }
 

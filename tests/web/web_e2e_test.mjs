@@ -110,7 +110,7 @@ async function openLevelOne(page) {
 
 /// A fresh browser (its own profile) on the served page, for `play(page, t)`; the page's
 /// errors fail the test.
-async function withPage(t, query, play) {
+async function withPage(t, query, play, prepare = async () => {}) {
   assert.ok(existsSync(join(build, 'app', 'gem-mosaic.wasm')), `no web build in ${build} (cmake --preset web)`);
   mkdirSync(shots, { recursive: true });
   const profile = mkdtempSync(join(tmpdir(), 'gem-mosaic-web-'));
@@ -125,6 +125,7 @@ async function withPage(t, query, play) {
     const page = await browser.newPage();
     await page.setViewport(phone);
     page.on('pageerror', e => errors.push(e.message));
+    await prepare(page);
     const opened = Date.now();
     await page.goto(url + query);
     await page.waitForFunction(() => window.gemMosaic && gemMosaic.started, { timeout: 90000 });
@@ -219,4 +220,52 @@ test("a text field takes what is typed into the page's input over it", { timeout
     await sleep(500);
     assert.notEqual(await page.evaluate(() => document.activeElement?.tagName), 'INPUT', "the page's input is gone");
   });
+});
+
+/// The object's line of the scene dump, its active flag and its rectangle on the screen (CSS
+/// pixels from the top-left).
+function objectAt(dump, pathEnd) {
+  const line = dump.split('\n').find(l => l.split('\t')[0].endsWith(pathEnd));
+  assert.ok(line, `the scene has ${pathEnd}`);
+  const [x, y, w, h] = /rect=([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+)/.exec(line).slice(1).map(Number);
+  return { active: line.split('\t')[2] === '1', x, top: phone.height - (y + h), w, h };
+}
+
+test("a page's host object is asked for the reward video and the reward waits for its answer", { timeout: 240000 }, async t => {
+  // The page's host: it records each request and answers a reward when the test says so.
+  const fakeHost = () => {
+    window.gemMosaicHost = {
+      requests: [],
+      answers: [],
+      showRewardVideo(args, answer) {
+        this.requests.push({ method: 'showRewardVideo', args });
+        this.answers.push(() => answer('AdManager', 'rewardVideoAdComplete'));
+      },
+    };
+  };
+  await withPage(t, '', async page => {
+    await openLevelOne(page);
+    await sleep(1500); // the camera's flight onto the board
+    let dump = await sceneDump(page);
+    const button = objectAt(dump, '/videoAdBtn');
+    const counter = objectAt(dump, '/autoCountText');
+    assert.ok(objectAt(dump, '/videoAdBtn/text_hdjl').active, 'the button offers "+3 fills"');
+    const before = region(Buffer.from(await page.screenshot()), counter.x, counter.top, counter.w, counter.h);
+
+    await page.touchscreen.tap(button.x + button.w / 2, button.top + button.h / 2);
+    await page.waitForFunction(() => gemMosaicHost.requests.length > 0, { timeout: 10000 });
+    assert.deepEqual(await page.evaluate(() => gemMosaicHost.requests), [{ method: 'showRewardVideo', args: [] }]);
+    await sleep(500);
+    assert.ok(!objectAt(await sceneDump(page), '/videoAdBtn/text_yff').active, 'no reward before the host answers');
+
+    await page.evaluate(() => gemMosaicHost.answers.shift()());
+    dump = await waitForScene(page, d => objectAt(d, '/videoAdBtn/text_yff').active, 'the claimed reward');
+    assert.ok(!objectAt(dump, '/videoAdBtn/text_hdjl').active, 'the offer is gone once claimed');
+    await sleep(2000); // the charges fly to the counter
+    await screenshot(page, '6-host-reward');
+    const after = region(Buffer.from(await page.screenshot()), counter.x, counter.top, counter.w, counter.h);
+    const changed = after.filter((v, i) => v !== before[i]).length;
+    assert.ok(changed > after.length * 0.02, `the charge counter went up (${changed} of ${after.length} pixels changed)`);
+    assert.equal(await page.evaluate(() => gemMosaicHost.requests.length), 1, 'one request for one tap');
+  }, page => page.evaluateOnNewDocument(fakeHost));
 });

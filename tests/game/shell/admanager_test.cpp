@@ -129,6 +129,26 @@ TEST_F(AdRoutingTest, ARewardGrantedAtOnceRunsInsideTheRequestersHandler) {
     }
 }
 
+// A channel that grants rewards at once ("PC") asks a host that answers every reward (the web
+// page's) instead, and grants only on its answer; a desktop host is never asked there.
+TEST_F(AdRoutingTest, AHostThatAnswersEveryRewardIsAskedWhereRewardsComeAtOnce) {
+    game::ChannelForTest channel("PC");
+    setEvent("AutoFill", "3");
+    AdManager::instance->showRewardVideo();
+    EXPECT_EQ(journal, std::vector<std::string>{"Canvas.refreshUIAfterAdVideo()"}) << "a desktop host is not asked";
+    EXPECT_EQ(host->count("showRewardVideo"), 0);
+
+    journal.clear();
+    host->setAnswersEveryReward(true);
+    AdManager::instance->showRewardVideo();
+    run.step(2);
+    EXPECT_EQ(host->methods(), std::vector<std::string>{"showRewardVideo"});
+    EXPECT_TRUE(journal.empty()) << "no reward before the host answers";
+    hostRewards();
+    run.step();
+    EXPECT_EQ(journal, std::vector<std::string>{"Canvas.refreshUIAfterAdVideo()"});
+}
+
 TEST_F(AdRoutingTest, WithoutAHostTheRequestIsLoggedAndNoRewardFollows) {
     DDO::jo.reset();
     setEvent("AutoFill", "3");
