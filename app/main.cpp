@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
     }
 
     if (options.version) {
-        std::printf("%.*s %.*s\n", static_cast<int>(game::Constant::PRODUCT_NAME.size()), game::Constant::PRODUCT_NAME.data(),
-                    static_cast<int>(game::Constant::VERSION.size()), game::Constant::VERSION.data());
+        std::printf("%.*s %.*s\n", static_cast<int>(game::Constant::PRODUCT_NAME.size()),
+                    game::Constant::PRODUCT_NAME.data(), static_cast<int>(game::Constant::VERSION.size()),
+                    game::Constant::VERSION.data());
         return 0;
     }
     // Without its data the game can build no scene: say so once and stop.
@@ -68,7 +69,8 @@ int main(int argc, char** argv) {
     engine::Log::setVerbose(options.verbose);
     engine::Log::info("assets from " + engine::AssetPaths::root().string());
     // Saves live in ~/.local/share/<folder>/; earlier versions used "<product>/<product>".
-    engine::Prefs::setFolder(GM_DATA_FOLDER, std::string(game::Constant::PRODUCT_NAME), std::string(game::Constant::PRODUCT_NAME));
+    engine::Prefs::setFolder(GM_DATA_FOLDER, std::string(game::Constant::PRODUCT_NAME),
+                             std::string(game::Constant::PRODUCT_NAME));
 
     game::SceneTable::registerAll();
     if (options.scene.empty()) options.scene = game::SceneTable::startScene();
@@ -96,7 +98,8 @@ int main(int argc, char** argv) {
     }
     // The player's own pictures ("Mine1"...) live beside the preference file: read when the
     // game starts, or before it when one is asked for by name.
-    if (options.scene.size() > 4 && (options.scene.compare(0, 4, "Mine") == 0 || options.scene.compare(0, 4, "mine") == 0))
+    if (options.scene.size() > 4 &&
+        (options.scene.compare(0, 4, "Mine") == 0 || options.scene.compare(0, 4, "mine") == 0))
         game::MyPictures::registerAll();
 
     // On the heap: in the web build run() leaves this stack to the browser and never returns.
@@ -105,7 +108,8 @@ int main(int argc, char** argv) {
     // environment first, while no other thread runs (one that reads it meanwhile could crash).
     app->setTitle(std::string(game::Constant::PRODUCT_NAME));
     app->setAppId(std::string(game::Constant::PACKAGE_IDENTIFIER));
-    engine::AudioDevice::labelStreams(std::string(game::Constant::PRODUCT_NAME), std::string(game::Constant::PACKAGE_IDENTIFIER));
+    engine::AudioDevice::labelStreams(std::string(game::Constant::PRODUCT_NAME),
+                                      std::string(game::Constant::PACKAGE_IDENTIFIER));
     // While the window opens: the sound system starts (first, before the window's thread
     // holds the library loader for the GL driver), the sound bank is synthesised and the game
     // font found and read.

@@ -33,13 +33,13 @@ void BM_SynthesiseBank(benchmark::State& state) {
     }
     // Share of the 100 ms start-up budget, and seconds of sound made per second of work.
     state.counters["of_100ms_budget"] = benchmark::Counter(total / 0.1, benchmark::Counter::kAvgIterations);
-    state.counters["audio_per_cpu_s"] =
-        benchmark::Counter(audio * static_cast<double>(state.iterations()) / total);
+    state.counters["audio_per_cpu_s"] = benchmark::Counter(audio * static_cast<double>(state.iterations()) / total);
 }
 BENCHMARK(BM_SynthesiseBank)->Unit(benchmark::kMillisecond);
 
 void BM_Music(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(game::MusicLoop::render(game::SoundBank::kMusicRate).samples().data());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(game::MusicLoop::render(game::SoundBank::kMusicRate).samples().data());
 }
 BENCHMARK(BM_Music)->Unit(benchmark::kMillisecond);
 

@@ -63,7 +63,8 @@ void buildBoard(int cols, int rows) {
             int k = 1 + (c + r) % kColours;
             GameObject* t = GameObject::create(std::to_string(k), &group->transform());
             t->setTag("block");
-            t->transform().setLocalPosition({(c - cols * 0.5f) * 0.25f, 0.0f, -1.5f + (rows - r) * 0.25f - (rows > 66 ? rows * 0.125f - 8.0f : 0.0f)});
+            t->transform().setLocalPosition({(c - cols * 0.5f) * 0.25f, 0.0f,
+                                             -1.5f + (rows - r) * 0.25f - (rows > 66 ? rows * 0.125f - 8.0f : 0.0f)});
             t->transform().setLocalRotation(faceUp);
             t->transform().setLocalScale({BoardArt::kTileWidth, BoardArt::kTileScaleY, BoardArt::kTileWidth});
             t->addComponent<engine::MeshRenderer>(BoardArt::tileMesh(), tileMats[static_cast<size_t>(k - 1)]);

@@ -43,7 +43,8 @@ std::shared_ptr<const game::Picture> ownPicture() {
         std::string text = "title: Waves\n";
         const char* hex[12] = {"#2E4057", "#66A182", "#CAFFB9", "#AEF78E", "#C0D461", "#8D6A9F",
                                "#DDA448", "#BB342F", "#F4E9CD", "#9DBEBB", "#468189", "#77ACA2"};
-        for (int k = 0; k < 12; ++k) text += "colour: " + std::to_string(k + 1) + " " + char('a' + k) + " " + hex[k] + "\n";
+        for (int k = 0; k < 12; ++k)
+            text += "colour: " + std::to_string(k + 1) + " " + char('a' + k) + " " + hex[k] + "\n";
         text += "grid:\n";
         for (int r = 0; r < 72; ++r) {
             for (int c = 0; c < 96; ++c) {
@@ -190,7 +191,9 @@ double finishLevelOne(bool underPointer) {
     for (int k = 1; k <= picture->colourCount() && s.tip() && tip->count < tip->large; ++k) {
         engine::GameObject* button = engine::find("container")->transform().child(k - 1)->gameObject();
         s.tap(glm::ivec2(engine::RectTransform::of(*button)->screenCenter()));
-        if (!underPointer) s.down(glm::ivec2(s.onScreen({s.tip()->transform().position().x, faceY, s.tip()->transform().position().z})));
+        if (!underPointer)
+            s.down(
+                glm::ivec2(s.onScreen({s.tip()->transform().position().x, faceY, s.tip()->transform().position().z})));
         for (int row = 0; row < picture->height() && s.tip() && tip->count < tip->large; ++row) {
             int first = -1, last = -1;
             for (int col = 0; col < picture->width(); ++col)
@@ -199,12 +202,14 @@ double finishLevelOne(bool underPointer) {
                     last = col;
                 }
             if (first < 0) continue;
-            const glm::vec3 a(grid.centreX(first), faceY, grid.centreZ(row)), b(grid.centreX(last), faceY, grid.centreZ(row));
+            const glm::vec3 a(grid.centreX(first), faceY, grid.centreZ(row)),
+                b(grid.centreX(last), faceY, grid.centreZ(row));
             if (underPointer) {
                 const glm::vec2 pa = s.onScreen(a), pb = s.onScreen(b);
                 s.down(glm::ivec2(glm::round(pa)));
                 const int frames = std::max(1, static_cast<int>(std::ceil(glm::distance(pa, pb) / (600.0f / kFps))));
-                for (int f = 1; f <= frames; ++f) s.move(glm::ivec2(glm::round(glm::mix(pa, pb, static_cast<float>(f) / frames))));
+                for (int f = 1; f <= frames; ++f)
+                    s.move(glm::ivec2(glm::round(glm::mix(pa, pb, static_cast<float>(f) / frames))));
                 s.up(glm::ivec2(glm::round(pb)));
             } else {
                 s.steerTipTo({a.x, y, a.z}, grid.pitch() * 0.25f, steady);

@@ -34,7 +34,8 @@ std::shared_ptr<game::Picture> wide() {
     std::string text = "title: Wide\n";
     const char* symbols = "abcdefghijkl";
     for (int k = 0; k < 12; ++k)
-        text += "colour: " + std::to_string(k + 1) + " " + symbols[k] + " #" + std::to_string(302010 + 70707 * k).substr(0, 6) + "\n";
+        text += "colour: " + std::to_string(k + 1) + " " + symbols[k] + " #" +
+                std::to_string(302010 + 70707 * k).substr(0, 6) + "\n";
     text += "grid:\n";
     for (int r = 0; r < 72; ++r) {
         for (int c = 0; c < 96; ++c) text += symbols[(r / 6 + c / 8) % 12];
@@ -81,7 +82,8 @@ void BM_FinishFrame(benchmark::State& state) {
         const glm::vec3 at = tile->transform().position();
         const int number = std::stoi(tile->name());
         if (number != tip->presentdiamond)
-            if (auto* b = palette->transform().child(number - 1)->gameObject()->getComponent<engine::Button>()) b->click();
+            if (auto* b = palette->transform().child(number - 1)->gameObject()->getComponent<engine::Button>())
+                b->click();
         pen->transform().setPosition({at.x, y, at.z});
         tip->castAndPlace();
     }

@@ -61,7 +61,7 @@ const char* kBench512 = "Bench 512";
 std::string loadTarget;
 
 bool loadAsTiles = false; // one slice a frame, as the level select's progress bar loads
-int loadFrames = 0;        // frames from the load's start to the board's first frame
+int loadFrames = 0; // frames from the load's start to the board's first frame
 
 /// Starts the background load of `loadTarget` on its first frame; as the level select's tiles
 /// load, it quits 30 frames after the board has taken over.
@@ -88,7 +88,8 @@ private:
 std::string squareText(int side) {
     std::string text = "title: Bench\n";
     const char symbols[] = "abcdef";
-    for (int k = 0; k < 6; ++k) text += "colour: " + std::to_string(k + 1) + " " + symbols[k] + " #" + "8040" + std::to_string(k) + "0\n";
+    for (int k = 0; k < 6; ++k)
+        text += "colour: " + std::to_string(k + 1) + " " + symbols[k] + " #" + "8040" + std::to_string(k) + "0\n";
     text += "grid:\n";
     for (int r = 0; r < side; ++r) {
         for (int c = 0; c < side; ++c) text += symbols[(r / 4 + c / 4) % 6];
@@ -147,9 +148,8 @@ void registerScenes() {
     game::SceneTable::registerAll();
     auto big = squarePicture(512);
     engine::SceneManager::registerScene(kBench512, [big](engine::Scene& s) { return game::buildBoardScene(s, *big); });
-    engine::SceneManager::registerSimpleScene(kLoader, [](engine::Scene&) {
-        engine::GameObject::create("loader")->addComponent<BenchLoader>();
-    });
+    engine::SceneManager::registerSimpleScene(
+        kLoader, [](engine::Scene&) { engine::GameObject::create("loader")->addComponent<BenchLoader>(); });
 }
 
 double peakRssMb() {
@@ -265,7 +265,7 @@ struct Ran {
     std::string output;
     double peakMb = 0;
     double firstFrameMs = -1; ///< from just before the launch to its "first frame shown" line
-    double loggedMs = -1;     ///< the program's own figure in that line
+    double loggedMs = -1; ///< the program's own figure in that line
 };
 
 Ran runProgram(const std::string& command) {
@@ -300,7 +300,8 @@ Ran runProgram(const std::string& command) {
     close(out[0]);
     int status = 0;
     rusage usage{};
-    if (child > 0 && wait4(child, &status, 0, &usage) == child) ran.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (child > 0 && wait4(child, &status, 0, &usage) == child)
+        ran.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return ran;
 }
 
@@ -327,8 +328,8 @@ void BM_MemoryOverFloor(benchmark::State& state, const std::string& scene, doubl
     std::filesystem::create_directories(dir);
     Ran game, floor;
     for (auto _ : state) {
-        game = runProgram(std::string(kGameEnv) + "GEM_MOSAIC_DATA_DIR=" + shellQuoted(dir) + " " + shellQuoted(GM_APP_PATH) +
-                          " --frames 120" + (scene.empty() ? "" : " --scene " + scene));
+        game = runProgram(std::string(kGameEnv) + "GEM_MOSAIC_DATA_DIR=" + shellQuoted(dir) + " " +
+                          shellQuoted(GM_APP_PATH) + " --frames 120" + (scene.empty() ? "" : " --scene " + scene));
         floor = runProgram(std::string(kGameEnv) + shellQuoted(GM_FLOOR_PATH) + " --frames 120");
     }
     state.counters["game_MB"] = game.peakMb;
@@ -383,8 +384,10 @@ void BM_FillInScreenPasses(benchmark::State& state, const std::string& what) {
     const std::string stats = base + "/frames-" + what + ".txt";
     double pass = 0, gpu = 0;
     for (auto _ : state) {
-        Ran floor = runProgram(std::string(kGameEnv) + shellQuoted(GM_FLOOR_PATH) + " --width 1080 --height 1920 --passes 40");
-        if (auto at = floor.output.find("screen pass "); at != std::string::npos) pass = std::atof(floor.output.c_str() + at + 12);
+        Ran floor =
+            runProgram(std::string(kGameEnv) + shellQuoted(GM_FLOOR_PATH) + " --width 1080 --height 1920 --passes 40");
+        if (auto at = floor.output.find("screen pass "); at != std::string::npos)
+            pass = std::atof(floor.output.c_str() + at + 12);
         runProgram(std::string(kGameEnv) + "GEM_MOSAIC_DATA_DIR=" + shellQuoted(dir) + " " + shellQuoted(GM_APP_PATH) +
                    " --width 1080 --height 1920 --scene " + scene + " --input-script " + shellQuoted(script) +
                    " --frame-stats " + shellQuoted(stats));
@@ -406,10 +409,10 @@ void BM_FirstFrame(benchmark::State& state, const std::string& scene, double pai
     if (scene == "Mine1") dir = mineFolder(painted > 0 ? "first-frame-mine-painted" : "first-frame-mine", painted);
     std::filesystem::create_directories(dir);
     // The floor program ("floor"), run alike: the least a program on the same libraries takes.
-    const std::string command =
-        scene == "floor" ? std::string(kGameEnv) + shellQuoted(GM_FLOOR_PATH)
-                         : std::string(kGameEnv) + "GEM_MOSAIC_DATA_DIR=" + shellQuoted(dir) + " " +
-                               shellQuoted(GM_APP_PATH) + " --verbose --frames 3" + (scene.empty() ? "" : " --scene " + scene);
+    const std::string command = scene == "floor" ? std::string(kGameEnv) + shellQuoted(GM_FLOOR_PATH)
+                                                 : std::string(kGameEnv) + "GEM_MOSAIC_DATA_DIR=" + shellQuoted(dir) +
+                                                       " " + shellQuoted(GM_APP_PATH) + " --verbose --frames 3" +
+                                                       (scene.empty() ? "" : " --scene " + scene);
     std::vector<double> launched, logged;
     for (auto _ : state) {
         Ran ran = runProgram(command);
@@ -437,15 +440,27 @@ BENCHMARK_CAPTURE(BM_FirstFrame, floor, std::string("floor"), 0.0)->Iterations(5
 BENCHMARK_CAPTURE(BM_FirstFrame, level1, std::string("level1"), 0.0)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstFrame, start_scene, std::string(), 0.0)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstFrame, mine_512x512, std::string("Mine1"), 0.0)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FirstFrame, mine_512x512_painted, std::string("Mine1"), 1.0)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, mine_512x512_painted, std::string("Mine1"), 1.0)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MemoryOverFloor, level1, std::string("level1"), 0.0)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MemoryOverFloor, mine_512x512, std::string("Mine1"), 0.0)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MemoryOverFloor, mine_512x512_painted, std::string("Mine1"), 1.0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MemoryOverFloor, mine_512x512, std::string("Mine1"), 0.0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MemoryOverFloor, mine_512x512_painted, std::string("Mine1"), 1.0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FillInScreenPasses, level30, std::string("level30"))->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FillInScreenPasses, mine_512x512, std::string("Mine1"))->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FillInScreenPasses, sponsor_card, std::string("card"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FillInScreenPasses, mine_512x512, std::string("Mine1"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FillInScreenPasses, sponsor_card, std::string("card"))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoardLoad, largest_shipped, std::string())->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BoardLoad, synthetic_512x512, std::string(kBench512))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BoardLoad, synthetic_512x512, std::string(kBench512))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoardOpen, synthetic_512x512, 0.0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoardOpen, synthetic_512x512_half_painted, 0.5)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BoardOpen, synthetic_512x512_painted, 1.0)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -107,7 +107,12 @@ void BM_Import(benchmark::State& state) {
         state.counters["colours"] = made.colours;
     }
 }
-BENCHMARK(BM_Import)->Args({0, 96, 24})->Args({1, 96, 24})->Args({1, 32, 12})->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Import)
+    ->Args({0, 96, 24})
+    ->Args({1, 96, 24})
+    ->Args({1, 32, 12})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_MakeFromPixels(benchmark::State& state) {
     const engine::ImageFile& image = photo();

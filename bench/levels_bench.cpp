@@ -167,7 +167,8 @@ void BM_OpenLevelSelect(benchmark::State& state) {
     const bool kept = state.range(0) == 1;
     game::SceneTable::registerAll();
     // Where the level select is opened from: a screen that draws nothing of its own.
-    SceneManager::registerSimpleScene("BenchBlank", [](Scene&) { GameObject::create("Main Camera")->setTag("MainCamera"); });
+    SceneManager::registerSimpleScene("BenchBlank",
+                                      [](Scene&) { GameObject::create("Main Camera")->setTag("MainCamera"); });
     Frames f;
     size_t onScreen = 0;
     for (auto _ : state) {
@@ -195,7 +196,13 @@ void BM_OpenLevelSelect(benchmark::State& state) {
     report(kept ? "open, pictures kept" : "open, pictures drawn", state);
     state.counters["pictures_on_screen"] = static_cast<double>(onScreen);
 }
-BENCHMARK(BM_OpenLevelSelect)->Arg(0)->Arg(1)->ArgNames({"kept"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_OpenLevelSelect)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"kept"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(9);
 
 void BM_DrawAllPictures(benchmark::State& state) {
     const bool kept = state.range(0) == 1;
@@ -211,8 +218,7 @@ BENCHMARK(BM_DrawAllPictures)->Arg(0)->Arg(1)->ArgNames({"kept"})->Unit(benchmar
 
 bool boardPlayable(const std::string& name) {
     GameObject* container = find("container");
-    return SceneManager::activeScene().name() == name && container &&
-           container->transform().childCount() > 0;
+    return SceneManager::activeScene().name() == name && container && container->transform().childCount() > 0;
 }
 
 void BM_OpenLevel30(benchmark::State& state) {
@@ -252,7 +258,13 @@ void BM_OpenLevel30(benchmark::State& state) {
     }
     report(slices ? "level 30 from its tile (whole)" : "level 30 in one piece (whole)", state);
 }
-BENCHMARK(BM_OpenLevel30)->Arg(1)->Arg(0)->ArgNames({"slices"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_OpenLevel30)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgNames({"slices"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(9);
 
 } // namespace
 
@@ -262,12 +274,13 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("\nMedians over the runs, and the frames of the last run (ms):\n");
     for (const auto& [name, runs] : results())
-        std::printf("  %-32s total %6.1f, longest frame %5.1f; last run %2zu frames: %s\n", name.c_str(), medianTotal(runs),
-                    medianLongest(runs), runs.back().ms.size(), runs.back().text().c_str());
+        std::printf("  %-32s total %6.1f, longest frame %5.1f; last run %2zu frames: %s\n", name.c_str(),
+                    medianTotal(runs), medianLongest(runs), runs.back().ms.size(), runs.back().text().c_str());
     auto& r = results();
     auto ratio = [&](const char* a, const char* b, bool longest) {
         if (!r.count(a) || !r.count(b)) return;
-        double x = longest ? medianLongest(r[a]) : medianTotal(r[a]), y = longest ? medianLongest(r[b]) : medianTotal(r[b]);
+        double x = longest ? medianLongest(r[a]) : medianTotal(r[a]),
+               y = longest ? medianLongest(r[b]) : medianTotal(r[b]);
         if (y > 0) std::printf("  %s / %s (%s): %.2f\n", a, b, longest ? "longest frame" : "total", x / y);
     };
     std::printf("Ratios:\n");

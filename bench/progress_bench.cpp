@@ -102,8 +102,10 @@ void commitOnThisThread(sqlite3* db, const std::vector<ProgressStore::Step>& ste
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_exec(db, "UPDATE board_progress SET current = 1, finished = 0 WHERE id = 1", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO board_progress_steps (record, seq, tile, number, current) "
-                               "VALUES (1, ?1, ?2, 1, 1)", -1, &st, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO board_progress_steps (record, seq, tile, number, current) "
+                           "VALUES (1, ?1, ?2, 1, 1)",
+                           -1, &st, nullptr);
         const size_t from = perGem ? t : 0, to = perGem ? t + 1 : steps.size();
         for (size_t i = from; i < to; ++i) {
             sqlite3_reset(st);
@@ -126,7 +128,8 @@ void BM_Commit(benchmark::State& state) {
     if (mode >= 1) {
         store.reset(); // the tables and the record stay
         sqlite3_open(file.string().c_str(), &db);
-        sqlite3_exec(db, mode == 1 ? "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0" : "PRAGMA synchronous=FULL",
+        sqlite3_exec(db,
+                     mode == 1 ? "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0" : "PRAGMA synchronous=FULL",
                      nullptr, nullptr, nullptr);
     }
     std::mt19937 random(1);
@@ -139,10 +142,8 @@ void BM_Commit(benchmark::State& state) {
         std::vector<ProgressStore::Step> steps;
         for (int i = 0; i < gems; ++i) steps.push_back({tile++, 1, 1});
         const auto t0 = std::chrono::steady_clock::now();
-        if (mode == 0)
-            store->commit("level30", "fp", steps, 1, false);
-        else
-            commitOnThisThread(db, steps, seq, mode == 3);
+        if (mode == 0) store->commit("level30", "fp", steps, 1, false);
+        else commitOnThisThread(db, steps, seq, mode == 3);
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         state.PauseTiming();
         waitForNextFrame(next);
@@ -292,7 +293,8 @@ void BM_KillWhilePainting(benchmark::State& state) {
     for (auto _ : state) {
         const long long stopAt = round++ % 2 == 1 ? 1 + static_cast<long long>(rng() % 12) : 0;
         const int sleepUs = static_cast<int>(rng() % 4000);
-        const progress_test::KillRound kill = progress_test::killWhilePainting(file, "level1", rng(), stopAt, sleepUs, stored);
+        const progress_test::KillRound kill =
+            progress_test::killWhilePainting(file, "level1", rng(), stopAt, sleepUs, stored);
         ++kills;
         if (!kill.error.empty()) {
             ++bad;

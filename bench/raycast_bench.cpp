@@ -59,9 +59,9 @@ struct Board {
         tiles.reserve(std::size_t(s) * std::size_t(s));
         for (int z = 0; z < s; ++z)
             for (int x = 0; x < s; ++x)
-                tiles.push_back(engine::OrientedBox::fromMinMax(
-                    {float(x) * kPitch, 0.0f, float(z) * kPitch},
-                    {float(x) * kPitch + kTile, kHeight, float(z) * kPitch + kTile}));
+                tiles.push_back(
+                    engine::OrientedBox::fromMinMax({float(x) * kPitch, 0.0f, float(z) * kPitch},
+                                                    {float(x) * kPitch + kTile, kHeight, float(z) * kPitch + kTile}));
         std::mt19937 rng(20240601u + unsigned(s));
         std::uniform_real_distribution<float> over(0.0f, float(s) * kPitch);
         for (int i = 0; i < kRayCount; ++i) origins.emplace_back(over(rng), kRayHeight, over(rng));
@@ -103,8 +103,7 @@ std::optional<std::uint32_t> bruteForce(const Board& b, glm::vec3 origin) {
         const engine::OrientedBox& tile = b.tiles[i];
         float t = 0.0f;
         int axis = 0;
-        if (engine::raySlabs(origin - tile.center, kDown, tile.halfExtents, bestT, t, axis) &&
-            (!best || t < bestT)) {
+        if (engine::raySlabs(origin - tile.center, kDown, tile.halfExtents, bestT, t, axis) && (!best || t < bestT)) {
             bestT = t;
             best = static_cast<std::uint32_t>(i);
         }
@@ -251,8 +250,7 @@ bool agree() {
             const glm::vec3 o = b.origins[std::size_t(i)];
             const auto ours = index.raycast(o, kDown, kRayLength);
             const auto brute = bruteForce(b, o);
-            const std::optional<std::uint32_t> oursId =
-                ours ? std::optional<std::uint32_t>(ours->id) : std::nullopt;
+            const std::optional<std::uint32_t> oursId = ours ? std::optional<std::uint32_t>(ours->id) : std::nullopt;
             hits += oursId.has_value();
             mismatches += oursId != brute;
 #ifdef GM_HAVE_BULLET
@@ -261,20 +259,20 @@ bool agree() {
                 ++bulletMismatches;
                 // How far outside the tile Bullet reported was the ray?
                 const engine::OrientedBox& tile = b.tiles[bh ? *bh : *brute];
-                const glm::vec3 out = glm::max(glm::abs(o - tile.center) - tile.halfExtents,
-                                               glm::vec3(0.0f));
+                const glm::vec3 out = glm::max(glm::abs(o - tile.center) - tile.halfExtents, glm::vec3(0.0f));
                 bulletWorst = std::max(bulletWorst, std::max(out.x, out.z));
             }
 #endif
         }
         const auto st = index.stats();
-        std::printf("%7d boxes: grid %dx%dx%d, cells %.3fx%.3fx%.3f, %zu entries; %d/500 rays "
-                    "hit a tile; index vs brute force: %d differ",
-                    count, st.dims.x, st.dims.y, st.dims.z, double(st.cellSize.x),
-                    double(st.cellSize.y), double(st.cellSize.z), st.entries, hits, mismatches);
+        std::printf(
+            "%7d boxes: grid %dx%dx%d, cells %.3fx%.3fx%.3f, %zu entries; %d/500 rays "
+            "hit a tile; index vs brute force: %d differ",
+            count, st.dims.x, st.dims.y, st.dims.z, double(st.cellSize.x), double(st.cellSize.y), double(st.cellSize.z),
+            st.entries, hits, mismatches);
 #ifdef GM_HAVE_BULLET
-        std::printf("; Bullet vs brute force: %d differ (rays up to %.4f outside the tile)",
-                    bulletMismatches, double(bulletWorst));
+        std::printf("; Bullet vs brute force: %d differ (rays up to %.4f outside the tile)", bulletMismatches,
+                    double(bulletWorst));
 #endif
         std::printf("\n");
         ok = ok && mismatches == 0;
@@ -289,8 +287,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            const double ns =
-                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             auto& slot = results_[run.run_name.function_name][run.run_name.args];
             if (run.run_type == Run::RT_Aggregate) {
                 // With repetitions, the mean is the figure.
@@ -312,15 +309,15 @@ public:
 
     void printTable() const {
         std::printf("\nRandom board positions: ns/ray (mean over repetitions) and ratios, same run:\n");
-        std::printf("%8s %10s %12s %10s %14s %14s\n", "boxes", "index", "brute force", "Bullet",
-                    "Bullet/index", "brute/index");
+        std::printf("%8s %10s %12s %10s %14s %14s\n", "boxes", "index", "brute force", "Bullet", "Bullet/index",
+                    "brute/index");
         for (const int count : kBoxCounts) {
             const double ours = nsPerRay("raycastIndex", count);
             const double brute = nsPerRay("raycastBruteForce", count);
             const double bullet = nsPerRay("raycastBullet", count);
             auto ratio = [&](double x) { return ours > 0.0 && x > 0.0 ? x / ours : 0.0; };
-            std::printf("%8d %10.1f %12.1f %10.1f %14.2f %14.1f\n", count, ours, brute, bullet,
-                        ratio(bullet), ratio(brute));
+            std::printf("%8d %10.1f %12.1f %10.1f %14.2f %14.1f\n", count, ours, brute, bullet, ratio(bullet),
+                        ratio(brute));
         }
         growth("raycastIndex", "index");
         growth("raycastBullet", "Bullet");
@@ -340,8 +337,8 @@ public:
         const double small = nsPerRay(fn, kBoxCounts.front());
         const double large = nsPerRay(fn, kBoxCounts.back());
         if (small > 0.0 && large > 0.0)
-            std::printf("  %s, %d boxes / %d boxes: %.2f\n", label, kBoxCounts.back(),
-                        kBoxCounts.front(), large / small);
+            std::printf("  %s, %d boxes / %d boxes: %.2f\n", label, kBoxCounts.back(), kBoxCounts.front(),
+                        large / small);
     }
 
 private:

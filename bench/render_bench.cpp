@@ -81,8 +81,8 @@ void buildBoard(int count, int view) {
                                      glm::vec3(1, 0, 0));
     for (int i = 0; i < count; ++i) {
         GameObject* t = GameObject::create("tile", &board->transform());
-        t->transform().setLocalPosition({static_cast<float>(i / side) - half + 0.5f, 0.0f,
-                                         static_cast<float>(i % side) - half + 0.5f});
+        t->transform().setLocalPosition(
+            {static_cast<float>(i / side) - half + 0.5f, 0.0f, static_cast<float>(i % side) - half + 0.5f});
         t->transform().setLocalScale(glm::vec3(0.95f, 1.0f, 0.95f));
         size_t k = static_cast<size_t>((i % side + i / side) % 8);
         t->addComponent<MeshRenderer>(Mesh::tile(), tiles[k]);
@@ -135,7 +135,8 @@ void BM_DrawBoard(benchmark::State& state) {
     state.counters["draw_calls"] = renderer.stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
     state.counters["drawn"] = static_cast<double>(renderer.stats().instancesDrawn);
-    state.counters["upload_B"] = static_cast<double>(uploaded) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["upload_B"] =
+        static_cast<double>(uploaded) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     state.counters["objects"] = 2.0 * count;
     state.counters["peak_rss_MB"] = peakRssMb();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -151,6 +152,11 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 } // namespace
 
-BENCHMARK(BM_DrawBoard)->Apply(sizes)->ArgNames({"tiles", "path", "view"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_DrawBoard)
+    ->Apply(sizes)
+    ->ArgNames({"tiles", "path", "view"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 BENCHMARK_MAIN();

@@ -62,8 +62,8 @@ std::vector<ParticleSystem*> buildBoard(int count) {
     GameObject* board = GameObject::create("colors");
     for (int i = 0; i < count; ++i) {
         GameObject* t = GameObject::create("tile", &board->transform());
-        t->transform().setLocalPosition({static_cast<float>(i % side) - half + 0.5f, 0.0f,
-                                         static_cast<float>(i / side) - half + 0.5f});
+        t->transform().setLocalPosition(
+            {static_cast<float>(i % side) - half + 0.5f, 0.0f, static_cast<float>(i / side) - half + 0.5f});
         t->transform().setLocalScale(glm::vec3(0.95f, 1.0f, 0.95f));
         size_t k = static_cast<size_t>((i % side + i / side) % 8);
         t->addComponent<MeshRenderer>(Mesh::tile(), tiles[k]);

@@ -31,7 +31,8 @@ namespace {
 std::string paragraph() {
     std::string text = "<size=25><b>用户协议</b></size>\n";
     for (int i = 1; i <= 6; ++i) {
-        text += "<b>第" + std::to_string(i) + "条</b> 欢迎使用本游戏。请在开始游戏之前仔细阅读本协议的全部内容，"
+        text += "<b>第" + std::to_string(i) +
+                "条</b> 欢迎使用本游戏。请在开始游戏之前仔细阅读本协议的全部内容，"
                 "特别是与您的权利和义务有关的条款。Please read these terms before you play; "
                 "<color=blue>the privacy policy</color> explains what we store and why.\n";
     }
@@ -151,7 +152,8 @@ void BM_LevelSelectLanguageChangeFrame(benchmark::State& state) {
         run.step(1);
         // Headless frames draw nothing, so the labels are laid out here as drawing would.
         for (engine::Text* text : engine::findObjectsOfType<engine::Text>()) benchmark::DoNotOptimize(&text->layout());
-        worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        worst =
+            std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["worstMs"] = worst;
 }
@@ -170,7 +172,8 @@ void BM_LayoutLevelSelectScreen(benchmark::State& state) {
     size_t codePoints = 0;
     for (engine::Text* text : engine::findObjectsOfType<engine::Text>()) {
         const engine::RectTransform* rect = engine::RectTransform::of(*text->gameObject());
-        labels.push_back({text->text(), rect ? glm::vec2{rect->width(), rect->height()} : glm::vec2{720, 100}, text->settings()});
+        labels.push_back(
+            {text->text(), rect ? glm::vec2{rect->width(), rect->height()} : glm::vec2{720, 100}, text->settings()});
         codePoints += engine::Utf8::length(text->text());
     }
     engine::GlyphAtlas atlas;

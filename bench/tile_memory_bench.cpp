@@ -32,7 +32,8 @@ namespace {
 std::shared_ptr<game::Picture> squarePicture(int side) {
     std::string text = "title: Bench\n";
     const char symbols[] = "abcdef";
-    for (int k = 0; k < 6; ++k) text += "colour: " + std::to_string(k + 1) + " " + symbols[k] + " #" + "8040" + std::to_string(k) + "0\n";
+    for (int k = 0; k < 6; ++k)
+        text += "colour: " + std::to_string(k + 1) + " " + symbols[k] + " #" + "8040" + std::to_string(k) + "0\n";
     text += "grid:\n";
     for (int r = 0; r < side; ++r) {
         for (int c = 0; c < side; ++c) text += symbols[(r + c) % 6];

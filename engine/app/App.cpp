@@ -101,7 +101,8 @@ private:
 /// at all.
 bool sleepOnEvents(double seconds) {
     using Clock = std::chrono::steady_clock;
-    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     bool slept = false;
     while (!SdlInput::stopPending()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
@@ -297,9 +298,9 @@ App::Frames App::frames() {
             Log::error(started.error);
             co_return 1;
         }
-        Log::info("window " + std::to_string(window->size().x) + "x" + std::to_string(window->size().y) + " (drawn at " +
-                  std::to_string(window->drawableSize().x) + "x" + std::to_string(window->drawableSize().y) + "), " +
-                  window->glDescription());
+        Log::info("window " + std::to_string(window->size().x) + "x" + std::to_string(window->size().y) +
+                  " (drawn at " + std::to_string(window->drawableSize().x) + "x" +
+                  std::to_string(window->drawableSize().y) + "), " + window->glDescription());
         for (const LogLine& line : lines) Log::print(line.level, line.text);
         GlesBackend* gles = started.backend.get();
         renderer.setBackend(std::move(started.backend));
@@ -355,8 +356,8 @@ App::Frames App::frames() {
                   ms(started.atWindow, started.atShaders) + ", warm draw " + ms(started.atShaders, started.atWarm) +
                   " (" + std::to_string(warmedEarly) + " of " + std::to_string(GlesBackend::kWarmSteps) + " kinds)" +
                   "; meanwhile here: services " + ms(atWindow, atScene) + ", scene " + ms(atScene, atBuilt) +
-                  ", starts " + ms(atBuilt, atStarted) + ", layout " + ms(atStarted, atLaidOut) +
-                  ", then waited " + ms(atLaidOut, atJoined) + "; first upload " + ms(atJoined, atReady));
+                  ", starts " + ms(atBuilt, atStarted) + ", layout " + ms(atStarted, atLaidOut) + ", then waited " +
+                  ms(atLaidOut, atJoined) + "; first upload " + ms(atJoined, atReady));
         if (!options_.importPath.empty()) engine.input().feedDroppedFile(options_.importPath);
 
         const bool fixed = options_.fixedStep();
@@ -413,9 +414,11 @@ App::Frames App::frames() {
             if (options_.frames > 0 && engine.frameCount() >= static_cast<uint64_t>(options_.frames)) return false;
             if (drew) window->swap();
             if (engine.frameCount() == 1)
-                Log::info("first frame shown " +
-                          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kProcessStart).count()) +
-                          " ms after start");
+                Log::info(
+                    "first frame shown " +
+                    std::to_string(
+                        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kProcessStart).count()) +
+                    " ms after start");
             if (gles->warmed() < GlesBackend::kWarmSteps) {
                 auto warmStart = Clock::now();
                 gles->warmNext(window->size(), window->drawableSize());
@@ -488,9 +491,11 @@ int App::run() {
                     Log::info("the game has ended");
                     emscripten_cancel_main_loop();
                     // The page writes the saves to the browser's storage and says so.
+                    // clang-format off
                     EM_ASM({
                         if (window.gemMosaic && gemMosaic.ended) gemMosaic.ended();
                     });
+                    // clang-format on
                 }
             },
             running, 0, 1);

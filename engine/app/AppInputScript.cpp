@@ -75,14 +75,15 @@ bool AppInputScript::parse(std::string_view text, const std::string& source, App
                 if (!(words >> word)) return false;
                 char* end = nullptr;
                 double v = std::strtod(word.c_str(), &end);
-                if (end != word.c_str() + word.size() || !std::isfinite(v) || std::fabs(v) > kMaxCoordinate) return false;
+                if (end != word.c_str() + word.size() || !std::isfinite(v) || std::fabs(v) > kMaxCoordinate)
+                    return false;
                 into[i] = static_cast<float>(v);
             }
             return true;
         };
-        static const std::string kPositionRule =
-            " (window pixels from -" + std::to_string(static_cast<int>(kMaxCoordinate)) + " to " +
-            std::to_string(static_cast<int>(kMaxCoordinate)) + ")";
+        static const std::string kPositionRule = " (window pixels from -" +
+                                                 std::to_string(static_cast<int>(kMaxCoordinate)) + " to " +
+                                                 std::to_string(static_cast<int>(kMaxCoordinate)) + ")";
         if (what == "down" || what == "move" || what == "up") {
             float p[2];
             if (!readFloats(2, p)) return fail(what + " needs X and Y" + kPositionRule);
@@ -172,35 +173,35 @@ void AppInputScript::onInput() {
         int x = static_cast<int>(std::lround(ev.position.x));
         int y = height - static_cast<int>(std::lround(ev.position.y));
         switch (ev.kind) {
-        case Event::Kind::Down:
-        case Event::Kind::Up:
-            e.type = ev.kind == Event::Kind::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.windowID = windowId;
-            e.button.which = 0;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = ev.kind == Event::Kind::Down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = x;
-            e.button.y = y;
-            held_ = ev.kind == Event::Kind::Down;
-            break;
-        case Event::Kind::Move:
-            e.type = SDL_MOUSEMOTION;
-            e.motion.windowID = windowId;
-            e.motion.which = 0;
-            e.motion.state = held_ ? SDL_BUTTON_LMASK : 0;
-            e.motion.x = x;
-            e.motion.y = y;
-            break;
-        case Event::Kind::Key:
-            e.type = SDL_KEYDOWN;
-            e.key.windowID = windowId;
-            e.key.state = SDL_PRESSED;
-            e.key.keysym.sym = ev.key;
-            e.key.keysym.scancode = SDL_GetScancodeFromKey(ev.key);
-            break;
-        case Event::Kind::Quit: e.type = SDL_QUIT; break;
-        case Event::Kind::Pad: break;
+            case Event::Kind::Down:
+            case Event::Kind::Up:
+                e.type = ev.kind == Event::Kind::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.windowID = windowId;
+                e.button.which = 0;
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = ev.kind == Event::Kind::Down ? SDL_PRESSED : SDL_RELEASED;
+                e.button.clicks = 1;
+                e.button.x = x;
+                e.button.y = y;
+                held_ = ev.kind == Event::Kind::Down;
+                break;
+            case Event::Kind::Move:
+                e.type = SDL_MOUSEMOTION;
+                e.motion.windowID = windowId;
+                e.motion.which = 0;
+                e.motion.state = held_ ? SDL_BUTTON_LMASK : 0;
+                e.motion.x = x;
+                e.motion.y = y;
+                break;
+            case Event::Kind::Key:
+                e.type = SDL_KEYDOWN;
+                e.key.windowID = windowId;
+                e.key.state = SDL_PRESSED;
+                e.key.keysym.sym = ev.key;
+                e.key.keysym.scancode = SDL_GetScancodeFromKey(ev.key);
+                break;
+            case Event::Kind::Quit: e.type = SDL_QUIT; break;
+            case Event::Kind::Pad: break;
         }
         SDL_PushEvent(&e);
         if (ev.kind == Event::Kind::Key) {

@@ -74,8 +74,7 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
         else if (name == "--frames") {
             ok = takeInt(1, 100000000, o.frames);
             framesGiven = true;
-        }
-        else if (name == "--width") ok = o.sizeGiven = takeInt(64, 16384, o.width);
+        } else if (name == "--width") ok = o.sizeGiven = takeInt(64, 16384, o.width);
         else if (name == "--height") ok = o.sizeGiven = takeInt(64, 16384, o.height);
         // A bare file name is a photo to import, as the desktop's "Open with" passes it; of
         // several, the last opens, as when several are dropped at once.
@@ -96,7 +95,8 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
 }
 
 std::string AppOptions::usage(const std::string& program) {
-    return "Usage: " + program + " [options] [FILE]\n"
+    return "Usage: " + program +
+           " [options] [FILE]\n"
            "\n"
            "Options:\n"
            "  --scene NAME         start with this scene (default: the start scene)\n"

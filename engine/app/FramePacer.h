@@ -20,14 +20,14 @@ public:
 
     /// What a frame did, as the loop saw it.
     struct Frame {
-        double now = 0;          ///< seconds, on the loop's clock
-        bool input = false;      ///< events or scripted input arrived
-        bool changed = false;    ///< the picture changed (time apart)
-        bool particles = false;  ///< particles are alive
-        bool gems = false;       ///< gems are shown (they shimmer)
-        bool loading = false;    ///< a scene load or teardown is under way
-        double nextWake = 1e30;  ///< seconds until a task or delayed call is due (0: next frame)
-        bool hidden = false;     ///< the window is minimised or hidden
+        double now = 0; ///< seconds, on the loop's clock
+        bool input = false; ///< events or scripted input arrived
+        bool changed = false; ///< the picture changed (time apart)
+        bool particles = false; ///< particles are alive
+        bool gems = false; ///< gems are shown (they shimmer)
+        bool loading = false; ///< a scene load or teardown is under way
+        double nextWake = 1e30; ///< seconds until a task or delayed call is due (0: next frame)
+        bool hidden = false; ///< the window is minimised or hidden
     };
 
     /// Takes the frame that just ran.

@@ -18,6 +18,7 @@ namespace {
 
 // The page's input over the focused field: transparent (the game draws the field), its keys
 // kept from SDL's own handlers on the window (they would type everything twice).
+// clang-format off
 EM_JS(void, pageShowTextField, (int x, int y, int width, int height), {
     let input = globalThis.gemMosaicTextField;
     if (!input) {
@@ -55,7 +56,9 @@ EM_JS(void, pageShowTextField, (int x, int y, int width, int height), {
     input.style.display = "block";
     input.focus({preventScroll: true});
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, pageHideTextField, (), {
     const input = globalThis.gemMosaicTextField;
     if (!input) return;
@@ -63,6 +66,7 @@ EM_JS(void, pageHideTextField, (), {
     input.value = "";
     input.style.display = "none";
 });
+// clang-format on
 
 } // namespace
 

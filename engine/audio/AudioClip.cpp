@@ -24,7 +24,8 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
 
 std::shared_ptr<const AudioClip> AudioClip::remakeable(Make make) {
     std::shared_ptr<const AudioClip> made = make();
-    auto clip = std::make_shared<AudioClip>(made->name_, made->sampleRate_, made->channels_, std::vector<std::int16_t>{});
+    auto clip =
+        std::make_shared<AudioClip>(made->name_, made->sampleRate_, made->channels_, std::vector<std::int16_t>{});
     clip->frames_ = made->frames_;
     clip->samples_ = made->samples();
     clip->make_ = std::move(make);

@@ -93,7 +93,7 @@ bool AudioDevice::openDefault() {
         replaceOutput(std::move(al), nullptr);
         return true;
     }
-    static bool told = false;  // once per run, however many engines come and go
+    static bool told = false; // once per run, however many engines come and go
     if (!told) {
         told = true;
         Log::warning("Audio: " + error + "; the game goes on without sound");
@@ -217,9 +217,7 @@ void AudioDevice::stop(VoiceId id) {
     if (find(id)) backend_->stop(id);
 }
 
-bool AudioDevice::isPlaying(VoiceId id) const {
-    return voices_.count(id) && backend_->isPlaying(id);
-}
+bool AudioDevice::isPlaying(VoiceId id) const { return voices_.count(id) && backend_->isPlaying(id); }
 
 double AudioDevice::position(VoiceId id) const { return voices_.count(id) ? backend_->position(id) : 0.0; }
 

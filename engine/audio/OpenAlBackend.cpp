@@ -23,8 +23,8 @@ void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 void quietSystemAudioLogs() {
     static std::once_flag once;
     std::call_once(once, [] {
-        setenv("ALSOFT_LOGLEVEL", "0", 0);  // a developer's own setting wins
-#ifndef __EMSCRIPTEN__  // a page's sound is the browser's: no ALSA under it
+        setenv("ALSOFT_LOGLEVEL", "0", 0); // a developer's own setting wins
+#ifndef __EMSCRIPTEN__ // a page's sound is the browser's: no ALSA under it
         if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
             using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
             using SetHandler = int (*)(Handler);
@@ -155,9 +155,10 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::openLoopback(int sampleRate, int c
         return nullptr;
     };
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("ALC_SOFT_loopback is not available");
-    auto openLoop = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto isSupported =
-        reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto openLoop =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto isSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openLoop || !isSupported || !render) return fail("ALC_SOFT_loopback entry points are missing");
 
@@ -172,8 +173,15 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::openLoopback(int sampleRate, int c
     ALCenum layout = impl->channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT;
     if (!isSupported(impl->device, sampleRate, layout, ALC_FLOAT_SOFT))
         return fail("loopback format is not supported: " + std::to_string(sampleRate) + " Hz");
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, layout, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            layout,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,
+                            sampleRate,
+                            ALC_HRTF_SOFT,
+                            ALC_FALSE,
+                            0};
     impl->context = alcCreateContext(impl->device, attrs);
     if (!impl->context || !alcMakeContextCurrent(impl->context))
         return fail("loopback context: " + alcErrorText(impl->device));

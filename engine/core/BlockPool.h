@@ -51,18 +51,18 @@ private:
 
 /// Declares a class's operator new and delete through the BlockPool of its size. Put in the
 /// class body; the class's alignment must not exceed 8.
-#define GM_POOLED(Type)                                                                      \
-public:                                                                                      \
-    static void* operator new(std::size_t n) {                                               \
-        static_assert(alignof(Type) <= 8, "pooled blocks are 8-byte aligned");               \
-        static ::engine::BlockPool& pool = ::engine::BlockPool::forSize(sizeof(Type));       \
-        return pool.allocateFor(n);                                                          \
-    }                                                                                        \
-    static void operator delete(void* p, std::size_t n) {                                    \
-        static ::engine::BlockPool& pool = ::engine::BlockPool::forSize(sizeof(Type));       \
-        pool.releaseFor(p, n);                                                               \
-    }                                                                                        \
-                                                                                             \
+#define GM_POOLED(Type)                                                                \
+public:                                                                                \
+    static void* operator new(std::size_t n) {                                         \
+        static_assert(alignof(Type) <= 8, "pooled blocks are 8-byte aligned");         \
+        static ::engine::BlockPool& pool = ::engine::BlockPool::forSize(sizeof(Type)); \
+        return pool.allocateFor(n);                                                    \
+    }                                                                                  \
+    static void operator delete(void* p, std::size_t n) {                              \
+        static ::engine::BlockPool& pool = ::engine::BlockPool::forSize(sizeof(Type)); \
+        pool.releaseFor(p, n);                                                         \
+    }                                                                                  \
+                                                                                       \
 private:
 
 } // namespace engine

@@ -40,15 +40,13 @@ void Component::invoke(std::string method, float delay) {
     std::string name = method;
     Engine::current().tasks().invoke(this, lifeToken(), std::move(method), delay, [this, name] {
         if (!callMethod(name))
-            Log::warning("delayed call: " + (gameObject_ ? gameObject_->name() : std::string("?")) + " has no method '" +
-                         name + "'");
+            Log::warning("delayed call: " + (gameObject_ ? gameObject_->name() : std::string("?")) +
+                         " has no method '" + name + "'");
     });
 }
 
 void Component::cancelInvoke(std::string_view method) { Engine::current().tasks().cancelInvoke(this, method); }
 
-bool Component::isInvoking(std::string_view method) const {
-    return Engine::current().tasks().isInvoking(this, method);
-}
+bool Component::isInvoking(std::string_view method) const { return Engine::current().tasks().isInvoking(this, method); }
 
 } // namespace engine

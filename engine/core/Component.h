@@ -14,13 +14,11 @@ class Transform;
 
 /// Put in the body of every concrete component class: makes the object copyable by
 /// instantiate() through the class's copy constructor.
-#define GM_COMPONENT(Type)                                                                   \
-public:                                                                                      \
-    std::unique_ptr<::engine::Component> clone() const override {                            \
-        return std::make_unique<Type>(*this);                                                \
-    }                                                                                        \
-    const char* typeName() const override { return #Type; }                                 \
-                                                                                             \
+#define GM_COMPONENT(Type)                                                                                \
+public:                                                                                                   \
+    std::unique_ptr<::engine::Component> clone() const override { return std::make_unique<Type>(*this); } \
+    const char* typeName() const override { return #Type; }                                               \
+                                                                                                          \
 private:
 
 /// Base of everything attached to a GameObject. Lifecycle hooks run in this order: awake

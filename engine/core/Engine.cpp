@@ -21,8 +21,10 @@ Engine* Engine::current_ = nullptr;
 Engine::Engine() : Engine(Config{}) {}
 
 Engine::Engine(Config config)
-    : config_(std::move(config)), startedAt_(std::chrono::steady_clock::now()),
-      destroys_(std::make_unique<DestroyQueue>(*this)), scenes_(std::make_unique<SceneSwitcher>(*this)) {
+    : config_(std::move(config)),
+      startedAt_(std::chrono::steady_clock::now()),
+      destroys_(std::make_unique<DestroyQueue>(*this)),
+      scenes_(std::make_unique<SceneSwitcher>(*this)) {
     assert(!current_ && "only one engine at a time");
     current_ = this;
     TaskScheduler::setErrorReporter([](const std::string& message) { Log::error(message); });
@@ -241,7 +243,7 @@ void Engine::replaceActiveScene(std::unique_ptr<Scene> next) {
     ++wakeCount_;
     auto listeners = sceneLoaded_;
     for (auto& listener : listeners) {
-        auto& fn = listener.second;  // a plain reference: clang 14 cannot capture structured bindings
+        auto& fn = listener.second; // a plain reference: clang 14 cannot capture structured bindings
         guarded(nullptr, "scene-loaded listener", [&] { fn(*active_); });
     }
 }

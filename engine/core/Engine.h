@@ -73,7 +73,8 @@ public:
         if (T* found = findService<T>()) return *found;
         auto owned = std::make_unique<T>();
         T* raw = owned.get();
-        services_.push_back({&typeid(T), std::type_index(typeid(T)), ErasedPtr(owned.release(), [](void* p) { delete static_cast<T*>(p); })});
+        services_.push_back({&typeid(T), std::type_index(typeid(T)),
+                             ErasedPtr(owned.release(), [](void* p) { delete static_cast<T*>(p); })});
         return *raw;
     }
     /// The service of type T if it was made, else null.

@@ -25,7 +25,7 @@ inline constexpr int FocusNext = 0x50000001;
 inline constexpr int FocusPrevious = 0x50000002;
 inline constexpr int Delete = 127;
 inline constexpr int Plus = '+';
-inline constexpr int Equals = '=';  ///< the unshifted '+' key of most layouts
+inline constexpr int Equals = '='; ///< the unshifted '+' key of most layouts
 inline constexpr int Minus = '-';
 inline constexpr int Zero = '0';
 inline constexpr int KeypadPlus = 0x40000057;

@@ -6,8 +6,7 @@
 
 namespace engine {
 
-MethodTable::MethodTable(const MethodTable& base, std::initializer_list<MethodEntry> entries)
-    : entries_(entries) {
+MethodTable::MethodTable(const MethodTable& base, std::initializer_list<MethodEntry> entries) : entries_(entries) {
     for (const auto& e : base.entries_)
         if (!find(e.name)) entries_.push_back(e);
 }

@@ -60,19 +60,22 @@ int methodArgInt(const std::string& arg);
 /// Declares `fn` taking a slider's value (the text argument read as a number) callable by `name`.
 template <class C>
 MethodEntry method(std::string name, void (C::*fn)(float)) {
-    return {std::move(name), [fn](Component& c, const std::string& arg) { (static_cast<C&>(c).*fn)(methodArgFloat(arg)); }};
+    return {std::move(name),
+            [fn](Component& c, const std::string& arg) { (static_cast<C&>(c).*fn)(methodArgFloat(arg)); }};
 }
 
 /// Declares `fn` taking a toggle's state ("1"/"true" is on) callable by `name`.
 template <class C>
 MethodEntry method(std::string name, void (C::*fn)(bool)) {
-    return {std::move(name), [fn](Component& c, const std::string& arg) { (static_cast<C&>(c).*fn)(methodArgBool(arg)); }};
+    return {std::move(name),
+            [fn](Component& c, const std::string& arg) { (static_cast<C&>(c).*fn)(methodArgBool(arg)); }};
 }
 
 /// Declares `fn` taking a drop-down's index callable by `name`.
 template <class C>
 MethodEntry method(std::string name, void (C::*fn)(int)) {
-    return {std::move(name), [fn](Component& c, const std::string& arg) { (static_cast<C&>(c).*fn)(methodArgInt(arg)); }};
+    return {std::move(name),
+            [fn](Component& c, const std::string& arg) { (static_cast<C&>(c).*fn)(methodArgInt(arg)); }};
 }
 
 } // namespace engine

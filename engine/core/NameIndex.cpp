@@ -78,8 +78,7 @@ void NameIndex::remove(GameObject& obj) {
     // Objects going newest first behind a newer one of their name that stays (a board's tiles
     // behind the palette button of their number): each sits just before the last one gone.
     size_t at;
-    if (g.lastGone != Group::kNone && g.lastGone > 0 && g.lastGone <= e.size() &&
-        e[g.lastGone - 1].object() == &obj) {
+    if (g.lastGone != Group::kNone && g.lastGone > 0 && g.lastGone <= e.size() && e[g.lastGone - 1].object() == &obj) {
         at = g.lastGone - 1;
     } else {
         auto it = std::lower_bound(e.begin(), e.end(), obj.serial_, serialBefore);

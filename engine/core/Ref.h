@@ -81,7 +81,9 @@ public:
         return *this;
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) : RefBase(static_cast<T*>(o.get())) { CloneContext::track(this); }
+    Ref(const Ref<U>& o) : RefBase(static_cast<T*>(o.get())) {
+        CloneContext::track(this);
+    }
 
     /// The target, or null once destroyed.
     T* get() const { return static_cast<T*>(object()); }

@@ -108,7 +108,9 @@ void Transform::setPosition(glm::vec3 world) {
 
 glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
-void Transform::setRotation(glm::quat world) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world); }
+void Transform::setRotation(glm::quat world) {
+    setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 

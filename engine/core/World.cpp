@@ -33,8 +33,7 @@ GameObject* cloneTree(const GameObject& src, Transform* parent, CloneContext& ct
         ctx.map(c.get(), cc.get());
         copy->adoptComponent(std::move(cc));
     }
-    for (int i = 0; i < src.transform().childCount(); ++i)
-        cloneTree(*src.transform().child(i)->gameObject(), &t, ctx);
+    for (int i = 0; i < src.transform().childCount(); ++i) cloneTree(*src.transform().child(i)->gameObject(), &t, ctx);
     return copy;
 }
 

@@ -111,13 +111,10 @@ void BoxCollider::releaseShape(std::uint32_t number) {
     t.free.push_back(number);
 }
 
-BoxCollider::BoxCollider() : shape_(acquireShape(glm::vec3(0.0f), glm::vec3(1.0f))) {
-    setStartless();
-}
+BoxCollider::BoxCollider() : shape_(acquireShape(glm::vec3(0.0f), glm::vec3(1.0f))) { setStartless(); }
 
 BoxCollider::BoxCollider(const BoxCollider& other)
-    : EnableableComponent(other),
-      shape_(acquireShape(shape(other.shape_).center, shape(other.shape_).size)) {
+    : EnableableComponent(other), shape_(acquireShape(shape(other.shape_).center, shape(other.shape_).size)) {
     setStartless();
 }
 
@@ -197,8 +194,7 @@ OrientedBox BoxCollider::worldBox() const {
     return worldBox(transform().localToWorld(), s.center, s.size);
 }
 
-OrientedBox BoxCollider::worldBox(const glm::mat4& localToWorld, glm::vec3 center,
-                                  glm::vec3 size) {
+OrientedBox BoxCollider::worldBox(const glm::mat4& localToWorld, glm::vec3 center, glm::vec3 size) {
     OrientedBox box;
     box.center = glm::vec3(localToWorld * glm::vec4(center, 1.0f));
     const glm::mat3 m(localToWorld);

@@ -55,7 +55,8 @@ void BoxIndex::bindSlot(Id id, std::uint32_t slot) {
     // Ids handed out densely (the physics world reuses freed ones) go in a plain array;
     // stray large ones in a map.
     if (id < denseSlots_.size() || id < 2 * count_ + 1024) {
-        if (id >= denseSlots_.size()) denseSlots_.resize(std::max<std::size_t>(id + 1, denseSlots_.size() * 3 / 2), kNoSlot);
+        if (id >= denseSlots_.size())
+            denseSlots_.resize(std::max<std::size_t>(id + 1, denseSlots_.size() * 3 / 2), kNoSlot);
         denseSlots_[id] = slot;
     } else {
         sparseSlots_.emplace(id, slot);
@@ -64,10 +65,8 @@ void BoxIndex::bindSlot(Id id, std::uint32_t slot) {
 }
 
 void BoxIndex::unbindSlot(Id id) {
-    if (id < denseSlots_.size() && denseSlots_[id] != kNoSlot)
-        denseSlots_[id] = kNoSlot;
-    else
-        sparseSlots_.erase(id);
+    if (id < denseSlots_.size() && denseSlots_[id] != kNoSlot) denseSlots_[id] = kNoSlot;
+    else sparseSlots_.erase(id);
     --count_;
 }
 

@@ -29,11 +29,10 @@ void BoxIndex::build() {
     if (rebuildPending_) rebuild();
 }
 
-bool BoxIndex::findLattice(const std::vector<std::uint32_t>& live, int axis, std::vector<float>& scratch,
-                           float& pitch, float& wall, bool& abutting) const {
+bool BoxIndex::findLattice(const std::vector<std::uint32_t>& live, int axis, std::vector<float>& scratch, float& pitch,
+                           float& wall, bool& abutting) const {
     if (live.size() < 4) return false;
-    for (std::size_t i = 0; i < live.size(); ++i)
-        scratch[i] = boundHigh(live[i], axis) - boundLow(live[i], axis);
+    for (std::size_t i = 0; i < live.size(); ++i) scratch[i] = boundHigh(live[i], axis) - boundLow(live[i], axis);
     const float extent = median(scratch);
     if (!(extent > 0.0f)) return false;
     // The lattice step: the typical distance between neighbouring distinct box positions,
@@ -130,126 +129,125 @@ bool BoxIndex::build(std::chrono::steady_clock::time_point deadline) {
         return true;
     };
     switch (j.phase) {
-    case 0:
-        ++rebuilds_;
-        j.grow = growBounds_;
-        growBounds_ = false;
-        clearGrid();
-        j.live.reserve(count_);
-        j.lo = glm::vec3(std::numeric_limits<float>::max());
-        j.hi = glm::vec3(-std::numeric_limits<float>::max());
-        j.phase = 1;
-        [[fallthrough]];
-    case 1:
-        for (; j.cursor < slots_.size(); ++j.cursor) {
-            if (late()) return false;
-            const Where w = slots_[j.cursor].where;
-            if (w == Where::Pending || w == Where::Grid || w == Where::Oversize) {
-                const auto slot = static_cast<std::uint32_t>(j.cursor);
-                j.live.push_back(slot);
+        case 0:
+            ++rebuilds_;
+            j.grow = growBounds_;
+            growBounds_ = false;
+            clearGrid();
+            j.live.reserve(count_);
+            j.lo = glm::vec3(std::numeric_limits<float>::max());
+            j.hi = glm::vec3(-std::numeric_limits<float>::max());
+            j.phase = 1;
+            [[fallthrough]];
+        case 1:
+            for (; j.cursor < slots_.size(); ++j.cursor) {
+                if (late()) return false;
+                const Where w = slots_[j.cursor].where;
+                if (w == Where::Pending || w == Where::Grid || w == Where::Oversize) {
+                    const auto slot = static_cast<std::uint32_t>(j.cursor);
+                    j.live.push_back(slot);
+                    glm::vec3 boxLo;
+                    glm::vec3 boxHi;
+                    bounds(slot, boxLo, boxHi);
+                    j.lo = glm::min(j.lo, boxLo);
+                    j.hi = glm::max(j.hi, boxHi);
+                }
+            }
+            builtCount_ = count_;
+            if (j.live.empty()) return finish();
+            j.scratch.resize(j.live.size());
+            j.cursor = 0;
+            j.phase = 2;
+            [[fallthrough]];
+        case 2:
+            for (; j.cursor < j.live.size(); ++j.cursor) {
+                if (late()) return false;
                 glm::vec3 boxLo;
                 glm::vec3 boxHi;
-                bounds(slot, boxLo, boxHi);
-                j.lo = glm::min(j.lo, boxLo);
-                j.hi = glm::max(j.hi, boxHi);
+                bounds(j.live[j.cursor], boxLo, boxHi);
+                const glm::vec3 e = boxHi - boxLo;
+                j.scratch[j.cursor] = std::max({e.x, e.y, e.z});
             }
-        }
-        builtCount_ = count_;
-        if (j.live.empty()) return finish();
-        j.scratch.resize(j.live.size());
-        j.cursor = 0;
-        j.phase = 2;
-        [[fallthrough]];
-    case 2:
-        for (; j.cursor < j.live.size(); ++j.cursor) {
-            if (late()) return false;
-            glm::vec3 boxLo;
-            glm::vec3 boxHi;
-            bounds(j.live[j.cursor], boxLo, boxHi);
-            const glm::vec3 e = boxHi - boxLo;
-            j.scratch[j.cursor] = std::max({e.x, e.y, e.z});
-        }
-        {
-            const glm::vec3 span = j.hi - j.lo;
-            float base = median(j.scratch);
-            if (!(base > 0.0f)) base = std::max({span.x, span.y, span.z}) / std::cbrt(float(j.live.size()));
-            if (!(base > 0.0f) || !std::isfinite(base)) base = 1.0f;
-            j.cell = glm::vec3(base);
-        }
-        j.cursor = 0;
-        j.phase = 3;
-        [[fallthrough]];
-    case 3:
-        // One axis a step: the search for a lattice reads every box a few times.
-        while (j.cursor < 3) {
-            const int a = static_cast<int>(j.cursor++);
-            float pitch = 0.0f;
-            float wall = 0.0f;
-            bool abutting = false;
-            const bool given = lattice_ && lattice_->axes[static_cast<std::size_t>(a)].regular;
-            if (given) {
-                const BoxLattice::Axis& told = lattice_->axes[static_cast<std::size_t>(a)];
-                pitch = told.pitch;
-                wall = told.wall;
-                abutting = told.abutting;
+            {
+                const glm::vec3 span = j.hi - j.lo;
+                float base = median(j.scratch);
+                if (!(base > 0.0f)) base = std::max({span.x, span.y, span.z}) / std::cbrt(float(j.live.size()));
+                if (!(base > 0.0f) || !std::isfinite(base)) base = 1.0f;
+                j.cell = glm::vec3(base);
             }
-            if ((given && fitsLattice(j.live, a, pitch, wall, abutting)) ||
-                findLattice(j.live, a, j.scratch, pitch, wall, abutting)) {
-                j.lattice[a] = true;
-                j.abutting[a] = abutting;
-                j.cell[a] = pitch;
-                // The grid starts at the last wall at or below the lowest box.
-                const float above = wall - j.lo[a];
-                j.offset[a] = std::ceil(above / pitch) * pitch - above;
+            j.cursor = 0;
+            j.phase = 3;
+            [[fallthrough]];
+        case 3:
+            // One axis a step: the search for a lattice reads every box a few times.
+            while (j.cursor < 3) {
+                const int a = static_cast<int>(j.cursor++);
+                float pitch = 0.0f;
+                float wall = 0.0f;
+                bool abutting = false;
+                const bool given = lattice_ && lattice_->axes[static_cast<std::size_t>(a)].regular;
+                if (given) {
+                    const BoxLattice::Axis& told = lattice_->axes[static_cast<std::size_t>(a)];
+                    pitch = told.pitch;
+                    wall = told.wall;
+                    abutting = told.abutting;
+                }
+                if ((given && fitsLattice(j.live, a, pitch, wall, abutting)) ||
+                    findLattice(j.live, a, j.scratch, pitch, wall, abutting)) {
+                    j.lattice[a] = true;
+                    j.abutting[a] = abutting;
+                    j.cell[a] = pitch;
+                    // The grid starts at the last wall at or below the lowest box.
+                    const float above = wall - j.lo[a];
+                    j.offset[a] = std::ceil(above / pitch) * pitch - above;
+                }
+                if (std::chrono::steady_clock::now() >= deadline) return false;
             }
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-        }
-        j.scratch = {};
-        layOut(j);
-        j.cursor = 0;
-        j.phase = 4;
-        [[fallthrough]];
-    case 4:
-        // Count the boxes of every cell.
-        for (; j.cursor < j.live.size(); ++j.cursor) {
-            if (late()) return false;
-            glm::ivec3 cl;
-            glm::ivec3 ch;
-            if (!gridCells(j.live[j.cursor], cl, ch)) continue;
-            forCells(cl, ch, [&](std::uint32_t cell) { ++j.counts[cell]; });
-        }
-        {
-            // The cells of more than one box get their lists in one pool.
-            cells_.assign(j.counts.size(), kEmptyCell);
-            std::size_t pooled = 0;
-            for (const std::uint32_t n : j.counts)
-                if (n > 1) pooled += 2 + n;
-            pool_.reserve(pooled);
-            for (std::size_t i = 0; i < j.counts.size(); ++i) {
-                if (j.counts[i] < 2) continue;
-                cells_[i] = static_cast<std::uint32_t>(pool_.size()) | kListBit;
-                pool_.push_back(0);
-                pool_.push_back(j.counts[i]);
-                pool_.resize(pool_.size() + j.counts[i]);
+            j.scratch = {};
+            layOut(j);
+            j.cursor = 0;
+            j.phase = 4;
+            [[fallthrough]];
+        case 4:
+            // Count the boxes of every cell.
+            for (; j.cursor < j.live.size(); ++j.cursor) {
+                if (late()) return false;
+                glm::ivec3 cl;
+                glm::ivec3 ch;
+                if (!gridCells(j.live[j.cursor], cl, ch)) continue;
+                forCells(cl, ch, [&](std::uint32_t cell) { ++j.counts[cell]; });
             }
-            j.counts = {};
-        }
-        j.cursor = 0;
-        j.phase = 5;
-        [[fallthrough]];
-    case 5:
-        for (; j.cursor < j.live.size(); ++j.cursor) {
-            if (late()) return false;
-            const std::uint32_t slot = j.live[j.cursor];
-            if (slots_[slot].where != Where::Grid) continue;
-            glm::ivec3 cl;
-            glm::ivec3 ch;
-            cellRange(slot, cl, ch);
-            forCells(cl, ch, [&](std::uint32_t cell) { addToCell(cell, slot); });
-        }
-        return finish();
-    default:
-        return finish();
+            {
+                // The cells of more than one box get their lists in one pool.
+                cells_.assign(j.counts.size(), kEmptyCell);
+                std::size_t pooled = 0;
+                for (const std::uint32_t n : j.counts)
+                    if (n > 1) pooled += 2 + n;
+                pool_.reserve(pooled);
+                for (std::size_t i = 0; i < j.counts.size(); ++i) {
+                    if (j.counts[i] < 2) continue;
+                    cells_[i] = static_cast<std::uint32_t>(pool_.size()) | kListBit;
+                    pool_.push_back(0);
+                    pool_.push_back(j.counts[i]);
+                    pool_.resize(pool_.size() + j.counts[i]);
+                }
+                j.counts = {};
+            }
+            j.cursor = 0;
+            j.phase = 5;
+            [[fallthrough]];
+        case 5:
+            for (; j.cursor < j.live.size(); ++j.cursor) {
+                if (late()) return false;
+                const std::uint32_t slot = j.live[j.cursor];
+                if (slots_[slot].where != Where::Grid) continue;
+                glm::ivec3 cl;
+                glm::ivec3 ch;
+                cellRange(slot, cl, ch);
+                forCells(cl, ch, [&](std::uint32_t cell) { addToCell(cell, slot); });
+            }
+            return finish();
+        default: return finish();
     }
 }
 

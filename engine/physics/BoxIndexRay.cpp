@@ -43,8 +43,7 @@ struct BoxIndex::RayState {
     }
 };
 
-GM_PHYSICS_INLINE void BoxIndex::offer(const Entry& e, float t, int axis,
-                                       const glm::vec3& localDir, Best& best) const {
+GM_PHYSICS_INLINE void BoxIndex::offer(const Entry& e, float t, int axis, const glm::vec3& localDir, Best& best) const {
     if (!best.entry || t < best.t || (t == best.t && e.id < best.entry->id)) {
         best.t = t;
         best.entry = &e;
@@ -59,8 +58,7 @@ void BoxIndex::testRotated(const Entry& e, const RayState& ray, Best& best) cons
     const glm::vec3 d = toLocal * ray.dir;
     float t = 0.0f;
     int axis = -1;
-    if (raySlabs(toLocal * (ray.origin - e.center), d, f.half, best.t, t, axis))
-        offer(e, t, axis, d, best);
+    if (raySlabs(toLocal * (ray.origin - e.center), d, f.half, best.t, t, axis)) offer(e, t, axis, d, best);
 }
 
 // The box test and the walk are compiled once per set of axes the ray moves along: the
@@ -94,10 +92,8 @@ GM_PHYSICS_INLINE void BoxIndex::testBox(const Entry& e, const RayState& ray, Be
     slab(1);
     slab(2);
     if (!(inSlabs & (tNear <= tFar) & (tFar >= 0.0f))) return;
-    if (tNear < 0.0f)
-        offer(e, 0.0f, -1, ray.dir, best);
-    else
-        offer(e, tNear, t0[0] == tNear ? 0 : (t0[1] == tNear ? 1 : 2), ray.dir, best);
+    if (tNear < 0.0f) offer(e, 0.0f, -1, ray.dir, best);
+    else offer(e, tNear, t0[0] == tNear ? 0 : (t0[1] == tNear ? 1 : 2), ray.dir, best);
 }
 
 template <int Moving>
@@ -149,8 +145,7 @@ void BoxIndex::walk(const RayState& ray, Best& best) const {
     glm::vec3 tNext(std::numeric_limits<float>::infinity());
     auto boundary = [&](int a) {
         const int wall = cell[a] + (step[a] > 0 ? 1 : 0);
-        return (gridMin_[a] + static_cast<float>(wall) * cellSize_[a] - ray.origin[a]) *
-               ray.inv[a];
+        return (gridMin_[a] + static_cast<float>(wall) * cellSize_[a] - ray.origin[a]) * ray.inv[a];
     };
     for (int a = 0; a < 3; ++a) {
         if (!((Moving >> a) & 1)) continue;
@@ -173,14 +168,13 @@ void BoxIndex::walk(const RayState& ray, Best& best) const {
     }
 }
 
-std::optional<BoxHit> BoxIndex::raycast(glm::vec3 origin, glm::vec3 direction,
-                                        float maxDistance) {
+std::optional<BoxHit> BoxIndex::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance) {
     constexpr float kMax = std::numeric_limits<float>::max();
     const glm::vec3 ad = glm::abs(direction);
     const glm::vec3 ao = glm::abs(origin);
     // Written so that NaN fails every test.
-    if (!(ao.x <= kMax && ao.y <= kMax && ao.z <= kMax && ad.x <= kMax && ad.y <= kMax &&
-          ad.z <= kMax && maxDistance >= 0.0f))
+    if (!(ao.x <= kMax && ao.y <= kMax && ao.z <= kMax && ad.x <= kMax && ad.y <= kMax && ad.z <= kMax &&
+          maxDistance >= 0.0f))
         return std::nullopt;
     const float scale = std::max({ad.x, ad.y, ad.z});
     if (!(scale > 0.0f)) return std::nullopt;
@@ -190,13 +184,13 @@ std::optional<BoxHit> BoxIndex::raycast(glm::vec3 origin, glm::vec3 direction,
     const RayState ray(origin, dir);
     Best best{maxDistance, nullptr, -1, glm::vec3(0.0f)};
     switch (ray.moving) {
-    case 1: walk<1>(ray, best); break;
-    case 2: walk<2>(ray, best); break;
-    case 3: walk<3>(ray, best); break;
-    case 4: walk<4>(ray, best); break;
-    case 5: walk<5>(ray, best); break;
-    case 6: walk<6>(ray, best); break;
-    default: walk<7>(ray, best); break;
+        case 1: walk<1>(ray, best); break;
+        case 2: walk<2>(ray, best); break;
+        case 3: walk<3>(ray, best); break;
+        case 4: walk<4>(ray, best); break;
+        case 5: walk<5>(ray, best); break;
+        case 6: walk<6>(ray, best); break;
+        default: walk<7>(ray, best); break;
     }
     if (!best.entry) return std::nullopt;
 
@@ -215,8 +209,7 @@ std::optional<BoxHit> BoxIndex::raycast(glm::vec3 origin, glm::vec3 direction,
         } else {
             // Row `axis` of the world-to-box matrix is that box axis in world space.
             const glm::mat3& toLocal = rotated_[form(e).rotation];
-            hit.normal = side * glm::vec3(toLocal[0][best.axis], toLocal[1][best.axis],
-                                          toLocal[2][best.axis]);
+            hit.normal = side * glm::vec3(toLocal[0][best.axis], toLocal[1][best.axis], toLocal[2][best.axis]);
         }
     }
     return hit;

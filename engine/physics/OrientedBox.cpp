@@ -30,24 +30,22 @@ OrientedBox OrientedBox::fromMinMax(glm::vec3 min, glm::vec3 max) {
 
 bool OrientedBox::valid() const {
     const float q = glm::dot(rotation, rotation);
-    return finite(center) && finite(halfExtents) && halfExtents.x >= 0.0f &&
-           halfExtents.y >= 0.0f && halfExtents.z >= 0.0f && std::isfinite(q) && q > 1e-12f;
+    return finite(center) && finite(halfExtents) && halfExtents.x >= 0.0f && halfExtents.y >= 0.0f &&
+           halfExtents.z >= 0.0f && std::isfinite(q) && q > 1e-12f;
 }
 
 glm::vec3 OrientedBox::worldMin() const { return center - worldHalfExtents(*this); }
 
 glm::vec3 OrientedBox::worldMax() const { return center + worldHalfExtents(*this); }
 
-std::optional<BoxRayHit> OrientedBox::intersect(glm::vec3 origin, glm::vec3 unitDirection,
-                                                float maxDistance) const {
+std::optional<BoxRayHit> OrientedBox::intersect(glm::vec3 origin, glm::vec3 unitDirection, float maxDistance) const {
     if (!valid() || !(maxDistance >= 0.0f)) return std::nullopt;
     const glm::mat3 r = glm::mat3_cast(glm::normalize(rotation));
     const glm::mat3 toLocal = glm::transpose(r);
     float t = 0.0f;
     int axis = -1;
     const glm::vec3 localDir = toLocal * unitDirection;
-    if (!raySlabs(toLocal * (origin - center), localDir, halfExtents, maxDistance, t, axis))
-        return std::nullopt;
+    if (!raySlabs(toLocal * (origin - center), localDir, halfExtents, maxDistance, t, axis)) return std::nullopt;
     BoxRayHit hit;
     hit.distance = t;
     if (axis < 0) {

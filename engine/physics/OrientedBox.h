@@ -32,8 +32,7 @@ struct OrientedBox {
     glm::vec3 worldMax() const;
     /// Exact ray test. `unitDirection` must have length 1; hits farther than maxDistance are
     /// misses. A ray that starts inside (or on) the box hits it at distance 0.
-    std::optional<BoxRayHit> intersect(glm::vec3 origin, glm::vec3 unitDirection,
-                                       float maxDistance) const;
+    std::optional<BoxRayHit> intersect(glm::vec3 origin, glm::vec3 unitDirection, float maxDistance) const;
 };
 
 } // namespace engine

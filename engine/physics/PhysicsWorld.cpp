@@ -142,8 +142,7 @@ void PhysicsWorld::sync() {
     index_.build();
 }
 
-bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                           RaycastHit& hit) {
+bool PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit) {
     hit = RaycastHit{};
     commitStaged();
     applyMoves();

@@ -7,8 +7,8 @@ namespace engine {
 /// On a hit no farther than maxT, sets `t` (0 when the origin is inside or on the box) and
 /// `axis` (the axis of the entered face, or -1 when the origin is inside) and returns true.
 /// Directions need not be unit length; `t` is in units of the direction's length.
-inline bool raySlabs(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& half,
-                     float maxT, float& t, int& axis) {
+inline bool raySlabs(const glm::vec3& origin, const glm::vec3& dir, const glm::vec3& half, float maxT, float& t,
+                     int& axis) {
     float tNear = -1.0f;
     float tFar = maxT;
     int nearAxis = -1;

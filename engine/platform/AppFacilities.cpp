@@ -36,6 +36,7 @@ AppFacilities::Launcher& launcherOverride() {
 
 #ifdef __EMSCRIPTEN__
 // A page opens the address in a new tab of its browser (without a way back to this page).
+// clang-format off
 EM_JS(int, pageOpenAddress, (const char* url), {
     try {
         window.open(UTF8ToString(url), "_blank", "noopener");
@@ -44,8 +45,10 @@ EM_JS(int, pageOpenAddress, (const char* url), {
         return 0;
     }
 });
+// clang-format on
 
 // Hands the file's bytes to the browser as a download named `name`.
+// clang-format off
 EM_JS(int, pageDownload, (const char* path, const char* name), {
     try {
         const bytes = FS.readFile(UTF8ToString(path));
@@ -62,6 +65,7 @@ EM_JS(int, pageDownload, (const char* path, const char* name), {
         return 0;
     }
 });
+// clang-format on
 
 bool launchSystemBrowser(const std::string& url) { return pageOpenAddress(url.c_str()) != 0; }
 #else
@@ -100,15 +104,16 @@ bool launchSystemBrowser(const std::string& url) {
 /// letters, digits and the few marks such addresses use.
 bool plainMailAddress(std::string_view to) {
     const size_t at = to.find('@');
-    if (at == 0 || at == std::string_view::npos || to.find('@', at + 1) != std::string_view::npos || to.size() > 254) return false;
+    if (at == 0 || at == std::string_view::npos || to.find('@', at + 1) != std::string_view::npos || to.size() > 254)
+        return false;
     const std::string_view local = to.substr(0, at), host = to.substr(at + 1);
     auto allOf = [](std::string_view s, std::string_view marks) {
         for (char c : s)
             if (!std::isalnum(static_cast<unsigned char>(c)) && marks.find(c) == std::string_view::npos) return false;
         return !s.empty();
     };
-    return allOf(local, ".-_+") && allOf(host, ".-") && host.find('.') != std::string_view::npos && host.front() != '.' &&
-           host.back() != '.' && host.find("..") == std::string_view::npos;
+    return allOf(local, ".-_+") && allOf(host, ".-") && host.find('.') != std::string_view::npos &&
+           host.front() != '.' && host.back() != '.' && host.find("..") == std::string_view::npos;
 }
 
 /// Every byte but the unreserved ones as %XX; a lone LF becomes CR LF, as mail wants.
@@ -159,7 +164,8 @@ std::string AppFacilities::mailtoAddress(std::string_view to, std::string_view s
     return "mailto:" + std::string(to) + "?subject=" + percentEncoded(subject) + "&body=" + percentEncoded(body);
 }
 
-AppFacilities::OpenResult AppFacilities::openMail(std::string_view to, std::string_view subject, std::string_view body) {
+AppFacilities::OpenResult AppFacilities::openMail(std::string_view to, std::string_view subject,
+                                                  std::string_view body) {
     const std::string address = mailtoAddress(to, subject, body);
     if (address.empty()) {
         Log::warning("open mail refused: not a plain mail address");

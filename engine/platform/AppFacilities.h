@@ -21,7 +21,7 @@ public:
     /// What became of an address handed to openUrl.
     enum class OpenResult {
         Opened,
-        Refused,    ///< not a valid http or https address (logged with the reason)
+        Refused, ///< not a valid http or https address (logged with the reason)
         NotStarted, ///< a valid address, but no browser could be started
     };
 

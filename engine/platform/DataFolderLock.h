@@ -13,9 +13,9 @@ public:
     static constexpr const char* kFileName = ".lock";
 
     enum class State {
-        Held,    ///< this process holds the folder
-        Taken,   ///< another running process holds it
-        NoLock,  ///< no lock can be had here (no folder, a read-only one): nothing holds it
+        Held, ///< this process holds the folder
+        Taken, ///< another running process holds it
+        NoLock, ///< no lock can be had here (no folder, a read-only one): nothing holds it
     };
 
     /// Takes the lock on `folder` (made when missing) at once, without waiting.

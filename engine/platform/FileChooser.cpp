@@ -35,16 +35,20 @@ std::string globs(const FileChooser::Filter& filter) {
     return out;
 }
 
-std::string withSlash(const std::string& folder) { return folder.empty() || folder.back() == '/' ? folder : folder + "/"; }
+std::string withSlash(const std::string& folder) {
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
 
 } // namespace
 
-std::vector<std::string> FileChooser::zenityArguments(const std::string& title, const std::string& folder, const Filter& filter) {
+std::vector<std::string> FileChooser::zenityArguments(const std::string& title, const std::string& folder,
+                                                      const Filter& filter) {
     return {"zenity", "--file-selection", "--title=" + title, "--filename=" + withSlash(folder),
             "--file-filter=" + filter.caption + " | " + globs(filter)};
 }
 
-std::vector<std::string> FileChooser::kdialogArguments(const std::string& title, const std::string& folder, const Filter& filter) {
+std::vector<std::string> FileChooser::kdialogArguments(const std::string& title, const std::string& folder,
+                                                       const Filter& filter) {
     return {"kdialog", "--title", title, "--getopenfilename", withSlash(folder), globs(filter) + "|" + filter.caption};
 }
 
@@ -116,17 +120,17 @@ FileChooser::State FileChooser::poll() {
     if (state_ != State::Waiting) return state_;
     if (portal_) {
         switch (portal_->poll()) {
-        case PortalFileChooser::State::Waiting: return state_;
-        case PortalFileChooser::State::Chosen:
-            path_ = portal_->path();
-            state_ = State::Chosen;
-            break;
-        case PortalFileChooser::State::Unavailable:
-            // No portal could show the dialog: a program of the desktop's may.
-            portal_.reset();
-            startProgram();
-            return state_;
-        default: state_ = State::Cancelled; break;
+            case PortalFileChooser::State::Waiting: return state_;
+            case PortalFileChooser::State::Chosen:
+                path_ = portal_->path();
+                state_ = State::Chosen;
+                break;
+            case PortalFileChooser::State::Unavailable:
+                // No portal could show the dialog: a program of the desktop's may.
+                portal_.reset();
+                startProgram();
+                return state_;
+            default: state_ = State::Cancelled; break;
         }
         portal_.reset();
         return state_;

@@ -9,7 +9,6 @@
 namespace engine {
 
 
-
 /// The desktop's own dialog for choosing one file to open: the desktop portal's over the
 /// session bus (PortalFileChooser) first; when no portal answers, zenity, else kdialog,
 /// whichever is on PATH, started without a shell (the arguments as an array). The answer is
@@ -18,10 +17,10 @@ namespace engine {
 class FileChooser {
 public:
     enum class State {
-        Idle,        ///< nothing asked yet
-        Waiting,     ///< the dialog is up
-        Chosen,      ///< path() holds the chosen file
-        Cancelled,   ///< the player closed the dialog without a choice
+        Idle, ///< nothing asked yet
+        Waiting, ///< the dialog is up
+        Chosen, ///< path() holds the chosen file
+        Cancelled, ///< the player closed the dialog without a choice
         Unavailable, ///< no desktop dialog could be shown
     };
     /// The files the dialog lists: a caption and the endings ("png", "jpg"), matched in any case.
@@ -51,8 +50,10 @@ public:
     bool viaPortal() const { return portal_ != nullptr; }
 
     /// The argument lists given to zenity and kdialog (the program name first).
-    static std::vector<std::string> zenityArguments(const std::string& title, const std::string& folder, const Filter& filter);
-    static std::vector<std::string> kdialogArguments(const std::string& title, const std::string& folder, const Filter& filter);
+    static std::vector<std::string> zenityArguments(const std::string& title, const std::string& folder,
+                                                    const Filter& filter);
+    static std::vector<std::string> kdialogArguments(const std::string& title, const std::string& folder,
+                                                     const Filter& filter);
 
 private:
     bool startProgram();

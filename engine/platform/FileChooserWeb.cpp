@@ -15,6 +15,7 @@ namespace {
 
 // Opens a file input for the endings given ("png,jpg"); its outcome goes to the page's
 // gemMosaicChooser object: 1 chosen (with its path), 2 cancelled, 3 refused.
+// clang-format off
 EM_JS(void, pageChooseFile, (const char* endings), {
     const accept = UTF8ToString(endings).split(",").map(e => "." + e).join(",");
     const chooser = (globalThis.gemMosaicChooser = {state: 0, path: ""});
@@ -48,9 +49,13 @@ EM_JS(void, pageChooseFile, (const char* endings), {
         done(3);
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, pageChooserState, (), { return globalThis.gemMosaicChooser ? globalThis.gemMosaicChooser.state : 0; });
+// clang-format on
 
+// clang-format off
 EM_JS(char*, pageChosenPath, (), {
     const path = globalThis.gemMosaicChooser ? globalThis.gemMosaicChooser.path : "";
     const size = lengthBytesUTF8(path) + 1;
@@ -58,8 +63,11 @@ EM_JS(char*, pageChosenPath, (), {
     stringToUTF8(path, out, size);
     return out;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, pageForgetChooser, (), { globalThis.gemMosaicChooser = null; });
+// clang-format on
 
 } // namespace
 
@@ -79,24 +87,23 @@ bool FileChooser::start(const std::string&, const std::string&, const Filter& fi
 FileChooser::State FileChooser::poll() {
     if (state_ != State::Waiting) return state_;
     switch (pageChooserState()) {
-    case 1: {
-        char* path = pageChosenPath();
-        path_ = path;
-        std::free(path);
-        state_ = path_.empty() ? State::Cancelled : State::Chosen;
-        pageForgetChooser();
-        break;
-    }
-    case 2:
-        state_ = State::Cancelled;
-        pageForgetChooser();
-        break;
-    case 3:
-        state_ = State::Unavailable;
-        pageForgetChooser();
-        break;
-    default:
-        break;
+        case 1: {
+            char* path = pageChosenPath();
+            path_ = path;
+            std::free(path);
+            state_ = path_.empty() ? State::Cancelled : State::Chosen;
+            pageForgetChooser();
+            break;
+        }
+        case 2:
+            state_ = State::Cancelled;
+            pageForgetChooser();
+            break;
+        case 3:
+            state_ = State::Unavailable;
+            pageForgetChooser();
+            break;
+        default: break;
     }
     return state_;
 }

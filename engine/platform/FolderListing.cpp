@@ -15,7 +15,8 @@ std::string lower(std::string s) {
 
 } // namespace
 
-FolderListing FolderListing::read(const std::filesystem::path& folder, const std::vector<std::string>& endings, size_t limit) {
+FolderListing FolderListing::read(const std::filesystem::path& folder, const std::vector<std::string>& endings,
+                                  size_t limit) {
     namespace fs = std::filesystem;
     FolderListing out;
     std::error_code ec;

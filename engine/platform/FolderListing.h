@@ -16,7 +16,8 @@ public:
     };
 
     /// Lists `folder`, at most `limit` entries; `endings` in lower case without the dot.
-    static FolderListing read(const std::filesystem::path& folder, const std::vector<std::string>& endings, size_t limit = 500);
+    static FolderListing read(const std::filesystem::path& folder, const std::vector<std::string>& endings,
+                              size_t limit = 500);
 
     std::vector<Entry> entries;
     /// Entries past the limit, left out.

@@ -62,7 +62,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), length);
         if (ec == std::errc::result_out_of_range || (ec == std::errc() && length > s.maxBody)) {
             s.tooLarge = true;
-            return 0;  // stops the transfer
+            return 0; // stops the transfer
         }
     }
     return n;

@@ -14,9 +14,7 @@ const HttpResponse& emptyResponse() {
 
 bool HttpRequest::stateDone(const HttpRequestState* s) { return !s || s->done; }
 
-const HttpResponse& HttpRequest::stateResponse(const HttpRequestState* s) {
-    return s ? s->response : emptyResponse();
-}
+const HttpResponse& HttpRequest::stateResponse(const HttpRequestState* s) { return s ? s->response : emptyResponse(); }
 
 bool HttpRequest::isDone() const { return stateDone(state_.get()); }
 

@@ -40,12 +40,12 @@ std::string compact(const nlohmann::json& j) {
 
 std::string_view jsonKindName(JsonKind kind) {
     switch (kind) {
-    case JsonKind::Null: return "null";
-    case JsonKind::Boolean: return "boolean";
-    case JsonKind::Number: return "number";
-    case JsonKind::String: return "string";
-    case JsonKind::Array: return "array";
-    case JsonKind::Object: return "object";
+        case JsonKind::Null: return "null";
+        case JsonKind::Boolean: return "boolean";
+        case JsonKind::Number: return "number";
+        case JsonKind::String: return "string";
+        case JsonKind::Array: return "array";
+        case JsonKind::Object: return "object";
     }
     return "unknown";
 }
@@ -70,14 +70,14 @@ JsonParse Json::parse(std::string_view text) {
 JsonKind JsonValue::kind() const {
     if (!node_) return JsonKind::Null;
     switch (node_->type()) {
-    case nlohmann::json::value_t::boolean: return JsonKind::Boolean;
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float: return JsonKind::Number;
-    case nlohmann::json::value_t::string: return JsonKind::String;
-    case nlohmann::json::value_t::array: return JsonKind::Array;
-    case nlohmann::json::value_t::object: return JsonKind::Object;
-    default: return JsonKind::Null;
+        case nlohmann::json::value_t::boolean: return JsonKind::Boolean;
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float: return JsonKind::Number;
+        case nlohmann::json::value_t::string: return JsonKind::String;
+        case nlohmann::json::value_t::array: return JsonKind::Array;
+        case nlohmann::json::value_t::object: return JsonKind::Object;
+        default: return JsonKind::Null;
     }
 }
 
@@ -121,10 +121,10 @@ std::optional<double> JsonValue::number() const {
 
 std::optional<std::string> JsonValue::textForm() const {
     switch (kind()) {
-    case JsonKind::Null: return std::nullopt;
-    case JsonKind::String: return string();
-    case JsonKind::Boolean: return *boolean() ? std::string("True") : std::string("False");
-    default: return compact(*node_);
+        case JsonKind::Null: return std::nullopt;
+        case JsonKind::String: return string();
+        case JsonKind::Boolean: return *boolean() ? std::string("True") : std::string("False");
+        default: return compact(*node_);
     }
 }
 

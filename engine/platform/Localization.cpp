@@ -109,7 +109,7 @@ LocalizationState& state() {
         // The stored choice, else the system's language, matched to the tables present.
         s.started = true;
         const std::string stored = Prefs::getString(Localization::kPrefKey, "");
-        s.language = stored.empty() ? Localization::systemLanguage()
+        s.language = stored.empty()                       ? Localization::systemLanguage()
                      : Localization::indexOf(stored) >= 0 ? stored
                                                           : Localization::codeForLocale(stored);
     }
@@ -147,8 +147,7 @@ std::string Localization::plural(std::string_view key, long long n) {
     const std::string formKey = std::string(key) + LocalizationTable::kPluralMark + form;
     std::string out = hasText(formKey) ? text(formKey) : text(key);
     const std::string count = std::to_string(n);
-    for (size_t at = 0; (at = out.find("{n}", at)) != std::string::npos; at += count.size())
-        out.replace(at, 3, count);
+    for (size_t at = 0; (at = out.find("{n}", at)) != std::string::npos; at += count.size()) out.replace(at, 3, count);
     return out;
 }
 

@@ -172,8 +172,10 @@ bool PortalFileChooser::start(const std::string& title, const std::string& folde
     dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &options);
     appendEntry(options, "handle_token", "s", [&](DBusMessageIter& v) { appendString(v, handleToken); });
     const dbus_bool_t yes = TRUE, no = FALSE;
-    appendEntry(options, "modal", "b", [&](DBusMessageIter& v) { dbus_message_iter_append_basic(&v, DBUS_TYPE_BOOLEAN, &yes); });
-    appendEntry(options, "multiple", "b", [&](DBusMessageIter& v) { dbus_message_iter_append_basic(&v, DBUS_TYPE_BOOLEAN, &no); });
+    appendEntry(options, "modal", "b",
+                [&](DBusMessageIter& v) { dbus_message_iter_append_basic(&v, DBUS_TYPE_BOOLEAN, &yes); });
+    appendEntry(options, "multiple", "b",
+                [&](DBusMessageIter& v) { dbus_message_iter_append_basic(&v, DBUS_TYPE_BOOLEAN, &no); });
     appendEntry(options, "filters", "a(sa(us))", [&](DBusMessageIter& v) {
         DBusMessageIter list;
         dbus_message_iter_open_container(&v, DBUS_TYPE_ARRAY, "(sa(us))", &list);

@@ -58,8 +58,8 @@ private:
     std::string path_;
     DBusConnection* bus_ = nullptr;
     std::uint32_t serial_ = 0;
-    std::string request_;  ///< the request object's path
-    std::string portal_;   ///< the unique name that answered the call
+    std::string request_; ///< the request object's path
+    std::string portal_; ///< the unique name that answered the call
     bool replied_ = false;
     double startedAt_ = 0;
     double replyTimeout_ = 3.0;

@@ -82,12 +82,10 @@ PrefStore::PrefStore(fs::path file) : path_(std::move(file)) {
         saveFailureReported_ = true;
         return;
     }
-    std::string message = "Preferences: cannot read " + path_.string() + ": " + why +
-                          "; using defaults and retrying at the next save";
-    if (outcome == Outcome::Busy)
-        Log::warning(message);
-    else
-        Log::error(message);
+    std::string message =
+        "Preferences: cannot read " + path_.string() + ": " + why + "; using defaults and retrying at the next save";
+    if (outcome == Outcome::Busy) Log::warning(message);
+    else Log::error(message);
 }
 
 PrefStore::~PrefStore() {
@@ -178,17 +176,17 @@ void PrefStore::markDirty(std::string_view key) {
 
 PrefStore::Outcome PrefStore::classify(int rc) {
     switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return Outcome::Busy;
-    // Our statements are fixed, so an error in running them on this file is the file's:
-    // a header that reads as an unknown format, say. Retrying could never succeed.
-    case SQLITE_ERROR:
-    case SQLITE_FORMAT:
-    case SQLITE_SCHEMA:
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT: return Outcome::Damaged;
-    // The machine's trouble (no space, no access, I/O): keep the file and try again later.
-    default: return Outcome::Failed;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Outcome::Busy;
+        // Our statements are fixed, so an error in running them on this file is the file's:
+        // a header that reads as an unknown format, say. Retrying could never succeed.
+        case SQLITE_ERROR:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT: return Outcome::Damaged;
+        // The machine's trouble (no space, no access, I/O): keep the file and try again later.
+        default: return Outcome::Failed;
     }
 }
 
@@ -205,10 +203,11 @@ PrefStore::Outcome PrefStore::ensureOpen(std::string& why) {
             }
             recovery_ = {true, saved.lostSome, saved.rows, saved.setAsideTo};
             Log::error("Preferences: " + path_.string() + " is damaged (" + attempt.reason + "); moved it to " +
-                       saved.setAsideTo.string() + (saved.copied ? " and kept the " + std::to_string(saved.rows) +
-                                                                       " stored rows that could be read"
-                                                                 : " and starting with fresh preferences") +
-                       (saved.lostSome ? "; some could not be read" : "") + (saved.why.empty() ? "" : " (" + saved.why + ")"));
+                       saved.setAsideTo.string() +
+                       (saved.copied ? " and kept the " + std::to_string(saved.rows) + " stored rows that could be read"
+                                     : " and starting with fresh preferences") +
+                       (saved.lostSome ? "; some could not be read" : "") +
+                       (saved.why.empty() ? "" : " (" + saved.why + ")"));
         } else if (!setAside(attempt.reason, why)) {
             return Outcome::Damaged;
         }
@@ -216,14 +215,11 @@ PrefStore::Outcome PrefStore::ensureOpen(std::string& why) {
         for (const auto& entry : values_) dirty_.insert(entry.first);
         attempt = attemptOpen();
     }
-    if (attempt.outcome == Outcome::Busy)
-        why = "the file is in use by another program (" + attempt.reason + ")";
-    else
-        why = attempt.reason;
+    if (attempt.outcome == Outcome::Busy) why = "the file is in use by another program (" + attempt.reason + ")";
+    else why = attempt.reason;
     if (attempt.outcome == Outcome::Failed)
         problem_ = attempt.problem ? attempt.problem : StorageProblem{StorageProblem::Kind::Unusable, attempt.reason};
-    else if (attempt.outcome == Outcome::Damaged)
-        problem_ = {StorageProblem::Kind::Unusable, attempt.reason};
+    else if (attempt.outcome == Outcome::Damaged) problem_ = {StorageProblem::Kind::Unusable, attempt.reason};
     return attempt.outcome;
 }
 
@@ -340,16 +336,17 @@ PrefStore::Attempt PrefStore::readStore(sqlite3* db, ValueMap& into, std::string
     }
     // SQLite's names ignore case: "PREFS" is the same table as "prefs", and a view or an index
     // of that name (tables, views and indexes share one set of names) stands in its place.
-    Statement exists(db, "SELECT type, name FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE "
-                         "AND type IN ('table', 'view', 'index')");
+    Statement exists(db,
+                     "SELECT type, name FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE "
+                     "AND type IN ('table', 'view', 'index')");
     if (!exists.ok()) return failed(exists.rc());
     int rc = sqlite3_step(exists.get());
     if (rc == SQLITE_DONE) return {};
     if (rc != SQLITE_ROW) return failed(rc);
     const std::string type = columnText(exists.get(), 0);
     if (type != "table")
-        return failed(SQLITE_ERROR,
-                      "a " + type + " named \"" + columnText(exists.get(), 1) + "\" stands where the preference table belongs");
+        return failed(SQLITE_ERROR, "a " + type + " named \"" + columnText(exists.get(), 1) +
+                                        "\" stands where the preference table belongs");
     if (std::string problem = layoutProblem(db); !problem.empty()) return failed(SQLITE_ERROR, problem);
     return readRows(db, into);
 }
@@ -401,21 +398,17 @@ PrefStore::Attempt PrefStore::readRows(sqlite3* db, ValueMap& into) const {
             sqlite3_int64 v = sqlite3_column_int64(st, 2);
             if (type != SQLITE_INTEGER || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
                 problem = "the value is not a 32-bit integer";
-            else
-                into.insert_or_assign(key, Value(static_cast<int>(v)));
+            else into.insert_or_assign(key, Value(static_cast<int>(v)));
         } else if (kind == kKindFloat) {
             double v = sqlite3_column_double(st, 2);
             if (type == SQLITE_NULL) // SQLite stores a NaN as NULL.
                 into.insert_or_assign(key, Value(std::numeric_limits<float>::quiet_NaN()));
             else if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) || (std::isfinite(v) && std::fabs(v) > FLT_MAX))
                 problem = "the value is not a 32-bit float";
-            else
-                into.insert_or_assign(key, Value(static_cast<float>(v)));
+            else into.insert_or_assign(key, Value(static_cast<float>(v)));
         } else if (kind == kKindString) {
-            if (type != SQLITE_TEXT)
-                problem = "the value is not text";
-            else
-                into.insert_or_assign(key, Value(columnText(st, 2)));
+            if (type != SQLITE_TEXT) problem = "the value is not text";
+            else into.insert_or_assign(key, Value(columnText(st, 2)));
         } else {
             problem = "unknown kind \"" + kind + "\"";
         }
@@ -426,8 +419,8 @@ PrefStore::Attempt PrefStore::readRows(sqlite3* db, ValueMap& into) const {
         int code = rc & 0xff;
         const bool corrupt = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
         Outcome outcome = code == SQLITE_BUSY || code == SQLITE_LOCKED ? Outcome::Busy
-                          : corrupt                                     ? Outcome::Damaged
-                                                                        : Outcome::Failed;
+                          : corrupt                                    ? Outcome::Damaged
+                                                                       : Outcome::Failed;
         Attempt a{outcome, sqlite3_errmsg(db)};
         a.corrupt = corrupt;
         if (outcome == Outcome::Failed) a.problem = StorageProblem::fromSqlite(db, rc);

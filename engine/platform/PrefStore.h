@@ -71,9 +71,9 @@ public:
 
     /// What became of a damaged file found at open.
     struct Recovery {
-        bool happened = false;  ///< the file was damaged and set aside
-        bool lostSome = false;  ///< some stored values could not be read back
-        long long rows = 0;     ///< values read back
+        bool happened = false; ///< the file was damaged and set aside
+        bool lostSome = false; ///< some stored values could not be read back
+        long long rows = 0; ///< values read back
         std::filesystem::path setAsideTo;
     };
     const Recovery& recovery() const { return recovery_; }
@@ -89,7 +89,7 @@ private:
         Outcome outcome = Outcome::Ok;
         std::string reason;
         StorageProblem problem; ///< for Failed: the storage's trouble
-        bool corrupt = false;   ///< for Damaged: our file with damaged pages (not another layout)
+        bool corrupt = false; ///< for Damaged: our file with damaged pages (not another layout)
     };
 
     static Outcome classify(int sqliteCode);
@@ -110,11 +110,11 @@ private:
     ValueMap values_;
     std::set<std::string, std::less<>> dirty_;
     bool clearAll_ = false;
-    std::string pendingMark_;         // written with the pending erase
+    std::string pendingMark_; // written with the pending erase
     std::string eraseMark_;
     Recovery recovery_;
     StorageProblem problem_;
-    bool readFromFile_ = false;       // the file's values are in memory, even if it is not open
+    bool readFromFile_ = false; // the file's values are in memory, even if it is not open
     bool saveFailureReported_ = false; // a failing save was logged; quiet until one succeeds
 };
 

@@ -95,12 +95,12 @@ std::filesystem::path Prefs::dataFolder() {
 }
 
 std::filesystem::path Prefs::defaultPath() {
-    if (const char* dir = std::getenv("GEM_MOSAIC_DATA_DIR"); dir && *dir)
-        return fs::path(dir) / "prefs.db";
+    if (const char* dir = std::getenv("GEM_MOSAIC_DATA_DIR"); dir && *dir) return fs::path(dir) / "prefs.db";
     const Folder& f = folder();
     if (f.name.empty()) {
-        Log::error("Preferences: the program named no folder for the preference file; settings are kept in "
-                   "memory only and will not survive a restart");
+        Log::error(
+            "Preferences: the program named no folder for the preference file; settings are kept in "
+            "memory only and will not survive a restart");
         return {};
     }
     fs::path dir = dataFolder();

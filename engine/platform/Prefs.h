@@ -61,8 +61,7 @@ public:
     /// Moves the files of a store in `from` (prefs.db and the files beside it) into `to` when
     /// `to` holds no prefs.db; when both do, `to` wins and `from` is left as it is. Logs what it
     /// did. Returns the folder whose prefs.db is to be used (`from` if the move failed).
-    static std::filesystem::path adoptFormerFolder(const std::filesystem::path& from,
-                                                   const std::filesystem::path& to);
+    static std::filesystem::path adoptFormerFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 };
 
 } // namespace engine

@@ -42,7 +42,8 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS board_progress_meta (key TEXT PRIMARY KEY, value);";
 // Made once the erase column is known to be there (files of earlier builds get it added).
 constexpr const char* kLiveIndex =
-    "CREATE UNIQUE INDEX IF NOT EXISTS board_progress_live_one ON board_progress (board) WHERE live = 1 AND erase IS NULL";
+    "CREATE UNIQUE INDEX IF NOT EXISTS board_progress_live_one ON board_progress (board) WHERE live = 1 AND erase IS "
+    "NULL";
 
 // Each record's board and fingerprint are also kept as a row of board_progress_meta ("head:<id>",
 // "<board>\t<fingerprint>"), written once when the record is made: a damaged page of the
@@ -114,8 +115,10 @@ bool hasColumns(const std::vector<std::string>& have, const char* const (&want)[
 std::string layoutProblem(sqlite3* db, const std::string& schema) {
     const auto records = columnsOf(db, schema, "board_progress");
     const auto steps = columnsOf(db, schema, "board_progress_steps");
-    if (!records.empty() && !hasColumns(records, kRecordColumns)) return "the table board_progress is of another layout";
-    if (!steps.empty() && !hasColumns(steps, kStepColumns)) return "the table board_progress_steps is of another layout";
+    if (!records.empty() && !hasColumns(records, kRecordColumns))
+        return "the table board_progress is of another layout";
+    if (!steps.empty() && !hasColumns(steps, kStepColumns))
+        return "the table board_progress_steps is of another layout";
     return {};
 }
 
@@ -125,17 +128,18 @@ bool hasTables(sqlite3* db, const std::string& schema) {
 
 /// Copies the records of `schema` (attached) into main's tables; false with `why` on failure.
 bool copyRecords(sqlite3* db, const std::string& schema, std::string& why) {
-    const bool withErase = !columnsOf(db, schema, "board_progress").empty() &&
-                           [&] {
-                               auto c = columnsOf(db, schema, "board_progress");
-                               return std::find(c.begin(), c.end(), "erase") != c.end();
-                           }();
+    const bool withErase = !columnsOf(db, schema, "board_progress").empty() && [&] {
+        auto c = columnsOf(db, schema, "board_progress");
+        return std::find(c.begin(), c.end(), "erase") != c.end();
+    }();
     const std::string records =
         "INSERT OR IGNORE INTO main.board_progress (id, board, live, fingerprint, current, finished, note, erase) "
         "SELECT id, board, live, fingerprint, current, finished, note, " +
         std::string(withErase ? "erase" : "NULL") + " FROM " + schema + ".board_progress";
-    const std::string steps = "INSERT OR IGNORE INTO main.board_progress_steps (record, seq, tile, number, current) "
-                              "SELECT record, seq, tile, number, current FROM " + schema + ".board_progress_steps";
+    const std::string steps =
+        "INSERT OR IGNORE INTO main.board_progress_steps (record, seq, tile, number, current) "
+        "SELECT record, seq, tile, number, current FROM " +
+        schema + ".board_progress_steps";
     for (const std::string& sql : {records, steps})
         if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
             why = sqlite3_errmsg(db);
@@ -160,7 +164,8 @@ std::string timestamp() {
 
 } // namespace
 
-ProgressStore::ProgressStore(fs::path file, fs::path formerFile) : path_(std::move(file)), former_(std::move(formerFile)) {
+ProgressStore::ProgressStore(fs::path file, fs::path formerFile)
+    : path_(std::move(file)), former_(std::move(formerFile)) {
     const bool inMemory = path_.empty() || path_ == ":memory:";
     std::string why;
     if (inMemory) {
@@ -179,10 +184,8 @@ ProgressStore::ProgressStore(fs::path file, fs::path formerFile) : path_(std::mo
         }
         setProblem(problemNow);
     }
-    if (db_)
-        writer_ = std::thread([this] { run(); });
-    else
-        failing_ = true; // nothing to write to: the work stays pending, for load()
+    if (db_) writer_ = std::thread([this] { run(); });
+    else failing_ = true; // nothing to write to: the work stays pending, for load()
 }
 
 ProgressStore::~ProgressStore() {
@@ -239,8 +242,7 @@ bool ProgressStore::open(const std::string& where, bool firstTime, std::string& 
         if (rc == SQLITE_ROW && columnText(check.get(), 0) != "ok") damage = "check: " + columnText(check.get(), 0);
         else if (rc != SQLITE_ROW && ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB))
             damage = sqlite3_errmsg(db);
-        else if (rc != SQLITE_ROW)
-            return fail("read");
+        else if (rc != SQLITE_ROW) return fail("read");
         std::string foreign = damage.empty() ? layoutProblem(db, "main") : std::string();
         if (!damage.empty() || !foreign.empty()) {
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -276,13 +278,15 @@ bool ProgressStore::open(const std::string& where, bool firstTime, std::string& 
     // commit either.
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("log mode");
     if (sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("sync mode");
-    if (sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("checkpoints");
+    if (sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("checkpoints");
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("tables");
     {
         // Tables of an earlier build: the erase column goes on, and the live index with it.
         auto cols = columnsOf(db, "main", "board_progress");
         if (std::find(cols.begin(), cols.end(), "erase") == cols.end() &&
-            sqlite3_exec(db, "ALTER TABLE board_progress ADD COLUMN erase TEXT; DROP INDEX IF EXISTS board_progress_live",
+            sqlite3_exec(db,
+                         "ALTER TABLE board_progress ADD COLUMN erase TEXT; DROP INDEX IF EXISTS board_progress_live",
                          nullptr, nullptr, nullptr) != SQLITE_OK)
             return fail("tables");
     }
@@ -318,21 +322,24 @@ bool ProgressStore::importFormer(sqlite3* db, std::string& why) {
             std::string copyWhy;
             ok = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
                  copyRecords(db, "former", copyWhy) &&
-                 sqlite3_exec(db, "INSERT OR REPLACE INTO board_progress_meta SELECT 'head:' || id, board || char(9) || "
-                                  "fingerprint FROM board_progress; "
-                                  "INSERT OR REPLACE INTO board_progress_meta VALUES ('imported', 1); COMMIT",
+                 sqlite3_exec(db,
+                              "INSERT OR REPLACE INTO board_progress_meta SELECT 'head:' || id, board || char(9) || "
+                              "fingerprint FROM board_progress; "
+                              "INSERT OR REPLACE INTO board_progress_meta VALUES ('imported', 1); COMMIT",
                               nullptr, nullptr, nullptr) == SQLITE_OK;
             if (!ok) {
                 why = copyWhy.empty() ? sqlite3_errmsg(db) : copyWhy;
                 if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             } else {
                 Log::info("Board progress: moved the records kept in " + former_.string() + " to " + path_.string());
-                sqlite3_exec(db, "DROP TABLE IF EXISTS former.board_progress_steps; DROP TABLE IF EXISTS former.board_progress",
-                             nullptr, nullptr, nullptr);
+                sqlite3_exec(
+                    db, "DROP TABLE IF EXISTS former.board_progress_steps; DROP TABLE IF EXISTS former.board_progress",
+                    nullptr, nullptr, nullptr);
             }
         }
     } else {
-        sqlite3_exec(db, "INSERT OR REPLACE INTO board_progress_meta VALUES ('imported', 1)", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "INSERT OR REPLACE INTO board_progress_meta VALUES ('imported', 1)", nullptr, nullptr,
+                     nullptr);
     }
     sqlite3_exec(db, "DETACH DATABASE former", nullptr, nullptr, nullptr);
     return ok;
@@ -619,7 +626,8 @@ bool ProgressStore::writeBoard(const std::string& board, const Pending& work, st
     if (id < 0) return false;
     long long next = 0;
     if (id == 0) {
-        Statement make(db_, "INSERT INTO board_progress (board, fingerprint, current, finished) VALUES (?1, ?2, ?3, ?4)");
+        Statement make(db_,
+                       "INSERT INTO board_progress (board, fingerprint, current, finished) VALUES (?1, ?2, ?3, ?4)");
         if (!make.ok()) return failed("prepare");
         make.bind(1, board);
         make.bind(2, work.fingerprint);
@@ -645,7 +653,8 @@ bool ProgressStore::writeBoard(const std::string& board, const Pending& work, st
         if (sqlite3_column_type(last.get(), 0) != SQLITE_NULL) next = sqlite3_column_int64(last.get(), 0) + 1;
     }
     if (work.steps.empty()) return true;
-    Statement add(db_, "INSERT INTO board_progress_steps (record, seq, tile, number, current) VALUES (?1, ?2, ?3, ?4, ?5)");
+    Statement add(db_,
+                  "INSERT INTO board_progress_steps (record, seq, tile, number, current) VALUES (?1, ?2, ?3, ?4, ?5)");
     if (!add.ok()) return failed("prepare");
     for (const Step& s : work.steps) {
         add.reset();
@@ -675,8 +684,9 @@ std::optional<ProgressStore::Record> readRecord(sqlite3* db, std::string_view bo
         return std::nullopt;
     };
     std::optional<ProgressStore::Record> found;
-    Statement head(db, "SELECT id, fingerprint, current, finished FROM board_progress WHERE board = ?1 AND live = 1 "
-                       "AND erase IS NULL");
+    Statement head(db,
+                   "SELECT id, fingerprint, current, finished FROM board_progress WHERE board = ?1 AND live = 1 "
+                   "AND erase IS NULL");
     if (!head.ok()) return fail(sqlite3_errmsg(db));
     head.bind(1, board);
     int rc = head.step();
@@ -852,8 +862,9 @@ void ProgressStore::setAside(std::string_view board, std::string_view reason) {
     forget(board);
     const std::string name(board), note = timestamp() + ": " + std::string(reason);
     maintain("set aside the record of " + name, [name, note](sqlite3* d) {
-        return execute(d, "UPDATE board_progress SET live = 0, note = ?2 WHERE board = ?1 AND live = 1 AND erase IS NULL",
-                   {name, note});
+        return execute(d,
+                       "UPDATE board_progress SET live = 0, note = ?2 WHERE board = ?1 AND live = 1 AND erase IS NULL",
+                       {name, note});
     });
 }
 
@@ -865,7 +876,8 @@ void ProgressStore::rewrite(std::string_view board, const Record& kept, std::str
     // Run on the connection in use (db_), at once or when the file comes back.
     maintain("rewrite the record of " + name, [this, name, note, kept](sqlite3* d) {
         std::string why;
-        return execute(d, "UPDATE board_progress SET live = 0, note = ?2 WHERE board = ?1 AND live = 1 AND erase IS NULL",
+        return execute(d,
+                       "UPDATE board_progress SET live = 0, note = ?2 WHERE board = ?1 AND live = 1 AND erase IS NULL",
                        {name, note}) &&
                writeBoard(name, Pending{kept.fingerprint, kept.steps, kept.current, kept.finished}, why);
     });
@@ -877,8 +889,10 @@ void ProgressStore::erase(std::string_view board) {
     forget(board);
     const std::string name(board);
     maintain("erase a record", [name](sqlite3* d) {
-        return execute(d, "DELETE FROM board_progress_steps WHERE record IN "
-                      "(SELECT id FROM board_progress WHERE board = ?1 AND live = 1 AND erase IS NULL)", {name}) &&
+        return execute(d,
+                       "DELETE FROM board_progress_steps WHERE record IN "
+                       "(SELECT id FROM board_progress WHERE board = ?1 AND live = 1 AND erase IS NULL)",
+                       {name}) &&
                execute(d, "DELETE FROM board_progress WHERE board = ?1 AND live = 1 AND erase IS NULL", {name});
     });
 }
@@ -902,8 +916,9 @@ void ProgressStore::eraseAll() {
 namespace {
 
 bool dropErased(sqlite3* d, const std::string& mark) {
-    return execute(d, "DELETE FROM board_progress_steps WHERE record IN (SELECT id FROM board_progress WHERE erase = ?1)",
-               {mark}) &&
+    return execute(d,
+                   "DELETE FROM board_progress_steps WHERE record IN (SELECT id FROM board_progress WHERE erase = ?1)",
+                   {mark}) &&
            execute(d, "DELETE FROM board_progress WHERE erase = ?1", {mark});
 }
 
@@ -937,9 +952,11 @@ void ProgressStore::settleErase(std::string_view landed) {
         // Landed: the records go. Not landed (the program ended before the erase was written
         // with the preferences): they come back, unless the board was painted again since.
         return (l.empty() || dropErased(d, l)) &&
-               execute(d, "UPDATE board_progress SET live = 0, note = 'kept from an erase that did not land' "
-                      "WHERE erase IS NOT NULL AND live = 1 AND board IN "
-                      "(SELECT board FROM board_progress WHERE live = 1 AND erase IS NULL)", {}) &&
+               execute(d,
+                       "UPDATE board_progress SET live = 0, note = 'kept from an erase that did not land' "
+                       "WHERE erase IS NOT NULL AND live = 1 AND board IN "
+                       "(SELECT board FROM board_progress WHERE live = 1 AND erase IS NULL)",
+                       {}) &&
                execute(d, "UPDATE board_progress SET erase = NULL WHERE erase IS NOT NULL", {});
     });
     Log::info(landed.empty() ? "Board progress: an erase of everything that did not land was undone"
@@ -962,8 +979,10 @@ std::vector<ProgressStore::Summary> ProgressStore::summaries() {
     std::lock_guard db(dbMutex_);
     if (!db_) return out;
     {
-        Statement all(db_, "SELECT p.board, p.fingerprint, p.finished, (SELECT COUNT(*) FROM board_progress_steps s "
-                           "WHERE s.record = p.id) FROM board_progress p WHERE p.live = 1 AND p.erase IS NULL ORDER BY p.board");
+        Statement all(
+            db_,
+            "SELECT p.board, p.fingerprint, p.finished, (SELECT COUNT(*) FROM board_progress_steps s "
+            "WHERE s.record = p.id) FROM board_progress p WHERE p.live = 1 AND p.erase IS NULL ORDER BY p.board");
         if (!all.ok()) return out;
         while (all.step() == SQLITE_ROW)
             out.push_back({columnText(all.get(), 0), columnText(all.get(), 1), sqlite3_column_int(all.get(), 3),

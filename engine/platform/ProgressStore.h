@@ -62,18 +62,18 @@ class ProgressStore {
 public:
     /// One step of a record.
     struct Step {
-        int tile = 0;    ///< What the step acted on (an index the owner understands).
-        int number = 0;  ///< What it was (the owner's value, e.g. a colour number).
+        int tile = 0; ///< What the step acted on (an index the owner understands).
+        int number = 0; ///< What it was (the owner's value, e.g. a colour number).
         int current = 0; ///< The owner's current value once the step was taken.
         bool operator==(const Step&) const = default;
     };
     /// A stored record.
     struct Record {
         std::string fingerprint; ///< What the record belongs to, as the owner described it.
-        int current = 0;         ///< The owner's current value at the last commit.
-        bool finished = false;   ///< The owner said it was finished.
+        int current = 0; ///< The owner's current value at the last commit.
+        bool finished = false; ///< The owner said it was finished.
         std::vector<Step> steps; ///< In the order they were taken.
-        int unreadable = 0;      ///< Stored steps that could not be read (left out of `steps`).
+        int unreadable = 0; ///< Stored steps that could not be read (left out of `steps`).
     };
     /// Hand-overs are numbered from 1 in the order commit() was called.
     using Ticket = std::uint64_t;
@@ -206,15 +206,15 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_; // the writer's
     std::condition_variable done_; // the callers': a write or a sync has ended
-    Work queued_;                  // handed over, not yet taken by the writer
-    Work failed_;                  // taken, written without success: older than queued_
-    Ticket queuedUpTo_ = 0;        // the last hand-over in queued_
-    Ticket failedUpTo_ = 0;        // the last hand-over in failed_
-    bool writing_ = false;         // the writer is writing a batch
-    bool failing_ = false;         // the last write failed; the writer retries at retryAt_
+    Work queued_; // handed over, not yet taken by the writer
+    Work failed_; // taken, written without success: older than queued_
+    Ticket queuedUpTo_ = 0; // the last hand-over in queued_
+    Ticket failedUpTo_ = 0; // the last hand-over in failed_
+    bool writing_ = false; // the writer is writing a batch
+    bool failing_ = false; // the last write failed; the writer retries at retryAt_
     std::chrono::steady_clock::time_point retryAt_{};
     bool retryNow_ = false;
-    int attempts_ = 0;           // writes tried, for flush()
+    int attempts_ = 0; // writes tried, for flush()
     bool idle_ = false; // the writer sleeps until woken (no painting for a while)
     std::chrono::steady_clock::time_point paintingUntil_{};
     bool syncWanted_ = false;

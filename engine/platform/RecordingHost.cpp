@@ -17,7 +17,8 @@ std::vector<std::string> RecordingHost::methods() const {
 }
 
 int RecordingHost::count(const std::string& method) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.method == method; }));
+    return static_cast<int>(
+        std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.method == method; }));
 }
 
 void RecordingHost::deliver(const std::string& objectName, const std::string& method, std::optional<std::string> arg) {

@@ -249,7 +249,8 @@ private:
             size_t at = be(page, 8 + 2 * k, 2);
             long long payload = 0, rowid = 0;
             if (at < 8 || !varint(page, at, size, payload) || !varint(page, at, size, rowid)) continue;
-            if (payload < 1 || payload > static_cast<long long>(usable) - 35 || at + static_cast<size_t>(payload) > size)
+            if (payload < 1 || payload > static_cast<long long>(usable) - 35 ||
+                at + static_cast<size_t>(payload) > size)
                 continue; // spills onto overflow pages, or runs off the page
             RawRow row{rowid, {}};
             if (record(page, at, at + static_cast<size_t>(payload), row.values)) out.push_back(std::move(row));
@@ -259,7 +260,8 @@ private:
     static bool record(const std::string& b, size_t at, size_t end, std::vector<RawValue>& values) {
         long long headerSize = 0;
         const size_t start = at;
-        if (!varint(b, at, end, headerSize) || headerSize < 1 || start + static_cast<size_t>(headerSize) > end) return false;
+        if (!varint(b, at, end, headerSize) || headerSize < 1 || start + static_cast<size_t>(headerSize) > end)
+            return false;
         const size_t headerEnd = start + static_cast<size_t>(headerSize);
         size_t body = headerEnd;
         while (at < headerEnd) {
@@ -309,11 +311,13 @@ private:
 
 void bindRaw(sqlite3_stmt* st, int i, const RawValue& v) {
     switch (v.type) {
-    case SQLITE_INTEGER: sqlite3_bind_int64(st, i, v.i); break;
-    case SQLITE_FLOAT: sqlite3_bind_double(st, i, v.f); break;
-    case SQLITE_TEXT: sqlite3_bind_text64(st, i, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8); break;
-    case SQLITE_BLOB: sqlite3_bind_blob64(st, i, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT); break;
-    default: sqlite3_bind_null(st, i); break;
+        case SQLITE_INTEGER: sqlite3_bind_int64(st, i, v.i); break;
+        case SQLITE_FLOAT: sqlite3_bind_double(st, i, v.f); break;
+        case SQLITE_TEXT:
+            sqlite3_bind_text64(st, i, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        case SQLITE_BLOB: sqlite3_bind_blob64(st, i, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT); break;
+        default: sqlite3_bind_null(st, i); break;
     }
 }
 
@@ -352,7 +356,8 @@ bool SqliteSalvage::copyReadable(const fs::path& fromFile, const fs::path& toFil
         if (!why.empty()) result.why = std::move(why);
         return ok;
     };
-    if (rc != SQLITE_OK) return done(false, std::string("cannot read it: ") + (from ? sqlite3_errmsg(from) : sqlite3_errstr(rc)));
+    if (rc != SQLITE_OK)
+        return done(false, std::string("cannot read it: ") + (from ? sqlite3_errmsg(from) : sqlite3_errstr(rc)));
 
     struct Table {
         std::string name, sql;
@@ -364,8 +369,9 @@ bool SqliteSalvage::copyReadable(const fs::path& fromFile, const fs::path& toFil
     std::vector<Table> tables;
     std::vector<std::string> indexes;
     {
-        Statement list(from, "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%'"
-                             " AND type IN ('table', 'index') ORDER BY type DESC");
+        Statement list(from,
+                       "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%'"
+                       " AND type IN ('table', 'index') ORDER BY type DESC");
         if (!list.ok()) return done(false, std::string("its list of tables cannot be read: ") + sqlite3_errmsg(from));
         while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
             const std::string type = columnText(list.get(), 0);
@@ -379,11 +385,13 @@ bool SqliteSalvage::copyReadable(const fs::path& fromFile, const fs::path& toFil
             t.rowid = lower.find("without rowid") == std::string::npos;
             tables.push_back(std::move(t));
         }
-        if (rc != SQLITE_DONE) return done(false, std::string("its list of tables cannot be read: ") + sqlite3_errmsg(from));
+        if (rc != SQLITE_DONE)
+            return done(false, std::string("its list of tables cannot be read: ") + sqlite3_errmsg(from));
     }
     for (Table& t : tables) {
-        Statement cols(from, "SELECT name, upper(type), pk, (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) "
-                             "FROM pragma_table_info(?1) ORDER BY cid");
+        Statement cols(from,
+                       "SELECT name, upper(type), pk, (SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) "
+                       "FROM pragma_table_info(?1) ORDER BY cid");
         if (!cols.ok()) continue;
         sqlite3_bind_text(cols.get(), 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(cols.get()) == SQLITE_ROW) {
@@ -395,8 +403,8 @@ bool SqliteSalvage::copyReadable(const fs::path& fromFile, const fs::path& toFil
         t.columns = static_cast<int>(t.names.size());
     }
 
-    rc = sqlite3_open_v2(toFile.string().c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                         nullptr);
+    rc = sqlite3_open_v2(toFile.string().c_str(), &to,
+                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) return done(false, std::string("cannot make the new file: ") + sqlite3_errstr(rc));
     if (sqlite3_exec(to, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return done(false, std::string("cannot write the new file: ") + sqlite3_errmsg(to));
@@ -425,7 +433,8 @@ bool SqliteSalvage::copyReadable(const fs::path& fromFile, const fs::path& toFil
         }
         while ((rc = sqlite3_step(scan.get())) == SQLITE_ROW) {
             sqlite3_reset(insert.get());
-            for (int i = 0; i < t.columns; ++i) sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(scan.get(), i));
+            for (int i = 0; i < t.columns; ++i)
+                sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(scan.get(), i));
             if (sqlite3_step(insert.get()) == SQLITE_DONE) ++result.rows;
         }
         if (rc != SQLITE_DONE) result.lostSome = true;
@@ -452,7 +461,8 @@ bool SqliteSalvage::copyReadable(const fs::path& fromFile, const fs::path& toFil
                 cols += ", " + sqlName(target->names[i]);
                 params += ", ?" + std::to_string(i + 2);
             }
-            Statement insert(to, "INSERT OR IGNORE INTO " + sqlName(target->name) + " (" + cols + ") VALUES (" + params + ")");
+            Statement insert(
+                to, "INSERT OR IGNORE INTO " + sqlName(target->name) + " (" + cols + ") VALUES (" + params + ")");
             if (!insert.ok()) continue;
             sqlite3_bind_int64(insert.get(), 1, row.rowid);
             for (size_t i = 0; i < row.values.size(); ++i)

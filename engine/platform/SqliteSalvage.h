@@ -11,11 +11,11 @@ namespace engine {
 class SqliteSalvage {
 public:
     struct Result {
-        bool copied = false;   ///< a new file with the readable rows took the damaged one's place
-        long long rows = 0;    ///< rows copied
+        bool copied = false; ///< a new file with the readable rows took the damaged one's place
+        long long rows = 0; ///< rows copied
         bool lostSome = false; ///< some rows (or the whole file) could not be read
         std::filesystem::path setAsideTo; ///< where the damaged file went (empty: it could not be moved)
-        std::string why;       ///< what went wrong, when something did
+        std::string why; ///< what went wrong, when something did
     };
 
     /// Copies what can be read of `file` (with its write-ahead log) into a new file, then moves

@@ -9,13 +9,13 @@ namespace engine {
 
 StorageProblem StorageProblem::fromErrno(int error, std::string detail) {
     switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return {Kind::Full, std::move(detail)};
-    case EROFS:
-    case EACCES:
-    case EPERM: return {Kind::ReadOnly, std::move(detail)};
-    default: return {Kind::Unusable, std::move(detail)};
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return {Kind::Full, std::move(detail)};
+        case EROFS:
+        case EACCES:
+        case EPERM: return {Kind::ReadOnly, std::move(detail)};
+        default: return {Kind::Unusable, std::move(detail)};
     }
 }
 
@@ -23,10 +23,10 @@ StorageProblem StorageProblem::fromSqlite(sqlite3* db, int rc) {
     std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const int system = db ? sqlite3_system_errno(db) : 0;
     switch (rc & 0xff) {
-    case SQLITE_FULL: return {Kind::Full, std::move(detail)};
-    case SQLITE_READONLY:
-    case SQLITE_PERM: return {Kind::ReadOnly, std::move(detail)};
-    default: break;
+        case SQLITE_FULL: return {Kind::Full, std::move(detail)};
+        case SQLITE_READONLY:
+        case SQLITE_PERM: return {Kind::ReadOnly, std::move(detail)};
+        default: break;
     }
     if (system == EISDIR) return {Kind::Unusable, "a folder stands where the file belongs"};
     if (system != 0) {
@@ -38,10 +38,10 @@ StorageProblem StorageProblem::fromSqlite(sqlite3* db, int rc) {
 
 const char* StorageProblem::describe(Kind kind) {
     switch (kind) {
-    case Kind::None: return "saving works";
-    case Kind::Full: return "the disk is full";
-    case Kind::ReadOnly: return "the save folder is read-only";
-    case Kind::Unusable: return "the save file cannot be used";
+        case Kind::None: return "saving works";
+        case Kind::Full: return "the disk is full";
+        case Kind::ReadOnly: return "the save folder is read-only";
+        case Kind::Unusable: return "the save file cannot be used";
     }
     return "";
 }

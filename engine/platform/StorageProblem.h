@@ -10,8 +10,8 @@ namespace engine {
 /// system's own words for the log.
 struct StorageProblem {
     enum class Kind {
-        None,     ///< writing works
-        Full,     ///< no space left (or over the file-size limit)
+        None, ///< writing works
+        Full, ///< no space left (or over the file-size limit)
         ReadOnly, ///< the folder or the file may not be written
         Unusable, ///< the file cannot be used: a folder in its place, unreadable, not ours
     };

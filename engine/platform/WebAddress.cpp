@@ -16,6 +16,7 @@ namespace {
 
 #ifdef __EMSCRIPTEN__
 // The host name in ASCII (malloc'ed), or null when the browser refuses it.
+// clang-format off
 EM_JS(char*, pageHostToAscii, (const char* host), {
     try {
         const name = new URL("http://" + UTF8ToString(host) + "/").hostname;
@@ -27,6 +28,7 @@ EM_JS(char*, pageHostToAscii, (const char* host), {
         return 0;
     }
 });
+// clang-format on
 #endif
 
 bool isAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -64,7 +66,8 @@ size_t utf8Length(std::string_view s, size_t i) {
         cp = (cp << 6) | (at(i + k) & 0x3Fu);
     }
     // Overlong forms, UTF-16 surrogates and code points past U+10FFFF are not characters.
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
     return n;
 }
 
@@ -112,7 +115,8 @@ bool copyPart(std::string_view part, std::string& out, std::string& why, Keep ke
         } else if (keep(c)) {
             out += static_cast<char>(c);
         } else {
-            why = std::string("the address contains the character '") + static_cast<char>(c) + "' where it cannot stand";
+            why =
+                std::string("the address contains the character '") + static_cast<char>(c) + "' where it cannot stand";
             return false;
         }
     }
@@ -149,8 +153,9 @@ bool hostToAscii(std::string_view host, std::string& out, std::string& why) {
     bool ascii = true;
     for (char ch : host) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
     if (ascii) {
-        return copyPart(host, out, why, [](unsigned char c) { return isUnreserved(c) || isSubDelim(c); },
-                        [](unsigned char) { return false; });
+        return copyPart(
+            host, out, why, [](unsigned char c) { return isUnreserved(c) || isSubDelim(c); },
+            [](unsigned char) { return false; });
     }
     const auto hostChar = [](unsigned char c) { return isUnreserved(c) || isSubDelim(c); };
     for (size_t i = 0; i < host.size(); ++i) {
@@ -222,9 +227,10 @@ bool WebAddress::toBrowserForm(std::string_view address, std::string& out, std::
 
     // user:password@ is kept (its own characters encoded), then the host and port.
     if (const size_t userEnd = authority.rfind('@'); userEnd != std::string_view::npos) {
-        if (!copyPart(authority.substr(0, userEnd), out, why,
-                      [](unsigned char c) { return isUnreserved(c) || isSubDelim(c) || c == ':'; },
-                      [](unsigned char c) { return c == '[' || c == ']'; }))
+        if (!copyPart(
+                authority.substr(0, userEnd), out, why,
+                [](unsigned char c) { return isUnreserved(c) || isSubDelim(c) || c == ':'; },
+                [](unsigned char c) { return c == '[' || c == ']'; }))
             return false;
         out += '@';
         authority.remove_prefix(userEnd + 1);
@@ -241,7 +247,8 @@ bool WebAddress::toBrowserForm(std::string_view address, std::string& out, std::
     if (hasPort) {
         std::uint32_t value = 0;
         for (char ch : port) {
-            if (!isDigit(static_cast<unsigned char>(ch)) || (value = value * 10 + static_cast<std::uint32_t>(ch - '0')) > 65535) {
+            if (!isDigit(static_cast<unsigned char>(ch)) ||
+                (value = value * 10 + static_cast<std::uint32_t>(ch - '0')) > 65535) {
                 why = "the address's port is not a number from 0 to 65535";
                 return false;
             }
@@ -254,7 +261,9 @@ bool WebAddress::toBrowserForm(std::string_view address, std::string& out, std::
     // are escaped, as browsers send them.
     const size_t hash = tail.find('#');
     std::string_view beforeFragment = tail.substr(0, hash);
-    const auto keep = [](unsigned char c) { return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@' || c == '/' || c == '?'; };
+    const auto keep = [](unsigned char c) {
+        return isUnreserved(c) || isSubDelim(c) || c == ':' || c == '@' || c == '/' || c == '?';
+    };
     const auto brackets = [](unsigned char c) { return c == '[' || c == ']'; };
     if (!copyPart(beforeFragment, out, why, keep, brackets)) return false;
     if (hash != std::string_view::npos) {

@@ -17,6 +17,7 @@ enum PageAnswer { kNoPageMethod = 0, kAsked = 1, kThrew = 2 };
 // Runs gemMosaicHost[method](args, answer) when the page has that method; what happened.
 // The answer function hands the page's reply to gm_host_answer, in whatever later turn the
 // page calls it.
+// clang-format off
 EM_JS(int, gm_page_host_call, (const char* method, const char* const* args, int count), {
     const host = globalThis.gemMosaicHost;
     const name = UTF8ToString(method);
@@ -35,6 +36,7 @@ EM_JS(int, gm_page_host_call, (const char* method, const char* const* args, int 
         return 2;
     }
 });
+// clang-format on
 
 } // namespace
 
@@ -45,9 +47,9 @@ void WebHostBridge::call(const std::string& method, const std::vector<std::strin
     list.reserve(args.size());
     for (const std::string& a : args) list.push_back(a.c_str());
     switch (gm_page_host_call(method.c_str(), list.data(), static_cast<int>(list.size()))) {
-    case kAsked: Log::info("Host: the page's host was asked for " + method); return;
-    case kThrew: Log::warning("Host: the page's host failed at " + method + "; nothing answered"); return;
-    default: break;
+        case kAsked: Log::info("Host: the page's host was asked for " + method); return;
+        case kThrew: Log::warning("Host: the page's host failed at " + method + "; nothing answered"); return;
+        default: break;
     }
     auto it = standIn_.find(method);
     if (it == standIn_.end()) {
@@ -68,7 +70,6 @@ EMSCRIPTEN_KEEPALIVE void gm_host_answer(const char* objectName, const char* met
     if (arg) value = arg;
     engine::HostCallbackQueue::current().postByName(objectName, method, std::move(value));
 }
-
 }
 
 #endif

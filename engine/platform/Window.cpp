@@ -30,8 +30,12 @@ bool envSet(const char* name) {
 // Whether a window system looks reachable. Asked before SDL starts, so that the libraries
 // SDL probes do not print their own complaints first.
 #ifdef __EMSCRIPTEN__
+// clang-format off
 EM_JS(int, pageViewWidth, (), { return Math.max(1, Math.round(window.innerWidth)); });
+// clang-format on
+// clang-format off
 EM_JS(int, pageViewHeight, (), { return Math.max(1, Math.round(window.innerHeight)); });
+// clang-format on
 #endif
 
 bool displayLikely() {
@@ -82,7 +86,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
         return nullptr;
     }
     using Clock = std::chrono::steady_clock;
-    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     const auto atStart = Clock::now();
     // The name the desktop shows in its list of programs holding off the screensaver.
     if (!config.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, config.title.c_str());
@@ -147,8 +153,9 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     }
     if (!config.iconRgba.empty() && config.iconSize > 0 &&
         config.iconRgba.size() == static_cast<size_t>(config.iconSize) * static_cast<size_t>(config.iconSize) * 4) {
-        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(config.iconRgba.data()), config.iconSize,
-                                                               config.iconSize, 32, config.iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(config.iconRgba.data()), config.iconSize,
+                                               config.iconSize, 32, config.iconSize * 4, SDL_PIXELFORMAT_RGBA32);
         if (icon) {
             SDL_SetWindowIcon(w->window_, icon);
             SDL_FreeSurface(icon);

@@ -36,7 +36,8 @@ WindowPlacement WindowPlacement::choose(const WindowPlacement& kept, const std::
         out.rect = {0, 0, 540, 960};
         return out;
     }
-    const int display = kept.valid && kept.display >= 0 && kept.display < static_cast<int>(usable.size()) ? kept.display : 0;
+    const int display =
+        kept.valid && kept.display >= 0 && kept.display < static_cast<int>(usable.size()) ? kept.display : 0;
     if (kept.valid) {
         for (int i = 0; i < static_cast<int>(usable.size()); ++i) {
             // The kept display first, then any other where the window still fits.

@@ -90,9 +90,11 @@ void main() {
 std::string GlShaderSources::meshFragment(MaterialKind kind) {
     std::string shade;
     switch (kind) {
-    case MaterialKind::Standard: shade = "shadeStandard(v_color.rgb, n, v)"; break;
-    case MaterialKind::Gem: shade = "shadeGem(v_color.rgb, n, v, dot(n, vec3(12.9898, 78.233, 37.719)) + v_seed)"; break;
-    case MaterialKind::Unlit: shade = "v_color.rgb"; break;
+        case MaterialKind::Standard: shade = "shadeStandard(v_color.rgb, n, v)"; break;
+        case MaterialKind::Gem:
+            shade = "shadeGem(v_color.rgb, n, v, dot(n, vec3(12.9898, 78.233, 37.719)) + v_seed)";
+            break;
+        case MaterialKind::Unlit: shade = "v_color.rgb"; break;
     }
     return std::string(kHeader) + kLighting + R"(
 in vec3 v_worldPos;
@@ -103,7 +105,8 @@ out vec4 o_color;
 void main() {
     vec3 n = normalize(v_normal);
     vec3 v = normalize(u_cameraPos - v_worldPos);
-    o_color = vec4()" + shade + R"(, v_color.a);
+    o_color = vec4()" +
+           shade + R"(, v_color.a);
 }
 )";
 }
@@ -399,15 +402,18 @@ out vec4 o_color;
               "]; // per slot: 1 the texture is a coverage mask (glyphs, shapes)\n"
               "void main() {\n"
               "    float code = floor((v_uv.x + 2.0) * 0.25);\n"
-              "    int slot = clamp(int(code), 0, " + n + ");\n"
+              "    int slot = clamp(int(code), 0, " +
+              n +
+              ");\n"
               "    vec2 uv = vec2(v_uv.x - code * 4.0, v_uv.y);\n"
               "    vec4 t = vec4(1.0);\n";
     for (int i = 1; i <= slots; ++i)
         source += std::string(i == 1 ? "    if" : "    else if") + " (slot == " + std::to_string(i) +
                   ") t = texture(u_tex" + std::to_string(i) + ", uv);\n";
-    source += "    if (slot > 0 && u_alpha[slot] == 1) o_color = vec4(v_color.rgb, v_color.a * t.r);\n"
-              "    else o_color = v_color * t;\n"
-              "}\n";
+    source +=
+        "    if (slot > 0 && u_alpha[slot] == 1) o_color = vec4(v_color.rgb, v_color.a * t.r);\n"
+        "    else o_color = v_color * t;\n"
+        "}\n";
     return source;
 }
 

@@ -180,8 +180,6 @@ void GlUiPass::merge(const UiDrawList& list, glm::ivec2 windowSize, glm::ivec2 d
         }
     }
     mergedFor_ = drawableSize;
-
-
 }
 
 void GlUiPass::draw(const UiDrawList& list, glm::ivec2 windowSize, glm::ivec2 drawableSize, RenderStats& stats) {

@@ -58,9 +58,9 @@ private:
         const Texture* textures[kSlots] = {};
         int textureCount = 0;
         glm::vec4 clip{0.0f};
-        bool cuts = false;      ///< some command is cut by the clip rectangle (else it is the whole frame)
+        bool cuts = false; ///< some command is cut by the clip rectangle (else it is the whole frame)
         glm::vec4 bounds{0.0f}; ///< what the commands cover, x0, y0, x1, y1
-        bool alone = false;     ///< holds a big command: takes no other texture
+        bool alone = false; ///< holds a big command: takes no other texture
     };
     /// The share of the frame over which a command is big (see merge).
     static constexpr float kBigShare = 1.0f / 16.0f;

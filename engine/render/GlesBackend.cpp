@@ -49,9 +49,9 @@ void instanceConstants(const InstanceData& d) {
 
 int shapeCode(SplatShape s) {
     switch (s) {
-    case SplatShape::Tile: return 1;
-    case SplatShape::Gem: return 2;
-    default: return 3;
+        case SplatShape::Tile: return 1;
+        case SplatShape::Gem: return 2;
+        default: return 3;
     }
 }
 
@@ -71,7 +71,8 @@ bool GlesBackend::init(std::string& error) {
     }
     if (!splatProgram_.build("splat", GlShaderSources::splatVertex(), GlShaderSources::splatFragment(), error))
         return false;
-    if (!gridProgram_.build("grid", GlShaderSources::gridVertex(), GlShaderSources::gridFragment(), error)) return false;
+    if (!gridProgram_.build("grid", GlShaderSources::gridVertex(), GlShaderSources::gridFragment(), error))
+        return false;
     glGenBuffers(1, &subsetBuffer_);
     glGenVertexArrays(1, &subsetVao_);
     if (!particles_.init(error) || !ui_.init(error)) return false;
@@ -158,7 +159,8 @@ GlesBackend::BatchGpu& GlesBackend::batchGpu(InstanceBatch& batch, RenderStats& 
     glBindBuffer(GL_ARRAY_BUFFER, g.instances);
     if (data.size() > g.capacity) {
         g.capacity = std::max({data.size(), g.capacity * 3 / 2, size_t(64)});
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.capacity * sizeof(InstanceData)), nullptr, GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.capacity * sizeof(InstanceData)), nullptr,
+                     GL_DYNAMIC_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(InstanceData)), data.data());
         stats.bytesUploaded += data.size() * sizeof(InstanceData);
     } else if (batch.dirty()) {
@@ -184,7 +186,8 @@ void GlesBackend::setLighting(GlProgram& p, const CameraPass& pass, const Render
     glUniform1f(p.uniform("u_shimmer"), frame.shimmer);
 }
 
-void GlesBackend::drawSubset(const DrawItem& item, const CameraPass& pass, const RenderFrame& frame, RenderStats& stats) {
+void GlesBackend::drawSubset(const DrawItem& item, const CameraPass& pass, const RenderFrame& frame,
+                             RenderStats& stats) {
     const std::vector<InstanceData>& data = pass.subsets[static_cast<size_t>(item.subset)];
     if (data.empty()) return;
     const Mesh& mesh = *item.batch->mesh();
@@ -292,8 +295,8 @@ void GlesBackend::drawGrid(GridTexture& grid, const CameraPass& pass, const Rend
     // The quad lies a hair under the tiles' faces, so that the meshes of near cells cover it.
     float face = tile.known ? tile.top : (gem.known ? gem.top : 0.0f);
     float pitch = std::min(glm::length(grid.columnStep()), glm::length(grid.rowStep()));
-    glm::vec3 corner = grid.firstCell() - 0.5f * (grid.columnStep() + grid.rowStep()) +
-                       grid.normal() * (face - 0.02f * pitch);
+    glm::vec3 corner =
+        grid.firstCell() - 0.5f * (grid.columnStep() + grid.rowStep()) + grid.normal() * (face - 0.02f * pitch);
     glUniform3fv(p.uniform("u_corner"), 1, glm::value_ptr(corner));
     glUniform3fv(p.uniform("u_colStep"), 1, glm::value_ptr(grid.columnStep()));
     glUniform3fv(p.uniform("u_rowStep"), 1, glm::value_ptr(grid.rowStep()));
@@ -335,7 +338,8 @@ void GlesBackend::drawItem(const DrawItem& item, const CameraPass& pass, const R
         p.use();
         setLighting(p, pass, frame);
         glm::vec3 lo = mesh.boundsMin(), hi = mesh.boundsMax();
-        glUniform1f(p.uniform("u_pixelsPerUnit"), pass.projection[1][1] * 0.5f * static_cast<float>(frame.drawableSize.y));
+        glUniform1f(p.uniform("u_pixelsPerUnit"),
+                    pass.projection[1][1] * 0.5f * static_cast<float>(frame.drawableSize.y));
         glUniform1f(p.uniform("u_footprint"), std::max(hi.x - lo.x, hi.z - lo.z));
         glUniform1f(p.uniform("u_lift"), hi.y);
         glUniform1i(p.uniform("u_shape"), shapeCode(mesh.splat()));
@@ -450,37 +454,40 @@ bool GlesBackend::warmNext(glm::ivec2 windowSize, glm::ivec2 drawableSize) {
     frame.particles = &particles;
     frame.particlesVersion = ~uint64_t(0) - 1;
     switch (step) {
-    case 0: {
-        // Each mix a draw of its own (a clip of its own): plain quads, a mask or a picture
-        // alone, the masks together, and everything at once.
-        const std::vector<std::vector<const Texture*>> mixes = {
-            {nullptr}, {nullptr, &mask}, {nullptr, &picture}, {nullptr, &mask, &glyphs},
-            {nullptr, &mask, &glyphs, &picture, &picture2}};
-        float edge = 1.0f;
-        for (const auto& mix : mixes) {
-            ui.setClip({0.0f, 0.0f, edge, edge});
-            edge += 1.0f;
-            for (const Texture* t : mix) ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), t);
+        case 0: {
+            // Each mix a draw of its own (a clip of its own): plain quads, a mask or a picture
+            // alone, the masks together, and everything at once.
+            const std::vector<std::vector<const Texture*>> mixes = {{nullptr},
+                                                                    {nullptr, &mask},
+                                                                    {nullptr, &picture},
+                                                                    {nullptr, &mask, &glyphs},
+                                                                    {nullptr, &mask, &glyphs, &picture, &picture2}};
+            float edge = 1.0f;
+            for (const auto& mix : mixes) {
+                ui.setClip({0.0f, 0.0f, edge, edge});
+                edge += 1.0f;
+                for (const Texture* t : mix) ui.addRect({0, 0}, {0.01f, 0.01f}, glm::vec4(0.0f), t);
+            }
+            frame.ui = &ui;
+            break;
         }
-        frame.ui = &ui;
-        break;
-    }
-    case 1:
-        meshes(MaterialKind::Standard, false);
-        // The instances in view of a close-up, streamed through their own buffer.
-        pass.subsets.push_back({tiny});
-        pass.items.push_back({batches.front().get(), false, 0});
-        break;
-    case 2: meshes(MaterialKind::Gem, false); break;
-    case 3:
-        for (MaterialKind kind : {MaterialKind::Standard, MaterialKind::Gem, MaterialKind::Unlit}) meshes(kind, true);
-        break;
-    case 4: meshes(MaterialKind::Unlit, false); break;
-    case 5: pass.grids.push_back(&grid); break;
-    default:
-        particles.push_back({glm::vec4(aside, 0.001f), glm::vec4(0, 0, 0, 1), glm::vec4(1), glm::vec4(0)});
-        frame.particlesVersion = ~uint64_t(0);
-        break;
+        case 1:
+            meshes(MaterialKind::Standard, false);
+            // The instances in view of a close-up, streamed through their own buffer.
+            pass.subsets.push_back({tiny});
+            pass.items.push_back({batches.front().get(), false, 0});
+            break;
+        case 2: meshes(MaterialKind::Gem, false); break;
+        case 3:
+            for (MaterialKind kind : {MaterialKind::Standard, MaterialKind::Gem, MaterialKind::Unlit})
+                meshes(kind, true);
+            break;
+        case 4: meshes(MaterialKind::Unlit, false); break;
+        case 5: pass.grids.push_back(&grid); break;
+        default:
+            particles.push_back({glm::vec4(aside, 0.001f), glm::vec4(0, 0, 0, 1), glm::vec4(1), glm::vec4(0)});
+            frame.particlesVersion = ~uint64_t(0);
+            break;
     }
     const bool wasOutOfSight = outOfSight_;
     outOfSight_ = true;

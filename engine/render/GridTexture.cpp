@@ -26,14 +26,21 @@ uint32_t packColour(glm::vec4 c) {
 } // namespace
 
 GridTexture::GridTexture(int columns, int rows, glm::vec3 firstCell, glm::vec3 columnStep, glm::vec3 rowStep)
-    : columns_(std::max(columns, 0)), rows_(std::max(rows, 0)), firstCell_(firstCell), columnStep_(columnStep),
+    : columns_(std::max(columns, 0)),
+      rows_(std::max(rows, 0)),
+      firstCell_(firstCell),
+      columnStep_(columnStep),
       rowStep_(rowStep) {
     layOut();
 }
 
 GridTexture::GridTexture(const GridTexture& other)
-    : Component(other), columns_(other.columns_), rows_(other.rows_), firstCell_(other.firstCell_),
-      columnStep_(other.columnStep_), rowStep_(other.rowStep_) {
+    : Component(other),
+      columns_(other.columns_),
+      rows_(other.rows_),
+      firstCell_(other.firstCell_),
+      columnStep_(other.columnStep_),
+      rowStep_(other.rowStep_) {
     layOut();
 }
 
@@ -119,9 +126,7 @@ GridTexture::CellRect GridTexture::cellsInView(const Camera& cam, glm::vec2 scre
         r0 = std::min(r0, r);
         r1 = std::max(r1, r);
     }
-    auto clampTo = [](float v, int hi) {
-        return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(hi)));
-    };
+    auto clampTo = [](float v, int hi) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(hi))); };
     const float m = static_cast<float>(std::max(margin, 0));
     return {clampTo(std::floor(c0 + 0.5f) - m, columns_), clampTo(std::floor(r0 + 0.5f) - m, rows_),
             clampTo(std::floor(c1 + 0.5f) + 1.0f + m, columns_), clampTo(std::floor(r1 + 0.5f) + 1.0f + m, rows_)};

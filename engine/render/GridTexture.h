@@ -61,9 +61,13 @@ public:
     /// non-zero alpha.
     const std::vector<uint32_t>& palette() const { return palette_; }
     /// A cell's colour in a layer as drawn (packed RGBA8, 0 where the layer holds nothing).
-    uint32_t texel(Layer layer, int cell) const { return palette_[cells_[static_cast<int>(layer)][static_cast<size_t>(cell)]]; }
+    uint32_t texel(Layer layer, int cell) const {
+        return palette_[cells_[static_cast<int>(layer)][static_cast<size_t>(cell)]];
+    }
     /// The renderer drawn in a cell's layer, or null.
-    MeshRenderer* member(Layer layer, int cell) const { return members_[static_cast<int>(layer)][static_cast<size_t>(cell)]; }
+    MeshRenderer* member(Layer layer, int cell) const {
+        return members_[static_cast<int>(layer)][static_cast<size_t>(cell)];
+    }
     /// Members in all layers.
     size_t memberCount() const { return memberCount_; }
 
@@ -155,7 +159,7 @@ private:
     size_t memberCount_ = 0;
     uint64_t id_ = 0;
     Renderer* renderer_ = nullptr; ///< while registered
-    bool staged_ = false;          ///< readied for a loading scene's wake, not drawn yet
+    bool staged_ = false; ///< readied for a loading scene's wake, not drawn yet
 };
 
 } // namespace engine

@@ -22,7 +22,11 @@ float instanceRadius(const glm::mat4& m, float meshRadius) {
 } // namespace
 
 InstanceBatch::InstanceBatch(MeshPtr mesh, MaterialKind kind, GridTexture* grid, Renderer* renderer)
-    : mesh_(std::move(mesh)), kind_(kind), id_(nextBatchId++), grid_(grid), renderer_(renderer),
+    : mesh_(std::move(mesh)),
+      kind_(kind),
+      id_(nextBatchId++),
+      grid_(grid),
+      renderer_(renderer),
       gridId_(grid ? grid->id() : 0) {}
 
 uint32_t InstanceBatch::add(MeshRenderer* owner, const InstanceData& data) {

@@ -10,8 +10,8 @@ namespace engine {
 /// whatever their colours.
 enum class MaterialKind : uint8_t {
     Standard, ///< matte, lit: diffuse with a soft highlight (tiles, boards)
-    Gem,      ///< faceted and glossy: strong highlights and reflections (rhinestones)
-    Unlit,    ///< flat colour, no lighting (markers, backdrops)
+    Gem, ///< faceted and glossy: strong highlights and reflections (rhinestones)
+    Unlit, ///< flat colour, no lighting (markers, backdrops)
 };
 
 class Material;

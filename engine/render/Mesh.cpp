@@ -14,7 +14,7 @@ namespace {
 std::atomic<uint64_t> nextMeshId{1};
 
 constexpr float kTileHalf = 0.5f;
-constexpr float kTileBevel = 0.11f;     // width of the bevel ring on the top face
+constexpr float kTileBevel = 0.11f; // width of the bevel ring on the top face
 constexpr float kTileBevelDrop = 0.06f; // how far the bevel falls from the top face
 constexpr float kTileBase = -0.2f;
 
@@ -67,10 +67,10 @@ MeshPtr makeGem() {
         glm::vec3 s = ring(kStarR, kStarY, mid);
         glm::vec3 g0 = ring(kGirdleR, kGirdleY, a0), g1 = ring(kGirdleR, kGirdleY, a1);
         glm::vec3 sPrev = ring(kStarR, kStarY, mid - step);
-        b.addPolygon({t0, s, t1});      // star facet
-        b.addPolygon({t0, sPrev, g0});  // upper girdle facets either side of a main facet
+        b.addPolygon({t0, s, t1}); // star facet
+        b.addPolygon({t0, sPrev, g0}); // upper girdle facets either side of a main facet
         b.addPolygon({t0, g0, s});
-        b.addPolygon({s, g0, g1});      // lower crown facet
+        b.addPolygon({s, g0, g1}); // lower crown facet
         b.addPolygon({g0, ring(0.0f, kCuletY, 0.0f), g1}); // pavilion
     }
     return b.build("Gem", SplatShape::Gem);
@@ -103,7 +103,10 @@ MeshPtr makeCube() {
 } // namespace
 
 Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices, SplatShape splat)
-    : name_(std::move(name)), vertices_(std::move(vertices)), indices_(std::move(indices)), splat_(splat),
+    : name_(std::move(name)),
+      vertices_(std::move(vertices)),
+      indices_(std::move(indices)),
+      splat_(splat),
       id_(nextMeshId++) {
     if (vertices_.empty()) return;
     boundsMin_ = boundsMax_ = vertices_.front().position;

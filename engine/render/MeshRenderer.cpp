@@ -45,7 +45,8 @@ MeshRenderer::MeshRenderer(const MeshPtr& mesh, const MaterialPtr& material)
 }
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : EnableableComponent(other), mesh_(Held<MeshPtr::element_type>::acquire(other.mesh_)),
+    : EnableableComponent(other),
+      mesh_(Held<MeshPtr::element_type>::acquire(other.mesh_)),
       material_(Held<MaterialPtr::element_type>::acquire(other.material_)) {
     setStartless();
 }
@@ -76,7 +77,8 @@ const MaterialPtr& MeshRenderer::material() {
     if (material_ && !ownsMaterial_) {
         auto copy = std::make_shared<Material>(*material_->ptr);
         copy->setName(material_->ptr->name() + " (Instance)");
-        Held<MaterialPtr::element_type>* shared = std::exchange(material_, Held<MaterialPtr::element_type>::acquire(copy));
+        Held<MaterialPtr::element_type>* shared =
+            std::exchange(material_, Held<MaterialPtr::element_type>::acquire(copy));
         ownsMaterial_ = true;
         // A grid's palette has an entry per material: a grid member moves to the copy's.
         if (batch_ && batch_->grid()) batch_->renderer()->reregister(*this);

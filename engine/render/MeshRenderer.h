@@ -34,7 +34,9 @@ public:
     void setMesh(const MeshPtr& mesh);
 
     /// The material as assigned, possibly shared with other renderers.
-    const MaterialPtr& sharedMaterial() const { return material_ ? material_->ptr : Held<MaterialPtr::element_type>::none; }
+    const MaterialPtr& sharedMaterial() const {
+        return material_ ? material_->ptr : Held<MaterialPtr::element_type>::none;
+    }
     void setSharedMaterial(const MaterialPtr& material);
     /// This renderer's own material: on first use a copy of the shared one, named after it
     /// with " (Instance)" appended; changing it changes this renderer only. Null when no
@@ -90,7 +92,7 @@ private:
     uint32_t gridCell_ : 27 = kNoCell; ///< the cell it fills in its batch's grid, if any
     uint32_t gridLayer_ : 1 = 0;
     uint32_t ownsMaterial_ : 1 = 0;
-    uint32_t shown_ : 1 = 0;  ///< between onEnable and onDisable
+    uint32_t shown_ : 1 = 0; ///< between onEnable and onDisable
     uint32_t staged_ : 1 = 0; ///< readied before its scene woke, not drawn until it is shown
 };
 

@@ -29,7 +29,10 @@ glm::vec3 randomDirection() {
 } // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : Behaviour(other), settings_(other.settings_), startDelay_(other.startDelay_), loop_(other.loop_),
+    : Behaviour(other),
+      settings_(other.settings_),
+      startDelay_(other.startDelay_),
+      loop_(other.loop_),
       playOnAwake_(other.playOnAwake_) {}
 
 void ParticleSystem::awake() {

@@ -21,14 +21,14 @@ class ParticleSystem : public Behaviour {
 public:
     /// The look of the particles.
     struct Settings {
-        float duration = 1.0f;   ///< seconds per cycle
-        float lifetime = 0.8f;   ///< seconds each particle lives
-        float speed = 0.6f;      ///< world units per second at emission
-        float size = 0.35f;      ///< world units across at the brightest moment
+        float duration = 1.0f; ///< seconds per cycle
+        float lifetime = 0.8f; ///< seconds each particle lives
+        float speed = 0.6f; ///< world units per second at emission
+        float size = 0.35f; ///< world units across at the brightest moment
         glm::vec4 color{1.0f, 0.96f, 0.85f, 1.0f};
-        int burstCount = 8;      ///< particles per cycle
-        float radius = 0.25f;    ///< emission sphere
-        float gravity = 0.0f;    ///< downward acceleration, world units per second squared
+        int burstCount = 8; ///< particles per cycle
+        float radius = 0.25f; ///< emission sphere
+        float gravity = 0.0f; ///< downward acceleration, world units per second squared
         /// At its brightest each particle spans at least this share of the screen's height,
         /// however far or small its object is (0: its world size only).
         float minScreenSize = 0.0f;
@@ -101,8 +101,8 @@ private:
     bool playOnAwake_ = true;
 
     bool emitting_ = false;
-    bool shown_ = false;      ///< onEnable ran and onDisable has not
-    float quietAt_ = 0;       ///< game time the last particle out fades
+    bool shown_ = false; ///< onEnable ran and onDisable has not
+    float quietAt_ = 0; ///< game time the last particle out fades
     double nextBurst_ = 0;
     std::ptrdiff_t drawSlot_ = -1; ///< place in the renderer's particle list, -1 when not listed
     std::vector<Particle> particles_;

@@ -17,10 +17,10 @@ enum class CameraClear : uint8_t { SolidColor, DepthOnly, Nothing };
 /// One live particle as the GPU animates it: it starts at `origin` at `emitTime` and moves
 /// with `velocity` (and gravity) for `lifetime` seconds.
 struct ParticleInstance {
-    glm::vec4 originSize;    ///< xyz world position at emission, w size in world units
-    glm::vec4 velocityLife;  ///< xyz world velocity, w lifetime in seconds
-    glm::vec4 color;         ///< straight RGBA
-    glm::vec4 timing;        ///< x emit time, y random seed 0..1, z gravity, w least share of the screen's height
+    glm::vec4 originSize; ///< xyz world position at emission, w size in world units
+    glm::vec4 velocityLife; ///< xyz world velocity, w lifetime in seconds
+    glm::vec4 color; ///< straight RGBA
+    glm::vec4 timing; ///< x emit time, y random seed 0..1, z gravity, w least share of the screen's height
 };
 
 /// One batch to draw through a camera: as meshes, or as point sprites when every instance
@@ -61,10 +61,10 @@ struct LightInfo {
 
 /// Everything a back end needs to draw one frame, built by the Renderer.
 struct RenderFrame {
-    glm::ivec2 windowSize{540, 960};   ///< window pixels (UI coordinates)
+    glm::ivec2 windowSize{540, 960}; ///< window pixels (UI coordinates)
     glm::ivec2 drawableSize{540, 960}; ///< framebuffer pixels
-    float time = 0;                    ///< game time, for particles and shimmer
-    float shimmer = 1;                 ///< how strongly gems' facets flash, 0 to 1
+    float time = 0; ///< game time, for particles and shimmer
+    float shimmer = 1; ///< how strongly gems' facets flash, 0 to 1
     LightInfo light;
     std::vector<CameraPass> cameras;
     const std::vector<ParticleInstance>* particles = nullptr;

@@ -23,7 +23,9 @@ std::tuple<uint64_t, int, uint64_t> batchKey(const Mesh& mesh, MaterialKind kind
     return {mesh.id(), static_cast<int>(kind), gridId};
 }
 
-GridTexture::Layer layerOf(SplatShape s) { return s == SplatShape::Gem ? GridTexture::Layer::Gem : GridTexture::Layer::Tile; }
+GridTexture::Layer layerOf(SplatShape s) {
+    return s == SplatShape::Gem ? GridTexture::Layer::Gem : GridTexture::Layer::Tile;
+}
 
 } // namespace
 
@@ -300,7 +302,8 @@ void Renderer::rejoin(GridTexture* except) {
     // goes, or every tile- or gem-like one when grids come or the grid path is switched.
     std::vector<MeshRenderer*> moving;
     for (auto& b : batches_) {
-        if (except ? b->grid() != except : (b->mesh()->splat() != SplatShape::Tile && b->mesh()->splat() != SplatShape::Gem))
+        if (except ? b->grid() != except
+                   : (b->mesh()->splat() != SplatShape::Tile && b->mesh()->splat() != SplatShape::Gem))
             continue;
         ownersOf(*b, moving);
     }
@@ -374,7 +377,8 @@ void Renderer::refreshParticles(float now) {
     if (particleHoles_ > 0) {
         // Systems that went quiet left holes: close them, keeping the order.
         std::erase(particleSystems_, nullptr);
-        for (size_t i = 0; i < particleSystems_.size(); ++i) particleSystems_[i]->drawSlot_ = static_cast<std::ptrdiff_t>(i);
+        for (size_t i = 0; i < particleSystems_.size(); ++i)
+            particleSystems_[i]->drawSlot_ = static_cast<std::ptrdiff_t>(i);
         particleHoles_ = 0;
     }
     for (ParticleSystem* ps : particleSystems_) {
@@ -514,7 +518,8 @@ const RenderFrame& Renderer::prepareFrame() {
     std::vector<Camera*> cams;
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
     float aspect = static_cast<float>(drawableSize_.x) / static_cast<float>(drawableSize_.y);
     frame_.cameras.resize(cams.size());
     for (size_t i = 0; i < cams.size(); ++i) {

@@ -8,14 +8,18 @@ namespace {
 std::atomic<uint64_t> nextTextureId{1};
 }
 
-Texture::Texture(int width, int height, Format format)
-    : width_(0), height_(0), format_(format), id_(nextTextureId++) {
+Texture::Texture(int width, int height, Format format) : width_(0), height_(0), format_(format), id_(nextTextureId++) {
     resize(width, height);
 }
 
 Texture::Texture(const Texture& other)
-    : smooth(other.smooth), width_(other.width_), height_(other.height_), format_(other.format_),
-      pixels_(other.pixels_), version_(other.version_), id_(nextTextureId++) {}
+    : smooth(other.smooth),
+      width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      pixels_(other.pixels_),
+      version_(other.version_),
+      id_(nextTextureId++) {}
 
 Texture& Texture::operator=(const Texture& other) {
     if (this == &other) return *this;

@@ -31,8 +31,8 @@ void UiDrawList::addQuad(const UiVertex& bl, const UiVertex& br, const UiVertex&
     ++version_;
 }
 
-void UiDrawList::addRect(glm::vec2 min, glm::vec2 max, glm::vec4 color, const Texture* texture,
-                         glm::vec2 uvMin, glm::vec2 uvMax) {
+void UiDrawList::addRect(glm::vec2 min, glm::vec2 max, glm::vec4 color, const Texture* texture, glm::vec2 uvMin,
+                         glm::vec2 uvMax) {
     addQuad({{min.x, min.y}, {uvMin.x, uvMin.y}, color}, {{max.x, min.y}, {uvMax.x, uvMin.y}, color},
             {{max.x, max.y}, {uvMax.x, uvMax.y}, color}, {{min.x, max.y}, {uvMin.x, uvMax.y}, color}, texture);
 }

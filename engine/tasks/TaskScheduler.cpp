@@ -84,9 +84,7 @@ struct TaskScheduler::Entry {
         finished = false;
         suspendFrame = 0;
     }
-    bool ownerAlive() const {
-        return ownerLife.alive();
-    }
+    bool ownerAlive() const { return ownerLife.alive(); }
 };
 
 struct TaskScheduler::Call {
@@ -127,13 +125,12 @@ void TaskScheduler::setClock(double now, uint64_t frame) {
     frame_ = frame;
 }
 
-TaskScheduler::TaskId TaskScheduler::start(const void* owner, LifeRef ownerLife, Task task,
-                                           const std::string& label) {
+TaskScheduler::TaskId TaskScheduler::start(const void* owner, LifeRef ownerLife, Task task, const std::string& label) {
     return start(owner, std::move(ownerLife), std::move(task), std::string_view(label), std::string_view());
 }
 
-TaskScheduler::TaskId TaskScheduler::start(const void* owner, LifeRef ownerLife, Task task,
-                                           std::string_view objectName, std::string_view typeName) {
+TaskScheduler::TaskId TaskScheduler::start(const void* owner, LifeRef ownerLife, Task task, std::string_view objectName,
+                                           std::string_view typeName) {
     if (!task.valid()) return 0;
     std::unique_ptr<Entry> e;
     if (!spare_.empty()) {
@@ -256,9 +253,9 @@ void TaskScheduler::tick() {
         if (e.suspendFrame >= frame_) continue;
         bool due = false;
         switch (e.wait.kind) {
-        case TaskWait::Kind::NextFrame: due = true; break;
-        case TaskWait::Kind::Seconds: due = now_ + kTimeSlack >= e.wait.wakeAt; break;
-        case TaskWait::Kind::Until: due = !e.wait.until || e.wait.until(); break;
+            case TaskWait::Kind::NextFrame: due = true; break;
+            case TaskWait::Kind::Seconds: due = now_ + kTimeSlack >= e.wait.wakeAt; break;
+            case TaskWait::Kind::Until: due = !e.wait.until || e.wait.until(); break;
         }
         if (due) resume(e);
     }
@@ -285,9 +282,9 @@ double TaskScheduler::secondsToNextWake(double pollEvery) const {
     for (const auto& e : tasks_) {
         if (e->finished || !e->ownerAlive()) continue;
         switch (e->wait.kind) {
-        case TaskWait::Kind::NextFrame: return 0;
-        case TaskWait::Kind::Seconds: soonest = std::min(soonest, e->wait.wakeAt - now_); break;
-        case TaskWait::Kind::Until: soonest = std::min(soonest, pollEvery); break;
+            case TaskWait::Kind::NextFrame: return 0;
+            case TaskWait::Kind::Seconds: soonest = std::min(soonest, e->wait.wakeAt - now_); break;
+            case TaskWait::Kind::Until: soonest = std::min(soonest, pollEvery); break;
         }
     }
     for (const auto& c : calls_)

@@ -43,8 +43,7 @@ public:
 
     /// Runs `call` once, after `delay` seconds, unless the owner is gone by then. `method`
     /// names the call for cancelInvoke and isInvoking.
-    void invoke(const void* owner, LifeRef ownerLife, std::string method, float delay,
-                std::function<void()> call);
+    void invoke(const void* owner, LifeRef ownerLife, std::string method, float delay, std::function<void()> call);
     /// Cancels the owner's pending delayed calls of `method` (all of them when empty).
     void cancelInvoke(const void* owner, std::string_view method = {});
     bool isInvoking(const void* owner, std::string_view method = {}) const;

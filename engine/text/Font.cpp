@@ -179,7 +179,8 @@ struct Font::Impl {
             library = nullptr;
             return false;
         }
-        err = FT_New_Memory_Face(library, static_cast<const FT_Byte*>(data), static_cast<FT_Long>(size), faceIndex, &face);
+        err = FT_New_Memory_Face(library, static_cast<const FT_Byte*>(data), static_cast<FT_Long>(size), faceIndex,
+                                 &face);
         if (err != 0) face = nullptr;
         return err == 0;
     }
@@ -277,8 +278,8 @@ std::shared_ptr<Font> Font::loadMemory(std::string bytes, const std::string& nam
     if (err != 0) {
         impl.face = nullptr;
         impl.bytes.clear();
-        Log::error("Text: cannot load font \"" + name + "\" (face " + std::to_string(faceIndex) +
-                   ", FreeType error " + std::to_string(err) + "); text will not be drawn");
+        Log::error("Text: cannot load font \"" + name + "\" (face " + std::to_string(faceIndex) + ", FreeType error " +
+                   std::to_string(err) + "); text will not be drawn");
         return font;
     }
     font->path_ = name;
@@ -312,8 +313,8 @@ std::shared_ptr<Font> Font::loadLatin(std::string_view family) {
     }
     auto font = loadFile(match->path, match->index);
     if (font->valid() && !match->exact)
-        Log::warning("Text: font \"" + std::string(family) + "\" is not installed; Latin text uses \"" +
-                     match->family + "\" (" + match->path + ")");
+        Log::warning("Text: font \"" + std::string(family) + "\" is not installed; Latin text uses \"" + match->family +
+                     "\" (" + match->path + ")");
     return font;
 }
 
@@ -347,8 +348,8 @@ const Font* Font::fontFor(char32_t cp) const {
 hb_font_t* Font::harfBuzz() const {
     if (impl_->hb || !impl_->face) return impl_->hb;
     const std::string_view data = impl_->data();
-    hb_blob_t* blob = hb_blob_create(data.data(), static_cast<unsigned>(data.size()), HB_MEMORY_MODE_READONLY,
-                                     nullptr, nullptr);
+    hb_blob_t* blob =
+        hb_blob_create(data.data(), static_cast<unsigned>(data.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(impl_->face->face_index & 0xFFFF));
     hb_blob_destroy(blob);
     impl_->hb = hb_font_create(face);

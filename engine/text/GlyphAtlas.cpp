@@ -83,8 +83,8 @@ const AtlasGlyph& GlyphAtlas::glyphAt(const Font& font, uint32_t glyphIndex, int
                 g.uvMax = {static_cast<float>(x + bitmap.width) / s, static_cast<float>(y + bitmap.height) / s};
             } else {
                 Log::warning("Text: glyph " + std::to_string(glyphIndex) + " of \"" + font.family() + "\" at " +
-                             std::to_string(size) + " px does not fit an atlas page of " +
-                             std::to_string(pageSize_) + " px; it is not drawn");
+                             std::to_string(size) + " px does not fit an atlas page of " + std::to_string(pageSize_) +
+                             " px; it is not drawn");
             }
         }
     }

@@ -17,7 +17,7 @@ constexpr size_t kKinds = 4;
 
 struct Tag {
     size_t begin = 0; ///< index of '<'
-    size_t end = 0;   ///< one past '>'
+    size_t end = 0; ///< one past '>'
     TagKind kind = TagKind::Bold;
     bool closing = false;
     bool valid = false;
@@ -31,12 +31,11 @@ struct NamedColor {
 };
 
 constexpr std::array<NamedColor, 24> kNamedColors{{
-    {"aqua", 0x00FFFF},      {"black", 0x000000},  {"blue", 0x0000FF},    {"brown", 0xA52A2A},
-    {"cyan", 0x00FFFF},      {"darkblue", 0x0000A0}, {"fuchsia", 0xFF00FF}, {"green", 0x008000},
-    {"grey", 0x808080},      {"gray", 0x808080},   {"lightblue", 0xADD8E6}, {"lime", 0x00FF00},
-    {"magenta", 0xFF00FF},   {"maroon", 0x800000}, {"navy", 0x000080},    {"olive", 0x808000},
-    {"orange", 0xFFA500},    {"purple", 0x800080}, {"red", 0xFF0000},     {"silver", 0xC0C0C0},
-    {"teal", 0x008080},      {"white", 0xFFFFFF},  {"yellow", 0xFFFF00},  {"pink", 0xFFC0CB},
+    {"aqua", 0x00FFFF},      {"black", 0x000000},   {"blue", 0x0000FF},    {"brown", 0xA52A2A},  {"cyan", 0x00FFFF},
+    {"darkblue", 0x0000A0},  {"fuchsia", 0xFF00FF}, {"green", 0x008000},   {"grey", 0x808080},   {"gray", 0x808080},
+    {"lightblue", 0xADD8E6}, {"lime", 0x00FF00},    {"magenta", 0xFF00FF}, {"maroon", 0x800000}, {"navy", 0x000080},
+    {"olive", 0x808000},     {"orange", 0xFFA500},  {"purple", 0x800080},  {"red", 0xFF0000},    {"silver", 0xC0C0C0},
+    {"teal", 0x008080},      {"white", 0xFFFFFF},   {"yellow", 0xFFFF00},  {"pink", 0xFFC0CB},
 }};
 
 std::string lower(std::string_view s) {
@@ -127,32 +126,31 @@ TagRead readTag(std::string_view inner, Tag& tag) {
 
     if (tag.closing) return rest.empty() && tag.kind != TagKind::Quad ? TagRead::Tag : TagRead::Unknown;
     switch (tag.kind) {
-    case TagKind::Bold:
-        return rest.empty() ? TagRead::Tag : TagRead::Unknown;
-    case TagKind::Size: {
-        if (rest.empty() || rest[0] != '=') return TagRead::BadValue;
-        const auto size = parseSize(rest.substr(1));
-        if (!size) return TagRead::BadValue;
-        tag.number = *size;
-        return TagRead::Tag;
-    }
-    case TagKind::Color: {
-        if (rest.empty() || rest[0] != '=') return TagRead::BadValue;
-        const auto color = RichText::parseColor(rest.substr(1));
-        if (!color) return TagRead::BadValue;
-        tag.color = *color;
-        return TagRead::Tag;
-    }
-    case TagKind::Quad: {
-        std::string_view attrs = rest;
-        if (!attrs.empty() && attrs.back() == '/') attrs.remove_suffix(1);
-        if (attrs.empty() || attrs[0] != ' ') return TagRead::BadValue;
-        const auto sizeText = attribute(attrs, "size");
-        const auto size = sizeText ? parseSize(*sizeText) : std::nullopt;
-        if (!size) return TagRead::BadValue;
-        tag.number = *size;
-        return TagRead::Tag;
-    }
+        case TagKind::Bold: return rest.empty() ? TagRead::Tag : TagRead::Unknown;
+        case TagKind::Size: {
+            if (rest.empty() || rest[0] != '=') return TagRead::BadValue;
+            const auto size = parseSize(rest.substr(1));
+            if (!size) return TagRead::BadValue;
+            tag.number = *size;
+            return TagRead::Tag;
+        }
+        case TagKind::Color: {
+            if (rest.empty() || rest[0] != '=') return TagRead::BadValue;
+            const auto color = RichText::parseColor(rest.substr(1));
+            if (!color) return TagRead::BadValue;
+            tag.color = *color;
+            return TagRead::Tag;
+        }
+        case TagKind::Quad: {
+            std::string_view attrs = rest;
+            if (!attrs.empty() && attrs.back() == '/') attrs.remove_suffix(1);
+            if (attrs.empty() || attrs[0] != ' ') return TagRead::BadValue;
+            const auto sizeText = attribute(attrs, "size");
+            const auto size = sizeText ? parseSize(*sizeText) : std::nullopt;
+            if (!size) return TagRead::BadValue;
+            tag.number = *size;
+            return TagRead::Tag;
+        }
     }
     return TagRead::Unknown;
 }
@@ -233,18 +231,13 @@ void RichText::parse(std::string_view utf8, std::vector<RichChar>& out, bool mar
         tag.begin = i;
         tag.end = j + 1;
         switch (readTag(Utf8::encode(std::u32string_view(cps).substr(i + 1, j - i - 1)), tag)) {
-        case TagRead::NotATag:
-            break;
-        case TagRead::Unknown:
-            problem("unknown tag \"" + excerpt(cps, i, j + 1) + "\"", i);
-            break;
-        case TagRead::BadValue:
-            problem("bad value in \"" + excerpt(cps, i, j + 1) + "\"", i);
-            break;
-        case TagRead::Tag:
-            tags.push_back(tag);
-            i = j;
-            break;
+            case TagRead::NotATag: break;
+            case TagRead::Unknown: problem("unknown tag \"" + excerpt(cps, i, j + 1) + "\"", i); break;
+            case TagRead::BadValue: problem("bad value in \"" + excerpt(cps, i, j + 1) + "\"", i); break;
+            case TagRead::Tag:
+                tags.push_back(tag);
+                i = j;
+                break;
         }
     }
 
@@ -268,7 +261,8 @@ void RichText::parse(std::string_view utf8, std::vector<RichChar>& out, bool mar
         }
     }
     for (const auto& stack : open)
-        for (size_t t : stack) problem("\"" + excerpt(cps, tags[t].begin, tags[t].end) + "\" is never closed", tags[t].begin);
+        for (size_t t : stack)
+            problem("\"" + excerpt(cps, tags[t].begin, tags[t].end) + "\" is never closed", tags[t].begin);
 
     // Pass 3: apply the paired tags.
     int boldDepth = 0;
@@ -285,19 +279,19 @@ void RichText::parse(std::string_view utf8, std::vector<RichChar>& out, bool mar
                 out[k].size = sizes.empty() ? 0 : sizes.back();
             }
             switch (tag.kind) {
-            case TagKind::Bold: boldDepth += tag.closing ? -1 : 1; break;
-            case TagKind::Size:
-                if (tag.closing) sizes.pop_back();
-                else sizes.push_back(tag.number);
-                break;
-            case TagKind::Color:
-                if (tag.closing) colors.pop_back();
-                else colors.push_back(tag.color);
-                break;
-            case TagKind::Quad:
-                out[tag.begin].markup = false;
-                out[tag.begin].placeholder = tag.number;
-                break;
+                case TagKind::Bold: boldDepth += tag.closing ? -1 : 1; break;
+                case TagKind::Size:
+                    if (tag.closing) sizes.pop_back();
+                    else sizes.push_back(tag.number);
+                    break;
+                case TagKind::Color:
+                    if (tag.closing) colors.pop_back();
+                    else colors.push_back(tag.color);
+                    break;
+                case TagKind::Quad:
+                    out[tag.begin].markup = false;
+                    out[tag.begin].placeholder = tag.number;
+                    break;
             }
             i = tag.end;
             continue;
@@ -314,7 +308,8 @@ void RichText::parse(std::string_view utf8, std::vector<RichChar>& out, bool mar
     if (problems) *problems = problemCount;
     if (log && problemCount > 0) {
         std::string line = "Text markup: " + firstProblem + " is drawn as plain text";
-        if (problemCount > 1) line += " (" + std::to_string(problemCount - 1) + " more problem" + (problemCount > 2 ? "s" : "") + ")";
+        if (problemCount > 1)
+            line += " (" + std::to_string(problemCount - 1) + " more problem" + (problemCount > 2 ? "s" : "") + ")";
         line += " in \"" + excerpt(cps, 0, cps.size()) + "\"";
         Log::warning(line);
     }

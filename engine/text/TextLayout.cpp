@@ -71,8 +71,8 @@ constexpr uint32_t kInherited = HB_TAG('Z', 'i', 'n', 'h');
 constexpr uint32_t kUnknown = HB_TAG('Z', 'z', 'z', 'z');
 
 bool isControl(char32_t cp) {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) || cp == 0x2028 ||
-           cp == 0x2029 || (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF;
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) || cp == 0x2028 || cp == 0x2029 ||
+           (cp >= 0x2060 && cp <= 0x2064) || cp == 0xFEFF;
 }
 
 bool isSpace(char32_t cp) { return cp == U' ' || cp == 0xA0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A); }
@@ -96,7 +96,8 @@ void resolveScripts(const std::vector<RichChar>& rich, const std::vector<Metric>
         const char32_t cp = rich[i].codePoint;
         // ASCII letters are Latin and the rest of ASCII is Common: no table needed.
         uint32_t sc = !shaped(metrics[i].kind) ? kCommon
-                      : cp < 0x80 ? ((cp | 0x20) >= U'a' && (cp | 0x20) <= U'z' ? static_cast<uint32_t>(HB_SCRIPT_LATIN) : kCommon)
+                      : cp < 0x80 ? ((cp | 0x20) >= U'a' && (cp | 0x20) <= U'z' ? static_cast<uint32_t>(HB_SCRIPT_LATIN)
+                                                                                : kCommon)
                                   : TextShaper::scriptOf(cp);
         own[i] = sc;
         if (sc == kCommon || sc == kInherited || sc == kUnknown) {
@@ -120,8 +121,9 @@ void measure(const std::vector<RichChar>& rich, const Font& font, const TextSett
         const float size = std::max((rc.size > 0 ? rc.size : s.fontSize) * fit, 0.5f);
         const float wanted = std::round(size * scale);
         m.pixelSize = static_cast<int>(std::clamp(wanted, 1.0f, static_cast<float>(GlyphAtlas::kMaxPixelSize)));
-        m.unitsPerPixel = wanted <= static_cast<float>(GlyphAtlas::kMaxPixelSize) ? 1.0f / scale
-                                                                                    : size / static_cast<float>(m.pixelSize);
+        m.unitsPerPixel = wanted <= static_cast<float>(GlyphAtlas::kMaxPixelSize)
+                              ? 1.0f / scale
+                              : size / static_cast<float>(m.pixelSize);
         m.bold = rc.bold || s.bold;
         const char32_t cp = rc.codePoint;
         if (rc.markup) m.kind = TextCharKind::Markup;
@@ -204,8 +206,8 @@ void measure(const std::vector<RichChar>& rich, const Font& font, const TextSett
             flow.run.push_back(rich[j].codePoint);
             flow.runIndex.push_back(static_cast<uint32_t>(j));
         }
-        const auto direction = TextShaper::isRightToLeft(script) ? TextShaper::Direction::RightToLeft
-                                                                 : TextShaper::Direction::LeftToRight;
+        const auto direction =
+            TextShaper::isRightToLeft(script) ? TextShaper::Direction::RightToLeft : TextShaper::Direction::LeftToRight;
         const auto& glyphs = TextShaper::shape(*first.font, first.pixelSize, first.bold, script, direction, flow.run);
         for (const ShapedGlyph& g : glyphs) {
             if (g.cluster >= flow.runIndex.size()) continue;
@@ -379,7 +381,8 @@ bool TextLayout::layout(std::string_view text, glm::vec2 requestedSize, const Te
     if (valid_ && atlasGeneration_ == atlas_->generation() && size == size_ && settings == settings_ && text == text_)
         return false;
     // Parse (and report bad markup) only when the text itself changed.
-    if (!valid_ || text != text_ || settings.richText != settings_.richText) RichText::parse(text, rich_, settings.richText);
+    if (!valid_ || text != text_ || settings.richText != settings_.richText)
+        RichText::parse(text, rich_, settings.richText);
     valid_ = true;
     text_.assign(text);
     size_ = size;
@@ -494,9 +497,11 @@ bool TextLayout::layout(std::string_view text, glm::vec2 requestedSize, const Te
         const float x1 = x0 + static_cast<float>(g.width) * k;
         const float y1 = tc.pen.y + (static_cast<float>(g.top) + e.offset.y) * k;
         const float y0 = y1 - static_cast<float>(g.height) * k;
-        extras_.push_back({g.page,
-                           {TextVertex{{x0, y1}, {g.uvMin.x, g.uvMin.y}, color}, TextVertex{{x1, y1}, {g.uvMax.x, g.uvMin.y}, color},
-                            TextVertex{{x1, y0}, {g.uvMax.x, g.uvMax.y}, color}, TextVertex{{x0, y0}, {g.uvMin.x, g.uvMax.y}, color}}});
+        extras_.push_back(
+            {g.page,
+             {TextVertex{{x0, y1}, {g.uvMin.x, g.uvMin.y}, color}, TextVertex{{x1, y1}, {g.uvMax.x, g.uvMin.y}, color},
+              TextVertex{{x1, y0}, {g.uvMax.x, g.uvMax.y}, color},
+              TextVertex{{x0, y0}, {g.uvMin.x, g.uvMax.y}, color}}});
     }
     return true;
 }
@@ -560,8 +565,8 @@ glm::vec2 TextLayout::preferredSize(std::string_view text, const TextSettings& s
     Flow& flow = scratchFlow();
     thread_local std::vector<RichChar> rich;
     RichText::parse(text, rich, s.richText, nullptr, false);
-    runFlow(rich, fontOf(s), s, 1.0f, s.wrap && !std::isnan(maxWidth) ? maxWidth : std::numeric_limits<float>::infinity(),
-            flow);
+    runFlow(rich, fontOf(s), s, 1.0f,
+            s.wrap && !std::isnan(maxWidth) ? maxWidth : std::numeric_limits<float>::infinity(), flow);
     return {flow.width, flow.height};
 }
 

@@ -23,11 +23,11 @@ struct TextVertex {
 };
 
 enum class TextCharKind : uint8_t {
-    Glyph,       ///< drawn character
-    Space,       ///< space or tab: advances the pen, zero-size quad
-    Markup,      ///< part of a tag: zero-size quad, no advance
-    LineBreak,   ///< "\n": zero-size quad at the end of its line
-    Control,     ///< other control or format character: zero-size quad, no advance
+    Glyph, ///< drawn character
+    Space, ///< space or tab: advances the pen, zero-size quad
+    Markup, ///< part of a tag: zero-size quad, no advance
+    LineBreak, ///< "\n": zero-size quad at the end of its line
+    Control, ///< other control or format character: zero-size quad, no advance
     Placeholder, ///< first character of a <quad> tag: an undrawn box
 };
 
@@ -98,8 +98,7 @@ public:
     /// clip is restored afterwards). When scale equals the rasterScale of the settings, quads
     /// are snapped to whole window pixels so glyphs stay sharp. Draws nothing when the atlas was
     /// cleared since the layout.
-    void draw(UiDrawList& list, glm::vec2 offset, float scale, glm::vec4 clip,
-              glm::vec4 tint = {1, 1, 1, 1}) const;
+    void draw(UiDrawList& list, glm::vec2 offset, float scale, glm::vec4 clip, glm::vec4 tint = {1, 1, 1, 1}) const;
 
     /// Size the text needs: the widest line and the total height, wrapping at `maxWidth` when
     /// settings.wrap is set (best fit ignored). Rasterises nothing and logs nothing.

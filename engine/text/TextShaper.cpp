@@ -35,7 +35,8 @@ const std::vector<ShapedGlyph>& TextShaper::shape(const Font& font, int pixelSiz
     // The key: what changes the result, then the text.
     s.key.clear();
     s.key.push_back(static_cast<char32_t>(font.id()));
-    s.key.push_back(static_cast<char32_t>((pixelSize << 2) | (bold ? 1 : 0) | (direction == Direction::RightToLeft ? 2 : 0)));
+    s.key.push_back(
+        static_cast<char32_t>((pixelSize << 2) | (bold ? 1 : 0) | (direction == Direction::RightToLeft ? 2 : 0)));
     s.key.push_back(static_cast<char32_t>(script));
     s.key.append(text);
     if (auto it = s.runs.find(s.key); it != s.runs.end()) return it->second;

@@ -49,55 +49,55 @@ void AnimationClip::apply(GameObject& root, float time) const {
         float v = tr.sample(time);
         auto* rt = obj->getComponent<RectTransform>();
         switch (tr.property) {
-        case AnimatedValue::ImageFill:
-            if (auto* img = obj->getComponent<Image>()) img->setFillAmount(v);
-            break;
-        case AnimatedValue::AnchorMinX:
-            if (rt) rt->setAnchorMin({v, rt->anchorMin().y});
-            break;
-        case AnimatedValue::AnchorMaxX:
-            if (rt) rt->setAnchorMax({v, rt->anchorMax().y});
-            break;
-        case AnimatedValue::AnchorMinY:
-            if (rt) rt->setAnchorMin({rt->anchorMin().x, v});
-            break;
-        case AnimatedValue::AnchorMaxY:
-            if (rt) rt->setAnchorMax({rt->anchorMax().x, v});
-            break;
-        case AnimatedValue::AnchoredX:
-            if (rt) rt->setAnchoredPosition({v, rt->anchoredPosition().y});
-            break;
-        case AnimatedValue::AnchoredY:
-            if (rt) rt->setAnchoredPosition({rt->anchoredPosition().x, v});
-            break;
-        case AnimatedValue::Width:
-            if (rt) rt->setWidth(v);
-            break;
-        case AnimatedValue::Height:
-            if (rt) rt->setHeight(v);
-            break;
-        case AnimatedValue::Scale: {
-            glm::vec3 s = obj->transform().localScale();
-            if (s.x != v || s.y != v) obj->transform().setLocalScale({v, v, s.z});
-            break;
-        }
-        case AnimatedValue::ScaleX: {
-            glm::vec3 s = obj->transform().localScale();
-            if (s.x != v) obj->transform().setLocalScale({v, s.y, s.z});
-            break;
-        }
-        case AnimatedValue::ScaleY: {
-            glm::vec3 s = obj->transform().localScale();
-            if (s.y != v) obj->transform().setLocalScale({s.x, v, s.z});
-            break;
-        }
-        case AnimatedValue::RotationZ: obj->transform().setLocalEulerAngles({0, 0, v}); break;
-        case AnimatedValue::Alpha:
-            if (auto* g = obj->getComponent<Graphic>()) g->setAlpha(v);
-            break;
-        case AnimatedValue::GroupAlpha:
-            if (auto* g = obj->getComponent<CanvasGroup>()) g->setAlpha(v);
-            break;
+            case AnimatedValue::ImageFill:
+                if (auto* img = obj->getComponent<Image>()) img->setFillAmount(v);
+                break;
+            case AnimatedValue::AnchorMinX:
+                if (rt) rt->setAnchorMin({v, rt->anchorMin().y});
+                break;
+            case AnimatedValue::AnchorMaxX:
+                if (rt) rt->setAnchorMax({v, rt->anchorMax().y});
+                break;
+            case AnimatedValue::AnchorMinY:
+                if (rt) rt->setAnchorMin({rt->anchorMin().x, v});
+                break;
+            case AnimatedValue::AnchorMaxY:
+                if (rt) rt->setAnchorMax({rt->anchorMax().x, v});
+                break;
+            case AnimatedValue::AnchoredX:
+                if (rt) rt->setAnchoredPosition({v, rt->anchoredPosition().y});
+                break;
+            case AnimatedValue::AnchoredY:
+                if (rt) rt->setAnchoredPosition({rt->anchoredPosition().x, v});
+                break;
+            case AnimatedValue::Width:
+                if (rt) rt->setWidth(v);
+                break;
+            case AnimatedValue::Height:
+                if (rt) rt->setHeight(v);
+                break;
+            case AnimatedValue::Scale: {
+                glm::vec3 s = obj->transform().localScale();
+                if (s.x != v || s.y != v) obj->transform().setLocalScale({v, v, s.z});
+                break;
+            }
+            case AnimatedValue::ScaleX: {
+                glm::vec3 s = obj->transform().localScale();
+                if (s.x != v) obj->transform().setLocalScale({v, s.y, s.z});
+                break;
+            }
+            case AnimatedValue::ScaleY: {
+                glm::vec3 s = obj->transform().localScale();
+                if (s.y != v) obj->transform().setLocalScale({s.x, v, s.z});
+                break;
+            }
+            case AnimatedValue::RotationZ: obj->transform().setLocalEulerAngles({0, 0, v}); break;
+            case AnimatedValue::Alpha:
+                if (auto* g = obj->getComponent<Graphic>()) g->setAlpha(v);
+                break;
+            case AnimatedValue::GroupAlpha:
+                if (auto* g = obj->getComponent<CanvasGroup>()) g->setAlpha(v);
+                break;
         }
     }
 }

@@ -8,7 +8,7 @@ class GameObject;
 
 /// What an animation track moves.
 enum class AnimatedValue {
-    ImageFill,   ///< Image fill amount (progress bars)
+    ImageFill, ///< Image fill amount (progress bars)
     AnchorMinX,
     AnchorMaxX,
     AnchorMinY,
@@ -17,12 +17,12 @@ enum class AnimatedValue {
     AnchoredY,
     Width,
     Height,
-    Scale,       ///< uniform x and y scale
+    Scale, ///< uniform x and y scale
     ScaleX,
     ScaleY,
-    RotationZ,   ///< degrees
-    Alpha,       ///< opacity of the object's Graphic
-    GroupAlpha,  ///< opacity of the object's CanvasGroup
+    RotationZ, ///< degrees
+    Alpha, ///< opacity of the object's Graphic
+    GroupAlpha, ///< opacity of the object's CanvasGroup
 };
 
 /// One value on the clip's time line (seconds).

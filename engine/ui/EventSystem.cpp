@@ -20,10 +20,10 @@ PointerHandler* asHandler(Component* c) {
 
 bool accepts(const PointerHandler& h, EventSystem::Role role) {
     switch (role) {
-    case EventSystem::Role::Press: return h.acceptsPress();
-    case EventSystem::Role::Drag: return h.acceptsDrag();
-    case EventSystem::Role::Scroll: return h.acceptsScroll();
-    case EventSystem::Role::Focus: return h.acceptsFocus();
+        case EventSystem::Role::Press: return h.acceptsPress();
+        case EventSystem::Role::Drag: return h.acceptsDrag();
+        case EventSystem::Role::Scroll: return h.acceptsScroll();
+        case EventSystem::Role::Focus: return h.acceptsFocus();
     }
     return false;
 }
@@ -92,7 +92,9 @@ void EventSystem::process(UiSystem& ui, InputState& input) {
     if (input.pointerDown()) {
         if (active_) {
             // The release of the last press was never seen: end it without a click.
-            call(asHandler(press_.get()), "pointer up", [&](PointerHandler& h) { h.onPointerUp({p, pressPos_}, true); });
+            call(asHandler(press_.get()), "pointer up", [&](PointerHandler& h) {
+                h.onPointerUp({p, pressPos_}, true);
+            });
             clearPress();
         }
         Graphic* hit = under;

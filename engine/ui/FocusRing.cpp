@@ -79,11 +79,13 @@ void FocusRing::process(UiSystem& ui, const InputState& in, const std::vector<Se
             // From the place the widget in the ring has in the tree (or the start), the next one
             // that can be pressed.
             auto from = current ? std::find(candidates.begin(), candidates.end(), current) : candidates.end();
-            const std::ptrdiff_t place = from == candidates.end() ? (step > 0 ? -1 : static_cast<std::ptrdiff_t>(candidates.size()))
-                                                                  : from - candidates.begin();
+            const std::ptrdiff_t place = from == candidates.end()
+                                             ? (step > 0 ? -1 : static_cast<std::ptrdiff_t>(candidates.size()))
+                                             : from - candidates.begin();
             i = step > 0 ? 0 : n - 1;
             for (std::ptrdiff_t k = 0; k < n; ++k) {
-                const auto pos = std::find(candidates.begin(), candidates.end(), reachable[static_cast<size_t>(k)]) - candidates.begin();
+                const auto pos = std::find(candidates.begin(), candidates.end(), reachable[static_cast<size_t>(k)]) -
+                                 candidates.begin();
                 if (step > 0 && pos > place) {
                     i = k;
                     break;

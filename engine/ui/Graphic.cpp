@@ -56,7 +56,8 @@ void Graphic::draw(UiDrawList& list, const UiDrawContext& ctx) {
     for (size_t i = 0; i < mesh_.quadCount(); ++i) {
         for (int k = 0; k < 4; ++k) {
             const UiVertex& v = mesh_.vertices[i * 4 + k];
-            glm::vec2 p(m[0][0] * v.pos.x + m[1][0] * v.pos.y + m[3][0], m[0][1] * v.pos.x + m[1][1] * v.pos.y + m[3][1]);
+            glm::vec2 p(m[0][0] * v.pos.x + m[1][0] * v.pos.y + m[3][0],
+                        m[0][1] * v.pos.x + m[1][1] * v.pos.y + m[3][1]);
             q[k] = {p * ctx.feedbackScale + ctx.feedbackOffset, v.uv, v.color * mul};
         }
         list.addQuad(q[0], q[1], q[2], q[3], mesh_.textures[i]);

@@ -10,9 +10,9 @@ namespace engine {
 
 int GridLayoutGroup::columns(int children, float width) const {
     switch (constraint_) {
-    case Constraint::FixedColumnCount: return count_;
-    case Constraint::FixedRowCount: return std::max(1, (children + count_ - 1) / count_);
-    case Constraint::Flexible: break;
+        case Constraint::FixedColumnCount: return count_;
+        case Constraint::FixedRowCount: return std::max(1, (children + count_ - 1) / count_);
+        case Constraint::Flexible: break;
     }
     const Padding pad = padding();
     float avail = width - pad.left - pad.right;
@@ -49,8 +49,8 @@ void GridLayoutGroup::applyLayout() {
     const float y0 = pad.top + std::max(0.0f, size.y - pad.top - pad.bottom - gridH) * alignY();
     for (int i = 0; i < n; ++i) {
         int col = i % cols, row = i / cols;
-        placeChild(*children[static_cast<size_t>(i)], x0 + col * (cell_.x + spacing_.x), y0 + row * (cell_.y + spacing_.y),
-                   cell_.x, cell_.y);
+        placeChild(*children[static_cast<size_t>(i)], x0 + col * (cell_.x + spacing_.x),
+                   y0 + row * (cell_.y + spacing_.y), cell_.x, cell_.y);
     }
 }
 

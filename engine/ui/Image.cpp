@@ -11,7 +11,8 @@ namespace {
 
 /// A rectangle with rounded corners from a disc mask cut in nine; colours run from `bottom`
 /// to `top`. `texels` is the mask's radius in texels (its edge lies one texel inside).
-void addRounded(UiMesh& mesh, UiRect r, float radius, glm::vec4 top, glm::vec4 bottom, const ShapeTextures::Disc* mask) {
+void addRounded(UiMesh& mesh, UiRect r, float radius, glm::vec4 top, glm::vec4 bottom,
+                const ShapeTextures::Disc* mask) {
     if (r.width <= 0 || r.height <= 0) return;
     radius = std::min(radius, std::min(r.width, r.height) * 0.5f);
     auto colorAt = [&](float y) { return glm::mix(bottom, top, std::clamp((y - r.y) / r.height, 0.0f, 1.0f)); };
@@ -33,7 +34,8 @@ void addRounded(UiMesh& mesh, UiRect r, float radius, glm::vec4 top, glm::vec4 b
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] - xs[i] <= 1e-4f) continue;
             glm::vec4 cb = colorAt(ys[j]), ct = colorAt(ys[j + 1]);
-            mesh.addQuad({{xs[i], ys[j]}, mask->at(us[i], vs[j]), cb}, {{xs[i + 1], ys[j]}, mask->at(us[i + 1], vs[j]), cb},
+            mesh.addQuad({{xs[i], ys[j]}, mask->at(us[i], vs[j]), cb},
+                         {{xs[i + 1], ys[j]}, mask->at(us[i + 1], vs[j]), cb},
                          {{xs[i + 1], ys[j + 1]}, mask->at(us[i + 1], vs[j + 1]), ct},
                          {{xs[i], ys[j + 1]}, mask->at(us[i], vs[j + 1]), ct}, mask->texture);
         }

@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isJpeg(const std::vector<std::uint8_t>& b) { return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF; }
+bool isJpeg(const std::vector<std::uint8_t>& b) {
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
 
 /// A JPEG's data ends with the end-of-image marker; libjpeg decodes a cut one with only a warning.
 bool jpegEnds(const std::vector<std::uint8_t>& b) {
@@ -57,21 +59,23 @@ bool ImageFile::decode(const std::vector<std::uint8_t>& bytes, const std::string
     auto sizeChecked = [&](int w, int h) {
         if (w < kMinSide || h < kMinSide)
             return error = quoted + " is too small (" + sizeText(w, h) + "); it needs at least " +
-                           sizeText(kMinSide, kMinSide) + " pixels.", false;
+                           sizeText(kMinSide, kMinSide) + " pixels.",
+                   false;
         if (w > kMaxSide || h > kMaxSide || static_cast<long long>(w) * h > kMaxPixels)
             return error = quoted + " is too large (" + sizeText(w, h) + "); at most " + std::to_string(kMaxSide) +
-                           " pixels a side and " + std::to_string(kMaxPixels / 1'000'000) + " million in all.", false;
+                           " pixels a side and " + std::to_string(kMaxPixels / 1'000'000) + " million in all.",
+                   false;
         return true;
     };
     if (png) {
         // Its size is read and checked before any pixel, and the decoding is bounded by it.
         PngDecoder::Image image;
         switch (PngDecoder::decode(bytes.data(), bytes.size(), {kMaxSide, kMaxPixels}, image)) {
-        case PngDecoder::Status::Ok: break;
-        case PngDecoder::Status::TooLarge: return sizeChecked(image.width, image.height);
-        case PngDecoder::Status::CutShort: return error = cutShort, false;
-        case PngDecoder::Status::NoMemory: return error = quoted + tooLarge, false;
-        default: return error = damaged, false;
+            case PngDecoder::Status::Ok: break;
+            case PngDecoder::Status::TooLarge: return sizeChecked(image.width, image.height);
+            case PngDecoder::Status::CutShort: return error = cutShort, false;
+            case PngDecoder::Status::NoMemory: return error = quoted + tooLarge, false;
+            default: return error = damaged, false;
         }
         if (!sizeChecked(image.width, image.height)) return false;
         out.width = image.width;
@@ -87,9 +91,9 @@ bool ImageFile::decode(const std::vector<std::uint8_t>& bytes, const std::string
     // A large photo is decoded already scaled down, to no fewer pixels than a picture needs.
     JpegDecoder::Image image;
     switch (JpegDecoder::decode(bytes.data(), bytes.size(), {}, image)) {
-    case JpegDecoder::Status::Ok: break;
-    case JpegDecoder::Status::NoMemory: return error = quoted + tooLarge, false;
-    default: return error = damaged, false;
+        case JpegDecoder::Status::Ok: break;
+        case JpegDecoder::Status::NoMemory: return error = quoted + tooLarge, false;
+        default: return error = damaged, false;
     }
     out.width = image.width;
     out.height = image.height;

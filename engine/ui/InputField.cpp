@@ -35,7 +35,8 @@ std::u32string InputField::filter(const std::u32string& in) const {
         if (contentType_ == ContentType::IntegerNumber || contentType_ == ContentType::DecimalNumber) {
             bool digit = c >= U'0' && c <= U'9';
             bool minus = c == U'-' && out.empty();
-            bool dot = contentType_ == ContentType::DecimalNumber && c == U'.' && out.find(U'.') == std::u32string::npos;
+            bool dot =
+                contentType_ == ContentType::DecimalNumber && c == U'.' && out.find(U'.') == std::u32string::npos;
             if (!digit && !minus && !dot) continue;
         }
         out.push_back(c);
@@ -232,12 +233,12 @@ void InputField::placeCaret() {
         if (chars.empty()) {
             auto* rt = t->rectTransform();
             glm::vec2 size = rt ? rt->size() : glm::vec2(0.0f);
-            float x = t->horizontalAlign() == HorizontalAlign::Left ? 0.0f
+            float x = t->horizontalAlign() == HorizontalAlign::Left     ? 0.0f
                       : t->horizontalAlign() == HorizontalAlign::Center ? size.x * 0.5f
-                                                                         : size.x;
-            float y = t->verticalAlign() == VerticalAlign::Top ? size.y - fs
+                                                                        : size.x;
+            float y = t->verticalAlign() == VerticalAlign::Top      ? size.y - fs
                       : t->verticalAlign() == VerticalAlign::Middle ? (size.y - fs) * 0.5f + fs * 0.25f
-                                                                     : fs * 0.25f;
+                                                                    : fs * 0.25f;
             baseline = y;
             ascent = fs * 0.8f;
             descent = fs * 0.25f;
@@ -255,7 +256,8 @@ void InputField::placeCaret() {
                 p = {l.lines()[static_cast<size_t>(line)].x, l.lines()[static_cast<size_t>(line)].baseline};
             }
         }
-        const TextLine& tl = l.lines()[static_cast<size_t>(std::clamp(line, 0, static_cast<int>(l.lines().size()) - 1))];
+        const TextLine& tl =
+            l.lines()[static_cast<size_t>(std::clamp(line, 0, static_cast<int>(l.lines().size()) - 1))];
         baseline = tl.baseline;
         ascent = tl.ascent;
         descent = tl.descent;

@@ -32,14 +32,14 @@ void keepQuiet(j_common_ptr) {}
 void warnOrStop(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
     switch (cinfo->err->msg_code) {
-    case JWRN_ARITH_BAD_CODE:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_HIT_MARKER:
-    case JWRN_JPEG_EOF:
-    case JWRN_MUST_RESYNC:
-    case JWRN_NOT_SEQUENTIAL:
-    case JWRN_BOGUS_PROGRESSION: jumpBack(cinfo);
-    default: break;
+        case JWRN_ARITH_BAD_CODE:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_HIT_MARKER:
+        case JWRN_JPEG_EOF:
+        case JWRN_MUST_RESYNC:
+        case JWRN_NOT_SEQUENTIAL:
+        case JWRN_BOGUS_PROGRESSION: jumpBack(cinfo);
+        default: break;
     }
 }
 
@@ -94,7 +94,8 @@ JpegDecoder::Status JpegDecoder::decode(const std::uint8_t* bytes, std::size_t s
     jump.manager.output_message = keepQuiet;
     jump.manager.emit_message = warnOrStop;
     if (setjmp(jump.back)) {
-        const bool noMemory = jump.manager.msg_code == JERR_OUT_OF_MEMORY || jump.manager.msg_code == JERR_NO_BACKING_STORE;
+        const bool noMemory =
+            jump.manager.msg_code == JERR_OUT_OF_MEMORY || jump.manager.msg_code == JERR_NO_BACKING_STORE;
         jpeg_destroy_decompress(&cinfo);
         out.rgba.clear();
         out.rgba.shrink_to_fit();
@@ -121,8 +122,8 @@ JpegDecoder::Status JpegDecoder::decode(const std::uint8_t* bytes, std::size_t s
     jpeg_start_decompress(&cinfo);
     const JDIMENSION w = cinfo.output_width, h = cinfo.output_height;
     out.rgba.resize(rowBytes * h);
-    JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, w * 4, 1)
-                              : nullptr;
+    JSAMPARRAY cmykRow =
+        cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, w * 4, 1) : nullptr;
     const bool inverted = cinfo.saw_Adobe_marker;
     while (cinfo.output_scanline < h) {
         std::uint8_t* row = out.rgba.data() + rowBytes * cinfo.output_scanline;

@@ -17,8 +17,8 @@ class JpegDecoder {
 public:
     enum class Status {
         Ok,
-        Damaged,   ///< the header or the image data cannot be decoded
-        NoMemory,  ///< even scaled, the picture would not fit in the limits
+        Damaged, ///< the header or the image data cannot be decoded
+        NoMemory, ///< even scaled, the picture would not fit in the limits
     };
 
     struct Limits {
@@ -29,9 +29,9 @@ public:
     };
 
     struct Image {
-        int declaredWidth = 0;  ///< from the header, as soon as it is read, also on failure
+        int declaredWidth = 0; ///< from the header, as soon as it is read, also on failure
         int declaredHeight = 0;
-        int width = 0;          ///< as decoded (scaled), on Ok
+        int width = 0; ///< as decoded (scaled), on Ok
         int height = 0;
         /// width * height pixels, 4 bytes each, the top row first (on Ok).
         std::vector<std::uint8_t> rgba;

@@ -32,7 +32,7 @@ struct Chunks {
     std::vector<std::pair<std::size_t, std::size_t>> runs; ///< offset and length
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    bool ended = false;   ///< IEND was reached
+    bool ended = false; ///< IEND was reached
     bool damaged = false; ///< no IHDR first, or a chunk length beyond what a PNG allows
 };
 

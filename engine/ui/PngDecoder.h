@@ -16,11 +16,11 @@ class PngDecoder {
 public:
     enum class Status {
         Ok,
-        NotPng,    ///< no PNG signature
-        TooLarge,  ///< the declared size is over the limits (width and height say it)
-        Damaged,   ///< the header or the image data cannot be decoded
-        CutShort,  ///< the file ends before the picture does
-        NoMemory,  ///< the pixels did not fit in memory
+        NotPng, ///< no PNG signature
+        TooLarge, ///< the declared size is over the limits (width and height say it)
+        Damaged, ///< the header or the image data cannot be decoded
+        CutShort, ///< the file ends before the picture does
+        NoMemory, ///< the pixels did not fit in memory
     };
 
     struct Limits {
@@ -29,7 +29,7 @@ public:
     };
 
     struct Image {
-        int width = 0;  ///< set from the header as soon as it is read, also on failure
+        int width = 0; ///< set from the header as soon as it is read, also on failure
         int height = 0;
         /// width * height pixels, 4 bytes each, the top row first (on Ok).
         std::vector<std::uint8_t> rgba;

@@ -27,32 +27,32 @@ void PropertyAnimation::reset(RectTransform& element, UiProperty property) {
 
 float PropertyAnimation::read(const RectTransform& rt, UiProperty p) {
     switch (p) {
-    case UiProperty::AnchoredX: return rt.anchoredPosition().x;
-    case UiProperty::AnchoredY: return rt.anchoredPosition().y;
-    case UiProperty::ScaleX: return rt.localScale().x;
-    case UiProperty::ScaleY: return rt.localScale().y;
-    case UiProperty::Width: return rt.size().x;
-    case UiProperty::Height: return rt.size().y;
+        case UiProperty::AnchoredX: return rt.anchoredPosition().x;
+        case UiProperty::AnchoredY: return rt.anchoredPosition().y;
+        case UiProperty::ScaleX: return rt.localScale().x;
+        case UiProperty::ScaleY: return rt.localScale().y;
+        case UiProperty::Width: return rt.size().x;
+        case UiProperty::Height: return rt.size().y;
     }
     return 0;
 }
 
 void PropertyAnimation::write(RectTransform& rt, UiProperty p, float v) {
     switch (p) {
-    case UiProperty::AnchoredX: rt.setAnchoredPosition({v, rt.anchoredPosition().y}); break;
-    case UiProperty::AnchoredY: rt.setAnchoredPosition({rt.anchoredPosition().x, v}); break;
-    case UiProperty::ScaleX: {
-        glm::vec3 s = rt.localScale();
-        rt.setLocalScale({v, s.y, s.z});
-        break;
-    }
-    case UiProperty::ScaleY: {
-        glm::vec3 s = rt.localScale();
-        rt.setLocalScale({s.x, v, s.z});
-        break;
-    }
-    case UiProperty::Width: rt.setWidth(v); break;
-    case UiProperty::Height: rt.setHeight(v); break;
+        case UiProperty::AnchoredX: rt.setAnchoredPosition({v, rt.anchoredPosition().y}); break;
+        case UiProperty::AnchoredY: rt.setAnchoredPosition({rt.anchoredPosition().x, v}); break;
+        case UiProperty::ScaleX: {
+            glm::vec3 s = rt.localScale();
+            rt.setLocalScale({v, s.y, s.z});
+            break;
+        }
+        case UiProperty::ScaleY: {
+            glm::vec3 s = rt.localScale();
+            rt.setLocalScale({s.x, v, s.z});
+            break;
+        }
+        case UiProperty::Width: rt.setWidth(v); break;
+        case UiProperty::Height: rt.setHeight(v); break;
     }
 }
 

@@ -23,7 +23,8 @@ RectTransform::RectTransform(const RectTransform& other)
 RectTransform* RectTransform::of(const GameObject& obj) {
     for (const auto& c : obj.components()) {
         const Component& component = *c;
-        if (typeid(component) == typeid(RectTransform) && !c->destroyQueued()) return static_cast<RectTransform*>(c.get());
+        if (typeid(component) == typeid(RectTransform) && !c->destroyQueued())
+            return static_cast<RectTransform*>(c.get());
     }
     return nullptr;
 }
@@ -182,7 +183,8 @@ void RectTransform::stretch(glm::vec4 insets) {
     setAnchors({0, 0}, {1, 1});
     setSizeDelta({-(insets.x + insets.z), -(insets.y + insets.w)});
     // With the pivot p, the rectangle's centre sits at the anchors' centre plus this offset.
-    setAnchoredPosition({insets.x * (1 - pivot_.x) - insets.z * pivot_.x, insets.y * (1 - pivot_.y) - insets.w * pivot_.y});
+    setAnchoredPosition(
+        {insets.x * (1 - pivot_.x) - insets.z * pivot_.x, insets.y * (1 - pivot_.y) - insets.w * pivot_.y});
 }
 
 void RectTransform::place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {

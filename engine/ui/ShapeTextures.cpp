@@ -51,11 +51,11 @@ const Sheet& theSheet() {
             int x, y;
         };
         const Place places[] = {
-            {64, false, 1, 1},      // 130 x 130
-            {32, false, 132, 1},    // 66 x 66
+            {64, false, 1, 1}, // 130 x 130
+            {32, false, 132, 1}, // 66 x 66
             {kSoftRadius, true, 132, 68},
-            {16, false, 199, 1},    // 34 x 34
-            {8, false, 199, 36},    // 18 x 18
+            {16, false, 199, 1}, // 34 x 34
+            {8, false, 199, 36}, // 18 x 18
         };
         const int width = 256, height = 136;
         s.texture = std::make_unique<Texture>(width, height, Texture::Format::Alpha8);

@@ -31,17 +31,17 @@ SpritePtr Sprite::decode(std::string name, const unsigned char* bytes, size_t si
     // header before any pixel, and the image data cannot inflate past it.
     PngDecoder::Image image;
     switch (PngDecoder::decode(bytes, size, {kMaxSide, static_cast<long long>(kMaxSide) * kMaxSide}, image)) {
-    case PngDecoder::Status::Ok: break;
-    case PngDecoder::Status::NotPng: error = "not a PNG file"; return nullptr;
-    case PngDecoder::Status::TooLarge:
-        error = "the picture is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                " pixels, more than the " + std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide) + " allowed";
-        return nullptr;
-    case PngDecoder::Status::CutShort: error = "the file ends before the picture does"; return nullptr;
-    case PngDecoder::Status::NoMemory: error = "out of memory for its pixels"; return nullptr;
-    case PngDecoder::Status::Damaged:
-        error = "damaged PNG" + (image.detail.empty() ? std::string() : " (" + image.detail + ")");
-        return nullptr;
+        case PngDecoder::Status::Ok: break;
+        case PngDecoder::Status::NotPng: error = "not a PNG file"; return nullptr;
+        case PngDecoder::Status::TooLarge:
+            error = "the picture is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                    " pixels, more than the " + std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide) + " allowed";
+            return nullptr;
+        case PngDecoder::Status::CutShort: error = "the file ends before the picture does"; return nullptr;
+        case PngDecoder::Status::NoMemory: error = "out of memory for its pixels"; return nullptr;
+        case PngDecoder::Status::Damaged:
+            error = "damaged PNG" + (image.detail.empty() ? std::string() : " (" + image.detail + ")");
+            return nullptr;
     }
     auto texture = std::make_shared<Texture>(image.width, image.height, Texture::Format::Rgba8);
     std::memcpy(texture->data(), image.rgba.data(), image.rgba.size());

@@ -44,7 +44,10 @@ UiPlace UiPlace::topLeft(float x, float y, float w, float h) { return {{0, 1}, {
 
 UiPlace UiPlace::stretch(glm::vec4 insets) {
     // Same arithmetic as RectTransform::stretch: centre offset and size less the insets.
-    return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {(insets.x - insets.z) * 0.5f, (insets.y - insets.w) * 0.5f},
+    return {{0, 0},
+            {1, 1},
+            {0.5f, 0.5f},
+            {(insets.x - insets.z) * 0.5f, (insets.y - insets.w) * 0.5f},
             {-(insets.x + insets.z), -(insets.y + insets.w)}};
 }
 
@@ -56,19 +59,19 @@ namespace {
 
 glm::vec4 toneColor(const UiTheme& t, UiTone tone, glm::vec4 fallback) {
     switch (tone) {
-    case UiTone::Default: return fallback;
-    case UiTone::Background: return t.background;
-    case UiTone::Panel: return t.panel;
-    case UiTone::PanelAlt: return t.panelAlt;
-    case UiTone::Primary: return t.primary;
-    case UiTone::Secondary: return t.secondary;
-    case UiTone::Accent: return t.accent;
-    case UiTone::Success: return t.success;
-    case UiTone::Text: return t.text;
-    case UiTone::MutedText: return t.mutedText;
-    case UiTone::OnColor: return t.onColor;
-    case UiTone::Track: return t.track;
-    case UiTone::Field: return t.field;
+        case UiTone::Default: return fallback;
+        case UiTone::Background: return t.background;
+        case UiTone::Panel: return t.panel;
+        case UiTone::PanelAlt: return t.panelAlt;
+        case UiTone::Primary: return t.primary;
+        case UiTone::Secondary: return t.secondary;
+        case UiTone::Accent: return t.accent;
+        case UiTone::Success: return t.success;
+        case UiTone::Text: return t.text;
+        case UiTone::MutedText: return t.mutedText;
+        case UiTone::OnColor: return t.onColor;
+        case UiTone::Track: return t.track;
+        case UiTone::Field: return t.field;
     }
     return fallback;
 }
@@ -107,9 +110,7 @@ std::function<void(const std::string&)> caller(Component* controller, const std:
 
 } // namespace
 
-std::string UiBuilder::valueText(float v) {
-    return FloatText::format(v);
-}
+std::string UiBuilder::valueText(float v) { return FloatText::format(v); }
 
 void UiBuilder::error(const std::string& path, const std::string& what) {
     std::string line = "screen \"" + screen_ + "\": " + path + ": " + what;
@@ -124,7 +125,8 @@ GameObject* UiBuild::get(std::string_view path) {
 }
 
 void UiBuild::missing(std::string_view path, const std::string& what) {
-    std::string line = "screen \"" + screen + "\": " + (root ? root->name() + "/" : std::string()) + std::string(path) + ": " + what;
+    std::string line =
+        "screen \"" + screen + "\": " + (root ? root->name() + "/" : std::string()) + std::string(path) + ": " + what;
     Log::error(line);
     errors.push_back(std::move(line));
 }
@@ -165,7 +167,8 @@ UiBuild UiBuilder::build(Transform* parent, const UiNode& root) {
     return out;
 }
 
-GameObject* UiBuilder::make(Transform* parent, const UiNode& n, const std::string& path, std::vector<Component*> controllers) {
+GameObject* UiBuilder::make(Transform* parent, const UiNode& n, const std::string& path,
+                            std::vector<Component*> controllers) {
     Made m = makeWidget(parent, n);
     place(n, *m.obj);
     look(n, *m.obj, path);
@@ -203,105 +206,108 @@ UiBuilder::Made UiBuilder::makeWidget(Transform* parent, const UiNode& n) const 
 
     Made m;
     switch (n.kind_) {
-    case UiKind::Object: m.obj = UiFactory::object(parent, n.name_); break;
-    case UiKind::Image: m.obj = UiFactory::image(parent, n.name_, hasColor ? color : glm::vec4(1))->gameObject(); break;
-    case UiKind::Panel:
-        m.obj = UiFactory::panel(parent, n.name_)->gameObject();
-        if (hasColor) m.obj->getComponent<Image>()->setColor(color);
-        break;
-    case UiKind::Label: {
-        const float size = n.fontSize_ > 0 ? n.fontSize_ : t.fontSize;
-        const glm::vec4 ink = toneColor(t, n.textTone_, hasColor ? color : t.text);
-        const HorizontalAlign align = n.align_.value_or(HorizontalAlign::Center);
-        if (n.textMaker_) {
-            m.obj = UiFactory::object(parent, n.name_);
-            m.label = n.textMaker_(*m.obj);
-            m.label->setText(text);
-            m.label->setFontSize(size);
-            m.label->setColor(ink);
-            m.label->setAlignment(align, VerticalAlign::Middle);
-        } else {
-            m.label = UiFactory::label(parent, n.name_, text, size, ink, align);
+        case UiKind::Object: m.obj = UiFactory::object(parent, n.name_); break;
+        case UiKind::Image:
+            m.obj = UiFactory::image(parent, n.name_, hasColor ? color : glm::vec4(1))->gameObject();
+            break;
+        case UiKind::Panel:
+            m.obj = UiFactory::panel(parent, n.name_)->gameObject();
+            if (hasColor) m.obj->getComponent<Image>()->setColor(color);
+            break;
+        case UiKind::Label: {
+            const float size = n.fontSize_ > 0 ? n.fontSize_ : t.fontSize;
+            const glm::vec4 ink = toneColor(t, n.textTone_, hasColor ? color : t.text);
+            const HorizontalAlign align = n.align_.value_or(HorizontalAlign::Center);
+            if (n.textMaker_) {
+                m.obj = UiFactory::object(parent, n.name_);
+                m.label = n.textMaker_(*m.obj);
+                m.label->setText(text);
+                m.label->setFontSize(size);
+                m.label->setColor(ink);
+                m.label->setAlignment(align, VerticalAlign::Middle);
+            } else {
+                m.label = UiFactory::label(parent, n.name_, text, size, ink, align);
+            }
+            m.obj = m.label->gameObject();
+            break;
         }
-        m.obj = m.label->gameObject();
-        break;
-    }
-    case UiKind::Button: {
-        Button* b = UiFactory::button(parent, n.name_, text, hasColor ? color : t.primary);
-        m.obj = b->gameObject();
-        m.label = childComponent<Text>(m.obj, "Text");
-        b->setInteractable(n.interactable_);
-        break;
-    }
-    case UiKind::Slider: {
-        Slider* s = UiFactory::slider(parent, n.name_, n.min_, n.max_, n.value_.value_or(n.min_));
-        m.obj = s->gameObject();
-        s->setInteractable(n.interactable_);
-        if (n.readOnly_) {
-            s->setEnabled(false);
-            if (GameObject* handle = childObject(m.obj, "Handle Slide Area")) handle->setActive(false);
+        case UiKind::Button: {
+            Button* b = UiFactory::button(parent, n.name_, text, hasColor ? color : t.primary);
+            m.obj = b->gameObject();
+            m.label = childComponent<Text>(m.obj, "Text");
+            b->setInteractable(n.interactable_);
+            break;
         }
-        break;
-    }
-    case UiKind::Toggle: {
-        Toggle* tg = UiFactory::toggle(parent, n.name_, n.value_.value_or(0) != 0);
-        m.obj = tg->gameObject();
-        tg->setInteractable(n.interactable_);
-        break;
-    }
-    case UiKind::Checkbox: {
-        Toggle* tg = UiFactory::checkbox(parent, n.name_, text, n.value_.value_or(0) != 0);
-        m.obj = tg->gameObject();
-        m.label = childComponent<Text>(m.obj, "Label");
-        tg->setInteractable(n.interactable_);
-        break;
-    }
-    case UiKind::Dropdown: {
-        std::vector<std::string> options = n.options_;
-        for (const auto& k : n.optionKeys_) options.push_back(Localization::text(k));
-        Dropdown* d = UiFactory::dropdown(parent, n.name_, std::move(options));
-        m.obj = d->gameObject();
-        if (n.value_) d->setValueWithoutNotify(static_cast<int>(std::lround(*n.value_)));
-        d->setInteractable(n.interactable_);
-        break;
-    }
-    case UiKind::InputField: {
-        InputField* f = UiFactory::inputField(parent, n.name_, "");
-        m.obj = f->gameObject();
-        m.label = childComponent<Text>(m.obj, "Text Area/Placeholder");
-        m.entry = childComponent<Text>(m.obj, "Text Area/Text");
-        if (n.characterLimit_ > 0) f->setCharacterLimit(n.characterLimit_);
-        if (n.multiLine_) f->setLineType(InputField::LineType::MultiLine);
-        f->setInteractable(n.interactable_);
-        // An input field's literal text is its placeholder, like its key.
-        if (n.text_ && m.label) m.label->setText(*n.text_);
-        if (n.entered_) f->setTextWithoutNotify(*n.entered_);
-        break;
-    }
-    case UiKind::ScrollView: {
-        ScrollRect* s = UiFactory::scrollView(parent, n.name_);
-        m.obj = s->gameObject();
-        m.inner = &s->content()->transform();
-        if (n.scrollSensitivity_) s->setScrollSensitivity(*n.scrollSensitivity_);
-        if (!n.contentName_.empty()) s->content()->gameObject()->setName(n.contentName_);
-        if (n.sideways_) {
-            s->setHorizontal(true);
-            s->setVertical(false);
-            RectTransform* content = s->content();
-            content->setAnchors({0, 0}, {0, 1});
-            content->setPivot({0, 0.5f});
-            content->setSizeDelta({0, 0});
-            content->setAnchoredPosition({0, 0});
-            if (auto* fitter = content->gameObject()->getComponent<ContentSizeFitter>()) fitter->setFit(true, false);
+        case UiKind::Slider: {
+            Slider* s = UiFactory::slider(parent, n.name_, n.min_, n.max_, n.value_.value_or(n.min_));
+            m.obj = s->gameObject();
+            s->setInteractable(n.interactable_);
+            if (n.readOnly_) {
+                s->setEnabled(false);
+                if (GameObject* handle = childObject(m.obj, "Handle Slide Area")) handle->setActive(false);
+            }
+            break;
         }
-        break;
-    }
-    case UiKind::ProgressBar: {
-        Animator* a = UiFactory::progressBar(parent, n.name_, hasColor ? color : t.success);
-        m.obj = a->transform().parent()->gameObject();
-        if (n.value_) a->play("Idle", 0, *n.value_);
-        break;
-    }
+        case UiKind::Toggle: {
+            Toggle* tg = UiFactory::toggle(parent, n.name_, n.value_.value_or(0) != 0);
+            m.obj = tg->gameObject();
+            tg->setInteractable(n.interactable_);
+            break;
+        }
+        case UiKind::Checkbox: {
+            Toggle* tg = UiFactory::checkbox(parent, n.name_, text, n.value_.value_or(0) != 0);
+            m.obj = tg->gameObject();
+            m.label = childComponent<Text>(m.obj, "Label");
+            tg->setInteractable(n.interactable_);
+            break;
+        }
+        case UiKind::Dropdown: {
+            std::vector<std::string> options = n.options_;
+            for (const auto& k : n.optionKeys_) options.push_back(Localization::text(k));
+            Dropdown* d = UiFactory::dropdown(parent, n.name_, std::move(options));
+            m.obj = d->gameObject();
+            if (n.value_) d->setValueWithoutNotify(static_cast<int>(std::lround(*n.value_)));
+            d->setInteractable(n.interactable_);
+            break;
+        }
+        case UiKind::InputField: {
+            InputField* f = UiFactory::inputField(parent, n.name_, "");
+            m.obj = f->gameObject();
+            m.label = childComponent<Text>(m.obj, "Text Area/Placeholder");
+            m.entry = childComponent<Text>(m.obj, "Text Area/Text");
+            if (n.characterLimit_ > 0) f->setCharacterLimit(n.characterLimit_);
+            if (n.multiLine_) f->setLineType(InputField::LineType::MultiLine);
+            f->setInteractable(n.interactable_);
+            // An input field's literal text is its placeholder, like its key.
+            if (n.text_ && m.label) m.label->setText(*n.text_);
+            if (n.entered_) f->setTextWithoutNotify(*n.entered_);
+            break;
+        }
+        case UiKind::ScrollView: {
+            ScrollRect* s = UiFactory::scrollView(parent, n.name_);
+            m.obj = s->gameObject();
+            m.inner = &s->content()->transform();
+            if (n.scrollSensitivity_) s->setScrollSensitivity(*n.scrollSensitivity_);
+            if (!n.contentName_.empty()) s->content()->gameObject()->setName(n.contentName_);
+            if (n.sideways_) {
+                s->setHorizontal(true);
+                s->setVertical(false);
+                RectTransform* content = s->content();
+                content->setAnchors({0, 0}, {0, 1});
+                content->setPivot({0, 0.5f});
+                content->setSizeDelta({0, 0});
+                content->setAnchoredPosition({0, 0});
+                if (auto* fitter = content->gameObject()->getComponent<ContentSizeFitter>())
+                    fitter->setFit(true, false);
+            }
+            break;
+        }
+        case UiKind::ProgressBar: {
+            Animator* a = UiFactory::progressBar(parent, n.name_, hasColor ? color : t.success);
+            m.obj = a->transform().parent()->gameObject();
+            if (n.value_) a->play("Idle", 0, *n.value_);
+            break;
+        }
     }
     if (!m.inner) m.inner = &m.obj->transform();
     return m;
@@ -341,8 +347,8 @@ void UiBuilder::textStyle(const UiNode& n, const Made& m, const std::string& pat
     Text* label = m.label;
     if (!label) {
         if (!n.key_.empty())
-            error(path, "a " + std::string(n.kind_ == UiKind::Object ? "group" : "widget") + " of this kind has no text for key \"" +
-                            n.key_ + "\"");
+            error(path, "a " + std::string(n.kind_ == UiKind::Object ? "group" : "widget") +
+                            " of this kind has no text for key \"" + n.key_ + "\"");
         if (n.textInsets_ || n.bestFit_ || n.truncate_) error(path, "a widget of this kind has no text to style");
         return;
     }
@@ -350,7 +356,8 @@ void UiBuilder::textStyle(const UiNode& n, const Made& m, const std::string& pat
     const bool ownText = n.kind_ == UiKind::Label;
     if (!ownText) {
         if (n.fontSize_ > 0) label->setFontSize(n.fontSize_);
-        if (n.textTone_ != UiTone::Default || n.textColor_) label->setColor(n.textColor_.value_or(toneColor(t, n.textTone_, t.text)));
+        if (n.textTone_ != UiTone::Default || n.textColor_)
+            label->setColor(n.textColor_.value_or(toneColor(t, n.textTone_, t.text)));
     } else if (n.textColor_) {
         label->setColor(*n.textColor_);
     }
@@ -371,34 +378,34 @@ void UiBuilder::textStyle(const UiNode& n, const Made& m, const std::string& pat
 
 void UiBuilder::layout(const UiNode& n, Transform& inner) {
     switch (n.layout_.type) {
-    case UiLayout::Type::None: break;
-    case UiLayout::Type::Column:
-    case UiLayout::Type::Row: {
-        LinearLayoutGroup* g = nullptr;
-        if (n.layout_.type == UiLayout::Type::Column)
-            g = inner.gameObject()->addComponent<VerticalLayoutGroup>();
-        else
-            g = inner.gameObject()->addComponent<HorizontalLayoutGroup>();
-        g->setPadding(n.layout_.padding);
-        g->setSpacing(n.layout_.spacing);
-        g->setChildControlSize(n.layout_.controlWidth, n.layout_.controlHeight);
-        g->setChildForceExpand(n.layout_.expandWidth, n.layout_.expandHeight);
-        g->setChildAlignment(n.layout_.alignment);
-        break;
-    }
-    case UiLayout::Type::Grid: {
-        auto* g = inner.gameObject()->addComponent<GridLayoutGroup>();
-        g->setPadding(n.layout_.padding);
-        g->setCellSize(n.layout_.cellSize);
-        g->setSpacing(n.layout_.gridSpacing);
-        if (n.layout_.columns > 0) g->setConstraint(GridLayoutGroup::Constraint::FixedColumnCount, n.layout_.columns);
-        g->setChildAlignment(n.layout_.alignment);
-        break;
-    }
+        case UiLayout::Type::None: break;
+        case UiLayout::Type::Column:
+        case UiLayout::Type::Row: {
+            LinearLayoutGroup* g = nullptr;
+            if (n.layout_.type == UiLayout::Type::Column) g = inner.gameObject()->addComponent<VerticalLayoutGroup>();
+            else g = inner.gameObject()->addComponent<HorizontalLayoutGroup>();
+            g->setPadding(n.layout_.padding);
+            g->setSpacing(n.layout_.spacing);
+            g->setChildControlSize(n.layout_.controlWidth, n.layout_.controlHeight);
+            g->setChildForceExpand(n.layout_.expandWidth, n.layout_.expandHeight);
+            g->setChildAlignment(n.layout_.alignment);
+            break;
+        }
+        case UiLayout::Type::Grid: {
+            auto* g = inner.gameObject()->addComponent<GridLayoutGroup>();
+            g->setPadding(n.layout_.padding);
+            g->setCellSize(n.layout_.cellSize);
+            g->setSpacing(n.layout_.gridSpacing);
+            if (n.layout_.columns > 0)
+                g->setConstraint(GridLayoutGroup::Constraint::FixedColumnCount, n.layout_.columns);
+            g->setChildAlignment(n.layout_.alignment);
+            break;
+        }
     }
 }
 
-void UiBuilder::bindHandlers(const UiNode& n, GameObject& obj, const std::string& path, const std::vector<Component*>& controllers) {
+void UiBuilder::bindHandlers(const UiNode& n, GameObject& obj, const std::string& path,
+                             const std::vector<Component*>& controllers) {
     // The nearest controller that declares the method; error lines name the nearest one.
     auto target = [&](const std::string& method, const char* what) -> Component* {
         if (method.empty()) return nullptr;
@@ -429,8 +436,7 @@ void UiBuilder::bindHandlers(const UiNode& n, GameObject& obj, const std::string
             d->onValueChanged.addListener([call](int v) { call(std::to_string(v)); });
         else if (auto* f = obj.getComponent<InputField>())
             f->onValueChanged.addListener([call](const std::string& v) { call(v); });
-        else
-            error(path, "this widget has no change handler (\"" + n.onChange_ + "\")");
+        else error(path, "this widget has no change handler (\"" + n.onChange_ + "\")");
     }
     if (Component* c = target(n.onSubmit_, "submit")) {
         if (auto* f = obj.getComponent<InputField>()) {
@@ -442,8 +448,8 @@ void UiBuilder::bindHandlers(const UiNode& n, GameObject& obj, const std::string
     }
 }
 
-void UiBuilder::bindFields(const UiNode& n, const Made& m, const std::string& path, const std::vector<Component*>& controllers,
-                           const std::vector<GameObject*>& kids) {
+void UiBuilder::bindFields(const UiNode& n, const Made& m, const std::string& path,
+                           const std::vector<Component*>& controllers, const std::vector<GameObject*>& kids) {
     if (n.fields_.empty()) return;
     // The widget's own parts: everything under the object that no child node built.
     auto partSearch = [&](const std::function<Component*(GameObject&)>& has) -> Component* {

@@ -129,7 +129,8 @@ private:
     void look(const UiNode& n, GameObject& obj, const std::string& path);
     void textStyle(const UiNode& n, const Made& m, const std::string& path);
     static void layout(const UiNode& n, Transform& inner);
-    void bindHandlers(const UiNode& n, GameObject& obj, const std::string& path, const std::vector<Component*>& controllers);
+    void bindHandlers(const UiNode& n, GameObject& obj, const std::string& path,
+                      const std::vector<Component*>& controllers);
     void bindFields(const UiNode& n, const Made& m, const std::string& path, const std::vector<Component*>& controllers,
                     const std::vector<GameObject*>& kids);
     void error(const std::string& path, const std::string& what);

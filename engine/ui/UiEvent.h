@@ -46,7 +46,7 @@ public:
         if (listeners_.empty()) return;
         auto run = listeners_;
         for (auto& listener : run) {
-            auto& fn = listener.second;  // a plain reference: clang 14 cannot capture structured bindings
+            auto& fn = listener.second; // a plain reference: clang 14 cannot capture structured bindings
             if (fn) guarded(owner, "event listener", [&] { fn(args...); });
         }
     }

@@ -44,8 +44,8 @@ public:
     /// A white rounded card with a soft shadow.
     static Image* panel(Transform* parent, const std::string& name);
     /// A label that lets presses through.
-    static Text* label(Transform* parent, const std::string& name, const std::string& text, float size,
-                       glm::vec4 color, HorizontalAlign align = HorizontalAlign::Center);
+    static Text* label(Transform* parent, const std::string& name, const std::string& text, float size, glm::vec4 color,
+                       HorizontalAlign align = HorizontalAlign::Center);
     /// A rounded, shaded button with a bold white label "Text".
     static Button* button(Transform* parent, const std::string& name, const std::string& text, glm::vec4 color);
     /// A slider: "Background" track, "Fill Area"/"Fill", "Handle Slide Area"/"Handle".

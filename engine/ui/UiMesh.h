@@ -27,8 +27,8 @@ struct UiMesh {
         textures.push_back(texture);
     }
     /// An axis-aligned quad with one colour; uv (u0, v0) at the bottom-left corner.
-    void addRect(glm::vec2 lo, glm::vec2 hi, glm::vec4 color, const Texture* texture = nullptr,
-                 glm::vec2 uv0 = {0, 1}, glm::vec2 uv1 = {1, 0}) {
+    void addRect(glm::vec2 lo, glm::vec2 hi, glm::vec4 color, const Texture* texture = nullptr, glm::vec2 uv0 = {0, 1},
+                 glm::vec2 uv1 = {1, 0}) {
         addQuad({{lo.x, lo.y}, {uv0.x, uv0.y}, color}, {{hi.x, lo.y}, {uv1.x, uv0.y}, color},
                 {{hi.x, hi.y}, {uv1.x, uv1.y}, color}, {{lo.x, hi.y}, {uv0.x, uv1.y}, color}, texture);
     }

@@ -15,9 +15,9 @@ struct UiTheme {
     glm::vec4 success{0.25f, 0.65f, 0.35f, 1.0f};
     glm::vec4 text{0.15f, 0.15f, 0.18f, 1.0f};
     glm::vec4 mutedText{0.5f, 0.5f, 0.55f, 1.0f};
-    glm::vec4 onColor{1.0f, 1.0f, 1.0f, 1.0f};          ///< text on coloured buttons
-    glm::vec4 track{0.88f, 0.88f, 0.9f, 1.0f};          ///< empty slider and bar tracks
-    glm::vec4 field{0.97f, 0.97f, 0.98f, 1.0f};         ///< text field fill
+    glm::vec4 onColor{1.0f, 1.0f, 1.0f, 1.0f}; ///< text on coloured buttons
+    glm::vec4 track{0.88f, 0.88f, 0.9f, 1.0f}; ///< empty slider and bar tracks
+    glm::vec4 field{0.97f, 0.97f, 0.98f, 1.0f}; ///< text field fill
     glm::vec4 shadow{0.0f, 0.0f, 0.0f, 0.2f};
     float panelRadius = 32;
     float buttonRadius = 26;

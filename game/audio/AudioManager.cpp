@@ -67,7 +67,8 @@ void AudioManager::playBgMusic() {
 void AudioManager::Play(const std::string& sound) {
     Sound* s = find(sound);
     if (!s) return;
-    s->source->setVolume(engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::floatDefault(PrefKeys::effectVolume)));
+    s->source->setVolume(
+        engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::floatDefault(PrefKeys::effectVolume)));
     s->source->setPitch(s->pitch);
     s->source->play();
 }
@@ -82,16 +83,20 @@ void AudioManager::PlayRandomRange(const std::string&) {
     }
     Sound* s = find(name);
     if (!s) return;
-    const float effect = engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::floatDefault(PrefKeys::effectVolume));
+    const float effect =
+        engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::floatDefault(PrefKeys::effectVolume));
     s->source->setVolume(effect * (1.0f + engine::Random::range(-s->volumeVariance / 2.0f, s->volumeVariance / 2.0f)));
-    if (candy) s->source->setPitch(s->pitch * (1.0f + engine::Random::range(-s->pitchVariance / 2.0f, s->pitchVariance / 2.0f)));
+    if (candy)
+        s->source->setPitch(s->pitch *
+                            (1.0f + engine::Random::range(-s->pitchVariance / 2.0f, s->pitchVariance / 2.0f)));
     s->source->play();
 }
 
 void AudioManager::Pause(const std::string& sound) {
     Sound* s = find(sound);
     if (!s) return;
-    s->source->setVolume(s->volume * (1.0f + engine::Random::range(-s->volumeVariance / 2.0f, s->volumeVariance / 2.0f)));
+    s->source->setVolume(s->volume *
+                         (1.0f + engine::Random::range(-s->volumeVariance / 2.0f, s->volumeVariance / 2.0f)));
     s->source->setPitch(s->pitch * (1.0f + engine::Random::range(-s->pitchVariance / 2.0f, s->pitchVariance / 2.0f)));
     s->source->pause();
 }

@@ -11,7 +11,7 @@ namespace game {
 
 namespace {
 
-constexpr int kControlBlock = 32;  // filter and curve updates every 32 samples
+constexpr int kControlBlock = 32; // filter and curve updates every 32 samples
 
 // Band-limiting correction for a jump at phase 0 (polyBLEP).
 float blep(float t, float dt) {
@@ -104,8 +104,7 @@ void FormantVoice::render(SynthBuffer& out, double start, const Params& p, float
         }
         if (useLowpass)
             for (std::size_t i = 0; i < count; ++i) src[i] = lp.process(src[i]);
-        for (std::size_t i = 0; i < count; ++i)
-            blockOut[i] += gain * (amp0 + ampStep * static_cast<float>(i)) * src[i];
+        for (std::size_t i = 0; i < count; ++i) blockOut[i] += gain * (amp0 + ampStep * static_cast<float>(i)) * src[i];
         formant = {fa, fb, fc};
         lowpass = lp;
     }

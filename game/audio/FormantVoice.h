@@ -15,7 +15,7 @@ class FormantVoice {
 public:
     /// One resonance of the vocal tract.
     struct Formant {
-        Curve freq;  ///< centre over time, Hz (empty: unused)
+        Curve freq; ///< centre over time, Hz (empty: unused)
         float q = 5.0f;
         float gain = 1.0f;
     };
@@ -23,17 +23,17 @@ public:
     /// Everything that shapes one call; times are seconds from the call's start.
     struct Params {
         float duration = 0.5f;
-        Curve pitch;         ///< fundamental, Hz
-        Curve amp;           ///< loudness envelope
-        float pulseWidth = 0.0f;   ///< 0: saw wave; otherwise the pulse's share of a period
-        float jitter = 0.0f;       ///< random pitch change per period, relative
-        float roughness = 0.0f;    ///< every other period this much quieter (a growl)
-        float vibratoRate = 0.0f;  ///< Hz
+        Curve pitch; ///< fundamental, Hz
+        Curve amp; ///< loudness envelope
+        float pulseWidth = 0.0f; ///< 0: saw wave; otherwise the pulse's share of a period
+        float jitter = 0.0f; ///< random pitch change per period, relative
+        float roughness = 0.0f; ///< every other period this much quieter (a growl)
+        float vibratoRate = 0.0f; ///< Hz
         float vibratoDepth = 0.0f; ///< relative pitch swing
-        float noise = 0.0f;        ///< share of breath noise in the source, 0..1
+        float noise = 0.0f; ///< share of breath noise in the source, 0..1
         std::array<Formant, 3> formants;
-        Curve lowpass;       ///< cut-off over time, Hz (empty: none)
-        float dry = 0.0f;    ///< share of the unfiltered source in the output
+        Curve lowpass; ///< cut-off over time, Hz (empty: none)
+        float dry = 0.0f; ///< share of the unfiltered source in the output
         std::uint32_t seed = 1;
     };
 

@@ -50,8 +50,10 @@ void brass(SynthBuffer& out, double at, double freq, float dur, float gain, std:
 
 SynthBuffer InterfaceSounds::gemClick(int rate) {
     SynthBuffer out(rate, 0.14);
-    std::vector<Tone::Partial> p = {
-        {3150.0, 0.6f, 0.018, 0.0}, {4870.0, 0.35f, 0.011, 0.0}, {7260.0, 0.18f, 0.006, 0.0}, {1580.0, 0.22f, 0.03, 0.0}};
+    std::vector<Tone::Partial> p = {{3150.0, 0.6f, 0.018, 0.0},
+                                    {4870.0, 0.35f, 0.011, 0.0},
+                                    {7260.0, 0.18f, 0.006, 0.0},
+                                    {1580.0, 0.22f, 0.03, 0.0}};
     Tone::addPartials(out, 0.0, p, 0.14);
     addNoiseBurst(out, 0.0, 0.004, 0.5f, 3000.0f, 7);
     out.fadeOut(0.02);
@@ -82,7 +84,8 @@ SynthBuffer InterfaceSounds::fanfare(int rate) {
     for (int i = 0; i < 4; ++i)
         brass(out, 0.13 * i, Tone::midi(run[i]), i < 3 ? 0.12f : 0.2f, 0.5f, 200u + static_cast<std::uint32_t>(i));
     const int chord[] = {72, 76, 79, 84};
-    for (int i = 0; i < 4; ++i) brass(out, 0.62, Tone::midi(chord[i]), 1.2f, 0.38f, 210u + static_cast<std::uint32_t>(i));
+    for (int i = 0; i < 4; ++i)
+        brass(out, 0.62, Tone::midi(chord[i]), 1.2f, 0.38f, 210u + static_cast<std::uint32_t>(i));
     // A soft drum under the chord and a glint on top.
     std::vector<Tone::Partial> drum = {{65.4, 0.6f, 0.35, 0.0}, {98.0, 0.25f, 0.2, 0.0}, {150.0, 0.15f, 0.1, 0.0}};
     Tone::addPartials(out, 0.62, drum);
@@ -94,9 +97,9 @@ SynthBuffer InterfaceSounds::fanfare(int rate) {
 
 SynthBuffer InterfaceSounds::chime(int rate) {
     SynthBuffer out(rate, 1.6);
-    const int notes[] = {88, 91, 96, 100};  // E6 G6 C7 E7
+    const int notes[] = {88, 91, 96, 100}; // E6 G6 C7 E7
     for (int i = 0; i < 4; ++i) bell(out, 0.085 * i, Tone::midi(notes[i]), 0.5f - 0.06f * static_cast<float>(i), 0.9);
-    bell(out, 0.42, Tone::midi(103), 0.2f, 0.7);  // a last high glint (G7)
+    bell(out, 0.42, Tone::midi(103), 0.2f, 0.7); // a last high glint (G7)
     out.fadeOut(0.3);
     return out;
 }
@@ -104,7 +107,8 @@ SynthBuffer InterfaceSounds::chime(int rate) {
 SynthBuffer InterfaceSounds::coin(int rate) {
     SynthBuffer out(rate, 0.5);
     auto squareish = [](double f, float amp, double decay) {
-        return std::vector<Tone::Partial>{{f, amp, decay, 0.0}, {3 * f, amp / 3.5f, decay * 0.6, 0.0}, {5 * f, amp / 7.0f, decay * 0.4, 0.0}};
+        return std::vector<Tone::Partial>{
+            {f, amp, decay, 0.0}, {3 * f, amp / 3.5f, decay * 0.6, 0.0}, {5 * f, amp / 7.0f, decay * 0.4, 0.0}};
     };
     auto b5 = squareish(Tone::midi(83), 0.7f, 0.2);
     Tone::addPartials(out, 0.0, b5, 0.075);
@@ -122,7 +126,8 @@ SynthBuffer InterfaceSounds::celebration(int rate) {
     addNoiseBurst(out, 0.0, 0.06, 0.35f, 500.0f, 11);
     // Up the chord in the fanfare's key, C6 to C8, quick and light.
     const int run[] = {84, 88, 91, 96, 100, 103, 108};
-    for (int i = 0; i < 7; ++i) bell(out, 0.04 + 0.055 * i, Tone::midi(run[i]), 0.3f - 0.025f * static_cast<float>(i), 0.5);
+    for (int i = 0; i < 7; ++i)
+        bell(out, 0.04 + 0.055 * i, Tone::midi(run[i]), 0.3f - 0.025f * static_cast<float>(i), 0.5);
     // Then glints falling like the gems: high notes of the pentatonic scale at uneven times,
     // fewer and quieter as they go.
     const int glints[] = {96, 98, 100, 103, 105, 108};

@@ -19,8 +19,8 @@ enum class Instrument { Pad, Bass, Pluck, Lead };
 
 struct Note {
     int midi;
-    double beat;    // start, in beats within its bar
-    double length;  // beats
+    double beat; // start, in beats within its bar
+    double length; // beats
 };
 
 using Triad = std::array<int, 3>;

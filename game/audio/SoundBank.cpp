@@ -21,7 +21,7 @@ namespace {
 constexpr float kMusicPeak = 0.5f;
 constexpr float kClickPeak = 0.7f;
 constexpr float kEffectPeak = 0.85f;
-constexpr float kEffectLoudness = 0.3f;  // RMS over the loudest 50 ms, about -10.5 dBFS
+constexpr float kEffectLoudness = 0.3f; // RMS over the loudest 50 ms, about -10.5 dBFS
 
 std::shared_ptr<const engine::AudioClip> finish(const SynthBuffer& buffer, std::string name, float peak,
                                                 float loudness = 1.0f) {

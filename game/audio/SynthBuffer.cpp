@@ -88,7 +88,8 @@ float SynthBuffer::loudestRms(double seconds) const {
         if (i >= window) sum -= static_cast<double>(samples_[i - window]) * samples_[i - window];
         best = std::max(best, sum);
     }
-    return static_cast<float>(std::sqrt(std::max(0.0, best) / static_cast<double>(std::min(window, std::max<std::size_t>(1, samples_.size())))));
+    return static_cast<float>(std::sqrt(
+        std::max(0.0, best) / static_cast<double>(std::min(window, std::max<std::size_t>(1, samples_.size())))));
 }
 
 std::shared_ptr<const engine::AudioClip> SynthBuffer::toClip(std::string name, float gain) const {

@@ -67,7 +67,7 @@ void Tone::addPartials(SynthBuffer& out, double start, std::span<const Partial> 
     if (partials.empty()) return;
     if (length < 0) {
         length = 0;
-        for (const Partial& p : partials) length = std::max(length, p.decay * 9.3);  // e^-9.3 ~ -80 dB
+        for (const Partial& p : partials) length = std::max(length, p.decay * 9.3); // e^-9.3 ~ -80 dB
     }
     std::size_t from = out.indexAt(start);
     std::size_t to = out.indexAt(start + length);
@@ -136,7 +136,7 @@ void Tone::addGlide(SynthBuffer& out, double start, double length, const Curve& 
 float Tone::sine(double turns) {
     const auto& t = sineTable();
     double whole = static_cast<double>(static_cast<long long>(turns));
-    if (whole > turns) whole -= 1.0;  // floor, without a library call
+    if (whole > turns) whole -= 1.0; // floor, without a library call
     double x = (turns - whole) * kTableSize;
     int i = static_cast<int>(x);
     float frac = static_cast<float>(x - i);

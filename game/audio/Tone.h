@@ -25,7 +25,8 @@ public:
     static void addPartials(SynthBuffer& out, double start, std::span<const Partial> partials, double length = -1);
     /// The two partials of a tone that swells in over `attack` and dies away over `decay`,
     /// peaking at `amp`.
-    static void swell(std::vector<Partial>& into, double freq, float amp, double attack, double decay, double phase = 0);
+    static void swell(std::vector<Partial>& into, double freq, float amp, double attack, double decay,
+                      double phase = 0);
     /// Adds a sine whose frequency (Hz) and amplitude follow curves (times from `start`),
     /// for `length` seconds, with a share of second and third harmonic.
     static void addGlide(SynthBuffer& out, double start, double length, const Curve& freq, const Curve& amp,

@@ -37,7 +37,8 @@ void AimMarker::lateUpdate() {
     transform().setPosition(at);
     // At least kMinPixels on screen: a whole 512 x 512 board's tiles are under a pixel.
     const float pixelsPerUnit =
-        glm::length(glm::vec2(cam->worldToScreenPoint(at + glm::vec3(pitch_, 0, 0)) - cam->worldToScreenPoint(at))) / pitch_;
+        glm::length(glm::vec2(cam->worldToScreenPoint(at + glm::vec3(pitch_, 0, 0)) - cam->worldToScreenPoint(at))) /
+        pitch_;
     const float size = std::max(kTiles * pitch_, pixelsPerUnit > 0.0f ? kMinPixels / pixelsPerUnit : 0.0f);
     transform().setLocalScale(glm::vec3(size, 1.0f, size));
     const int m = tip->m1;

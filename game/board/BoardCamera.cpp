@@ -38,7 +38,8 @@ struct Region {
 
 Region boardRegion(glm::vec2 screen) {
     float r = referenceScale(screen);
-    return {{kSideMargin * r, BoardCamera::kBottomMargin * r}, {screen.x - kSideMargin * r, screen.y - BoardCamera::kTopMargin * r}};
+    return {{kSideMargin * r, BoardCamera::kBottomMargin * r},
+            {screen.x - kSideMargin * r, screen.y - BoardCamera::kTopMargin * r}};
 }
 
 } // namespace
@@ -57,7 +58,8 @@ glm::mat4 BoardCamera::viewProjection(glm::vec3 position) const {
     glm::quat rot = glm::angleAxis(glm::radians(kPitchDegrees), glm::vec3(1, 0, 0));
     glm::mat4 world = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rot);
     glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::inverse(world);
-    glm::mat4 proj = cam ? cam->projectionMatrix(s.x / s.y) : glm::perspective(glm::radians(45.0f), s.x / s.y, 0.3f, 1000.0f);
+    glm::mat4 proj =
+        cam ? cam->projectionMatrix(s.x / s.y) : glm::perspective(glm::radians(45.0f), s.x / s.y, 0.3f, 1000.0f);
     return proj * view;
 }
 
@@ -325,7 +327,8 @@ void BoardCamera::tellInput() {
     glm::vec3 at = tip_ ? tip_->transform().position() : aim_;
     glm::mat4 vp = viewProjection(aim_ - forward() * (wholeDistance_ / zoom_));
     constexpr float step = 0.01f;
-    glm::vec2 o = project(vp, at), x = project(vp, at + glm::vec3(step, 0, 0)), z = project(vp, at + glm::vec3(0, 0, step));
+    glm::vec2 o = project(vp, at), x = project(vp, at + glm::vec3(step, 0, 0)),
+              z = project(vp, at + glm::vec3(0, 0, step));
     float r = referenceScale(screenSize());
     float perUnitX = std::abs(x.x - o.x) / step / r, perUnitZ = std::abs(z.y - o.y) / step / r;
     float speed = 12.0f;

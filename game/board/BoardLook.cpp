@@ -19,7 +19,8 @@ BoardLook::BoardLook(std::vector<engine::MaterialPtr> tileMaterials, std::vector
     // Named like the open tiles' materials: a tile's name always reads the same.
     const std::vector<glm::vec4> gems = distinctColours(colours_);
     for (size_t i = 0; i < colours_.size(); ++i)
-        filledMaterials_.push_back(engine::Material::create(std::to_string(i + 1), filledTileColour(colours_[i], gems[i])));
+        filledMaterials_.push_back(
+            engine::Material::create(std::to_string(i + 1), filledTileColour(colours_[i], gems[i])));
 }
 
 glm::vec4 BoardLook::openTileColour(glm::vec4 colour) { return glm::mix(colour, glm::vec4(1.0f), 0.68f); }
@@ -54,8 +55,8 @@ glm::vec4 BoardLook::digitColour(glm::vec4 swatch) {
 
 glm::vec4 BoardLook::pulsedTileColour(glm::vec4 colour, float seconds, float strength) {
     glm::vec4 base = currentTileColour(colour);
-    glm::vec4 accent = lightness(colour) > 0.7f ? glm::vec4(glm::vec3(colour) * 0.6f, 1.0f)
-                                                 : glm::mix(colour, glm::vec4(1.0f), 0.5f);
+    glm::vec4 accent =
+        lightness(colour) > 0.7f ? glm::vec4(glm::vec3(colour) * 0.6f, 1.0f) : glm::mix(colour, glm::vec4(1.0f), 0.5f);
     float wave = 0.5f - 0.5f * std::cos(seconds * 6.2831853f / kPulsePeriod);
     return glm::mix(base, accent, strength * wave);
 }

@@ -23,7 +23,8 @@ void CameraMovement::start() {
     rotval = {90.0f, q.y, q.z};
 }
 
-void CameraMovement::step(glm::vec3& position, glm::quat& rotation, glm::vec3 toPosition, glm::quat toRotation, float dt) {
+void CameraMovement::step(glm::vec3& position, glm::quat& rotation, glm::vec3 toPosition, glm::quat toRotation,
+                          float dt) {
     rotation = glm::slerp(rotation, toRotation, std::clamp(kTurnRate * dt, 0.0f, 1.0f));
     glm::vec3 to = toPosition - position;
     float left = glm::length(to);
@@ -41,7 +42,8 @@ glm::quat CameraMovement::landingRotation(glm::vec3 position, glm::quat rotation
 void CameraMovement::update() {
     if (!move) return;
     // The camera that follows the pen on big boards lets go for good once the flight starts.
-    if (auto* follow = gameObject()->getComponent<BoardCamera>(); follow && follow->enabled()) follow->setEnabled(false);
+    if (auto* follow = gameObject()->getComponent<BoardCamera>(); follow && follow->enabled())
+        follow->setEnabled(false);
     engine::Transform& t = transform();
     glm::vec3 p = t.position();
     glm::quat r = t.rotation();

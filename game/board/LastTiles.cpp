@@ -32,7 +32,7 @@ constexpr int kFindKey = 'f';
 constexpr size_t kConsidered = 256;
 // Arrows for the eight directions, counter-clockwise from the right.
 constexpr const char* kArrowGlyphs[LastTiles::kArrows] = {"\u2192", "\u2197", "\u2191", "\u2196",
-                                                         "\u2190", "\u2199", "\u2193", "\u2198"};
+                                                          "\u2190", "\u2199", "\u2193", "\u2198"};
 
 BoardCamera* boardCamera() {
     engine::GameObject* cam = engine::mainCamera();
@@ -63,9 +63,13 @@ void LastTiles::start() {
     engine::UiBuilder builder("LastTiles", engine::UiFactory::theme());
     builder.controller(this);
     for (int i = 0; i < kArrows; ++i) {
-        const engine::UiNode arrow = engine::ui::button("arrow " + std::to_string(i)).text(kArrowGlyphs[i])
-            .color({0.98f, 0.42f, 0.56f, 1.0f}).radius(38.0f).place({{0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {76, 76}})
-            .onClick("followArrow", std::to_string(i)).inactive();
+        const engine::UiNode arrow = engine::ui::button("arrow " + std::to_string(i))
+                                         .text(kArrowGlyphs[i])
+                                         .color({0.98f, 0.42f, 0.56f, 1.0f})
+                                         .radius(38.0f)
+                                         .place({{0, 0}, {0, 0}, {0.5f, 0.5f}, {0, 0}, {76, 76}})
+                                         .onClick("followArrow", std::to_string(i))
+                                         .inactive();
         arrows_.emplace_back(builder.build(parent, arrow).root->getComponent<engine::Button>());
         arrowTiles_.emplace_back();
     }
@@ -166,8 +170,9 @@ void LastTiles::lateUpdate() {
     const glm::vec3 mid = cam->aim();
     // Only the nearest kConsidered: a big board's number can have tens of thousands open.
     const size_t considered = std::min(open_.size(), kConsidered);
-    std::partial_sort(open_.begin(), open_.begin() + static_cast<std::ptrdiff_t>(considered), open_.end(),
-                      [&](const auto& a, const auto& b) { return glm::distance(faceOf(*a), mid) < glm::distance(faceOf(*b), mid); });
+    std::partial_sort(
+        open_.begin(), open_.begin() + static_cast<std::ptrdiff_t>(considered), open_.end(),
+        [&](const auto& a, const auto& b) { return glm::distance(faceOf(*a), mid) < glm::distance(faceOf(*b), mid); });
     shown_.clear();
     for (auto& t : arrowTiles_) t = nullptr;
     size_t ring = 0;
@@ -186,8 +191,10 @@ void LastTiles::lateUpdate() {
             // At least kRingPixels across on screen, beating.
             const float pitch = tile->transform().lossyScale().x / kTileWidthShare;
             const float pixelsPerUnit =
-                glm::length(glm::vec2(view->worldToScreenPoint(at + glm::vec3(pitch, 0, 0))) - p) / std::max(pitch, 1e-6f);
-            const float size = std::max(pitch * 1.5f, pixelsPerUnit > 0 ? kRingPixels / pixelsPerUnit : 0.0f) * (1.0f + 0.3f * beat);
+                glm::length(glm::vec2(view->worldToScreenPoint(at + glm::vec3(pitch, 0, 0))) - p) /
+                std::max(pitch, 1e-6f);
+            const float size =
+                std::max(pitch * 1.5f, pixelsPerUnit > 0 ? kRingPixels / pixelsPerUnit : 0.0f) * (1.0f + 0.3f * beat);
             r->transform().setPosition({at.x, at.y + faceLift_ + pitch * 0.02f, at.z});
             r->transform().setLocalScale({size, 1.0f, size});
             if (engine::Transform* inner = r->transform().find("ring"))

@@ -31,8 +31,7 @@ TileNumbers::TileNumbers() { setRaycastTarget(false); }
 TileNumbers::TileNumbers(const TileNumbers& other) : engine::Graphic(other) {}
 
 void TileNumbers::start() {
-    if (engine::GameObject* colors = engine::find("colors"))
-    {
+    if (engine::GameObject* colors = engine::find("colors")) {
         if (engine::Transform* group = colors->transform().child(0)) tiles_ = group->gameObject();
         grid_ = colors->getComponent<engine::GridTexture>();
     }
@@ -125,7 +124,8 @@ void TileNumbers::draw(engine::UiDrawList& list, const engine::UiDrawContext& ct
         if (group.childCount() == 0) return;
         // The tiles' faces, from the first tile (all lie alike on the grid).
         engine::Transform& first = *group.child(0);
-        const float faceLift = glm::dot(first.position() - grid->firstCell(), grid->normal()) + kTileFaceLocal * first.localScale().y;
+        const float faceLift =
+            glm::dot(first.position() - grid->firstCell(), grid->normal()) + kTileFaceLocal * first.localScale().y;
         const float tileWidth = first.localScale().x;
         const float step = glm::length(grid->columnStep());
         const float largest = grid->largestCellPixels(*cam, screen, faceLift) * (step > 0 ? tileWidth / step : 1.0f);

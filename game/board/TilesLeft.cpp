@@ -19,7 +19,8 @@ void TilesLeft::lateUpdate() {
     int total = 0;
     for (size_t i = 0; i < counts.size(); ++i) {
         total += counts[i];
-        if (!container || counts[i] == shown_[i] || static_cast<int>(i) >= container->transform().childCount()) continue;
+        if (!container || counts[i] == shown_[i] || static_cast<int>(i) >= container->transform().childCount())
+            continue;
         engine::Transform* label = container->transform().child(static_cast<int>(i))->find(kButtonLabelPath);
         if (!label) continue;
         if (auto* text = label->gameObject()->getComponent<engine::Text>()) {

@@ -222,7 +222,8 @@ void raycastingtoboard::winActive() {
     if (winpanel) winpanel->setActive(true);
     if (AdManager* ads = AdManager::instance.get()) ads->showInterstitial();
     if (engine::GameObject* canvas = engine::find("Canvas"))
-        if (engine::Transform* share = canvas->transform().find("douyin/shareBtn")) share->gameObject()->setActive(true);
+        if (engine::Transform* share = canvas->transform().find("douyin/shareBtn"))
+            share->gameObject()->setActive(true);
     if (engine::GameObject* icon = engine::find("icon_advideo3"))
         icon->setActive(engine::Prefs::getString(PrefKeys::AD, PrefKeys::on) == PrefKeys::on);
 
@@ -232,7 +233,8 @@ void raycastingtoboard::winActive() {
 bool raycastingtoboard::saveLevelProgress(const std::string& scene) {
     if (scene.find("level") == std::string::npos) return false; // a bonus level stores nothing
     const int v = Tool::intValue(levelnum::withoutWord(scene, "level"), 1);
-    if (v >= PictureLibrary::kFreeLevels || v != engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault)) return false;
+    if (v >= PictureLibrary::kFreeLevels || v != engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault))
+        return false;
     engine::Prefs::setInt(PrefKeys::level, v + 1);
     engine::Prefs::save();
     engine::sendMessage(engine::find("Canvas"), kHudRefreshNext);
@@ -265,7 +267,8 @@ engine::Task raycastingtoboard::autoPenMove(std::vector<engine::Ref<engine::Game
     std::vector<engine::Ref<engine::Button>> paletteButtons;
     if (engine::GameObject* box = engine::find("container"))
         for (int i = 0; i < box->transform().childCount(); ++i)
-            if (auto* b = box->transform().child(i)->gameObject()->getComponent<engine::Button>()) paletteButtons.emplace_back(b);
+            if (auto* b = box->transform().child(i)->gameObject()->getComponent<engine::Button>())
+                paletteButtons.emplace_back(b);
 
     autoFilling_ = true;
     if (drag) drag->isMove = false;

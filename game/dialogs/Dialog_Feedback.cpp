@@ -26,12 +26,9 @@ const engine::MethodTable& Dialog_Feedback::methods() const {
 }
 
 void Dialog_Feedback::start() {
-    if (engine::Button* b = reset.get())
-        b->onClick.addListener(this, &Dialog_Feedback::resetClick);
-    if (engine::Button* b = submit.get())
-        b->onClick.addListener(this, &Dialog_Feedback::submitClick);
-    if (engine::Button* b = close.get())
-        b->onClick.addListener(this, &Dialog_Feedback::closeClick);
+    if (engine::Button* b = reset.get()) b->onClick.addListener(this, &Dialog_Feedback::resetClick);
+    if (engine::Button* b = submit.get()) b->onClick.addListener(this, &Dialog_Feedback::submitClick);
+    if (engine::Button* b = close.get()) b->onClick.addListener(this, &Dialog_Feedback::closeClick);
     if (engine::Button* b = mail.get()) b->gameObject()->setActive(false);
 }
 
@@ -47,7 +44,8 @@ void Dialog_Feedback::submitClick() {
 void Dialog_Feedback::mailClick() {
     const std::string contentText = content ? content->text() : std::string();
     if (Tool::isBlank(contentText)) return showTip(kContentEmpty);
-    const std::string subject = engine::AppFacilities::productName() + ": " + engine::Localization::text("feedback.mailSubject");
+    const std::string subject =
+        engine::AppFacilities::productName() + ": " + engine::Localization::text("feedback.mailSubject");
     const std::string body = contentText + "\n\n" + engine::Localization::text("feedback.mailVersion") + ": " +
                              engine::AppFacilities::versionText();
     if (engine::AppFacilities::openMail(Constant::EMAIL, subject, body) != engine::AppFacilities::OpenResult::Opened)

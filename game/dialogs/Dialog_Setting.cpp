@@ -41,7 +41,8 @@ void Dialog_Setting::start() {
     if (engine::Toggle* t = penTg.get())
         t->setIsOnWithoutNotify(engine::Prefs::getString(PrefKeys::penUnderPointer, PrefKeys::off) == PrefKeys::on);
     if (engine::Toggle* t = pauseInBackground_toggle.get())
-        t->setIsOnWithoutNotify(engine::Prefs::getInt(PrefKeys::pauseInBackground, PrefKeys::intDefault(PrefKeys::pauseInBackground)) == 1);
+        t->setIsOnWithoutNotify(
+            engine::Prefs::getInt(PrefKeys::pauseInBackground, PrefKeys::intDefault(PrefKeys::pauseInBackground)) == 1);
 
     // The handlers come after the values, so opening the dialog changes nothing (the pen and
     // background toggles take theirs from the dialog's tree, and their values above are set silently).
@@ -51,10 +52,8 @@ void Dialog_Setting::start() {
         s->onValueChanged.addListener(this, &Dialog_Setting::EffectVolume_Slider_ValueChanged);
     if (engine::Dropdown* d = languageType_dropdown.get())
         d->onValueChanged.addListener(this, &Dialog_Setting::LanguageType_Dropdown_ValueChanged);
-    if (engine::Button* b = saveBtn.get())
-        b->onClick.addListener(this, &Dialog_Setting::saveClick);
-    if (engine::Button* b = closeBtn.get())
-        b->onClick.addListener(this, &Dialog_Setting::closeClick);
+    if (engine::Button* b = saveBtn.get()) b->onClick.addListener(this, &Dialog_Setting::saveClick);
+    if (engine::Button* b = closeBtn.get()) b->onClick.addListener(this, &Dialog_Setting::closeClick);
 }
 
 void Dialog_Setting::genLanguage() {
@@ -67,7 +66,9 @@ void Dialog_Setting::BGVolume_Slider_ValueChanged(float value) {
     engine::Prefs::setFloat(PrefKeys::bgVolume, value);
 }
 
-void Dialog_Setting::EffectVolume_Slider_ValueChanged(float value) { engine::Prefs::setFloat(PrefKeys::effectVolume, value); }
+void Dialog_Setting::EffectVolume_Slider_ValueChanged(float value) {
+    engine::Prefs::setFloat(PrefKeys::effectVolume, value);
+}
 
 void Dialog_Setting::LanguageType_Dropdown_ValueChanged(int value) {
     // The options are the languages present, in their order: English, Chinese, then the rest.

@@ -17,10 +17,8 @@ const engine::MethodTable& Dialog_Share::methods() const {
 }
 
 void Dialog_Share::start() {
-    if (engine::Button* b = saveBtn.get())
-        b->onClick.addListener(this, &Dialog_Share::saveClick);
-    if (engine::Button* b = closeBtn.get())
-        b->onClick.addListener(this, &Dialog_Share::closeClick);
+    if (engine::Button* b = saveBtn.get()) b->onClick.addListener(this, &Dialog_Share::saveClick);
+    if (engine::Button* b = closeBtn.get()) b->onClick.addListener(this, &Dialog_Share::closeClick);
 }
 
 void Dialog_Share::saveClick() { closeDialog(); }

@@ -33,10 +33,12 @@ void CoinManager::PlayFlyCoin(int coin, engine::RectTransform* coinPrizeIcon) {
     AnimateCoins(from, to, flyList_);
 }
 
-void CoinManager::AnimateCoins(int fromCoinAmount, int toCoinAmount, const std::vector<engine::RectTransform*>& fromRects) {
+void CoinManager::AnimateCoins(int fromCoinAmount, int toCoinAmount,
+                               const std::vector<engine::RectTransform*>& fromRects) {
     const size_t n = fromRects.size();
     for (size_t i = 0; i < n; ++i) {
-        const float share = static_cast<float>(toCoinAmount - fromCoinAmount) * static_cast<float>(i + 1) / static_cast<float>(n);
+        const float share =
+            static_cast<float>(toCoinAmount - fromCoinAmount) * static_cast<float>(i + 1) / static_cast<float>(n);
         if (fromRects[i])
             AnimateCoin(*fromRects[i], delayBetweenCoins * static_cast<float>(i),
                         static_cast<int>(static_cast<float>(fromCoinAmount) + share));

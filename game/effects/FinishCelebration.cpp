@@ -89,7 +89,8 @@ void FinishCelebration::begin() {
     makePieces();
     setVerticesDirty();
     // No chime for a player who has turned the effects down to nothing.
-    const float volume = engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::floatDefault(PrefKeys::effectVolume));
+    const float volume =
+        engine::Prefs::getFloat(PrefKeys::effectVolume, PrefKeys::floatDefault(PrefKeys::effectVolume));
     if (volume > 0.0f)
         if (AudioManager* audio = AudioManager::instance.get()) audio->Play(kSound);
 }
@@ -154,8 +155,8 @@ void FinishCelebration::populateMesh(engine::UiMesh& mesh, const engine::UiRect&
         if (p.flutter == 0.0f) {
             // A cut gem: a light crown over a darker point, and a glint on the crown.
             const glm::vec4 crown = lift(col, 0.35f), girdle = col, point = shade(col, 0.62f);
-            mesh.addQuad(v({-0.5f, 0.0f}, girdle), v({0.5f, 0.0f}, girdle), v({0.3f, 0.32f}, crown), v({-0.3f, 0.32f}, crown),
-                         nullptr);
+            mesh.addQuad(v({-0.5f, 0.0f}, girdle), v({0.5f, 0.0f}, girdle), v({0.3f, 0.32f}, crown),
+                         v({-0.3f, 0.32f}, crown), nullptr);
             mesh.addQuad(v({0.0f, -0.62f}, point), v({0.0f, -0.62f}, point), v({0.5f, 0.0f}, girdle),
                          v({-0.5f, 0.0f}, shade(col, 0.85f)), nullptr);
             const glm::vec4 glint{1.0f, 1.0f, 1.0f, col.a * 0.85f};

@@ -51,13 +51,13 @@ protected:
 
 private:
     struct Piece {
-        glm::vec2 from;     ///< across: share of the portrait column from its middle; up: of the height
+        glm::vec2 from; ///< across: share of the portrait column from its middle; up: of the height
         glm::vec2 velocity; ///< canvas heights a second
-        float drag;         ///< 1/s
-        float size;         ///< canvas heights
-        float spin;         ///< turns a second
-        float turn;         ///< starting angle, turns
-        float flutter;      ///< confetti's flip rate, turns a second (0: a gem)
+        float drag; ///< 1/s
+        float size; ///< canvas heights
+        float spin; ///< turns a second
+        float turn; ///< starting angle, turns
+        float flutter; ///< confetti's flip rate, turns a second (0: a gem)
         glm::vec4 color;
     };
     void makePieces();

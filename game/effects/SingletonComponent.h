@@ -36,7 +36,8 @@ public:
     bool SetInstance() {
         T* first = gameObject()->template getComponent<T>();
         if (instance && instance.get() != first) {
-            engine::Log::warning(std::string("[SingletonComponent] Instance already set for type ") + T::kSingletonName);
+            engine::Log::warning(std::string("[SingletonComponent] Instance already set for type ") +
+                                 T::kSingletonName);
             return false;
         }
         instance = first;

@@ -88,7 +88,8 @@ void AnimalSound::initAnimalSoundIcons() {
     engine::Transform& icons = content->transform();
     for (size_t k = 0; k < flags.size(); ++k) {
         if (static_cast<int>(k) >= icons.childCount()) {
-            engine::Log::warning("AnimalSound: the stored list \"" + engine::Prefs::getString(PrefKeys::animalSoundPP, kShownDefault) +
+            engine::Log::warning("AnimalSound: the stored list \"" +
+                                 engine::Prefs::getString(PrefKeys::animalSoundPP, kShownDefault) +
                                  "\" has more entries than the panel has icons");
             break;
         }

@@ -116,10 +116,8 @@ ProgressStore& BoardProgress::store() {
     if (store && openedFor() >= 0 && openedFor() != engine::Prefs::generation()) store.reset();
     if (!store) {
         engine::PrefStore& prefs = engine::Prefs::store();
-        if (prefs.inMemory())
-            store = std::make_unique<ProgressStore>(std::filesystem::path());
-        else
-            store = std::make_unique<ProgressStore>(prefs.path().parent_path() / kFileName, prefs.path());
+        if (prefs.inMemory()) store = std::make_unique<ProgressStore>(std::filesystem::path());
+        else store = std::make_unique<ProgressStore>(prefs.path().parent_path() / kFileName, prefs.path());
         // An erase of everything is final once the preferences hold its mark.
         store->settleErase(prefs.eraseMark());
         openedFor() = engine::Prefs::generation();
@@ -181,37 +179,37 @@ void BoardProgress::start() {
     }
     restored->check();
     switch (restored->outcome()) {
-    case BoardRestore::Outcome::Fresh:
-        break;
-    case BoardRestore::Outcome::Unreadable:
-        engine::Log::error("Board progress: the record of " + board_ + " cannot be read (" + restored->problem() +
-                           "); set it aside and starting fresh");
-        store().setAside(board_, "unreadable: " + restored->problem());
-        break;
-    case BoardRestore::Outcome::OtherPicture:
-        engine::Log::warning("Board progress: the record of " + board_ + " was made for another " +
-                             restored->problem() + " of its picture; set it aside and starting fresh");
-        store().setAside(board_, "picture changed: " + restored->problem());
-        break;
-    case BoardRestore::Outcome::Restore:
-        // Gems the build has not made yet are made now.
-        restored->makeGems(restored->gemsLeft(), group,
-                           {tip->diamond.get(), tip->materialsfordiamonds, &tip->transform()});
-        settle(*restored);
-        if (restored->dropped() > 0) {
-            // Only what fits is kept as the board's record; the whole one stays aside.
-            ProgressStore::Record kept = restored->kept();
-            kept.finished = tip->large > 0 && tip->count == tip->large;
-            const int lost = restored->dropped();
-            engine::Log::error("Board progress: the record of " + board_ + " is damaged (" + restored->damage() +
-                               "); " + std::to_string(kept.steps.size()) + " gems put back, " + std::to_string(lost) +
-                               " could not be, the whole record kept aside");
-            store().rewrite(board_, kept, "damaged: " + restored->damage());
-            std::string text = engine::Localization::text("storage.gemsLost");
-            if (size_t at = text.find("{count}"); at != std::string::npos) text.replace(at, 7, std::to_string(lost));
-            StorageNotice::tellOnce("gems lost " + board_, text);
-        }
-        break;
+        case BoardRestore::Outcome::Fresh: break;
+        case BoardRestore::Outcome::Unreadable:
+            engine::Log::error("Board progress: the record of " + board_ + " cannot be read (" + restored->problem() +
+                               "); set it aside and starting fresh");
+            store().setAside(board_, "unreadable: " + restored->problem());
+            break;
+        case BoardRestore::Outcome::OtherPicture:
+            engine::Log::warning("Board progress: the record of " + board_ + " was made for another " +
+                                 restored->problem() + " of its picture; set it aside and starting fresh");
+            store().setAside(board_, "picture changed: " + restored->problem());
+            break;
+        case BoardRestore::Outcome::Restore:
+            // Gems the build has not made yet are made now.
+            restored->makeGems(restored->gemsLeft(), group,
+                               {tip->diamond.get(), tip->materialsfordiamonds, &tip->transform()});
+            settle(*restored);
+            if (restored->dropped() > 0) {
+                // Only what fits is kept as the board's record; the whole one stays aside.
+                ProgressStore::Record kept = restored->kept();
+                kept.finished = tip->large > 0 && tip->count == tip->large;
+                const int lost = restored->dropped();
+                engine::Log::error("Board progress: the record of " + board_ + " is damaged (" + restored->damage() +
+                                   "); " + std::to_string(kept.steps.size()) + " gems put back, " +
+                                   std::to_string(lost) + " could not be, the whole record kept aside");
+                store().rewrite(board_, kept, "damaged: " + restored->damage());
+                std::string text = engine::Localization::text("storage.gemsLost");
+                if (size_t at = text.find("{count}"); at != std::string::npos)
+                    text.replace(at, 7, std::to_string(lost));
+                StorageNotice::tellOnce("gems lost " + board_, text);
+            }
+            break;
     }
     recorded_ = static_cast<int>(tip->pineddiamondList.size());
     storedCurrent_ = tip->presentdiamond;
@@ -253,8 +251,7 @@ void BoardProgress::settle(BoardRestore& restored) {
     if (tip->large > 0 && tip->count == tip->large) {
         showFinished();
         keepUnlock();
-    } else
-        keepPenOffOpenTile();
+    } else keepPenOffOpenTile();
 }
 
 void BoardProgress::keepPenOffOpenTile() {
@@ -308,13 +305,24 @@ void BoardProgress::showFinished() {
     if (!canvas) return;
     const float height = std::clamp(strip - 2 * kFinishedPanelGap, 120.0f, kFinishedPanelHeight);
     namespace ui = engine::ui;
-    const engine::UiNode panel = ui::image(kFinishedPanel).color({1.0f, 1.0f, 1.0f, 0.94f}).radius(36)
-        .shadow({0, 0, 0, 0.22f}, {0, -4}, 16).at({0.5f, 0.0f}, {0, kFinishedPanelGap}, {560, height}).children({
-            ui::label("title").key("board.finished").fontSize(36).textColor(CardColours::kInk).bold()
-                .at({0.5f, 1.0f}, {0, -10}, {520, 52}),
-            ui::button(kPaintAgain).key("board.paintAgain").color(CardColours::kPick).at({0.5f, 0.0f}, {0, 14}, {340, 80})
-                .onClick(kPaintAgain),
-        });
+    const engine::UiNode panel = ui::image(kFinishedPanel)
+                                     .color({1.0f, 1.0f, 1.0f, 0.94f})
+                                     .radius(36)
+                                     .shadow({0, 0, 0, 0.22f}, {0, -4}, 16)
+                                     .at({0.5f, 0.0f}, {0, kFinishedPanelGap}, {560, height})
+                                     .children({
+                                         ui::label("title")
+                                             .key("board.finished")
+                                             .fontSize(36)
+                                             .textColor(CardColours::kInk)
+                                             .bold()
+                                             .at({0.5f, 1.0f}, {0, -10}, {520, 52}),
+                                         ui::button(kPaintAgain)
+                                             .key("board.paintAgain")
+                                             .color(CardColours::kPick)
+                                             .at({0.5f, 0.0f}, {0, 14}, {340, 80})
+                                             .onClick(kPaintAgain),
+                                     });
     engine::UiBuilder("BoardProgress", engine::UiFactory::theme()).controller(this).build(&canvas->transform(), panel);
 }
 
@@ -354,8 +362,8 @@ void BoardProgress::lateUpdate() {
     const bool finished = tip->large > 0 && tip->count == tip->large;
     // A change of number alone is kept only on a board already started: a fresh board stays
     // without a record until its first gem.
-    const bool changed = !steps.empty() || finished != storedFinished_ ||
-                         (hasRecord_ && tip->presentdiamond != storedCurrent_);
+    const bool changed =
+        !steps.empty() || finished != storedFinished_ || (hasRecord_ && tip->presentdiamond != storedCurrent_);
     if (changed) {
         // Handed over to the store's writer; this frame waits only if the previous frame's
         // transaction is still being written (see ProgressStore).

@@ -11,7 +11,9 @@ namespace game {
 using engine::ProgressStore;
 
 BoardRestore::BoardRestore(const std::string& board, std::string fingerprint, std::vector<int> tileNumbers)
-    : board_(board), fingerprint_(std::move(fingerprint)), tileNumbers_(std::move(tileNumbers)),
+    : board_(board),
+      fingerprint_(std::move(fingerprint)),
+      tileNumbers_(std::move(tileNumbers)),
       reading_(BoardProgress::store().startLoad(board)) {}
 
 bool BoardRestore::readDone() const { return !reading_ || ProgressStore::loadReady(*reading_); }
@@ -59,8 +61,7 @@ void BoardRestore::check() {
             const int number = tileNumbers[static_cast<size_t>(s.tile)];
             if (number != s.number || number < 1)
                 bad = "tile " + std::to_string(s.tile) + " is not of number " + std::to_string(s.number);
-            else if (used[static_cast<size_t>(s.tile)])
-                bad = "tile " + std::to_string(s.tile) + " is filled twice";
+            else if (used[static_cast<size_t>(s.tile)]) bad = "tile " + std::to_string(s.tile) + " is filled twice";
             else if (perNumber_[static_cast<size_t>(number - 1)] >= tilesOf[static_cast<size_t>(number - 1)])
                 bad = "more gems of number " + std::to_string(number) + " than its tiles";
         }
@@ -107,7 +108,8 @@ bool BoardRestore::makeGems(int count, engine::Transform& tiles, const GemSource
         gem->transform().setLocalPosition(raycastingtoboard::kPlacedLocalPosition);
         const size_t material = static_cast<size_t>(s.number - 1);
         if (engine::Transform* look = gem->transform().child(0))
-            if (auto* r = look->gameObject()->getComponent<engine::MeshRenderer>(); r && material < source.materials.size())
+            if (auto* r = look->gameObject()->getComponent<engine::MeshRenderer>();
+                r && material < source.materials.size())
                 r->setMaterial(source.materials[material]);
         tile->gameObject()->setTag("Untagged");
         gems_.emplace_back(gem);

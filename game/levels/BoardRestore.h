@@ -22,10 +22,10 @@ namespace game {
 class BoardRestore {
 public:
     enum class Outcome {
-        Fresh,        ///< no record: the board starts fresh
-        Unreadable,   ///< the record cannot be read (problem() says why)
+        Fresh, ///< no record: the board starts fresh
+        Unreadable, ///< the record cannot be read (problem() says why)
         OtherPicture, ///< the record was made for another picture (problem() says which part)
-        Restore,      ///< kept() is put back (some steps may have been dropped())
+        Restore, ///< kept() is put back (some steps may have been dropped())
     };
 
     /// What a gem is made from: the template, one material per number, and the pen tip that

@@ -49,11 +49,9 @@ void Dialog_Win::onEnable() {
     if (auto* popup = gameObject()->getComponent<engine::Popup>(); popup && registered_) popup->open();
     if (registered_) return;
     registered_ = true;
-    if (videoAdBtn)
-        videoAdBtn->onClick.addListener(this, &Dialog_Win::videoAdClick);
+    if (videoAdBtn) videoAdBtn->onClick.addListener(this, &Dialog_Win::videoAdClick);
     for (engine::Ref<engine::Button>* b : {&cancelVideoAdBtn, &closeBtn})
-        if (*b)
-            (*b)->onClick.addListener(this, &Dialog_Win::closeClick);
+        if (*b) (*b)->onClick.addListener(this, &Dialog_Win::closeClick);
 }
 
 void Dialog_Win::videoAdClick() {
@@ -95,8 +93,9 @@ void Dialog_Win::savePictureIn(const std::filesystem::path& folder) {
     engine::StorageProblem problem{engine::StorageProblem::Kind::Unusable, error};
     savedPath_.clear();
     if (picture)
-        savedPath_ = PicturesFolder::writeNew(folder, PicturesFolder::baseName(picture->title()),
-                                              PictureRender::encodePng(PictureRender::render(*picture)), error, &problem);
+        savedPath_ =
+            PicturesFolder::writeNew(folder, PicturesFolder::baseName(picture->title()),
+                                     PictureRender::encodePng(PictureRender::render(*picture)), error, &problem);
     // The home folder reads as "~".
     auto shown = [](const std::filesystem::path& p) {
         std::string text = p.string();
@@ -112,10 +111,10 @@ void Dialog_Win::savePictureIn(const std::filesystem::path& folder) {
         // The card's line names the file whole: the way to it as far as the line has room,
         // else only the folder it is in, else the file alone.
         const std::string pattern = engine::Localization::text("win.saved");
-        const std::string ways[] = {shown(savedPath_),
-                                    "\u2026/" + savedPath_.parent_path().filename().string() + "/" +
-                                        savedPath_.filename().string(),
-                                    savedPath_.filename().string()};
+        const std::string ways[] = {
+            shown(savedPath_),
+            "\u2026/" + savedPath_.parent_path().filename().string() + "/" + savedPath_.filename().string(),
+            savedPath_.filename().string()};
         for (const std::string& way : ways) {
             text = pattern;
             if (size_t at = text.find("{path}"); at != std::string::npos) text.replace(at, 6, way);

@@ -111,7 +111,8 @@ void ImportCard::open(const std::string& path) {
     image_ = std::move(image);
     title_ = std::filesystem::path(path).stem().string();
     keepBackdrop_ = false;
-    backdropFound_ = PictureMaker::make(image_, PictureMaker::kMinSide, PictureMaker::kMinColours, title_).backdropCells > 0;
+    backdropFound_ =
+        PictureMaker::make(image_, PictureMaker::kMinSide, PictureMaker::kMinColours, title_).backdropCells > 0;
     buildChoice();
 }
 
@@ -125,12 +126,15 @@ void ImportCard::buildMessage(const std::string& text) {
 
 void ImportCard::buildChoice() {
     // A row of four choices: the sizes, then the colour counts.
-    auto choices = [&](const char* rowName, const char* name, const int (&values)[4], std::array<engine::Ref<engine::Image>, 4> ImportCard::*buttons,
-                       const char* handler, float y, auto caption) {
+    auto choices = [&](const char* rowName, const char* name, const int(&values)[4],
+                       std::array<engine::Ref<engine::Image>, 4> ImportCard::*buttons, const char* handler, float y,
+                       auto caption) {
         std::vector<engine::UiNode> row;
         for (size_t i = 0; i < 4; ++i)
-            row.push_back(cardButton(name + std::to_string(values[i]), caption(values[i]), kPlain).at({0.5f, 1.0f}, {0, 0}, {136, 80})
-                              .onClick(handler, std::to_string(values[i])).bind(buttons, i));
+            row.push_back(cardButton(name + std::to_string(values[i]), caption(values[i]), kPlain)
+                              .at({0.5f, 1.0f}, {0, 0}, {136, 80})
+                              .onClick(handler, std::to_string(values[i]))
+                              .bind(buttons, i));
         return ui::row(rowName, 14).at({0.5f, 1.0f}, {0, y}, {4 * 136 + 3 * 14, 80}).children(std::move(row));
     };
     std::vector<engine::UiNode> parts{
@@ -138,22 +142,33 @@ void ImportCard::buildChoice() {
         line("file", title_ + "  (" + std::to_string(image_.width) + "\u00d7" + std::to_string(image_.height) + ")", 26,
              {0, -104}, {580, 40}),
         // The board the choices make, drawn as the level select draws its tiles.
-        ui::image("preview well").color(kWell).radius(20).at({0.5f, 1.0f}, {0, -160}, {580, 330}).children({
-            ui::image(kPreview).color({1, 1, 1, 1}).stretch({12, 12, 12, 12}).preserveAspect().passThrough()
-                .bind(&ImportCard::preview_),
-        }),
+        ui::image("preview well")
+            .color(kWell)
+            .radius(20)
+            .at({0.5f, 1.0f}, {0, -160}, {580, 330})
+            .children({
+                ui::image(kPreview)
+                    .color({1, 1, 1, 1})
+                    .stretch({12, 12, 12, 12})
+                    .preserveAspect()
+                    .passThrough()
+                    .bind(&ImportCard::preview_),
+            }),
         line("size label", tr("import.size"), 30, {0, -510}, {580, 44}),
         choices("sizes", "size", MyPictures::kSizes, &ImportCard::sizeButtons_, "chooseSize", -560,
                 [this](int side) { return sizeText(image_, side); }),
         line("colours label", tr("import.colours"), 30, {0, -660}, {580, 44}),
-        choices("colour counts", "colours", MyPictures::kColourCounts, &ImportCard::colourButtons_, "chooseColours", -710,
-                [](int n) { return std::to_string(n); }),
+        choices("colour counts", "colours", MyPictures::kColourCounts, &ImportCard::colourButtons_, "chooseColours",
+                -710, [](int n) { return std::to_string(n); }),
     };
     if (backdropFound_)
-        parts.push_back(cardButton(kBackdrop, tr("import.backdrop.empty"), kPlain).at({0.5f, 1.0f}, {0, -815}, {560, 76})
-                            .onClick("toggleBackdrop").bind(&ImportCard::backdropText_));
+        parts.push_back(cardButton(kBackdrop, tr("import.backdrop.empty"), kPlain)
+                            .at({0.5f, 1.0f}, {0, -815}, {560, 76})
+                            .onClick("toggleBackdrop")
+                            .bind(&ImportCard::backdropText_));
     parts.push_back(cardButton(kMake, tr("import.make"), kPick).at({0.5f, 0.0f}, {130, 44}, {260, 92}).onClick("make"));
-    parts.push_back(cardButton(kCancel, tr("common.cancel"), kPlain).at({0.5f, 0.0f}, {-150, 44}, {220, 92}).onClick("close"));
+    parts.push_back(
+        cardButton(kCancel, tr("common.cancel"), kPlain).at({0.5f, 0.0f}, {-150, 44}, {220, 92}).onClick("close"));
     openCard(std::move(parts));
     refreshChoice();
 }
@@ -163,7 +178,8 @@ void ImportCard::refreshChoice() {
     for (size_t i = 0; i < sizeButtons_.size(); ++i)
         if (engine::Image* b = sizeButtons_[i].get()) b->setColor(MyPictures::kSizes[i] == size_ ? kPick : kPlain);
     for (size_t i = 0; i < colourButtons_.size(); ++i)
-        if (engine::Image* b = colourButtons_[i].get()) b->setColor(MyPictures::kColourCounts[i] == colours_ ? kPick : kPlain);
+        if (engine::Image* b = colourButtons_[i].get())
+            b->setColor(MyPictures::kColourCounts[i] == colours_ ? kPick : kPlain);
     if (engine::Text* label = backdropText_.get())
         label->setText(tr(keepBackdrop_ ? "import.backdrop.tiles" : "import.backdrop.empty"));
     refreshPreview();
@@ -205,8 +221,12 @@ void ImportCard::make() {
     }
     close();
     // Where it went, for a few seconds over the new board, clear of the bars and their buttons.
-    const engine::UiNode note = ui::image("saved note").color({1, 1, 1, 0.94f}).radius(22).at({0.5f, 1.0f}, {0, -330}, {600, 72})
-        .passThrough().children({line(kMessage, done.message, 26, {}, {}).stretch({16, 6, 16, 6})});
+    const engine::UiNode note = ui::image("saved note")
+                                    .color({1, 1, 1, 0.94f})
+                                    .radius(22)
+                                    .at({0.5f, 1.0f}, {0, -330}, {600, 72})
+                                    .passThrough()
+                                    .children({line(kMessage, done.message, 26, {}, {}).stretch({16, 6, 16, 6})});
     note_ = engine::UiBuilder("ImportCard", UiFactory::theme()).build(&transform(), note).root;
     noteLeft_ = kNoteSeconds;
     engine::SceneManager::loadScene(done.scene);

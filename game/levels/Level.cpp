@@ -88,11 +88,12 @@ void Level::start() {
     loadNew();
 
     engine::Ref<Level> self = this;
-    if (backBtn) backBtn->onClick.addListener([self] {
-        if (!self) return;
-        playClick();
-        self->back();
-    });
+    if (backBtn)
+        backBtn->onClick.addListener([self] {
+            if (!self) return;
+            playClick();
+            self->back();
+        });
     if (unlockBtn) unlockBtn->onClick.addListener(this, &Level::unlock);
     if (newBtn) newBtn->onClick.addListener(this, &Level::loadNew);
     if (allBtn) allBtn->onClick.addListener(this, &Level::loadAll);
@@ -102,7 +103,8 @@ void Level::start() {
 }
 
 void Level::genNew() {
-    const std::string value = engine::Prefs::getString(PrefKeys::vipPP, FlagList::make(PictureLibrary::kBonusLevels, adsOn() ? '0' : '1'));
+    const std::string value =
+        engine::Prefs::getString(PrefKeys::vipPP, FlagList::make(PictureLibrary::kBonusLevels, adsOn() ? '0' : '1'));
     const std::vector<std::string> flags = Tool::string2List(value, ",");
     engine::GameObject* list = content(newScrollView);
     if (!list) return;

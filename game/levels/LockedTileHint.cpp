@@ -38,11 +38,17 @@ void LockedTileHint::showTip(int level) {
         engine::GameObject* canvas = engine::find("Canvas");
         if (!canvas) return;
         namespace ui = engine::ui;
-        const engine::UiNode pill = ui::image(kTipName).color({0.22f, 0.16f, 0.32f, 0.92f}).radius(30).passThrough()
-            .at({0.5f, 0.0f}, {0, 210}, {560, 64}).children({
-                ui::label("Text").text(text).fontSize(28).textColor({1, 1, 1, 1}).stretch({16, 4, 16, 4}),
-            });
-        engine::UiBuild built = engine::UiBuilder("LockedTileHint", engine::UiFactory::theme()).build(&canvas->transform(), pill);
+        const engine::UiNode pill =
+            ui::image(kTipName)
+                .color({0.22f, 0.16f, 0.32f, 0.92f})
+                .radius(30)
+                .passThrough()
+                .at({0.5f, 0.0f}, {0, 210}, {560, 64})
+                .children({
+                    ui::label("Text").text(text).fontSize(28).textColor({1, 1, 1, 1}).stretch({16, 4, 16, 4}),
+                });
+        engine::UiBuild built =
+            engine::UiBuilder("LockedTileHint", engine::UiFactory::theme()).build(&canvas->transform(), pill);
         tip_ = built.get("Text");
     }
     tipLeft_ = kTipSeconds;
@@ -54,7 +60,8 @@ void LockedTileHint::update() {
     if (shake_ > 0 && tile && tile->levelItem) {
         shake_ = std::max(0.0f, shake_ - dt);
         const float t = kShakeSeconds - shake_;
-        const float offset = shake_ > 0 ? 14.0f * std::sin(t * 2.0f * 3.14159265f * 6.0f) * (shake_ / kShakeSeconds) : 0.0f;
+        const float offset =
+            shake_ > 0 ? 14.0f * std::sin(t * 2.0f * 3.14159265f * 6.0f) * (shake_ / kShakeSeconds) : 0.0f;
         if (auto* rect = engine::UiFactory::rect(tile->levelItem.get())) rect->setAnchoredPosition({offset, 0});
     }
     if (tip_ && (tipLeft_ -= dt) <= 0) {

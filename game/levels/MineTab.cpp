@@ -40,8 +40,10 @@ engine::Task loadBehind(std::string scene, engine::Ref<engine::GameObject> progr
     engine::Ref<engine::Text> label;
     engine::Ref<engine::Animator> bar;
     if (progressBar) {
-        if (GameObject* t = SceneSearch::FindChildObject(*progressBar, "progress_text")) label = t->getComponent<engine::Text>();
-        if (GameObject* b = SceneSearch::FindChildObject(*progressBar, "Bar")) bar = b->getComponent<engine::Animator>();
+        if (GameObject* t = SceneSearch::FindChildObject(*progressBar, "progress_text"))
+            label = t->getComponent<engine::Text>();
+        if (GameObject* b = SceneSearch::FindChildObject(*progressBar, "Bar"))
+            bar = b->getComponent<engine::Animator>();
     }
     while (!op->isDone()) {
         const float p = op->progress();
@@ -76,30 +78,52 @@ std::vector<engine::UiNode> MineTab::tiles() {
     std::vector<engine::UiNode> out;
     for (const MyPictures::Entry& e : MyPictures::all()) {
         const std::string scene = e.name;
-        engine::UiNode card = ui::image("levelItem").color({1, 1, 1, 1}).radius(30).shading(0.06f)
-                                  .shadow({0.3f, 0.12f, 0.4f, 0.28f}, {0, -6}, 14).stretch().clickable()
+        engine::UiNode card = ui::image("levelItem")
+                                  .color({1, 1, 1, 1})
+                                  .radius(30)
+                                  .shading(0.06f)
+                                  .shadow({0.3f, 0.12f, 0.4f, 0.28f}, {0, -6}, 14)
+                                  .stretch()
+                                  .clickable()
                                   .onClick("openPicture", scene);
         card.children({
-            ui::image("frame").color({1.0f, 0.98f, 0.94f, 1}).radius(24).outline({0.91f, 0.36f, 0.49f, 1}, 4).passThrough()
-                .stretch({8, 8, 8, 8}).children({
+            ui::image("frame")
+                .color({1.0f, 0.98f, 0.94f, 1})
+                .radius(24)
+                .outline({0.91f, 0.36f, 0.49f, 1}, 4)
+                .passThrough()
+                .stretch({8, 8, 8, 8})
+                .children({
                     ui::image("picture").color({1, 1, 1, 1}).passThrough().stretch({14, 72, 14, 14}).preserveAspect(),
                 }),
-            ui::image("badge").color({0.2f, 0.13f, 0.32f, 0.92f}).radius(28).passThrough().at({0.5f, 0}, {0, 16}, {112, 56}),
-            ui::label("levelName").text(std::to_string(e.number)).fontSize(40).bold().textColor({1, 1, 1, 1})
+            ui::image("badge")
+                .color({0.2f, 0.13f, 0.32f, 0.92f})
+                .radius(28)
+                .passThrough()
+                .at({0.5f, 0}, {0, 16}, {112, 56}),
+            ui::label("levelName")
+                .text(std::to_string(e.number))
+                .fontSize(40)
+                .bold()
+                .textColor({1, 1, 1, 1})
                 .at({0.5f, 0}, {0, 16}, {112, 56}),
         });
-        out.push_back(ui::object(scene).size(LevelTiles::kWidth, LevelTiles::kHeight).controller<TileProgress>(scene).children({card}));
+        out.push_back(ui::object(scene)
+                          .size(LevelTiles::kWidth, LevelTiles::kHeight)
+                          .controller<TileProgress>(scene)
+                          .children({card}));
     }
     return out;
 }
 
 void MineTab::start() {
     engine::Ref<MineTab> self = this;
-    if (mineBtn) mineBtn->onClick.addListener([self] {
-        if (!self) return;
-        if (AudioManager::instance) AudioManager::instance->Play("click2");
-        self->loadMine();
-    });
+    if (mineBtn)
+        mineBtn->onClick.addListener([self] {
+            if (!self) return;
+            if (AudioManager::instance) AudioManager::instance->Play("click2");
+            self->loadMine();
+        });
     if (addPhotoBtn) addPhotoBtn->onClick.addListener(this, &MineTab::addPhoto);
     for (auto* other : {newBtn.get(), allBtn.get()})
         if (other) other->onClick.addListener(this, &MineTab::leaveMine);

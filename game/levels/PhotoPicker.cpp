@@ -68,19 +68,19 @@ void PhotoPicker::update() {
     if (browser_ && engine::SceneManager::activeScene().name() != openedIn_) close();
     if (!desktop_) return;
     switch (desktop_->poll()) {
-    case engine::FileChooser::State::Chosen: {
-        const std::string path = desktop_->path();
-        desktop_.reset();
-        hand(path);
-        break;
-    }
-    case engine::FileChooser::State::Cancelled: desktop_.reset(); break;
-    case engine::FileChooser::State::Unavailable:
-        // The program is there but could not show its dialog: the game's own takes over.
-        desktop_.reset();
-        browse(home_);
-        break;
-    default: break;
+        case engine::FileChooser::State::Chosen: {
+            const std::string path = desktop_->path();
+            desktop_.reset();
+            hand(path);
+            break;
+        }
+        case engine::FileChooser::State::Cancelled: desktop_.reset(); break;
+        case engine::FileChooser::State::Unavailable:
+            // The program is there but could not show its dialog: the game's own takes over.
+            desktop_.reset();
+            browse(home_);
+            break;
+        default: break;
     }
 }
 
@@ -98,16 +98,25 @@ void PhotoPicker::browse(const fs::path& folder) {
     for (const engine::FolderListing::Entry& e : list.entries)
         rows.push_back(PlainCard::button((e.folder ? "folder:" : "file:") + e.name, e.name + (e.folder ? "/" : ""),
                                          e.folder ? kFolderRow : kRow)
-                           .size(0, kRowHeight).textColor(kInk).fontSize(30).wrap(false)
-                           .align(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle).textInsets({24, 0, 16, 0})
+                           .size(0, kRowHeight)
+                           .textColor(kInk)
+                           .fontSize(30)
+                           .wrap(false)
+                           .align(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle)
+                           .textInsets({24, 0, 16, 0})
                            .onClick(e.folder ? "openFolder" : "pick", e.name));
     std::vector<engine::UiNode> parts{
         PlainCard::line("title", tr("photo.title"), 42, {0, -44}, {580, 60}).bold(),
-        PlainCard::line(kFolderLabel, folder.filename().empty() ? folder.string() : folder.filename().string(), 28, {70, -118},
-                        {440, 56}).wrap(false),
-        PlainCard::button(kUp, "\u2191 " + tr("photo.up"), kPlain).at({0, 1}, {110, -112}, {160, 68})
-            .interactable(folder.has_parent_path() && folder.parent_path() != folder).onClick("up"),
-        ui::scrollView("list").stretch({30, 220, 30, 200}).scrollSensitivity(90)
+        PlainCard::line(kFolderLabel, folder.filename().empty() ? folder.string() : folder.filename().string(), 28,
+                        {70, -118}, {440, 56})
+            .wrap(false),
+        PlainCard::button(kUp, "\u2191 " + tr("photo.up"), kPlain)
+            .at({0, 1}, {110, -112}, {160, 68})
+            .interactable(folder.has_parent_path() && folder.parent_path() != folder)
+            .onClick("up"),
+        ui::scrollView("list")
+            .stretch({30, 220, 30, 200})
+            .scrollSensitivity(90)
             .layout({.type = engine::UiLayout::Type::Column, .spacing = 8, .controlWidth = true, .expandWidth = true})
             .children(std::move(rows)),
     };
@@ -115,11 +124,14 @@ void PhotoPicker::browse(const fs::path& folder) {
     if (list.entries.empty()) noteText = tr("photo.none");
     else if (list.leftOut > 0) {
         noteText = tr("photo.more");
-        if (size_t at = noteText.find("{n}"); at != std::string::npos) noteText.replace(at, 3, std::to_string(list.leftOut));
+        if (size_t at = noteText.find("{n}"); at != std::string::npos)
+            noteText.replace(at, 3, std::to_string(list.leftOut));
     }
     if (!noteText.empty())
-        parts.push_back(PlainCard::line("note", noteText, 28, {}, {560, 52}).textColor(kPlain).at({0.5f, 0}, {0, 160}, {560, 52}));
-    parts.push_back(PlainCard::button(kCancel, tr("common.cancel"), kPick).at({0.5f, 0}, {0, 60}, {260, 92}).onClick("close"));
+        parts.push_back(
+            PlainCard::line("note", noteText, 28, {}, {560, 52}).textColor(kPlain).at({0.5f, 0}, {0, 160}, {560, 52}));
+    parts.push_back(
+        PlainCard::button(kCancel, tr("common.cancel"), kPick).at({0.5f, 0}, {0, 60}, {260, 92}).onClick("close"));
     const engine::UiNode card = PlainCard::node(kBrowserName, {640, 1080}, std::move(parts), 0.55f, 1.0f);
     browser_ = engine::UiBuilder("PhotoPicker", UiFactory::theme()).controller(this).build(&transform(), card).root;
 }

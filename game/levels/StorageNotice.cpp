@@ -78,10 +78,10 @@ void StorageNotice::reset() { told() = Told{}; }
 std::string StorageNotice::reasonText(const engine::StorageProblem& problem, bool saveFolder) {
     using Kind = engine::StorageProblem::Kind;
     switch (problem.kind) {
-    case Kind::Full: return engine::Localization::text("storage.reason.full");
-    case Kind::ReadOnly:
-        return engine::Localization::text(saveFolder ? "storage.reason.readOnly" : "storage.reason.folderReadOnly");
-    default: return engine::Localization::text("storage.reason.unusable");
+        case Kind::Full: return engine::Localization::text("storage.reason.full");
+        case Kind::ReadOnly:
+            return engine::Localization::text(saveFolder ? "storage.reason.readOnly" : "storage.reason.folderReadOnly");
+        default: return engine::Localization::text("storage.reason.unusable");
     }
 }
 
@@ -115,10 +115,12 @@ void StorageNotice::showNext() {
         PlainCard::line(kMessage, notice.text, 28, {0, -235}, {540, 270}),
         // The offer below, the plain OK above it.
         PlainCard::button(kOk, engine::Localization::text("common.ok"), hasAction ? kPlain : kPick)
-            .at({0.5f, 0.0f}, {0, hasAction ? 150.0f : 50.0f}, {300, 92}).onClick("close"),
+            .at({0.5f, 0.0f}, {0, hasAction ? 150.0f : 50.0f}, {300, 92})
+            .onClick("close"),
     };
     if (hasAction)
-        parts.push_back(PlainCard::button(kAction, notice.actionLabel, kPick).at({0.5f, 0.0f}, {0, 40}, {540, 92}).onClick("act"));
+        parts.push_back(
+            PlainCard::button(kAction, notice.actionLabel, kPick).at({0.5f, 0.0f}, {0, 40}, {540, 92}).onClick("act"));
     const engine::UiNode card = PlainCard::node(kCardName, {620, hasAction ? 660.0f : 580.0f}, std::move(parts), 0.45f);
     card_ = engine::UiBuilder("StorageNotice", UiFactory::theme()).controller(this).build(&transform(), card).root;
 }

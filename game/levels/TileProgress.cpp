@@ -65,7 +65,8 @@ engine::SpritePtr TileProgress::draw(const Picture& picture, const std::vector<c
                 face = {204 / 255.0f, 199 / 255.0f, 194 / 255.0f, 1};
             }
             for (int y = 0; y < k; ++y) {
-                std::uint8_t* line = px + (static_cast<size_t>(row * k + y) * static_cast<size_t>(w) + static_cast<size_t>(col * k)) * 4;
+                std::uint8_t* line =
+                    px + (static_cast<size_t>(row * k + y) * static_cast<size_t>(w) + static_cast<size_t>(col * k)) * 4;
                 for (int x = 0; x < k; ++x) {
                     const float f = seams && (x == k - 1 || y == k - 1) ? 0.78f : 1.0f;
                     line[x * 4 + 0] = byte(face.r * f);
@@ -95,9 +96,13 @@ void TileProgress::start() {
                 painted[static_cast<size_t>(s.tile)] = 1;
                 ++placed;
             }
-        state_ = record->finished && placed == total ? State::Finished : placed > 0 ? State::InProgress : State::Untouched;
+        state_ = record->finished && placed == total ? State::Finished
+                 : placed > 0                        ? State::InProgress
+                                                     : State::Untouched;
     }
-    percent_ = state_ == State::Finished ? 100 : state_ == State::InProgress ? std::clamp(placed * 100 / total, 1, 99) : 0;
+    percent_ = state_ == State::Finished     ? 100
+               : state_ == State::InProgress ? std::clamp(placed * 100 / total, 1, 99)
+                                             : 0;
     setImages(transform(), draw(picture, painted, scene_ + " painted"));
     // A level counts as passed only once its board is finished, not when a reward opened it.
     if (auto* passed = SceneSearch::FindDeep<engine::GameObject>(transform(), LevelTiles::kPassedMark))
@@ -107,11 +112,20 @@ void TileProgress::start() {
     engine::Transform* card = transform().childCount() > 0 ? transform().child(0) : &transform();
     namespace ui = engine::ui;
     const bool done = state_ == State::Finished;
-    const engine::UiNode pill = ui::image(kPill).color(done ? glm::vec4{0.2f, 0.77f, 0.4f, 1} : glm::vec4{0.91f, 0.36f, 0.49f, 1})
-        .radius(18).at({0, 1}, {20, -20}, {done ? 52.0f : 86.0f, 40}).outline({1, 1, 1, 1}, 3).passThrough().children({
-            ui::label("text").text(done ? "\u2713" : std::to_string(percent_) + "%").fontSize(26).textColor({1, 1, 1, 1}).bold()
-                .stretch(),
-        });
+    const engine::UiNode pill = ui::image(kPill)
+                                    .color(done ? glm::vec4{0.2f, 0.77f, 0.4f, 1} : glm::vec4{0.91f, 0.36f, 0.49f, 1})
+                                    .radius(18)
+                                    .at({0, 1}, {20, -20}, {done ? 52.0f : 86.0f, 40})
+                                    .outline({1, 1, 1, 1}, 3)
+                                    .passThrough()
+                                    .children({
+                                        ui::label("text")
+                                            .text(done ? "\u2713" : std::to_string(percent_) + "%")
+                                            .fontSize(26)
+                                            .textColor({1, 1, 1, 1})
+                                            .bold()
+                                            .stretch(),
+                                    });
     engine::UiBuilder("TileProgress", engine::UiFactory::theme()).build(card, pill);
 }
 

@@ -68,8 +68,8 @@ void UI::start() {
     const std::string_view channel = Constant::CHANNEL;
     if (channel != "DY") {
         if (kanBtn)
-            kanBtn->gameObject()->setActive(channel == "APK" &&
-                                            engine::Prefs::getString(PrefKeys::SHOW_CPU, PrefKeys::off) == PrefKeys::on);
+            kanBtn->gameObject()->setActive(
+                channel == "APK" && engine::Prefs::getString(PrefKeys::SHOW_CPU, PrefKeys::off) == PrefKeys::on);
         show(douyin.get(), false);
     }
 
@@ -266,9 +266,9 @@ void UI::nextlevel() {
     // shown only where it is (refreshNextButtons).
     const Next way = next();
     switch (way.kind) {
-    case Next::Kind::Load: startLoad(way.scene); break;
-    case Next::Kind::Tip: showTip(); break;
-    case Next::Kind::Back: back(); break;
+        case Next::Kind::Load: startLoad(way.scene); break;
+        case Next::Kind::Tip: showTip(); break;
+        case Next::Kind::Back: back(); break;
     }
 }
 

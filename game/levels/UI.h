@@ -72,7 +72,7 @@ public:
         enum class Kind { Load, Tip, Back };
         Kind kind = Kind::Back;
         std::string scene; ///< For Load: the board it loads.
-        bool open = true;  ///< For Load: whether that board is open (free levels up to "level").
+        bool open = true; ///< For Load: whether that board is open (free levels up to "level").
     };
     Next next() const;
     /// Places the next-level controls: the HUD's only while the next board is open, the

@@ -10,7 +10,7 @@
 namespace engine {
 class ImageFile;
 class Scene;
-}
+} // namespace engine
 
 namespace game {
 
@@ -30,8 +30,8 @@ public:
 
     /// One picture of the player's.
     struct Entry {
-        std::string name;           ///< "Mine3": its board scene.
-        int number = 0;             ///< 3.
+        std::string name; ///< "Mine3": its board scene.
+        int number = 0; ///< 3.
         std::filesystem::path path; ///< Its file.
     };
 
@@ -43,7 +43,7 @@ public:
     /// What an import gives.
     struct Imported {
         bool ok = false;
-        std::string scene;   ///< The new board scene's name.
+        std::string scene; ///< The new board scene's name.
         std::string message; ///< For the player: where it went, or what was wrong.
     };
     /// Makes a picture of the image file `image` (PNG or JPEG) with long side `longSide` and

@@ -241,8 +241,8 @@ private:
                 cell.colour = use.number;
                 ++picture_.tileCounts_[static_cast<size_t>(use.number - 1)];
             } else {
-                cell.kind = use.what == SymbolUse::What::White ? Picture::Cell::Kind::White
-                                                               : Picture::Cell::Kind::EmptyBoard;
+                cell.kind =
+                    use.what == SymbolUse::What::White ? Picture::Cell::Kind::White : Picture::Cell::Kind::EmptyBoard;
             }
             picture_.cells_.push_back(cell);
         }
@@ -272,10 +272,11 @@ private:
 
     /// Claims a symbol; returns why it cannot be claimed, or nothing.
     std::string declareSymbol(const Token& t, SymbolUse use) {
-        if (t.text.size() != 1 || !isSymbol(t.text[0])) return "a symbol is one printable ASCII character other than '#'";
+        if (t.text.size() != 1 || !isSymbol(t.text[0]))
+            return "a symbol is one printable ASCII character other than '#'";
         SymbolUse& slot = symbols_[static_cast<unsigned char>(t.text[0])];
         if (slot.what != SymbolUse::What::None) {
-            const std::string owner = slot.what == SymbolUse::What::Colour ? "colour " + std::to_string(slot.number)
+            const std::string owner = slot.what == SymbolUse::What::Colour  ? "colour " + std::to_string(slot.number)
                                       : slot.what == SymbolUse::What::White ? "white"
                                                                             : "emptyboard";
             return "symbol '" + std::string(t.text) + "' is already used by " + owner;
@@ -290,7 +291,8 @@ private:
         if (have) return fail(lineNumber_, h.keyColumn, key + " is given twice");
         if (h.value.empty()) return fail(lineNumber_, h.valueColumn, key + " is empty");
         if (columnOf(h.value, h.value.size()) - 1 > kMaxTitleChars)
-            return fail(lineNumber_, h.valueColumn, key + " is longer than " + std::to_string(kMaxTitleChars) + " characters");
+            return fail(lineNumber_, h.valueColumn,
+                        key + " is longer than " + std::to_string(kMaxTitleChars) + " characters");
         for (size_t i = 0; i < h.value.size(); ++i)
             if (static_cast<unsigned char>(h.value[i]) < ' ' && h.value[i] != '\t')
                 return fail(lineNumber_, columnOf(h.line, h.valueStart + i), key + " holds " + describe(h.value, i));
@@ -328,8 +330,9 @@ private:
         for (char c : num) number = number * 10 + (c - '0');
         for (const ColourLine& other : colourLines_)
             if (other.colour.number == number)
-                return fail(lineNumber_, cl.numberColumn,
-                            "colour " + std::to_string(number) + " is already defined on line " + std::to_string(other.line));
+                return fail(
+                    lineNumber_, cl.numberColumn,
+                    "colour " + std::to_string(number) + " is already defined on line " + std::to_string(other.line));
         if (std::string why = declareSymbol(t[1], {SymbolUse::What::Colour, number}); !why.empty())
             return fail(lineNumber_, cl.symbolColumn, why);
         const std::string_view hex = t[2].text;
@@ -417,9 +420,9 @@ int Picture::tileCount(int number) const {
 
 std::string Picture::tileName(const Cell& cell) {
     switch (cell.kind) {
-    case Cell::Kind::Colour: return std::to_string(cell.colour);
-    case Cell::Kind::White: return "white";
-    case Cell::Kind::EmptyBoard: return "emptyboard";
+        case Cell::Kind::Colour: return std::to_string(cell.colour);
+        case Cell::Kind::White: return "white";
+        case Cell::Kind::EmptyBoard: return "emptyboard";
     }
     return "white";
 }
@@ -428,8 +431,6 @@ float Picture::centreX(int column) const {
     return kCentreX + (static_cast<float>(column) + 0.5f - static_cast<float>(width_) * 0.5f) * kPitch;
 }
 
-float Picture::centreZ(int row) const {
-    return kNearZ + (static_cast<float>(height_ - 1 - row) + 0.5f) * kPitch;
-}
+float Picture::centreZ(int row) const { return kNearZ + (static_cast<float>(height_ - 1 - row) + 0.5f) * kPitch; }
 
 } // namespace game

@@ -39,9 +39,9 @@ namespace game {
 
 /// Why a picture could not be read, and where.
 struct PictureError {
-    std::string file;    ///< The file (or source name) that was read.
-    int line = 0;        ///< 1-based line of the fault; 0 when the whole file is at fault.
-    int column = 0;      ///< 1-based column (in characters) of the fault; 0 with line 0.
+    std::string file; ///< The file (or source name) that was read.
+    int line = 0; ///< 1-based line of the fault; 0 when the whole file is at fault.
+    int column = 0; ///< 1-based column (in characters) of the fault; 0 with line 0.
     std::string message; ///< What is wrong, in words.
 
     /// "file:line:column: message", or "file: message" when no line is at fault.
@@ -68,19 +68,19 @@ public:
 
     /// One palette entry.
     struct Colour {
-        int number = 0;        ///< Colour number, 1..N.
-        char symbol = 0;       ///< Grid symbol of this colour.
-        std::uint8_t r = 0;    ///< Red, 0..255.
-        std::uint8_t g = 0;    ///< Green, 0..255.
-        std::uint8_t b = 0;    ///< Blue, 0..255.
-        std::string name;      ///< Optional description ("leaf green"); may be empty.
+        int number = 0; ///< Colour number, 1..N.
+        char symbol = 0; ///< Grid symbol of this colour.
+        std::uint8_t r = 0; ///< Red, 0..255.
+        std::uint8_t g = 0; ///< Green, 0..255.
+        std::uint8_t b = 0; ///< Blue, 0..255.
+        std::string name; ///< Optional description ("leaf green"); may be empty.
     };
 
     /// What one grid cell holds.
     struct Cell {
         enum class Kind : std::uint8_t { Colour, White, EmptyBoard };
         Kind kind = Kind::White; ///< A numbered tile or one of the two background kinds.
-        int colour = 0;          ///< 1..N when kind is Colour, otherwise 0.
+        int colour = 0; ///< 1..N when kind is Colour, otherwise 0.
 
         /// True for a numbered tile that takes a gem.
         bool isColour() const { return kind == Kind::Colour; }
@@ -134,7 +134,7 @@ private:
 /// Either a picture or the error that stopped it.
 struct PictureResult {
     std::optional<Picture> picture; ///< Set on success.
-    PictureError error;             ///< Meaningful only when `picture` is empty.
+    PictureError error; ///< Meaningful only when `picture` is empty.
 
     /// True when a picture was read.
     explicit operator bool() const { return picture.has_value(); }

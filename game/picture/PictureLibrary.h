@@ -20,9 +20,9 @@ public:
 
     /// One shipped picture.
     struct Entry {
-        std::string name;           ///< "level7" or "Vip3": the board scene's name.
-        bool bonus = false;         ///< True for a bonus level.
-        int number = 0;             ///< The level's number, 1-based within its kind.
+        std::string name; ///< "level7" or "Vip3": the board scene's name.
+        bool bonus = false; ///< True for a bonus level.
+        int number = 0; ///< The level's number, 1-based within its kind.
         std::filesystem::path path; ///< The picture file.
     };
 

@@ -67,7 +67,9 @@ std::vector<Cell> shrink(const engine::ImageFile& img, int x0, int y0, int w, in
             const int xb = std::max(xa + 1, x0 + static_cast<int>(static_cast<long long>(col + 1) * w / cols));
             double r = 0, g = 0, b = 0, alpha = 0;
             for (int y = ya; y < yb; ++y) {
-                const std::uint8_t* p = img.rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(xa)) * 4;
+                const std::uint8_t* p =
+                    img.rgba.data() +
+                    (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(xa)) * 4;
                 for (int x = xa; x < xb; ++x, p += 4) {
                     const float a = static_cast<float>(p[3]) / 255.0f;
                     r += lin[p[0]] * a;
@@ -80,7 +82,8 @@ std::vector<Cell> shrink(const engine::ImageFile& img, int x0, int y0, int w, in
             const double n = static_cast<double>(yb - ya) * (xb - xa);
             c.background = alpha < 0.5 * n;
             if (alpha > 0)
-                c.colour = oklab(static_cast<float>(r / alpha), static_cast<float>(g / alpha), static_cast<float>(b / alpha));
+                c.colour =
+                    oklab(static_cast<float>(r / alpha), static_cast<float>(g / alpha), static_cast<float>(b / alpha));
         }
     }
     return cells;
@@ -94,11 +97,13 @@ int clearBackdrop(std::vector<Cell>& cells, int cols, int rows) {
     std::vector<size_t> border;
     for (int col = 0; col < cols; ++col) {
         border.push_back(static_cast<size_t>(col));
-        if (rows > 1) border.push_back(static_cast<size_t>(rows - 1) * static_cast<size_t>(cols) + static_cast<size_t>(col));
+        if (rows > 1)
+            border.push_back(static_cast<size_t>(rows - 1) * static_cast<size_t>(cols) + static_cast<size_t>(col));
     }
     for (int row = 1; row + 1 < rows; ++row) {
         border.push_back(static_cast<size_t>(row) * static_cast<size_t>(cols));
-        if (cols > 1) border.push_back(static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(cols - 1));
+        if (cols > 1)
+            border.push_back(static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(cols - 1));
     }
     // The border colour with most border cells near it (a sample of candidates is enough).
     const size_t step = std::max<size_t>(1, border.size() / 64);
@@ -112,18 +117,21 @@ int clearBackdrop(std::vector<Cell>& cells, int cols, int rows) {
             if (!cells[j].background && dist2(cells[j].colour, candidate.colour) <= near2) ++near;
         if (near > best) best = near, backdrop = candidate.colour;
     }
-    if (border.empty() || static_cast<float>(best) < PictureMaker::kBackdropBorderShare * static_cast<float>(border.size()))
+    if (border.empty() ||
+        static_cast<float>(best) < PictureMaker::kBackdropBorderShare * static_cast<float>(border.size()))
         return 0;
 
     std::vector<char> seen(cells.size(), 0);
     std::vector<size_t> todo, flooded;
     for (size_t i : border)
-        if (!cells[i].background && dist2(cells[i].colour, backdrop) <= near2 && !seen[i]) seen[i] = 1, todo.push_back(i);
+        if (!cells[i].background && dist2(cells[i].colour, backdrop) <= near2 && !seen[i])
+            seen[i] = 1, todo.push_back(i);
     while (!todo.empty()) {
         const size_t i = todo.back();
         todo.pop_back();
         flooded.push_back(i);
-        const int row = static_cast<int>(i / static_cast<size_t>(cols)), col = static_cast<int>(i % static_cast<size_t>(cols));
+        const int row = static_cast<int>(i / static_cast<size_t>(cols)),
+                  col = static_cast<int>(i % static_cast<size_t>(cols));
         const int next[4][2] = {{col - 1, row}, {col + 1, row}, {col, row - 1}, {col, row + 1}};
         for (const auto& n : next) {
             if (n[0] < 0 || n[1] < 0 || n[0] >= cols || n[1] >= rows) continue;
@@ -315,8 +323,10 @@ PictureMaker::Result PictureMaker::make(const engine::ImageFile& image, int long
     int x0 = 0, y0 = 0, w = image.width, h = image.height;
     if (w > 3 * h) x0 = (w - 3 * h) / 2, w = 3 * h;
     if (h > 3 * w) y0 = (h - 3 * w) / 2, h = 3 * w;
-    const int cols = w >= h ? longSide : std::max(1, static_cast<int>(std::lround(static_cast<double>(longSide) * w / h)));
-    const int rows = h >= w ? longSide : std::max(1, static_cast<int>(std::lround(static_cast<double>(longSide) * h / w)));
+    const int cols =
+        w >= h ? longSide : std::max(1, static_cast<int>(std::lround(static_cast<double>(longSide) * w / h)));
+    const int rows =
+        h >= w ? longSide : std::max(1, static_cast<int>(std::lround(static_cast<double>(longSide) * h / w)));
 
     std::vector<Cell> cells = shrink(image, x0, y0, w, h, cols, rows);
     if (!keepBackdrop) result.backdropCells = clearBackdrop(cells, cols, rows);

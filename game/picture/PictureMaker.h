@@ -34,12 +34,12 @@ public:
     /// What a make gives.
     struct Result {
         bool ok = false;
-        std::string text;   ///< The picture file's text.
-        int columns = 0;    ///< Its size in tiles.
+        std::string text; ///< The picture file's text.
+        int columns = 0; ///< Its size in tiles.
         int rows = 0;
-        int colours = 0;    ///< Colours in its palette (the asked count unless the photo has fewer).
+        int colours = 0; ///< Colours in its palette (the asked count unless the photo has fewer).
         int backdropCells = 0; ///< Cells of a flat backdrop, left as background (0 when kept or none).
-        std::string error;  ///< Why it failed, for the player.
+        std::string error; ///< Why it failed, for the player.
     };
 
     /// Makes a picture of `image` with its long side `longSide` tiles (clamped to the range)

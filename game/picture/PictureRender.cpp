@@ -81,7 +81,8 @@ PictureRender::Image PictureRender::render(const Picture& picture, int cellPx) {
     std::vector<std::vector<std::uint8_t>> stamps(static_cast<size_t>(picture.colourCount()) + 2);
     auto stampOf = [&](const Picture::Cell& c) -> const std::vector<std::uint8_t>& {
         const size_t slot = c.isColour() ? static_cast<size_t>(c.colour - 1)
-                                         : static_cast<size_t>(picture.colourCount()) + (c.kind == Picture::Cell::Kind::White ? 0u : 1u);
+                                         : static_cast<size_t>(picture.colourCount()) +
+                                               (c.kind == Picture::Cell::Kind::White ? 0u : 1u);
         std::vector<std::uint8_t>& s = stamps[slot];
         if (!s.empty()) return s;
         s.resize(static_cast<size_t>(cell * cell) * 4);
@@ -97,8 +98,12 @@ PictureRender::Image PictureRender::render(const Picture& picture, int cellPx) {
                 Rgb sum{0, 0, 0};
                 for (int sy = 0; sy < 2; ++sy)
                     for (int sx = 0; sx < 2; ++sx) {
-                        const float u = (static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(sx)) / static_cast<float>(cell) - 0.5f;
-                        const float v = (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(sy)) / static_cast<float>(cell) - 0.5f;
+                        const float u =
+                            (static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(sx)) / static_cast<float>(cell) -
+                            0.5f;
+                        const float v =
+                            (static_cast<float>(y) + 0.25f + 0.5f * static_cast<float>(sy)) / static_cast<float>(cell) -
+                            0.5f;
                         const Rgb p = c.isColour() ? gemPixel(colour, u, v) : colour;
                         sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b};
                     }
@@ -114,7 +119,9 @@ PictureRender::Image PictureRender::render(const Picture& picture, int cellPx) {
         for (int col = 0; col < picture.width(); ++col) {
             const std::vector<std::uint8_t>& s = stampOf(picture.cell(col, row));
             for (int y = 0; y < cell; ++y) {
-                const size_t dst = (static_cast<size_t>(row * cell + y) * static_cast<size_t>(img.width) + static_cast<size_t>(col * cell)) * 4;
+                const size_t dst = (static_cast<size_t>(row * cell + y) * static_cast<size_t>(img.width) +
+                                    static_cast<size_t>(col * cell)) *
+                                   4;
                 std::copy_n(&s[static_cast<size_t>(y * cell) * 4], static_cast<size_t>(cell) * 4, &img.rgba[dst]);
             }
         }

@@ -53,8 +53,8 @@ engine::SpritePtr PictureThumbnails::draw(const Picture& picture, std::string na
             }
             // A lit top-left pixel, the face, and a darker seam along the right and bottom.
             for (int y = 0; y < k; ++y) {
-                std::uint8_t* line = px + (static_cast<size_t>(row * k + y) * static_cast<size_t>(w) +
-                                           static_cast<size_t>(col * k)) * 4;
+                std::uint8_t* line =
+                    px + (static_cast<size_t>(row * k + y) * static_cast<size_t>(w) + static_cast<size_t>(col * k)) * 4;
                 for (int x = 0; x < k; ++x) {
                     float f = 1.0f;
                     if (seams && (x == k - 1 || y == k - 1)) f = 0.78f;

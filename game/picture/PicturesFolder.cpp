@@ -86,8 +86,9 @@ std::string PicturesFolder::baseName(const std::string& title) {
     return "Gem Mosaic - " + safe;
 }
 
-fs::path PicturesFolder::writeNew(const fs::path& folder, const std::string& base, const std::vector<std::uint8_t>& bytes,
-                                  std::string& error, engine::StorageProblem* problem) {
+fs::path PicturesFolder::writeNew(const fs::path& folder, const std::string& base,
+                                  const std::vector<std::uint8_t>& bytes, std::string& error,
+                                  engine::StorageProblem* problem) {
     auto fail = [&](const std::string& what, int code) {
         error = what + ": " + std::strerror(code);
         if (problem) *problem = engine::StorageProblem::fromErrno(code, error);

@@ -134,9 +134,11 @@ void BoardArt::addAimRing(engine::GameObject& aim) {
     static const engine::MeshPtr ring = annulus("aim ring", 0.36f, 0.47f, 0.002f);
     static const engine::MeshPtr rim = annulus("aim rim", 0.31f, 0.53f, 0.0f);
     engine::GameObject* rimObj = engine::GameObject::create("rim", &aim.transform());
-    rimObj->addComponent<engine::MeshRenderer>(rim, engine::Material::create("aim rim", rgb(40, 34, 44), engine::MaterialKind::Unlit));
+    rimObj->addComponent<engine::MeshRenderer>(
+        rim, engine::Material::create("aim rim", rgb(40, 34, 44), engine::MaterialKind::Unlit));
     engine::GameObject* ringObj = engine::GameObject::create("ring", &aim.transform());
-    ringObj->addComponent<engine::MeshRenderer>(ring, engine::Material::create("aim ring", glm::vec4(1.0f), engine::MaterialKind::Unlit));
+    ringObj->addComponent<engine::MeshRenderer>(
+        ring, engine::Material::create("aim ring", glm::vec4(1.0f), engine::MaterialKind::Unlit));
 }
 
 void BoardArt::addBacking(engine::Transform& parent, float minX, float maxX, float minZ, float maxZ, float scale) {
@@ -145,7 +147,8 @@ void BoardArt::addBacking(engine::Transform& parent, float minX, float maxX, flo
     engine::GameObject* slab = engine::GameObject::create("board backing", &parent);
     slab->transform().setLocalPosition({(minX + maxX) * 0.5f, -0.02f * scale, (minZ + maxZ) * 0.5f});
     slab->transform().setLocalScale({maxX - minX + 2 * border, 0.1f * scale, maxZ - minZ + 2 * border});
-    slab->addComponent<engine::MeshRenderer>(engine::Mesh::cube(), engine::Material::create("board", rgb(255, 255, 255)));
+    slab->addComponent<engine::MeshRenderer>(engine::Mesh::cube(),
+                                             engine::Material::create("board", rgb(255, 255, 255)));
 }
 
 glm::vec4 BoardArt::rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }

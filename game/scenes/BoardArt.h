@@ -6,7 +6,7 @@
 namespace engine {
 class GameObject;
 class Transform;
-}
+} // namespace engine
 
 namespace game {
 
@@ -47,7 +47,8 @@ public:
 
     /// A backing slab under a picture spanning these world bounds (no collider), for tiles
     /// drawn at `scale` times their size.
-    static void addBacking(engine::Transform& parent, float minX, float maxX, float minZ, float maxZ, float scale = 1.0f);
+    static void addBacking(engine::Transform& parent, float minX, float maxX, float minZ, float maxZ,
+                           float scale = 1.0f);
 
     /// Colour of a picture colour as linear RGBA.
     static glm::vec4 rgb(int r, int g, int b);

@@ -50,7 +50,10 @@ constexpr float kActionHeight = 92.0f;
 
 /// A white pill with a soft shadow.
 UiNode pill(std::string name) {
-    return ui::image(std::move(name)).color({1, 1, 1, 0.94f}).radius(36).shadow({0.24f, 0.12f, 0.3f, 0.18f}, {0, -4}, 12);
+    return ui::image(std::move(name))
+        .color({1, 1, 1, 0.94f})
+        .radius(36)
+        .shadow({0.24f, 0.12f, 0.3f, 0.18f}, {0, -4}, 12);
 }
 
 /// The HUD's widgets, each a direct child of "Canvas" (the game looks "ad2Bubble" and
@@ -58,84 +61,226 @@ UiNode pill(std::string name) {
 std::vector<UiNode> hudNodes() {
     return {
         // Top bar: back and the level on the left, the charges and the next level on the right.
-        ui::button("backBtn").bind(&UI::backBtn).text("‹").fontSize(64).color({1, 1, 1, 0.94f}).textTone(UiTone::Text).radius(44)
+        ui::button("backBtn")
+            .bind(&UI::backBtn)
+            .text("‹")
+            .fontSize(64)
+            .color({1, 1, 1, 0.94f})
+            .textTone(UiTone::Text)
+            .radius(44)
             .topLeft(24, 30, 88, 88),
-        pill("LevelPill").passThrough().topLeft(124, 38, 134, 72).children({
-            ui::label("LevelWord").key("hud.level").fontSize(22).textTone(UiTone::MutedText).align(HorizontalAlign::Left)
-                .topLeft(16, 0, 70, 72),
-            // One line that shrinks to fit: a bonus board shows "Vip" and its number here.
-            ui::label("LevelNumber").text("").fontSize(36).bold().wrap(false).textTone(UiTone::Primary).align(HorizontalAlign::Left)
-                .topLeft(78, 0, 56, 72).bestFit(kLevelNumberMinSize).controller<levelnum>().bind(&levelnum::levelnumbertext),
-        }).controller<LevelPill>(),
-        pill("Counter").passThrough().at({1, 1}, {-24, -38}, {172, 72}).children({
-            // Pivot in the middle: the coins land centred on it.
-            ui::image("coinIcon").passThrough().place({{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {40, 0}, {56, 56}}).sprite(HudArt::coin()),
-            ui::label("autoCountText").text("1").fontSize(38).bold().textTone(UiTone::Text).align(HorizontalAlign::Left)
-                .at({0, 0.5f}, {80, 0}, {84, 72}),
-        }),
-        ui::button("nextBtn").key("hud.next").tone(UiTone::Success).fontSize(26).radius(32).at({1, 1}, {-24, -124}, {172, 64})
+        pill("LevelPill")
+            .passThrough()
+            .topLeft(124, 38, 134, 72)
+            .children({
+                ui::label("LevelWord")
+                    .key("hud.level")
+                    .fontSize(22)
+                    .textTone(UiTone::MutedText)
+                    .align(HorizontalAlign::Left)
+                    .topLeft(16, 0, 70, 72),
+                // One line that shrinks to fit: a bonus board shows "Vip" and its number here.
+                ui::label("LevelNumber")
+                    .text("")
+                    .fontSize(36)
+                    .bold()
+                    .wrap(false)
+                    .textTone(UiTone::Primary)
+                    .align(HorizontalAlign::Left)
+                    .topLeft(78, 0, 56, 72)
+                    .bestFit(kLevelNumberMinSize)
+                    .controller<levelnum>()
+                    .bind(&levelnum::levelnumbertext),
+            })
+            .controller<LevelPill>(),
+        pill("Counter")
+            .passThrough()
+            .at({1, 1}, {-24, -38}, {172, 72})
+            .children({
+                // Pivot in the middle: the coins land centred on it.
+                ui::image("coinIcon")
+                    .passThrough()
+                    .place({{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {40, 0}, {56, 56}})
+                    .sprite(HudArt::coin()),
+                ui::label("autoCountText")
+                    .text("1")
+                    .fontSize(38)
+                    .bold()
+                    .textTone(UiTone::Text)
+                    .align(HorizontalAlign::Left)
+                    .at({0, 0.5f}, {80, 0}, {84, 72}),
+            }),
+        ui::button("nextBtn")
+            .key("hud.next")
+            .tone(UiTone::Success)
+            .fontSize(26)
+            .radius(32)
+            .at({1, 1}, {-24, -124}, {172, 64})
             .onClick("nextlevel"),
 
         // Actions above the palette: auto-fill with its hint, the content feed, the video.
-        ui::button("autoBtn").bind(&UI::autoBtn).key("hud.auto").tone(UiTone::Primary).fontSize(30).radius(30)
-            .at({0, 0}, {24, kActionRowY}, {176, kActionHeight}).children({
-                ui::image("icon_advideo2").passThrough().at({1, 1}, {14, 18}, {52, 52}).inactive().sprite(HudArt::video())
+        ui::button("autoBtn")
+            .bind(&UI::autoBtn)
+            .key("hud.auto")
+            .tone(UiTone::Primary)
+            .fontSize(30)
+            .radius(30)
+            .at({0, 0}, {24, kActionRowY}, {176, kActionHeight})
+            .children({
+                ui::image("icon_advideo2")
+                    .passThrough()
+                    .at({1, 1}, {14, 18}, {52, 52})
+                    .inactive()
+                    .sprite(HudArt::video())
                     .bind(&UI::icon_advideo2),
             }),
-        ui::image("ad2Bubble").color({1, 1, 1, 0.97f}).radius(24).passThrough().shadow({0.24f, 0.12f, 0.3f, 0.2f}, {0, -3}, 10)
-            .outline(hex(0xFF6B8B, 0.5f), 3).at({0, 0}, {212, kActionRowY + 6}, {226, kActionHeight - 12}).children({
-                ui::image("Pointer").color({1, 1, 1, 1}).radius(4).passThrough().at({0, 0.5f}, {-9, 0}, {18, 18}).rotation(45),
-                ui::label("auto2Text").key("hud.autoHint").fontSize(22).textTone(UiTone::Text).wrap(true).stretch({14, 4, 10, 4}),
-                ui::label("adx2").key("hud.videoHint").fontSize(22).textTone(UiTone::Primary).wrap(true).stretch({14, 4, 10, 4}).inactive(),
+        ui::image("ad2Bubble")
+            .color({1, 1, 1, 0.97f})
+            .radius(24)
+            .passThrough()
+            .shadow({0.24f, 0.12f, 0.3f, 0.2f}, {0, -3}, 10)
+            .outline(hex(0xFF6B8B, 0.5f), 3)
+            .at({0, 0}, {212, kActionRowY + 6}, {226, kActionHeight - 12})
+            .children({
+                ui::image("Pointer")
+                    .color({1, 1, 1, 1})
+                    .radius(4)
+                    .passThrough()
+                    .at({0, 0.5f}, {-9, 0}, {18, 18})
+                    .rotation(45),
+                ui::label("auto2Text")
+                    .key("hud.autoHint")
+                    .fontSize(22)
+                    .textTone(UiTone::Text)
+                    .wrap(true)
+                    .stretch({14, 4, 10, 4}),
+                ui::label("adx2")
+                    .key("hud.videoHint")
+                    .fontSize(22)
+                    .textTone(UiTone::Primary)
+                    .wrap(true)
+                    .stretch({14, 4, 10, 4})
+                    .inactive(),
             }),
-        ui::button("kanBtn").bind(&UI::kanBtn).text("").color({1, 1, 1, 0.94f}).radius(30)
+        ui::button("kanBtn")
+            .bind(&UI::kanBtn)
+            .text("")
+            .color({1, 1, 1, 0.94f})
+            .radius(30)
             .at({1, 0}, {-200, kActionRowY}, {92, kActionHeight})
             // The icon is the button's first child (ahead of its empty label).
-            .children({ui::image("icon").passThrough().stretch({12, 12, 12, 12}).sprite(HudArt::feed()).firstSibling()}),
-        ui::button("videoAdBtn").bind(&UI::videoAdBtn).text("").tone(UiTone::Accent).radius(30)
+            .children(
+                {ui::image("icon").passThrough().stretch({12, 12, 12, 12}).sprite(HudArt::feed()).firstSibling()}),
+        ui::button("videoAdBtn")
+            .bind(&UI::videoAdBtn)
+            .text("")
+            .tone(UiTone::Accent)
+            .radius(30)
             .at({1, 0}, {-24, kActionRowY}, {164, kActionHeight})
             .children({
                 ui::image("icon").passThrough().at({0, 0.5f}, {10, 0}, {50, 50}).sprite(HudArt::video()),
-                ui::label("text_hdjl").key("hud.video").fontSize(25).bold().wrap(false).textTone(UiTone::OnColor).stretch({58, 0, 4, 0})
+                ui::label("text_hdjl")
+                    .key("hud.video")
+                    .fontSize(25)
+                    .bold()
+                    .wrap(false)
+                    .textTone(UiTone::OnColor)
+                    .stretch({58, 0, 4, 0})
                     .bind(&UI::text_hdjl),
-                ui::label("text_yff").key("hud.claimed").fontSize(22).bold().wrap(false).textTone(UiTone::OnColor).stretch({58, 0, 4, 0})
-                    .inactive().bind(&UI::text_yff),
+                ui::label("text_yff")
+                    .key("hud.claimed")
+                    .fontSize(22)
+                    .bold()
+                    .wrap(false)
+                    .textTone(UiTone::OnColor)
+                    .stretch({58, 0, 4, 0})
+                    .inactive()
+                    .bind(&UI::text_yff),
             }),
 
         // The short-video channel's own controls; the follow, shortcut and invite actions
         // belong to that platform too.
-        ui::column("douyin", 14).bind(&UI::douyin).topLeft(24, 140, 176, 4 * 64 + 3 * 14).children({
-            ui::button("shareBtn").bind(&UI::shareBtn).key("hud.share").tone(UiTone::Secondary).fontSize(24).preferred(176, 64),
-            ui::button("followBtn").bind(&UI::followBtn).key("hud.follow").tone(UiTone::Secondary).fontSize(24).preferred(176, 64),
-            ui::button("shortcutBtn").bind(&UI::shortcutBtn).key("hud.shortcut").tone(UiTone::Secondary).fontSize(24)
-                .preferred(176, 64),
-            ui::button("inviteBtn").bind(&UI::inviteBtn).key("hud.invite").tone(UiTone::Secondary).fontSize(24).preferred(176, 64),
-        }),
-        ui::button("levelCompletedBtn").bind(&UI::levelCompletedBtn).key("win.title").tone(UiTone::Success)
-            .at({0.5f, 1}, {0, -140}, {420, 72}).inactive(),
+        ui::column("douyin", 14)
+            .bind(&UI::douyin)
+            .topLeft(24, 140, 176, 4 * 64 + 3 * 14)
+            .children({
+                ui::button("shareBtn")
+                    .bind(&UI::shareBtn)
+                    .key("hud.share")
+                    .tone(UiTone::Secondary)
+                    .fontSize(24)
+                    .preferred(176, 64),
+                ui::button("followBtn")
+                    .bind(&UI::followBtn)
+                    .key("hud.follow")
+                    .tone(UiTone::Secondary)
+                    .fontSize(24)
+                    .preferred(176, 64),
+                ui::button("shortcutBtn")
+                    .bind(&UI::shortcutBtn)
+                    .key("hud.shortcut")
+                    .tone(UiTone::Secondary)
+                    .fontSize(24)
+                    .preferred(176, 64),
+                ui::button("inviteBtn")
+                    .bind(&UI::inviteBtn)
+                    .key("hud.invite")
+                    .tone(UiTone::Secondary)
+                    .fontSize(24)
+                    .preferred(176, 64),
+            }),
+        ui::button("levelCompletedBtn")
+            .bind(&UI::levelCompletedBtn)
+            .key("win.title")
+            .tone(UiTone::Success)
+            .at({0.5f, 1}, {0, -140}, {420, 72})
+            .inactive(),
         // Coins granted by a reward start from the middle of the screen.
         ui::object("coinStartPos").bind(&UI::coinStartPos).passThrough().at({0.5f, 0.5f}, {0, 0}, {72, 72}),
     };
 }
 
 UiNode tipNode() {
-    return ui::image("tip").bind(&UI::tip).color({0.23f, 0.2f, 0.32f, 0.0f}).radius(36).passThrough().at({0.5f, 0.5f}, {0, 120}, {560, 110})
-        .inactive().children({
-            ui::label("tip_text").key("hud.tipLocked").fontSize(30).bold().textColor({1, 1, 1, 0}).wrap(true).stretch({24, 8, 24, 8}),
+    return ui::image("tip")
+        .bind(&UI::tip)
+        .color({0.23f, 0.2f, 0.32f, 0.0f})
+        .radius(36)
+        .passThrough()
+        .at({0.5f, 0.5f}, {0, 120}, {560, 110})
+        .inactive()
+        .children({
+            ui::label("tip_text")
+                .key("hud.tipLocked")
+                .fontSize(30)
+                .bold()
+                .textColor({1, 1, 1, 0})
+                .wrap(true)
+                .stretch({24, 8, 24, 8}),
         });
 }
 
 /// The coin fly: a layer over everything on the canvas that the coins fly in, a hidden coin
 /// template, and the manager; the coins land on the charge counter.
 void buildCoinFly(GameObject& canvas, engine::UiBuild& counter) {
-    UiNode layer = ui::object("coinFly").stretch().controller<CoinManager>().bind(&CoinManager::animationContainer)
-        .set(&CoinManager::animationDuration, 0.8f).set(&CoinManager::delayBetweenCoins, 0.16f).children({
-            ui::object("coinTemplates").inactive().children({
-                ui::image("coin").passThrough().at({0.5f, 0.5f}, {0, 0}, {72, 72}).sprite(HudArt::coin())
-                    .bind(&CoinManager::coinTemplate),
-            }),
-        });
-    engine::UiBuild built = engine::UiBuilder("BoardHud", engine::UiTheme::standard()).build(&canvas.transform(), layer);
+    UiNode layer = ui::object("coinFly")
+                       .stretch()
+                       .controller<CoinManager>()
+                       .bind(&CoinManager::animationContainer)
+                       .set(&CoinManager::animationDuration, 0.8f)
+                       .set(&CoinManager::delayBetweenCoins, 0.16f)
+                       .children({
+                           ui::object("coinTemplates")
+                               .inactive()
+                               .children({
+                                   ui::image("coin")
+                                       .passThrough()
+                                       .at({0.5f, 0.5f}, {0, 0}, {72, 72})
+                                       .sprite(HudArt::coin())
+                                       .bind(&CoinManager::coinTemplate),
+                               }),
+                       });
+    engine::UiBuild built =
+        engine::UiBuilder("BoardHud", engine::UiTheme::standard()).build(&canvas.transform(), layer);
     auto* coins = built.root->getComponent<CoinManager>();
     coins->coinsText = counter.get<engine::Text>("autoCountText");
     coins->animateTo = counter.get<engine::RectTransform>("coinIcon");
@@ -318,7 +463,8 @@ glm::vec3 fitBand(glm::vec3 lo, glm::vec3 hi, GameObject& camera, glm::vec2 wind
     auto* cam = camera.getComponent<engine::Camera>();
     const float fov = cam ? cam->fieldOfView() : 45.0f;
     const float aspect = window.x / window.y;
-    const glm::mat4 proj = cam ? cam->projectionMatrix(aspect) : glm::perspective(glm::radians(fov), aspect, 0.3f, 1000.0f);
+    const glm::mat4 proj =
+        cam ? cam->projectionMatrix(aspect) : glm::perspective(glm::radians(fov), aspect, 0.3f, 1000.0f);
     const BoardHud::Band b = BoardHud::pictureBand(window);
     auto ndcY = [&](float fromTop) { return 1.0f - 2.0f * fromTop / window.y; };
     const float top = ndcY(b.top), bottom = ndcY(b.bottom);
@@ -375,7 +521,8 @@ void BoardHud::build(GameObject& canvas, GameObject& camera, GameObject& penTip,
     builder.build(&canvas.transform(), tipNode());
     buildCoinFly(canvas, counter);
     // The next-level load shows the same progress display as the level select's tiles.
-    builder.build(&canvas.transform(), ProgressDisplay::node("loading", &UI::loading, &UI::loading_ani, &UI::progress_Text));
+    builder.build(&canvas.transform(),
+                  ProgressDisplay::node("loading", &UI::loading, &UI::loading_ani, &UI::progress_Text));
     hud->penTip = &penTip;
     hud->kanBtn_down = HudArt::feedDown();
 

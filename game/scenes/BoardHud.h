@@ -49,7 +49,8 @@ public:
     static glm::vec3 flightEnd(glm::vec3 lo, glm::vec3 hi, engine::GameObject& camera, glm::vec2 window);
     /// The position from which a camera turned by `rotation` sees the picture fill the band of
     /// a window of that size (a landed camera's, after the window's size changed).
-    static glm::vec3 fitFrom(glm::vec3 lo, glm::vec3 hi, engine::GameObject& camera, glm::vec2 window, glm::quat rotation);
+    static glm::vec3 fitFrom(glm::vec3 lo, glm::vec3 hi, engine::GameObject& camera, glm::vec2 window,
+                             glm::quat rotation);
 };
 
 } // namespace game

@@ -26,7 +26,11 @@ const glm::vec4 kWhite{1, 1, 1, 1};
 
 UiNode strip() {
     return scrollView("Scrollbar")
-        .place({.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .position = {0, 0}, .sizeDelta = {0, kHeight}})
+        .place({.anchorMin = {0, 0},
+                .anchorMax = {1, 0},
+                .pivot = {0.5f, 0},
+                .position = {0, 0},
+                .sizeDelta = {0, kHeight}})
         .color({1.0f, 1.0f, 1.0f, 0.92f})
         .radius(36)
         .shadow({0, 0, 0, 0.2f}, {0, 4}, 18)
@@ -58,11 +62,7 @@ UiNode button() {
         .children({
             // Child 1 (after the number "Text"): progress towards finishing the number. It
             // shows progress; it is not dragged.
-            slider("Slider")
-                .range(0, 1)
-                .value(0)
-                .at({0.5f, 0.0f}, {0, 22}, {kButton - 28, 14})
-                .readOnly(),
+            slider("Slider").range(0, 1).value(0).at({0.5f, 0.0f}, {0, 22}, {kButton - 28, 14}).readOnly(),
             // The selection highlight, on the current number's button only: a gold badge with
             // a star on the upper right corner.
             image("Sparkle")

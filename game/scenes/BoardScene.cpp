@@ -95,28 +95,67 @@ GameObject* makeDiamondTemplate(engine::Transform* parent) {
 void buildPenModeOffer(GameObject& canvas) {
     namespace ui = engine::ui;
     using engine::UiTone;
-    const engine::UiNode node = ui::object("penModeOffer").stretch().passThrough().controller<PenModeOffer>().children({
-        ui::image("card").tone(UiTone::Panel).radius(28).passThrough().at({0.5f, 0.0f}, {0, 204}, {680, 104})
-            .bind(&PenModeOffer::card).children({
-            ui::label("text").key("penOffer.text").fontSize(26).wrap(true)
-                .align(engine::HorizontalAlign::Left).topLeft(24, 8, 400, 88),
-            ui::button("turnOn").key("penOffer.on").tone(UiTone::Primary).topLeft(436, 16, 160, 72).onClick("turnOn"),
-            ui::button("dismiss").text("\u00D7").tone(UiTone::PanelAlt).textTone(UiTone::MutedText).fontSize(40)
-                .radius(28).topLeft(608, 24, 56, 56).onClick("dismiss"),
-        }),
-    });
+    const engine::UiNode node = ui::object("penModeOffer")
+                                    .stretch()
+                                    .passThrough()
+                                    .controller<PenModeOffer>()
+                                    .children({
+                                        ui::image("card")
+                                            .tone(UiTone::Panel)
+                                            .radius(28)
+                                            .passThrough()
+                                            .at({0.5f, 0.0f}, {0, 204}, {680, 104})
+                                            .bind(&PenModeOffer::card)
+                                            .children({
+                                                ui::label("text")
+                                                    .key("penOffer.text")
+                                                    .fontSize(26)
+                                                    .wrap(true)
+                                                    .align(engine::HorizontalAlign::Left)
+                                                    .topLeft(24, 8, 400, 88),
+                                                ui::button("turnOn")
+                                                    .key("penOffer.on")
+                                                    .tone(UiTone::Primary)
+                                                    .topLeft(436, 16, 160, 72)
+                                                    .onClick("turnOn"),
+                                                ui::button("dismiss")
+                                                    .text("\u00D7")
+                                                    .tone(UiTone::PanelAlt)
+                                                    .textTone(UiTone::MutedText)
+                                                    .fontSize(40)
+                                                    .radius(28)
+                                                    .topLeft(608, 24, 56, 56)
+                                                    .onClick("dismiss"),
+                                            }),
+                                    });
     engine::UiBuilder("BoardScene", engine::UiTheme::standard()).build(&canvas.transform(), node);
 }
 
 /// The pill at the top with the tiles left on the whole board.
 void buildTilesLeft(GameObject& canvas) {
     namespace ui = engine::ui;
-    const engine::UiNode pill = ui::image("tiles left").color({1.0f, 1.0f, 1.0f, 0.9f}).radius(26)
-        .shadow({0, 0, 0, 0.18f}, {0, -3}, 10).passThrough().at({0.5f, 1.0f}, {0, -52}, {200, 56}).children({
-            ui::label("gem").text("\u25C6").fontSize(30).textColor({0.85f, 0.3f, 0.45f, 1}).at({0, 0.5f}, {34, 0}, {40, 50}),
-            ui::label("count").text("").fontSize(32).textColor({0.25f, 0.22f, 0.26f, 1}).bold().wrap(false).bestFit(16)
-                .stretch({60, 0, 12, 0}).controller<TilesLeft>(),
-        });
+    const engine::UiNode pill = ui::image("tiles left")
+                                    .color({1.0f, 1.0f, 1.0f, 0.9f})
+                                    .radius(26)
+                                    .shadow({0, 0, 0, 0.18f}, {0, -3}, 10)
+                                    .passThrough()
+                                    .at({0.5f, 1.0f}, {0, -52}, {200, 56})
+                                    .children({
+                                        ui::label("gem")
+                                            .text("\u25C6")
+                                            .fontSize(30)
+                                            .textColor({0.85f, 0.3f, 0.45f, 1})
+                                            .at({0, 0.5f}, {34, 0}, {40, 50}),
+                                        ui::label("count")
+                                            .text("")
+                                            .fontSize(32)
+                                            .textColor({0.25f, 0.22f, 0.26f, 1})
+                                            .bold()
+                                            .wrap(false)
+                                            .bestFit(16)
+                                            .stretch({60, 0, 12, 0})
+                                            .controller<TilesLeft>(),
+                                    });
     engine::UiBuilder("BoardScene", engine::UiTheme::standard()).build(&canvas.transform(), pill);
 }
 
@@ -175,7 +214,8 @@ engine::SceneBuild buildBoard(std::string boardName, const Picture& picture, std
     for (int k = 1; k <= n; ++k) {
         glm::vec4 c = pictureColours[static_cast<size_t>(k - 1)];
         tileMaterials.push_back(Material::create(std::to_string(k), BoardLook::openTileColour(c)));
-        gemMaterials.push_back(Material::create(std::to_string(k), gemColours[static_cast<size_t>(k - 1)], MaterialKind::Gem));
+        gemMaterials.push_back(
+            Material::create(std::to_string(k), gemColours[static_cast<size_t>(k - 1)], MaterialKind::Gem));
     }
     MaterialPtr white = Material::create("white", {0.94f, 0.93f, 0.91f, 1.0f});
     MaterialPtr emptyboard = Material::create("emptyboard", {0.80f, 0.78f, 0.76f, 1.0f});
@@ -246,7 +286,8 @@ engine::SceneBuild buildBoard(std::string boardName, const Picture& picture, std
     glm::vec3 extentLo(std::numeric_limits<float>::max()), extentHi(std::numeric_limits<float>::lowest());
     for (int k = 0; k < 8; ++k) {
         const glm::vec3 a = tileMesh->boundsMin(), b = tileMesh->boundsMax();
-        const glm::vec3 corner = faceUp * (tileScale * glm::vec3(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z));
+        const glm::vec3 corner =
+            faceUp * (tileScale * glm::vec3(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z));
         extentLo = glm::min(extentLo, corner);
         extentHi = glm::max(extentHi, corner);
     }
@@ -270,8 +311,8 @@ engine::SceneBuild buildBoard(std::string boardName, const Picture& picture, std
             const Picture::Cell& cell = picture.cell(col, row);
             MaterialPtr mat = cell.isColour() ? tileMaterials[static_cast<size_t>(cell.colour - 1)]
                                               : (cell.kind == Picture::Cell::Kind::White ? white : emptyboard);
-            GameObject* tile = GameObject::create(mat->name(), cell.isColour() ? &numbered->transform()
-                                                                                : &background->transform());
+            GameObject* tile =
+                GameObject::create(mat->name(), cell.isColour() ? &numbered->transform() : &background->transform());
             tile->setTag("block");
             engine::Transform& t = tile->transform();
             const glm::vec3 centre(grid.centreX(col), 0.0f, grid.centreZ(row));

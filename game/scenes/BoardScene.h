@@ -16,7 +16,6 @@ namespace game {
 class Picture;
 
 
-
 /// Where a picture's tiles lie on its board.
 BoardGrid boardGrid(const Picture& picture);
 

@@ -56,7 +56,7 @@ bool inGem(glm::vec2 p, glm::vec2 c, float w) {
     glm::vec2 d = (p - c) / w;
     if (d.y < -0.28f || d.y > 0.42f) return false;
     if (d.y < -0.08f) return std::abs(d.x) <= 0.3f + (d.y + 0.28f) * 1.0f; // crown
-    return std::abs(d.x) <= 0.5f * (0.42f - d.y) / 0.5f;                   // pavilion
+    return std::abs(d.x) <= 0.5f * (0.42f - d.y) / 0.5f; // pavilion
 }
 
 /// A gift box, lid open when `open`, in `body` and `ribbon` colours.
@@ -98,7 +98,9 @@ engine::SpritePtr HudArt::coin() {
         float r = glm::distance(p, glm::vec2(0.5f));
         if (r > 0.47f) return glm::vec4(0.0f);
         // A darker rim, a bright face lit from the top left, a white gem in the middle.
-        glm::vec4 c = r > 0.40f ? hex(0xE0982A) : glm::mix(hex(0xFFE07A), hex(0xF7B733), glm::clamp((p.x + p.y) * 0.7f - 0.2f, 0.0f, 1.0f));
+        glm::vec4 c = r > 0.40f
+                          ? hex(0xE0982A)
+                          : glm::mix(hex(0xFFE07A), hex(0xF7B733), glm::clamp((p.x + p.y) * 0.7f - 0.2f, 0.0f, 1.0f));
         if (r > 0.40f && p.y < 0.5f) c = hex(0xF0A935);
         if (inGem(p, {0.5f, 0.52f}, 0.5f)) c = over(c, hex(0xFFFFFF, 0.92f));
         if (inGem(p, {0.5f, 0.52f}, 0.5f) && p.y > 0.47f && p.x > 0.5f) c = over(c, hex(0xFFF3C4, 0.9f));

@@ -21,10 +21,11 @@ public:
     /// The same, filling a controller's fields with the veil, the bar's Animator and the
     /// percentage label.
     template <class C>
-    static engine::UiNode node(const char* name, engine::Ref<engine::GameObject> C::*veil, engine::Ref<engine::Animator> C::*bar,
-                               engine::Ref<engine::Text> C::*percent) {
-        return make(name, [veil](engine::UiNode& n) { n.bind(veil); }, [bar](engine::UiNode& n) { n.bind(bar); },
-                    [percent](engine::UiNode& n) { n.bind(percent); });
+    static engine::UiNode node(const char* name, engine::Ref<engine::GameObject> C::*veil,
+                               engine::Ref<engine::Animator> C::*bar, engine::Ref<engine::Text> C::*percent) {
+        return make(
+            name, [veil](engine::UiNode& n) { n.bind(veil); }, [bar](engine::UiNode& n) { n.bind(bar); },
+            [percent](engine::UiNode& n) { n.bind(percent); });
     }
 
 private:

@@ -47,12 +47,12 @@ int colourAt(int col, int row) {
 }
 
 const glm::vec4 kPalette[] = {
-    {0.92f, 0.92f, 0.9f, 1.0f},  // background
-    {0.86f, 0.1f, 0.2f, 1.0f},   // 1 heart
-    {1.0f, 0.55f, 0.7f, 1.0f},   // 2 heart highlight
+    {0.92f, 0.92f, 0.9f, 1.0f}, // background
+    {0.86f, 0.1f, 0.2f, 1.0f}, // 1 heart
+    {1.0f, 0.55f, 0.7f, 1.0f}, // 2 heart highlight
     {0.95f, 0.72f, 0.18f, 1.0f}, // 3 frame
-    {0.2f, 0.5f, 0.85f, 1.0f},   // 4 ground
-    {0.45f, 0.3f, 0.8f, 1.0f},   // 5 ground
+    {0.2f, 0.5f, 0.85f, 1.0f}, // 4 ground
+    {0.45f, 0.3f, 0.8f, 1.0f}, // 5 ground
 };
 
 /// Moves the pen the way the board's pen moves: by the drag, at most 3.6 units a second.
@@ -179,7 +179,8 @@ void buildDemo() {
     body->addComponent<MeshRenderer>(Mesh::cube(), Material::create("pen", {0.95f, 0.95f, 0.97f, 1.0f}));
     GameObject* marker = GameObject::create("pen tip", &pen->transform());
     marker->transform().setLocalScale(glm::vec3(0.45f));
-    marker->addComponent<MeshRenderer>(Mesh::cube(), Material::create("marker", {0.0f, 1.0f, 1.0f, 1.0f}, MaterialKind::Unlit));
+    marker->addComponent<MeshRenderer>(Mesh::cube(),
+                                       Material::create("marker", {0.0f, 1.0f, 1.0f, 1.0f}, MaterialKind::Unlit));
     GameObject* held = GameObject::create("held gem", &pen->transform());
     held->transform().setLocalPosition({0.0f, -0.75f, 0.0f});
     held->transform().setLocalScale(glm::vec3(0.9f));

@@ -45,7 +45,8 @@ std::vector<SceneEntry> makeTable() {
     std::vector<SceneEntry> table;
     // Each scene's dialogs are the templates in the trees its builder builds.
     table.push_back({kStartupScene, simple(buildStartupScene), templateNames(startupDialogTemplates())});
-    table.push_back({kHomeScene, [](engine::Scene&) { return buildHomeScene(); }, templateNames(homeDialogTemplates())});
+    table.push_back(
+        {kHomeScene, [](engine::Scene&) { return buildHomeScene(); }, templateNames(homeDialogTemplates())});
     // The board of every shipped picture: free levels "level1".."level30", then "Vip1".."Vip14".
     for (const auto& entry : PictureLibrary::all()) {
         PictureResult loaded = PictureLibrary::load(entry.name);
@@ -54,13 +55,15 @@ std::vector<SceneEntry> makeTable() {
             continue;
         }
         auto picture = std::make_shared<Picture>(std::move(*loaded.picture));
-        table.push_back({entry.name,
-                         [picture](engine::Scene& s) { return buildBoardScene(s, std::shared_ptr<const Picture>(picture)); },
-                         {}});
+        table.push_back(
+            {entry.name,
+             [picture](engine::Scene& s) { return buildBoardScene(s, std::shared_ptr<const Picture>(picture)); },
+             {}});
     }
     table.push_back({"Level", buildLevelScene, {}});
     table.push_back({kRenderDemoScene, simple(buildRenderDemoScene), {}});
-    table.push_back({kWidgetGallery, simple([] { buildWidgetGallery(false); }), templateNames({galleryDialogTemplate()})});
+    table.push_back(
+        {kWidgetGallery, simple([] { buildWidgetGallery(false); }), templateNames({galleryDialogTemplate()})});
     table.push_back({kWidgetGalleryEn, simple([] {
                          engine::Localization::setLanguage(engine::Localization::kEnglish, false);
                          buildWidgetGallery(false);
@@ -71,7 +74,8 @@ std::vector<SceneEntry> makeTable() {
                          buildWidgetGallery(false);
                      }),
                      templateNames({galleryDialogTemplate()})});
-    table.push_back({kWidgetGalleryDialog, simple([] { buildWidgetGallery(true); }), templateNames({galleryDialogTemplate()})});
+    table.push_back(
+        {kWidgetGalleryDialog, simple([] { buildWidgetGallery(true); }), templateNames({galleryDialogTemplate()})});
     table.push_back({HostAdPreview::kSceneName, simple(HostAdPreview::build), {}});
     return table;
 }

@@ -14,7 +14,9 @@
 
 namespace game {
 
-std::vector<engine::UiNode> startupDialogTemplates() { return {DialogTemplates::yinSi(), DialogTemplates::messagesPortrait()}; }
+std::vector<engine::UiNode> startupDialogTemplates() {
+    return {DialogTemplates::yinSi(), DialogTemplates::messagesPortrait()};
+}
 
 namespace {
 
@@ -33,15 +35,33 @@ UiNode screen() {
         withDialogs(TitleArt::background("bg").children({
             TitleArt::title(150),
             TitleArt::pictureCard("art", "Vip10", {0.5f, 0.5f}, {0, -40}, 440),
-            ui::label("tagline").key("splash.tagline").fontSize(30).textTone(UiTone::MutedText).wrap(false)
+            ui::label("tagline")
+                .key("splash.tagline")
+                .fontSize(30)
+                .textTone(UiTone::MutedText)
+                .wrap(false)
                 .at({0.5f, 0}, {0, 236}, {640, 50}),
         })),
         // The loading bar, shown once the main menu starts loading.
-        ui::object("progressBar").bind(&Splash::progressBar).at({0.5f, 0}, {0, 120}, {560, 110}).inactive().children({
-            ui::label("progressBarText").text("0%").fontSize(34).bold().textTone(UiTone::Secondary).wrap(false)
-                .at({0.5f, 1}, {0, -24}, {300, 48}).bind(&Splash::progressBarText),
-            ui::progressBar("track").tone(UiTone::Primary).value(0).at({0.5f, 0}, {0, 16}, {520, 34}).bind(&Splash::loading_ani),
-        }),
+        ui::object("progressBar")
+            .bind(&Splash::progressBar)
+            .at({0.5f, 0}, {0, 120}, {560, 110})
+            .inactive()
+            .children({
+                ui::label("progressBarText")
+                    .text("0%")
+                    .fontSize(34)
+                    .bold()
+                    .textTone(UiTone::Secondary)
+                    .wrap(false)
+                    .at({0.5f, 1}, {0, -24}, {300, 48})
+                    .bind(&Splash::progressBarText),
+                ui::progressBar("track")
+                    .tone(UiTone::Primary)
+                    .value(0)
+                    .at({0.5f, 0}, {0, 16}, {520, 34})
+                    .bind(&Splash::loading_ani),
+            }),
     });
 }
 
@@ -55,7 +75,8 @@ void buildStartupScene() {
     auto* opener = camera->addComponent<engine::PopupOpener>();
 
     GameObject* canvas = engine::UiFactory::canvas("Canvas");
-    engine::UiBuild built = engine::UiBuilder(kStartupScene, GameTheme::get()).controller(splash).build(&canvas->transform(), screen());
+    engine::UiBuild built =
+        engine::UiBuilder(kStartupScene, GameTheme::get()).controller(splash).build(&canvas->transform(), screen());
     // Splash sets the template again when it opens the consent dialog.
     opener->setPopupTemplate(built.get("bg/Dialog_YinSi"));
 }

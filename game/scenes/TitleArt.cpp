@@ -88,37 +88,73 @@ engine::SpritePtr TitleArt::gemPicture(std::string_view sceneName) {
 }
 
 UiNode TitleArt::background(const char* name) {
-    return ui::image(name).gradient({1.0f, 0.9f, 0.94f, 1}, {0.86f, 0.82f, 1.0f, 1}).passThrough().stretch().children({
-        // Soft bubbles for a little sparkle.
-        ui::image("glow1").color({1, 1, 1, 0.35f}).radius(160).passThrough().at({0, 1}, {60, -120}, {320, 320}),
-        ui::image("glow2").color({1, 1, 1, 0.25f}).radius(120).passThrough().at({1, 1}, {-40, -420}, {240, 240}),
-        ui::image("glow3").color({1, 0.85f, 0.6f, 0.25f}).radius(200).passThrough().at({1, 0}, {-60, 180}, {400, 400}),
-        ui::image("glow4").color({0.7f, 0.6f, 1.0f, 0.22f}).radius(140).passThrough().at({0, 0}, {40, 420}, {280, 280}),
-    });
+    return ui::image(name)
+        .gradient({1.0f, 0.9f, 0.94f, 1}, {0.86f, 0.82f, 1.0f, 1})
+        .passThrough()
+        .stretch()
+        .children({
+            // Soft bubbles for a little sparkle.
+            ui::image("glow1").color({1, 1, 1, 0.35f}).radius(160).passThrough().at({0, 1}, {60, -120}, {320, 320}),
+            ui::image("glow2").color({1, 1, 1, 0.25f}).radius(120).passThrough().at({1, 1}, {-40, -420}, {240, 240}),
+            ui::image("glow3")
+                .color({1, 0.85f, 0.6f, 0.25f})
+                .radius(200)
+                .passThrough()
+                .at({1, 0}, {-60, 180}, {400, 400}),
+            ui::image("glow4")
+                .color({0.7f, 0.6f, 1.0f, 0.22f})
+                .radius(140)
+                .passThrough()
+                .at({0, 0}, {40, 420}, {280, 280}),
+        });
 }
 
 UiNode TitleArt::title(float y) {
     const std::string product = engine::AppFacilities::productName();
-    return ui::object("titleBlock").passThrough().at({0.5f, 1}, {0, -y}, {680, 200}).children({
-        // A soft drop copy under the name makes it stand off the background.
-        ui::label("productShadow").text(product).fontSize(100).bold().wrap(false).color({0.45f, 0.25f, 0.75f, 0.28f})
-            .at({0.5f, 1}, {4, -8}, {680, 120}),
-        ui::label("productName").text(product).fontSize(100).bold().wrap(false).textColor({0.98f, 0.36f, 0.52f, 1})
-            .at({0.5f, 1}, {0, -2}, {680, 120}),
-        // One line that shrinks for a longer translation.
-        ui::label("subtitle").key("home.subtitle").fontSize(34).bold().wrap(false).textTone(UiTone::Secondary)
-            .at({0.5f, 1}, {0, -128}, {660, 50}).bestFit(24),
-    });
+    return ui::object("titleBlock")
+        .passThrough()
+        .at({0.5f, 1}, {0, -y}, {680, 200})
+        .children({
+            // A soft drop copy under the name makes it stand off the background.
+            ui::label("productShadow")
+                .text(product)
+                .fontSize(100)
+                .bold()
+                .wrap(false)
+                .color({0.45f, 0.25f, 0.75f, 0.28f})
+                .at({0.5f, 1}, {4, -8}, {680, 120}),
+            ui::label("productName")
+                .text(product)
+                .fontSize(100)
+                .bold()
+                .wrap(false)
+                .textColor({0.98f, 0.36f, 0.52f, 1})
+                .at({0.5f, 1}, {0, -2}, {680, 120}),
+            // One line that shrinks for a longer translation.
+            ui::label("subtitle")
+                .key("home.subtitle")
+                .fontSize(34)
+                .bold()
+                .wrap(false)
+                .textTone(UiTone::Secondary)
+                .at({0.5f, 1}, {0, -128}, {660, 50})
+                .bestFit(24),
+        });
 }
 
-UiNode TitleArt::pictureCard(const char* name, std::string_view sceneName, glm::vec2 anchor, glm::vec2 position, float width) {
+UiNode TitleArt::pictureCard(const char* name, std::string_view sceneName, glm::vec2 anchor, glm::vec2 position,
+                             float width) {
     engine::SpritePtr sprite = gemPicture(sceneName);
     const float aspect = sprite ? sprite->size().y / sprite->size().x : 1.25f;
     const float inset = 18;
     const float w = width - 2 * inset, h = w * aspect;
-    return ui::panel(name).passThrough().at(anchor, position, {width, h + 2 * inset}).radius(26).children({
-        ui::image("picture").color({1, 1, 1, 1}).passThrough().stretch({inset, inset, inset, inset}).sprite(sprite),
-    });
+    return ui::panel(name)
+        .passThrough()
+        .at(anchor, position, {width, h + 2 * inset})
+        .radius(26)
+        .children({
+            ui::image("picture").color({1, 1, 1, 1}).passThrough().stretch({inset, inset, inset, inset}).sprite(sprite),
+        });
 }
 
 } // namespace game

@@ -24,8 +24,8 @@ public:
     static engine::UiNode title(float y);
     /// A framed picture card of `sceneName`, `width` wide, tilted by neither; its frame
     /// carries a gem badge.
-    static engine::UiNode pictureCard(const char* name, std::string_view sceneName, glm::vec2 anchor, glm::vec2 position,
-                                      float width);
+    static engine::UiNode pictureCard(const char* name, std::string_view sceneName, glm::vec2 anchor,
+                                      glm::vec2 position, float width);
 };
 
 } // namespace game

@@ -19,7 +19,7 @@ bool adsOn() { return engine::Prefs::getString(PrefKeys::AD, PrefKeys::on) == Pr
 /// Where each pending event is granted: the receiver object and the by-name operation.
 struct Route {
     std::string_view eventName;
-    bool onMainCamera;        ///< else the scene object `objectName`
+    bool onMainCamera; ///< else the scene object `objectName`
     std::string_view objectName;
     std::string_view operation;
 };
@@ -62,13 +62,13 @@ void AdManager::showAPKInterstitial() {
 
 void AdManager::showRewardVideo() {
     switch (Channel::reward()) {
-    case Channel::Reward::None: return;
-    case Channel::Reward::HostWhenAdsOn: showAPKRewardVideo(); return;
-    case Channel::Reward::AtOnce:
-        // The web page's host has its say even here (it grants at once when the page has none).
-        if (DDO::jo && DDO::jo->answersEveryReward()) DDO::callAndroid("showRewardVideo");
-        else rewardVideoAdComplete();
-        return;
+        case Channel::Reward::None: return;
+        case Channel::Reward::HostWhenAdsOn: showAPKRewardVideo(); return;
+        case Channel::Reward::AtOnce:
+            // The web page's host has its say even here (it grants at once when the page has none).
+            if (DDO::jo && DDO::jo->answersEveryReward()) DDO::callAndroid("showRewardVideo");
+            else rewardVideoAdComplete();
+            return;
     }
 }
 

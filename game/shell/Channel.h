@@ -10,19 +10,19 @@ namespace game {
 class Channel {
 public:
     enum class Startup {
-        AfterConsent,   ///< the consent dialog first, then the host call, switches and splash
-        HostAndSwitches,///< the host call, switches and splash at once
+        AfterConsent, ///< the consent dialog first, then the host call, switches and splash
+        HostAndSwitches, ///< the host call, switches and splash at once
         StraightToMenu, ///< no host call, no switches: straight to the main menu
     };
     enum class Reward {
-        HostWhenAdsOn,  ///< the host's video when "AD" is "true", else granted at once
-        AtOnce,         ///< granted at once, no video
-        None,           ///< nothing: no video, no reward
+        HostWhenAdsOn, ///< the host's video when "AD" is "true", else granted at once
+        AtOnce, ///< granted at once, no video
+        None, ///< nothing: no video, no reward
     };
     enum class BoardWidget {
-        ShownBySwitch,  ///< shown when its switch says so
+        ShownBySwitch, ///< shown when its switch says so
         Hidden,
-        LeftAsScene,    ///< neither shown nor hidden by the game
+        LeftAsScene, ///< neither shown nor hidden by the game
     };
 
     /// The consent dialog is shown at start-up until the player agrees ("APK").

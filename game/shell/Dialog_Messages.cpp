@@ -47,9 +47,9 @@ std::string legalText(std::string_view name, std::string_view chineseText, std::
         return std::string(englishText);
     }
     while (!bytes.empty() && bytes.back() == '\n') bytes.pop_back();
-    for (auto [key, value] : {std::pair{"@GM_COMPANY@", Constant::COMPANY}, std::pair{"@GM_EMAIL@", Constant::EMAIL},
-                              std::pair{"@GM_ADDRESS@", Constant::ADDRESS},
-                              std::pair{"@GM_PRODUCT_NAME@", Constant::PRODUCT_NAME}})
+    for (auto [key, value] :
+         {std::pair{"@GM_COMPANY@", Constant::COMPANY}, std::pair{"@GM_EMAIL@", Constant::EMAIL},
+          std::pair{"@GM_ADDRESS@", Constant::ADDRESS}, std::pair{"@GM_PRODUCT_NAME@", Constant::PRODUCT_NAME}})
         bytes = replaceAll(bytes, key, value);
     return bytes;
 }
@@ -64,9 +64,10 @@ std::string Dialog_Messages::documentTitle(std::string_view t) {
 
 std::string Dialog_Messages::aboutText() {
     using engine::Localization;
-    return "<size=45><b>" + engine::AppFacilities::productName() + "</b></size>\n\n" + Localization::text("about.version") +
-           engine::AppFacilities::versionText() + "\n" + Localization::text("about.developer") +
-           std::string(Constant::COMPANY) + "\n" + Localization::text("about.email") + std::string(Constant::EMAIL) + "\n" +
+    return "<size=45><b>" + engine::AppFacilities::productName() + "</b></size>\n\n" +
+           Localization::text("about.version") + engine::AppFacilities::versionText() + "\n" +
+           Localization::text("about.developer") + std::string(Constant::COMPANY) + "\n" +
+           Localization::text("about.email") + std::string(Constant::EMAIL) + "\n" +
            Localization::text("about.address") + std::string(Constant::ADDRESS);
 }
 

@@ -24,9 +24,7 @@ const engine::MethodTable& Dialog_Update::methods() const {
     return table;
 }
 
-std::string Dialog_Update::question() {
-    return engine::Localization::text("update.question");
-}
+std::string Dialog_Update::question() { return engine::Localization::text("update.question"); }
 
 std::string Dialog_Update::updateMessage() {
     return question() + engine::Prefs::getString(PrefKeys::SERVER_VERSION, "") + "\n" +
@@ -45,7 +43,8 @@ void Dialog_Update::web() {
     const std::string url = engine::Url::complete(engine::Prefs::getString(PrefKeys::APP_URL, ""));
     // openUrl passes only valid http and https addresses and logs why it refuses any other.
     const engine::AppFacilities::OpenResult opened = engine::AppFacilities::openUrl(url);
-    if (opened != engine::AppFacilities::OpenResult::Opened) engine::Log::warning("Dialog_Update: the download page was not opened");
+    if (opened != engine::AppFacilities::OpenResult::Opened)
+        engine::Log::warning("Dialog_Update: the download page was not opened");
     Notice::afterOpening(opened);
 }
 

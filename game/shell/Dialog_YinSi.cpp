@@ -64,11 +64,13 @@ void Dialog_YinSi::close() { closeAndQuit(); }
 void Dialog_YinSi::showMessageDialog(const std::string& link) {
     play("click2");
     engine::GameObject* bg = engine::find("bg");
-    engine::GameObject* tmpl = bg ? SceneSearch::FindDeep<engine::GameObject>(bg->transform(), "Dialog_Messages_Portrait") : nullptr;
+    engine::GameObject* tmpl =
+        bg ? SceneSearch::FindDeep<engine::GameObject>(bg->transform(), "Dialog_Messages_Portrait") : nullptr;
     engine::GameObject* camera = engine::mainCamera();
     auto* opener = camera ? camera->getComponent<engine::PopupOpener>() : nullptr;
     if (!tmpl || !opener) {
-        engine::Log::warning("Dialog_YinSi: no document dialog \"bg/.../Dialog_Messages_Portrait\" or no opener on the main camera");
+        engine::Log::warning(
+            "Dialog_YinSi: no document dialog \"bg/.../Dialog_Messages_Portrait\" or no opener on the main camera");
         return;
     }
     if (auto* doc = tmpl->getComponent<Dialog_Messages_Portrait>()) doc->type = link;

@@ -24,9 +24,10 @@ void EscapeManager::awake() { PersistentInstance::claim(instance, this); }
 void EscapeManager::onEnable() {
     // A duplicate that is removing itself does not listen.
     if (instance.get() != this || sceneLoadedListener_) return;
-    sceneLoadedListener_ = engine::SceneManager::addSceneLoadedListener([self = engine::Ref<EscapeManager>(this)](engine::Scene& scene) {
-        if (self) self->OnSceneLoaded(scene, LoadSceneMode::Single);
-    });
+    sceneLoadedListener_ =
+        engine::SceneManager::addSceneLoadedListener([self = engine::Ref<EscapeManager>(this)](engine::Scene& scene) {
+            if (self) self->OnSceneLoaded(scene, LoadSceneMode::Single);
+        });
 }
 
 void EscapeManager::onDisable() {

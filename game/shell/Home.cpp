@@ -62,7 +62,8 @@ void Home::quitPressed() {
 void Home::openDialogOf(engine::Button* button) {
     auto* opener = button ? button->gameObject()->getComponent<engine::PopupOpener>() : nullptr;
     if (!opener) {
-        engine::Log::warning("Home: no popup opener on " + (button ? button->gameObject()->name() : std::string("a missing button")));
+        engine::Log::warning("Home: no popup opener on " +
+                             (button ? button->gameObject()->name() : std::string("a missing button")));
         return;
     }
     opener->open();

@@ -47,16 +47,30 @@ void HostAdPreview::build() {
         calls.add(button(e.name).text(e.text).tone(e.tone).topLeft(28, y, 584, 96).onClick(e.handler));
         y += 122;
     }
-    calls.add(label("Status").fontSize(30).textTone(UiTone::Text).topLeft(28, 660, 584, 60).bind(&HostAdPreview::status_));
+    calls.add(
+        label("Status").fontSize(30).textTone(UiTone::Text).topLeft(28, 660, 584, 60).bind(&HostAdPreview::status_));
 
     UiNode tree = object("Page").stretch().children({
         image("Background").tone(UiTone::Background).stretch(),
-        image("Header").tone(UiTone::Secondary).gradient({1, 1, 1, 1}, {2.06f, 1.16f, 0.545f, 1}).place(engine::UiPlace::topBand(200)).children({
-            label("Title").text("Host preview").fontSize(50).bold().textTone(UiTone::OnColor)
-                .align(engine::HorizontalAlign::Left).topLeft(36, 58, 640, 64),
-            label("Subtitle").text("What the phone's host shows, on the desktop").fontSize(26).textColor({1, 1, 1, 0.88f})
-                .align(engine::HorizontalAlign::Left).topLeft(38, 122, 640, 40),
-        }),
+        image("Header")
+            .tone(UiTone::Secondary)
+            .gradient({1, 1, 1, 1}, {2.06f, 1.16f, 0.545f, 1})
+            .place(engine::UiPlace::topBand(200))
+            .children({
+                label("Title")
+                    .text("Host preview")
+                    .fontSize(50)
+                    .bold()
+                    .textTone(UiTone::OnColor)
+                    .align(engine::HorizontalAlign::Left)
+                    .topLeft(36, 58, 640, 64),
+                label("Subtitle")
+                    .text("What the phone's host shows, on the desktop")
+                    .fontSize(26)
+                    .textColor({1, 1, 1, 0.88f})
+                    .align(engine::HorizontalAlign::Left)
+                    .topLeft(38, 122, 640, 40),
+            }),
         calls,
     });
     engine::UiBuilder(kSceneName, GameTheme::get()).controller(page).build(&canvas->transform(), tree);
@@ -115,7 +129,8 @@ void HostAdPreview::goToHomeSence() {
 
 void HostAdPreview::show() {
     if (!status_) return;
-    status_->setText("Rewards granted: " + std::to_string(rewards_) + "   Splashes over: " + std::to_string(splashesOver_));
+    status_->setText("Rewards granted: " + std::to_string(rewards_) +
+                     "   Splashes over: " + std::to_string(splashesOver_));
 }
 
 } // namespace game

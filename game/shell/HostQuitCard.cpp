@@ -54,19 +54,44 @@ void HostQuitCard::build() {
     using engine::UiTone;
     warns_ = unsentTyping();
     const float height = warns_ ? 480 : 380;
-    UiNode card = panel("Card").at({0.5f, 0.5f}, {0, 0}, {kCardWidth, height}).children({
-        label("Title").text(titleText()).fontSize(42).bold().textTone(UiTone::Text).topLeft(kInset, 44, kInner, 64),
-        label("Saved").key("host.quit.saved").fontSize(28).textTone(UiTone::MutedText).topLeft(kInset, 118, kInner, 44),
-    });
+    UiNode card = panel("Card")
+                      .at({0.5f, 0.5f}, {0, 0}, {kCardWidth, height})
+                      .children({
+                          label("Title")
+                              .text(titleText())
+                              .fontSize(42)
+                              .bold()
+                              .textTone(UiTone::Text)
+                              .topLeft(kInset, 44, kInner, 64),
+                          label("Saved")
+                              .key("host.quit.saved")
+                              .fontSize(28)
+                              .textTone(UiTone::MutedText)
+                              .topLeft(kInset, 118, kInner, 44),
+                      });
     if (warns_)
-        card.add(label("Unsent").key("host.quit.unsent").fontSize(28).bold().textTone(UiTone::Text).wrap(true)
+        card.add(label("Unsent")
+                     .key("host.quit.unsent")
+                     .fontSize(28)
+                     .bold()
+                     .textTone(UiTone::Text)
+                     .wrap(true)
                      .topLeft(kInset, 170, kInner, 90));
     const float buttonsTop = height - 148;
     const float half = (kInner - 24) / 2;
-    card.add(engine::ui::button("StayButton").key("host.quit.stay").tone(UiTone::Primary)
-                 .topLeft(kInset, buttonsTop, half, 96).onClick("stay").bind(&HostQuitCard::stay_));
-    card.add(engine::ui::button("QuitButton").key("host.quit.quit").tone(UiTone::PanelAlt).textTone(UiTone::Text)
-                 .topLeft(kInset + half + 24, buttonsTop, half, 96).onClick("quit").bind(&HostQuitCard::quit_));
+    card.add(engine::ui::button("StayButton")
+                 .key("host.quit.stay")
+                 .tone(UiTone::Primary)
+                 .topLeft(kInset, buttonsTop, half, 96)
+                 .onClick("stay")
+                 .bind(&HostQuitCard::stay_));
+    card.add(engine::ui::button("QuitButton")
+                 .key("host.quit.quit")
+                 .tone(UiTone::PanelAlt)
+                 .textTone(UiTone::Text)
+                 .topLeft(kInset + half + 24, buttonsTop, half, 96)
+                 .onClick("quit")
+                 .bind(&HostQuitCard::quit_));
 
     UiNode tree = object("Content").stretch().children({
         // The dimmed game behind takes no presses while the question is up.

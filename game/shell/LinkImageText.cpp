@@ -109,7 +109,7 @@ std::vector<LinkImageText::HrefMatch> LinkImageText::findHrefs(std::string_view 
             continue;
         }
         std::size_t c = close(e + 1, [&](std::size_t q) { return text.find("</a>", q); });
-        if (c == npos) break;  // no later link can close either
+        if (c == npos) break; // no later link can close either
         out.push_back({i, c + 4, t0, e, e + 1, c});
         pos = c + 4;
     }
@@ -130,7 +130,7 @@ std::vector<LinkImageText::ImageMatch> LinkImageText::findImages(std::string_vie
                 if (tailAt(text, q, tail)) return q;
             return npos;
         });
-        if (p == npos) break;  // no later image can end either
+        if (p == npos) break; // no later image can end either
         ImageMatch m = tail;
         m.begin = i;
         m.nameBegin = i + 11;
@@ -144,7 +144,7 @@ std::vector<LinkImageText::ImageMatch> LinkImageText::findImages(std::string_vie
 std::string LinkImageText::GetOutputText(std::string_view text) {
     s_TextBuilder.clear();
     m_HrefInfos.clear();
-    std::size_t chars = 0;  // code points in the builder
+    std::size_t chars = 0; // code points in the builder
     std::size_t last = 0;
     for (const HrefMatch& m : findHrefs(text)) {
         std::string_view before = text.substr(last, m.begin - last);
@@ -220,7 +220,7 @@ void LinkImageText::UpdateQuadImage() {
             img->setSprite(funLoadSprite ? funLoadSprite(name) : engine::Sprite::load(name));
         float size = 0;
         std::string_view sz = s.substr(m.sizeBegin, m.sizeEnd - m.sizeBegin);
-        if (!engine::FloatText::parse(sz, size)) size = 0;  // "12%" is not a number
+        if (!engine::FloatText::parse(sz, size)) size = 0; // "12%" is not a number
         if (auto* rt = img->rectTransform()) rt->setSizeDelta({size, size});
         img->setEnabled(true);
     }

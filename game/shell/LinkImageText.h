@@ -45,15 +45,15 @@ class LinkImageText : public engine::Text, public engine::PointerHandler {
 public:
     /// One match of the link pattern: byte offsets into the searched text.
     struct HrefMatch {
-        std::size_t begin = 0, end = 0;              ///< the whole markup
-        std::size_t targetBegin = 0, targetEnd = 0;  ///< group 1
-        std::size_t labelBegin = 0, labelEnd = 0;    ///< group 2
+        std::size_t begin = 0, end = 0; ///< the whole markup
+        std::size_t targetBegin = 0, targetEnd = 0; ///< group 1
+        std::size_t labelBegin = 0, labelEnd = 0; ///< group 2
     };
     /// One match of the image pattern: byte offsets into the searched text.
     struct ImageMatch {
-        std::size_t begin = 0, end = 0;           ///< the whole markup
-        std::size_t nameBegin = 0, nameEnd = 0;   ///< group 1
-        std::size_t sizeBegin = 0, sizeEnd = 0;   ///< group 2
+        std::size_t begin = 0, end = 0; ///< the whole markup
+        std::size_t nameBegin = 0, nameEnd = 0; ///< group 1
+        std::size_t sizeBegin = 0, sizeEnd = 0; ///< group 2
         std::size_t widthBegin = 0, widthEnd = 0; ///< group 3
     };
     /// Every match of the link pattern, left to right, not overlapping.

@@ -30,10 +30,15 @@ void Notice::show(const std::string& text) {
     if (self->note_) engine::destroy(self->note_.get());
     namespace ui = engine::ui;
     // Below the top bar, clear of the board's buttons and palette.
-    const engine::UiNode note = ui::image("note").color({0.16f, 0.13f, 0.19f, 0.92f}).radius(30).passThrough()
-        .at({0.5f, 1.0f}, {0, -260}, {640, 100}).children({
-            ui::label(kMessage).text(text).fontSize(28).textColor({1, 1, 1, 1}).wrap(true).stretch({20, 8, 20, 8}),
-        });
+    const engine::UiNode note =
+        ui::image("note")
+            .color({0.16f, 0.13f, 0.19f, 0.92f})
+            .radius(30)
+            .passThrough()
+            .at({0.5f, 1.0f}, {0, -260}, {640, 100})
+            .children({
+                ui::label(kMessage).text(text).fontSize(28).textColor({1, 1, 1, 1}).wrap(true).stretch({20, 8, 20, 8}),
+            });
     self->note_ = engine::UiBuilder("Notice", engine::UiFactory::theme()).build(&self->transform(), note).root;
     self->left_ = kSeconds;
 }

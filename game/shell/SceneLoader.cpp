@@ -43,7 +43,8 @@ int SceneLoader::percent(float progress) {
 
 std::string SceneLoader::percentText(float progress) { return std::to_string(percent(progress)) + "%"; }
 
-engine::Task SceneLoader::load(std::string sceneName, engine::Ref<engine::Text> label, engine::Ref<engine::Animator> bar) {
+engine::Task SceneLoader::load(std::string sceneName, engine::Ref<engine::Text> label,
+                               engine::Ref<engine::Animator> bar) {
     engine::AsyncLoadPtr op = beginLoad(sceneName);
     if (!op) co_return;
     co_await showProgress(std::move(op), std::move(label), std::move(bar), false);

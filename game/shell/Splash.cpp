@@ -38,23 +38,21 @@ void Splash::start() {
     // The persistent instances live from the start-up scene on (the app may have made them).
     ShellObjects::create();
     switch (Channel::startup()) {
-    case Channel::Startup::AfterConsent:
-        // The web request library is opened (off this thread, for the switch request) only
-        // once the player has agreed: nothing of it runs while the consent dialog waits.
-        if (engine::Prefs::getString(PrefKeys::IS_AGREE_YINGSI, PrefKeys::off) == PrefKeys::off) {
-            startTask(DelayShowDialog(1));
-        } else {
+        case Channel::Startup::AfterConsent:
+            // The web request library is opened (off this thread, for the switch request) only
+            // once the player has agreed: nothing of it runs while the consent dialog waits.
+            if (engine::Prefs::getString(PrefKeys::IS_AGREE_YINGSI, PrefKeys::off) == PrefKeys::off) {
+                startTask(DelayShowDialog(1));
+            } else {
+                engine::Http::preloadLibrary();
+                startTask(GetServerIsAd(0));
+            }
+            break;
+        case Channel::Startup::HostAndSwitches:
             engine::Http::preloadLibrary();
             startTask(GetServerIsAd(0));
-        }
-        break;
-    case Channel::Startup::HostAndSwitches:
-        engine::Http::preloadLibrary();
-        startTask(GetServerIsAd(0));
-        break;
-    case Channel::Startup::StraightToMenu:
-        goToHomeSence();
-        break;
+            break;
+        case Channel::Startup::StraightToMenu: goToHomeSence(); break;
     }
 }
 
@@ -62,7 +60,8 @@ engine::Task Splash::DelayShowDialog(float time) {
     co_await engine::seconds(time);
     if (AudioManager* audio = AudioManager::instance.get()) audio->Play("click2");
     engine::GameObject* bg = engine::find("bg");
-    engine::GameObject* dialog = bg ? SceneSearch::FindDeep<engine::GameObject>(bg->transform(), "Dialog_YinSi") : nullptr;
+    engine::GameObject* dialog =
+        bg ? SceneSearch::FindDeep<engine::GameObject>(bg->transform(), "Dialog_YinSi") : nullptr;
     auto* opener = gameObject()->getComponent<engine::PopupOpener>();
     if (!dialog || !opener) {
         engine::Log::warning("Splash: no consent dialog \"bg/.../Dialog_YinSi\" or no popup opener to show it");

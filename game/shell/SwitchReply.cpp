@@ -48,7 +48,8 @@ SwitchReply::Outcome SwitchReply::apply(std::string_view body, std::string_view 
     std::optional<std::string> ad = read("ad");
     if (!ad) return out;
     if (!Tool::isBlank(*ad)) {
-        if (*ad == PrefKeys::on) engine::Prefs::setString(PrefKeys::AD, appVersion == *noadversion ? PrefKeys::off : PrefKeys::on);
+        if (*ad == PrefKeys::on)
+            engine::Prefs::setString(PrefKeys::AD, appVersion == *noadversion ? PrefKeys::off : PrefKeys::on);
         else engine::Prefs::setString(PrefKeys::AD, PrefKeys::off);
     }
     std::optional<std::string> showCpu = read("show_cpu");

@@ -151,7 +151,9 @@ constexpr float PrefKeys::floatDefault(std::string_view key) {
     return v;
 }
 
-constexpr std::string_view PrefKeys::stringDefault(std::string_view key) { return typed(key, Kind::String).defaultText; }
+constexpr std::string_view PrefKeys::stringDefault(std::string_view key) {
+    return typed(key, Kind::String).defaultText;
+}
 
 inline constexpr int PrefKeys::levelDefault = intDefault(level);
 inline constexpr int PrefKeys::autoCountDefault = intDefault(autoCount);

@@ -75,8 +75,10 @@ int Tool::intValue(std::optional<std::string_view> v, int def) {
         // from_chars takes no '+'.
         std::string_view num = t.front() == '+' ? t.substr(1) : t;
         auto [ptr, ec] = std::from_chars(num.data(), num.data() + num.size(), value);
-        if (ec == std::errc::result_out_of_range) problem = "value was either too large or too small for a 32-bit integer";
-        else if (ec != std::errc() || ptr != num.data() + num.size()) problem = "input string was not in a correct format";
+        if (ec == std::errc::result_out_of_range)
+            problem = "value was either too large or too small for a 32-bit integer";
+        else if (ec != std::errc() || ptr != num.data() + num.size())
+            problem = "input string was not in a correct format";
     }
     if (problem) {
         std::string line = "intValue(\"" + oneLine(*v) + "\"): " + problem + "\n";

@@ -23,7 +23,7 @@ namespace e2e {
 
 /// What a run of the game program left behind.
 struct AppRun {
-    int exitCode = -1;  ///< -1 when it crashed or timed out
+    int exitCode = -1; ///< -1 when it crashed or timed out
     std::string output; ///< stdout and stderr together
 };
 
@@ -37,7 +37,6 @@ struct Picture {
 
 /// A fresh directory for one test's files.
 inline std::string scratchDir(const std::string& name);
-
 
 
 /// The game program (GM_APP_PATH) under a name of its own, a link in the scratch folder: a
@@ -176,12 +175,15 @@ inline AppRun waitApp(const AppChild& child, WaitLimit limit) {
     std::stringstream text;
     text << in.rdbuf();
     run.output = text.str();
-    if (!finished) run.output += "\n[test] the program was stopped: " +
-                                 std::string(Clock::now() > deadline ? "it ran past its limit" : "it had hung (no CPU time used)");
+    if (!finished)
+        run.output += "\n[test] the program was stopped: " +
+                      std::string(Clock::now() > deadline ? "it ran past its limit" : "it had hung (no CPU time used)");
     return run;
 }
 
-inline AppRun waitApp(const AppChild& child, int timeoutSeconds = 120) { return waitApp(child, WaitLimit{timeoutSeconds, 0}); }
+inline AppRun waitApp(const AppChild& child, int timeoutSeconds = 120) {
+    return waitApp(child, WaitLimit{timeoutSeconds, 0});
+}
 
 /// Runs the game program to its end (see startApp and waitApp).
 inline AppRun runApp(const std::vector<std::string>& args,

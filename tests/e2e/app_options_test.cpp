@@ -52,8 +52,14 @@ TEST(AppOptions, BareFileNamesArePhotosToImportAndTheLastOneOpens) {
 
 TEST(AppOptions, RejectsBadArgumentsWithTheirName) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"}, {"--frames", "0"}, {"--frames", "12x"}, {"--width", "-5"}, {"--height", "99999999999"},
-        {"--scene="}, {"--bogus"}, {"-x"},
+        {"--frames"},
+        {"--frames", "0"},
+        {"--frames", "12x"},
+        {"--width", "-5"},
+        {"--height", "99999999999"},
+        {"--scene="},
+        {"--bogus"},
+        {"-x"},
     };
     for (const auto& args : bad) {
         AppOptions o;
@@ -66,13 +72,14 @@ TEST(AppOptions, RejectsBadArgumentsWithTheirName) {
 TEST(AppInputScript, ExpandsDragsAndSortsByFrame) {
     AppInputScript s;
     std::string error;
-    ASSERT_TRUE(AppInputScript::parse("# a drag, then keys\n"
-                                      "20 key Back\n"
-                                      "10 drag 0 0 30 60 3   # three steps\n"
-                                      "20 key Escape\n"
-                                      "25 quit\n"
-                                      "26 pad dpdown\n",
-                                      "s", s, error))
+    ASSERT_TRUE(
+        AppInputScript::parse("# a drag, then keys\n"
+                              "20 key Back\n"
+                              "10 drag 0 0 30 60 3   # three steps\n"
+                              "20 key Escape\n"
+                              "25 quit\n"
+                              "26 pad dpdown\n",
+                              "s", s, error))
         << error;
     using K = AppInputScript::Event::Kind;
     const auto& e = s.events();
@@ -93,8 +100,8 @@ TEST(AppInputScript, ExpandsDragsAndSortsByFrame) {
 }
 
 TEST(AppInputScript, BadLinesNameTheirLine) {
-    const char* bad[] = {"x down 1 2", "0 down 1 2", "5 jump", "5 down 1", "5 drag 1 2 3 4 0", "5 key NoSuchKey",
-                         "5 down 1 2 3", "5 move nan 2", "5 pad", "5 pad z", "5 pad a b"};
+    const char* bad[] = {"x down 1 2",   "0 down 1 2",   "5 jump", "5 down 1", "5 drag 1 2 3 4 0", "5 key NoSuchKey",
+                         "5 down 1 2 3", "5 move nan 2", "5 pad",  "5 pad z",  "5 pad a b"};
     for (const char* line : bad) {
         AppInputScript s;
         std::string error;

@@ -70,12 +70,12 @@ TEST(BoardPaint, LevelOneIsPaintedToTheEndWithRealInput) {
     std::string dir = e2e::freshScratchDir("paint-level1");
     std::string script = dir + "/input.txt", dump = dir + "/scene.txt", png = dir + "/painted.png";
     std::ofstream(script) << s.script();
-    e2e::AppRun run = e2e::runApp({"--scene", "level1", "--width", std::to_string(width), "--height",
-                                   std::to_string(height), "--input-script", script, "--dump-scene", dump,
-                                   "--screenshot", png, "--frames", std::to_string(s.frame() + 5)},
-                                  {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", dir}},
-                                  // Its frames are many: stopped only if it hangs, however busy the machine is.
-                                  e2e::WaitLimit{.capSeconds = 3600, .stallSeconds = 60});
+    e2e::AppRun run = e2e::runApp(
+        {"--scene", "level1", "--width", std::to_string(width), "--height", std::to_string(height), "--input-script",
+         script, "--dump-scene", dump, "--screenshot", png, "--frames", std::to_string(s.frame() + 5)},
+        {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", dir}},
+        // Its frames are many: stopped only if it hangs, however busy the machine is.
+        e2e::WaitLimit{.capSeconds = 3600, .stallSeconds = 60});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(dump);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -36,11 +36,13 @@ TEST(BoardResume, AHalfPaintedLevelThirtyOpensAgainExactlyAsItWasLeft) {
         return a;
     };
     // The first run paints half the board through the pen tip on its first frame, then leaves.
-    e2e::AppRun run = e2e::runApp(with(left), {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", dir},
-                                               {"GEM_MOSAIC_PREVIEW_PAINT", "0.5"}});
+    e2e::AppRun run = e2e::runApp(
+        with(left),
+        {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", dir}, {"GEM_MOSAIC_PREVIEW_PAINT", "0.5"}});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    run = e2e::runApp(with(reopened), {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", dir},
-                                       {"GEM_MOSAIC_PREVIEW_PAINT", std::nullopt}});
+    run = e2e::runApp(
+        with(reopened),
+        {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", dir}, {"GEM_MOSAIC_PREVIEW_PAINT", std::nullopt}});
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     const std::string a = readFile(left), b = readFile(reopened);

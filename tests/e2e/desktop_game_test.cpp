@@ -30,7 +30,8 @@ protected:
     }
     AppRun play() {
         return e2e::runApp({"--frames", "3"},
-                           {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", std::nullopt},
+                           {{"SDL_VIDEODRIVER", "offscreen"},
+                            {"GEM_MOSAIC_DATA_DIR", std::nullopt},
                             {"XDG_DATA_HOME", home_.string()}},
                            60);
     }

@@ -50,15 +50,18 @@ protected:
     std::string run(const std::string& scene, const std::string& script, int dumpAt) {
         const std::string scriptPath = dir + "/script.txt", dumpPath = dir + "/dump.txt";
         std::ofstream(scriptPath) << script;
-        std::vector<std::string> args{"--input-script", scriptPath, "--dump-scene", dumpPath, "--dump-at",
-                                      std::to_string(dumpAt), "--frames", std::to_string(dumpAt + 2)};
+        std::vector<std::string> args{"--input-script", scriptPath,
+                                      "--dump-scene",   dumpPath,
+                                      "--dump-at",      std::to_string(dumpAt),
+                                      "--frames",       std::to_string(dumpAt + 2)};
         if (!scene.empty()) args.insert(args.begin(), {"--scene", scene});
         e2e::AppRun r = e2e::runApp(args, {{"GEM_MOSAIC_DATA_DIR", dir}});
         EXPECT_EQ(r.exitCode, 0) << r.output;
         return readFile(dumpPath);
     }
     void SetUp() override {
-        dir = e2e::scratchDir(std::string("dialogs-window-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = e2e::scratchDir(std::string("dialogs-window-") +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

@@ -58,8 +58,8 @@ TEST(HostileFiles, AFontWithAGlyphOfAbsurdExtentsStartsTheGameAsAnyOther) {
     // 20,000 px and more at the menu's sizes. Rendered, each took a second and gigabytes.
     const std::string dir = e2e::freshScratchDir("hostile-font");
     std::ofstream(dir + "/absurd.ttf", std::ios::binary) << testfont::oneGlyphFont(32767);
-    std::ofstream(dir + "/fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir
-                                       << "</dir><cachedir>" << dir << "/cache</cachedir></fontconfig>\n";
+    std::ofstream(dir + "/fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir << "</dir><cachedir>"
+                                       << dir << "/cache</cachedir></fontconfig>\n";
     const MeasuredRun plain = runMeasured({"--scene", "Home", "--frames", "3"}, {{"SDL_VIDEODRIVER", "offscreen"}});
     MeasuredRun run = runMeasured({"--scene", "Home", "--frames", "3"},
                                   {{"SDL_VIDEODRIVER", "offscreen"}, {"FONTCONFIG_FILE", dir + "/fonts.conf"}});

@@ -35,7 +35,8 @@ TEST(SceneDump, GivesPositionsAndScreenRectanglesThatAScriptCanPress) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string dump = readFile(first);
     // The present columns stay first; the position follows.
-    EXPECT_TRUE(std::regex_search(dump, std::regex(R"(\nlevel1:pen/pen tip\t[^\t]*\t1\t[^\n]*\tpos=-?[0-9.]+,-?[0-9.]+,-?[0-9.]+)")))
+    EXPECT_TRUE(std::regex_search(
+        dump, std::regex(R"(\nlevel1:pen/pen tip\t[^\t]*\t1\t[^\n]*\tpos=-?[0-9.]+,-?[0-9.]+,-?[0-9.]+)")))
         << dump.substr(0, 2000);
     const std::string button = lineOf(dump, "level1:Canvas/Scrollbar/Viewport/container/2");
     ASSERT_FALSE(button.empty()) << dump.substr(0, 2000);
@@ -50,8 +51,9 @@ TEST(SceneDump, GivesPositionsAndScreenRectanglesThatAScriptCanPress) {
     // Press the button found in the dump: the second colour becomes the current one.
     const int cx = static_cast<int>(r->x + r->w / 2), cy = static_cast<int>(r->y + r->h / 2);
     std::ofstream(dir + "/press.txt") << "10 down " << cx << ' ' << cy << "\n11 up " << cx << ' ' << cy << "\n";
-    run = e2e::runApp({"--scene", "level1", "--input-script", dir + "/press.txt", "--dump-scene", second, "--frames", "20"},
-                      {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", dir}});
+    run = e2e::runApp(
+        {"--scene", "level1", "--input-script", dir + "/press.txt", "--dump-scene", second, "--frames", "20"},
+        {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", dir}});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(readFile(second).find("raycastingtoboard[presentdiamond=2]"), std::string::npos);
     EXPECT_NE(readFile(first).find("raycastingtoboard[presentdiamond=1]"), std::string::npos);

@@ -134,9 +134,9 @@ TEST_F(SdlInputTest, FirstFingerIsThePointerUntilItLifts) {
     const InputState& a = frame();
     EXPECT_TRUE(a.pointerDown());
     EXPECT_EQ(a.pointerPosition(), glm::vec2(100, 75));
-    send(finger(SDL_FINGERDOWN, 0.9f, 0.9f, 8));    // a second finger
+    send(finger(SDL_FINGERDOWN, 0.9f, 0.9f, 8)); // a second finger
     send(finger(SDL_FINGERMOTION, 0.9f, 0.9f, 8));
-    send(mouse(SDL_MOUSEBUTTONDOWN, 1, 1));         // and the mouse meanwhile
+    send(mouse(SDL_MOUSEBUTTONDOWN, 1, 1)); // and the mouse meanwhile
     const InputState& b = frame();
     EXPECT_EQ(b.pointerPosition(), glm::vec2(100, 75));
     send(finger(SDL_FINGERUP, 0.6f, 0.25f, 8));

@@ -41,10 +41,9 @@ TEST(SecondCopy, StopsWithAMessageAndTheFirstKeepsEveryGem) {
     ASSERT_GT(painted, 0) << "the first copy paints and keeps its gems";
 
     // The second copy would paint on its first frame too; it stops before it reads anything.
-    auto second = e2e::runApp({"--scene", "level1", "--frames", "30"},
-                              {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", dir},
-                               {"GEM_MOSAIC_PREVIEW_PAINT", "0.8"}},
-                              60);
+    auto second = e2e::runApp(
+        {"--scene", "level1", "--frames", "30"},
+        {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", dir}, {"GEM_MOSAIC_PREVIEW_PAINT", "0.8"}}, 60);
     EXPECT_EQ(second.exitCode, 1) << second.output;
     EXPECT_NE(second.output.find("Another copy of the game is using"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("Board progress"), std::string::npos) << "it never opened the saves";

@@ -31,7 +31,8 @@ std::optional<Rect> shownRect(const std::string& dump, const std::string& suffix
         const size_t tab = line.find('\t');
         if (tab == std::string::npos || line.compare(0, tab, "") == 0) continue;
         const std::string path = line.substr(0, tab);
-        if (path.size() < suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+        if (path.size() < suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
         if (line.find("\t1\t") == std::string::npos) continue;
         const size_t r = line.find("rect=");
         if (r == std::string::npos) continue;
@@ -83,20 +84,25 @@ protected:
         std::ofstream(dir_ / (run + ".script")) << script;
         const std::string lang = std::string(GetParam()) == "zh" ? "zh_CN.UTF-8" : "en_US.UTF-8";
         std::map<std::string, std::optional<std::string>> env = {
-            {"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", data.string()}, {"LANG", lang},
-            {"LANGUAGE", std::nullopt}, {"LC_ALL", std::nullopt},
+            {"SDL_VIDEODRIVER", "offscreen"},
+            {"GEM_MOSAIC_DATA_DIR", data.string()},
+            {"LANG", lang},
+            {"LANGUAGE", std::nullopt},
+            {"LC_ALL", std::nullopt},
             // The switch request goes through a proxy that refuses at once: the
             // scripted frames then never wait on the machine's name lookup,
             // which takes anything up to the request's time-out.
             {"all_proxy", "http://127.0.0.1:" + std::to_string(refusing_.port())},
-            {"https_proxy", std::nullopt}, {"HTTPS_PROXY", std::nullopt},
-            {"no_proxy", std::nullopt}, {"NO_PROXY", std::nullopt}};
+            {"https_proxy", std::nullopt},
+            {"HTTPS_PROXY", std::nullopt},
+            {"no_proxy", std::nullopt},
+            {"NO_PROXY", std::nullopt}};
         for (auto& [k, v] : extraEnv) env[k] = v;
-        return e2e::runApp({"--width", "540", "--height", "960", "--input-script", (dir_ / (run + ".script")).string(),
-                            "--dump-scene", (dir_ / (run + ".dump")).string(), "--dump-at", std::to_string(frames),
-                            "--screenshot", (dir_ / (GetParam() + std::string("-") + run + ".png")).string(), "--frames",
-                            std::to_string(frames + 1)},
-                           env, 90);
+        return e2e::runApp(
+            {"--width", "540", "--height", "960", "--input-script", (dir_ / (run + ".script")).string(), "--dump-scene",
+             (dir_ / (run + ".dump")).string(), "--dump-at", std::to_string(frames), "--screenshot",
+             (dir_ / (GetParam() + std::string("-") + run + ".png")).string(), "--frames", std::to_string(frames + 1)},
+            env, 90);
     }
     fs::path dir_;
     RefusingPort refusing_;
@@ -114,8 +120,8 @@ TEST_P(StartupFlow, ConsentAgreedByClickThenTheSponsorCardThenTheMainMenu) {
     std::optional<Rect> agree = shownRect(dump, "Canvas/Dialog_YinSi/agreeBtn");
     ASSERT_TRUE(agree) << dump.substr(0, 2000);
     const int ax = static_cast<int>(agree->x + agree->w / 2), ay = static_cast<int>(agree->y + agree->h / 2);
-    const std::string click = "90 down " + std::to_string(ax) + " " + std::to_string(ay) + "\n92 up " + std::to_string(ax) +
-                              " " + std::to_string(ay) + "\n";
+    const std::string click = "90 down " + std::to_string(ax) + " " + std::to_string(ay) + "\n92 up " +
+                              std::to_string(ax) + " " + std::to_string(ay) + "\n";
 
     // Agreed: the switch request fails at once here, ads stay on, the host's sponsor card shows.
     e2e::AppRun sponsor = play("2-sponsor", click, 150, loads);
@@ -143,8 +149,9 @@ TEST_P(StartupFlow, ConsentAgreedByClickThenTheSponsorCardThenTheMainMenu) {
     std::optional<Rect> quit = shownRect(dump, "Canvas/Dialog_YinSi/quitBtn");
     ASSERT_TRUE(quit);
     const int qx = static_cast<int>(quit->x + quit->w / 2), qy = static_cast<int>(quit->y + quit->h / 2);
-    e2e::AppRun left = play("4-quit", "90 down " + std::to_string(qx) + " " + std::to_string(qy) + "\n92 up " +
-                                          std::to_string(qx) + " " + std::to_string(qy) + "\n",
+    e2e::AppRun left = play("4-quit",
+                            "90 down " + std::to_string(qx) + " " + std::to_string(qy) + "\n92 up " +
+                                std::to_string(qx) + " " + std::to_string(qy) + "\n",
                             5000);
     EXPECT_EQ(left.exitCode, 0) << left.output;
     EXPECT_FALSE(fs::exists(dir_ / "4-quit.dump")) << "it ran on to the dump frame";

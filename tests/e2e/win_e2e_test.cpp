@@ -69,11 +69,11 @@ TEST(WinE2e, LevelOneIsFinishedItsCardClosedAndLevelTwoOpened) {
                 cardDump = dir + "/card.txt";
     std::ofstream(script) << s.script();
     const int closeFrame = s.frame() - 40;
-    e2e::AppRun run = e2e::runApp({"--scene", "level1", "--width", std::to_string(width), "--height",
-                                   std::to_string(height), "--input-script", script, "--dump-scene", cardDump,
-                                   "--dump-at", std::to_string(closeFrame - 5), "--screenshot", png, "--frames",
-                                   std::to_string(s.frame() + 5)},
-                                  {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", data}}, 280);
+    e2e::AppRun run =
+        e2e::runApp({"--scene", "level1", "--width", std::to_string(width), "--height", std::to_string(height),
+                     "--input-script", script, "--dump-scene", cardDump, "--dump-at", std::to_string(closeFrame - 5),
+                     "--screenshot", png, "--frames", std::to_string(s.frame() + 5)},
+                    {{"SDL_VIDEODRIVER", "offscreen"}, {"GEM_MOSAIC_DATA_DIR", data}}, 280);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::ifstream in(cardDump);
     std::string card((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -59,7 +59,8 @@ TEST(WindowedApp, ScreenshotShowsTheLitScene) {
     for (int y = 0; y < pic.height; y += 2)
         for (int x = 0; x < pic.width; x += 2) {
             const unsigned char* p = pic.at(x, y);
-            colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 | (p[2] >> 3));
+            colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 |
+                           (p[2] >> 3));
             if (p[0] > 235 && p[1] > 235 && p[2] > 235) ++bright;
         }
     // Lit, bevelled tiles and faceted gems give many shades, and highlights burn white.
@@ -87,7 +88,8 @@ TEST(WindowedApp, ScriptedDragMovesThePen) {
 TEST(WindowedApp, PointerMovesWithoutAButtonLeaveThePen) {
     auto still = markerCentre(shoot("hover-still"));
     std::string script;
-    for (int f = 10; f < 50; ++f) script += std::to_string(f) + " move " + std::to_string(200 + 5 * (f - 10)) + " 500\n";
+    for (int f = 10; f < 50; ++f)
+        script += std::to_string(f) + " move " + std::to_string(200 + 5 * (f - 10)) + " 500\n";
     auto hover = markerCentre(shoot("hover", script));
     ASSERT_TRUE(still && hover);
     EXPECT_NEAR(hover->x, still->x, 1.0f);
@@ -110,9 +112,9 @@ TEST(WindowedApp, AStopSignalQuitsInOrderAndTheExitStatusSaysSo) {
         std::string stats = dir + "/frames.txt", dump = dir + "/scene.txt";
         std::filesystem::remove(stats);
         std::filesystem::remove(dump);
-        e2e::AppChild child = e2e::startApp({"--scene", "RenderDemo", "--frames", "100000", "--frame-stats", stats,
-                                             "--dump-scene", dump},
-                                            {{"SDL_VIDEODRIVER", "offscreen"}});
+        e2e::AppChild child =
+            e2e::startApp({"--scene", "RenderDemo", "--frames", "100000", "--frame-stats", stats, "--dump-scene", dump},
+                          {{"SDL_VIDEODRIVER", "offscreen"}});
         // Signal it once its frame loop runs (a line per frame, the heading first).
         auto lines = [&] {
             std::ifstream in(stats);
@@ -122,8 +124,7 @@ TEST(WindowedApp, AStopSignalQuitsInOrderAndTheExitStatusSaysSo) {
         ASSERT_EQ(::kill(child.pid, sig), 0);
         AppRun run = e2e::waitApp(child, 60);
         EXPECT_EQ(run.exitCode, 128 + sig) << name << "\n" << run.output;
-        EXPECT_NE(run.output.find(std::string("stopped by ") + name + " at frame "), std::string::npos)
-            << run.output;
+        EXPECT_NE(run.output.find(std::string("stopped by ") + name + " at frame "), std::string::npos) << run.output;
         EXPECT_NE(e2e::readFile(dump).find("RenderDemo:"), std::string::npos) << name << ": the dump of the quit";
         EXPECT_LT(lines(), 100000) << name;
     }
@@ -174,15 +175,25 @@ TEST(WindowedApp, FailsWithOneClearLine) {
         const char* says;
     };
     const Case cases[] = {
-        {"no display", {"--frames", "3"},
-         {{"SDL_VIDEODRIVER", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+        {"no display",
+         {"--frames", "3"},
+         {{"SDL_VIDEODRIVER", std::nullopt},
+          {"DISPLAY", std::nullopt},
+          {"WAYLAND_DISPLAY", std::nullopt},
           {"XDG_RUNTIME_DIR", std::nullopt}},
-         1, "SDL_VIDEODRIVER=offscreen"},
-        {"no GLES 3", {"--frames", "3"},
-         {{"SDL_VIDEODRIVER", "offscreen"}, {"MESA_GLES_VERSION_OVERRIDE", "2.0"}}, 1, "OpenGL ES 3.0"},
+         1,
+         "SDL_VIDEODRIVER=offscreen"},
+        {"no GLES 3",
+         {"--frames", "3"},
+         {{"SDL_VIDEODRIVER", "offscreen"}, {"MESA_GLES_VERSION_OVERRIDE", "2.0"}},
+         1,
+         "OpenGL ES 3.0"},
         {"unknown scene", {"--scene", "NoSuchScene"}, {{"SDL_VIDEODRIVER", "offscreen"}}, 2, "NoSuchScene"},
         {"bad option", {"--frames", "ten"}, {}, 2, "--frames"},
-        {"bad script", {"--input-script", "/nonexistent/script.txt"}, {{"SDL_VIDEODRIVER", "offscreen"}}, 2,
+        {"bad script",
+         {"--input-script", "/nonexistent/script.txt"},
+         {{"SDL_VIDEODRIVER", "offscreen"}},
+         2,
          "/nonexistent/script.txt"},
     };
     for (const Case& c : cases) {
@@ -208,8 +219,8 @@ TEST(WindowedApp, AStartWithoutGles3EndsCleanlyOnOneCore) {
     std::string firstBad;
     for (int i = 0; i < kRuns; ++i) {
         ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
-        e2e::AppChild child = e2e::startApp(
-            {"--frames", "3"}, {{"SDL_VIDEODRIVER", "offscreen"}, {"MESA_GLES_VERSION_OVERRIDE", "2.0"}});
+        e2e::AppChild child =
+            e2e::startApp({"--frames", "3"}, {{"SDL_VIDEODRIVER", "offscreen"}, {"MESA_GLES_VERSION_OVERRIDE", "2.0"}});
         ASSERT_EQ(::sched_setaffinity(0, sizeof before, &before), 0);
         AppRun run = e2e::waitApp(child, 60);
         const bool ok = run.exitCode == 1 && std::count(run.output.begin(), run.output.end(), '\n') == 1 &&
@@ -399,8 +410,9 @@ TEST(WindowedApp, TheKeyboardAloneOrAGamepadAloneFinishesLevelOne) {
             for (int i = 1; i <= 7; ++i) out << 540 + 3 * i << " " << w.step << "\n";
             for (int f = 570; f <= 3300; f += 30) out << f << " " << w.press << "\n";
         }
-        AppRun run = e2e::runApp({"--scene", "level1", "--frames", "3500", "--input-script", script, "--dump-scene", dump},
-                                 {{"SDL_VIDEODRIVER", "offscreen"}}, 240);
+        AppRun run =
+            e2e::runApp({"--scene", "level1", "--frames", "3500", "--input-script", script, "--dump-scene", dump},
+                        {{"SDL_VIDEODRIVER", "offscreen"}}, 240);
         ASSERT_EQ(run.exitCode, 0) << w.name << "\n" << run.output;
         std::ifstream in(dump);
         std::string line;

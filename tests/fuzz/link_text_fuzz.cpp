@@ -31,7 +31,8 @@ struct World {
         label = obj->addComponent<game::LinkImageText>();
         label->setFontSize(28);
         engine::UiFactory::rect(obj)->setSizeDelta({300, 400});
-        auto sprite = std::make_shared<engine::Sprite>("s", std::make_shared<engine::Texture>(2, 2, engine::Texture::Format::Rgba8));
+        auto sprite = std::make_shared<engine::Sprite>(
+            "s", std::make_shared<engine::Texture>(2, 2, engine::Texture::Format::Rgba8));
         game::LinkImageText::funLoadSprite = [sprite](const std::string&) { return sprite; };
         run.step();
     }
@@ -48,8 +49,10 @@ void compareWithRegex(const std::string& s) {
     for (std::sregex_iterator it(s.begin(), s.end(), href), end; it != end; ++it, ++i) {
         if (i >= links.size()) __builtin_trap();
         const auto& m = links[i];
-        if (static_cast<std::size_t>(it->position(0)) != m.begin || static_cast<std::size_t>(it->length(0)) != m.end - m.begin ||
-            static_cast<std::size_t>(it->position(1)) != m.targetBegin || static_cast<std::size_t>(it->length(1)) != m.targetEnd - m.targetBegin)
+        if (static_cast<std::size_t>(it->position(0)) != m.begin ||
+            static_cast<std::size_t>(it->length(0)) != m.end - m.begin ||
+            static_cast<std::size_t>(it->position(1)) != m.targetBegin ||
+            static_cast<std::size_t>(it->length(1)) != m.targetEnd - m.targetBegin)
             __builtin_trap();
     }
     if (i != links.size()) __builtin_trap();
@@ -58,8 +61,10 @@ void compareWithRegex(const std::string& s) {
     for (std::sregex_iterator it(s.begin(), s.end(), quad), end; it != end; ++it, ++i) {
         if (i >= images.size()) __builtin_trap();
         const auto& m = images[i];
-        if (static_cast<std::size_t>(it->position(0)) != m.begin || static_cast<std::size_t>(it->length(0)) != m.end - m.begin ||
-            static_cast<std::size_t>(it->length(1)) != m.nameEnd - m.nameBegin || static_cast<std::size_t>(it->length(2)) != m.sizeEnd - m.sizeBegin)
+        if (static_cast<std::size_t>(it->position(0)) != m.begin ||
+            static_cast<std::size_t>(it->length(0)) != m.end - m.begin ||
+            static_cast<std::size_t>(it->length(1)) != m.nameEnd - m.nameBegin ||
+            static_cast<std::size_t>(it->length(2)) != m.sizeEnd - m.sizeBegin)
             __builtin_trap();
     }
     if (i != images.size()) __builtin_trap();

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const engine::Texture& t = sprite->texture();
-    if (t.width() < 1 || t.height() < 1 || t.width() > engine::Sprite::kMaxSide || t.height() > engine::Sprite::kMaxSide)
+    if (t.width() < 1 || t.height() < 1 || t.width() > engine::Sprite::kMaxSide ||
+        t.height() > engine::Sprite::kMaxSide)
         __builtin_trap();
     // Every decoded pixel is readable (the sanitizers watch the whole buffer).
     unsigned sum = 0;

@@ -27,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (out.saved) {
         engine::JsonParse reply = engine::Json::parse(body);
         if (!reply) __builtin_trap();
-        if (engine::Prefs::getString("SHOW_CPU", "") != reply.value->member("show_cpu")->textForm().value()) __builtin_trap();
-        if (engine::Prefs::getString("CPU_URL", "") != reply.value->member("cpu_url")->textForm().value()) __builtin_trap();
+        if (engine::Prefs::getString("SHOW_CPU", "") != reply.value->member("show_cpu")->textForm().value())
+            __builtin_trap();
+        if (engine::Prefs::getString("CPU_URL", "") != reply.value->member("cpu_url")->textForm().value())
+            __builtin_trap();
     } else if (engine::Prefs::getString("CPU_URL", "") != "kept") {
         __builtin_trap();
     }

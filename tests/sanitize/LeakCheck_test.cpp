@@ -33,7 +33,7 @@ TEST(LeakCheck, OurOwnLeakFailsTheProcess) {
         g_lost = new char[100];
         g_lost[0] = 1;
         g_lost = nullptr; // the only pointer to it is gone
-        std::exit(0);     // the leak check runs at exit
+        std::exit(0); // the leak check runs at exit
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

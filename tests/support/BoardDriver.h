@@ -103,10 +103,17 @@ public:
             // The tip's way on screen to the target, in whole pixels.
             glm::vec2 want = onScreen({world.x, t.y, world.z}) - onScreen(t);
             glm::ivec2 d(0);
-            if (std::abs(miss.x) > tolerance) d.x = std::clamp(static_cast<int>(std::lround(want.x)), -perFrame, perFrame);
-            if (std::abs(miss.y) > tolerance) d.y = std::clamp(static_cast<int>(std::lround(want.y)), -perFrame, perFrame);
-            if (d == glm::ivec2(0)) d = glm::ivec2(miss.x > tolerance ? 1 : miss.x < -tolerance ? -1 : 0,
-                                                   miss.y > tolerance ? 1 : miss.y < -tolerance ? -1 : 0);
+            if (std::abs(miss.x) > tolerance)
+                d.x = std::clamp(static_cast<int>(std::lround(want.x)), -perFrame, perFrame);
+            if (std::abs(miss.y) > tolerance)
+                d.y = std::clamp(static_cast<int>(std::lround(want.y)), -perFrame, perFrame);
+            if (d == glm::ivec2(0))
+                d = glm::ivec2(miss.x > tolerance    ? 1
+                               : miss.x < -tolerance ? -1
+                                                     : 0,
+                               miss.y > tolerance    ? 1
+                               : miss.y < -tolerance ? -1
+                                                     : 0);
             move(pointer_ + d);
         }
         return false;

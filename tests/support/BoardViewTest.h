@@ -20,7 +20,9 @@ struct BoardView {
     glm::ivec2 window;
 };
 
-inline void PrintTo(const BoardView& v, std::ostream* os) { *os << v.level << " at " << v.window.x << " x " << v.window.y; }
+inline void PrintTo(const BoardView& v, std::ostream* os) {
+    *os << v.level << " at " << v.window.x << " x " << v.window.y;
+}
 
 /// "level1_540x960": the test's name for a view.
 inline std::string viewName(const ::testing::TestParamInfo<BoardView>& info) {

@@ -75,8 +75,7 @@ inline std::string bombPng(Bomb where, int side, uint32_t mebibytes) {
     std::string png = "\x89PNG\r\n\x1a\n";
     png += pngChunk("IHDR", header);
     const uint32_t rowsMiB = (static_cast<uint32_t>(side) * (1u + 4u * static_cast<uint32_t>(side)) >> 20) + 1;
-    if (where == Bomb::CompressedText)
-        png += pngChunk("zTXt", std::string("Comment\0\0", 9) + zerosStream(mebibytes));
+    if (where == Bomb::CompressedText) png += pngChunk("zTXt", std::string("Comment\0\0", 9) + zerosStream(mebibytes));
     if (where == Bomb::InternationalText)
         png += pngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + zerosStream(mebibytes));
     const std::string data = zerosStream(where == Bomb::ImageData ? mebibytes : rowsMiB);

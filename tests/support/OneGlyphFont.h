@@ -54,8 +54,8 @@ inline std::string oneGlyphFont(int extent) {
     glyf.u16(0);
     glyf.u16(static_cast<unsigned>(extent));
     glyf.u16(static_cast<unsigned>(extent));
-    glyf.u16(2);  // last point of the contour
-    glyf.u16(0);  // no instructions
+    glyf.u16(2); // last point of the contour
+    glyf.u16(0); // no instructions
     for (int i = 0; i < 3; ++i) glyf.u8(1); // on-curve, 16-bit deltas
     glyf.u16(0);
     glyf.u16(static_cast<unsigned>(extent));
@@ -88,10 +88,10 @@ inline std::string oneGlyphFont(int extent) {
 
     Bytes hhea;
     hhea.u32(0x00010000);
-    hhea.u16(52);                  // ascender
+    hhea.u16(52); // ascender
     hhea.u16(static_cast<unsigned>(-12) & 0xFFFF); // descender
     hhea.u16(0);
-    hhea.u16(48);                  // widest advance
+    hhea.u16(48); // widest advance
     hhea.zeros(22);
     hhea.u16(2); // advances for both glyphs
     tables.emplace_back("hhea", hhea.str());

@@ -146,15 +146,15 @@ public:
 
     void add(const KillMessage& m) {
         switch (m.kind) {
-        case KillMessage::Placed: groups_.back().push_back(static_cast<int>(m.value)); break;
-        case KillMessage::HandedOver:
-            // The gems placed since the last hand-over are this one's; the next frame's follow.
-            ticketOf_.push_back(m.value);
-            groups_.emplace_back();
-            break;
-        case KillMessage::Acknowledged: acknowledged_ = std::max(acknowledged_, m.value); break;
-        case KillMessage::MidCommit: midCommit_ = m.value; break;
-        default: break;
+            case KillMessage::Placed: groups_.back().push_back(static_cast<int>(m.value)); break;
+            case KillMessage::HandedOver:
+                // The gems placed since the last hand-over are this one's; the next frame's follow.
+                ticketOf_.push_back(m.value);
+                groups_.emplace_back();
+                break;
+            case KillMessage::Acknowledged: acknowledged_ = std::max(acknowledged_, m.value); break;
+            case KillMessage::MidCommit: midCommit_ = m.value; break;
+            default: break;
         }
     }
     long long midCommit() const { return midCommit_; }
@@ -173,7 +173,8 @@ public:
         long long j = 0;
         for (size_t i = 0; i < groups_.size() && at < stored.size(); ++i) {
             const std::vector<int>& g = groups_[i];
-            if (stored.size() - at < g.size() || !std::equal(g.begin(), g.end(), stored.begin() + static_cast<long>(at)))
+            if (stored.size() - at < g.size() ||
+                !std::equal(g.begin(), g.end(), stored.begin() + static_cast<long>(at)))
                 return "the record holds part of a hand-over, or gems in another order (after hand-over " +
                        std::to_string(j) + ")";
             at += g.size();
@@ -224,9 +225,9 @@ inline bool readMessage(int fd, KillMessage& m, int timeoutMs = -1) {
 
 /// What one killed child left.
 struct KillRound {
-    std::string error;          ///< Empty when the record is right (see KillCheck).
-    std::vector<int> stored;    ///< The record's tiles after the kill.
-    bool finished = false;      ///< The record says the board is finished.
+    std::string error; ///< Empty when the record is right (see KillCheck).
+    std::vector<int> stored; ///< The record's tiles after the kill.
+    bool finished = false; ///< The record says the board is finished.
     bool killedMidCommit = false; ///< The kill came while the writer held a transaction open.
 };
 

@@ -58,8 +58,10 @@ glm::vec3 shadeStandard(glm::vec3 base, glm::vec3 n, glm::vec3 v) {
 glm::vec3 environment(glm::vec3 r) {
     float t = glm::clamp((r.y + 0.3f) / 0.9f, 0.0f, 1.0f);
     glm::vec3 env = glm::mix(glm::vec3(0.06f, 0.06f, 0.08f), glm::vec3(0.7f, 0.75f, 0.85f), t * t * (3.0f - 2.0f * t));
-    env += glm::vec3(2.4f) * std::pow(std::max(glm::dot(r, glm::normalize(glm::vec3(0.45f, 0.75f, -0.5f))), 0.0f), 40.0f);
-    env += glm::vec3(1.6f) * std::pow(std::max(glm::dot(r, glm::normalize(glm::vec3(-0.6f, 0.65f, 0.35f))), 0.0f), 60.0f);
+    env +=
+        glm::vec3(2.4f) * std::pow(std::max(glm::dot(r, glm::normalize(glm::vec3(0.45f, 0.75f, -0.5f))), 0.0f), 40.0f);
+    env +=
+        glm::vec3(1.6f) * std::pow(std::max(glm::dot(r, glm::normalize(glm::vec3(-0.6f, 0.65f, 0.35f))), 0.0f), 60.0f);
     return env;
 }
 
@@ -104,8 +106,8 @@ std::vector<Triangle> iconScene() {
     std::vector<Triangle> tris;
     addMesh(tris, *engine::Mesh::tile(), glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.4f, 1.0f)), glm::vec3(tile),
             Shade::Standard);
-    glm::mat4 gemWorld = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.16f, 0.0f)) *
-                         glm::scale(glm::mat4(1.0f), glm::vec3(0.74f));
+    glm::mat4 gemWorld =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.16f, 0.0f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.74f));
     addMesh(tris, *engine::Mesh::gem(), gemWorld, glm::vec3(gem), Shade::Gem);
     return tris;
 }
@@ -159,8 +161,8 @@ Image render(const std::vector<Triangle>& tris, int size, int samples) {
         if (glm::dot(t.normal, eyeWorld - centroid) <= 0.0f) continue; // back face
         // Every triangle of a flat facet gets the same light.
         const glm::vec3 v = glm::normalize(eyeWorld - t.origin);
-        const glm::vec3 lit = t.shade == Shade::Gem ? shadeGem(t.colour, t.normal, v, t.seed)
-                                                    : shadeStandard(t.colour, t.normal, v);
+        const glm::vec3 lit =
+            t.shade == Shade::Gem ? shadeGem(t.colour, t.normal, v, t.seed) : shadeStandard(t.colour, t.normal, v);
         const int x0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
         const int x1 = std::min(n - 1, static_cast<int>(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));
         const int y0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].y, s[1].y, s[2].y}))));

@@ -20,7 +20,8 @@ using Kind = MonkeyScript::Event::Kind;
 namespace {
 
 // What a restless player types: letters, digits, Chinese, an emoji, markup and quotes.
-const char* const kTyping[] = {"a", "Gem", "42", "hello world", "你好", "颜色", "🙂", "<b>", "'; --", "\"", "é", " ", "@example.org", "0"};
+const char* const kTyping[] = {"a",   "Gem",   "42", "hello world", "你好", "颜色",         "🙂",
+                               "<b>", "'; --", "\"", "é",           " ",    "@example.org", "0"};
 
 } // namespace
 
@@ -146,7 +147,8 @@ bool Monkey::paint(int maxTiles) {
         const glm::vec3 tp = t->transform().position();
         const glm::vec3 gp = g->transform().position();
         const glm::vec2 want = screenOf({gp.x, tp.y, gp.z}) - screenOf(tp);
-        glm::vec2 d = glm::clamp(glm::round(want), glm::vec2(static_cast<float>(-speed)), glm::vec2(static_cast<float>(speed)));
+        glm::vec2 d =
+            glm::clamp(glm::round(want), glm::vec2(static_cast<float>(-speed)), glm::vec2(static_cast<float>(speed)));
         if (d == glm::vec2(0.0f)) d = {want.x > 0 ? 1.0f : -1.0f, want.y > 0 ? 1.0f : -1.0f};
         glm::vec2 next = glm::clamp(at_ + d, glm::vec2(0.0f), w - 1.0f);
         if (next == at_) {
@@ -188,7 +190,8 @@ void Monkey::type() {
 }
 
 void Monkey::resize() {
-    static const glm::ivec2 kSizes[] = {{540, 960}, {720, 1280}, {360, 640}, {960, 540}, {1280, 720}, {800, 800}, {300, 1000}};
+    static const glm::ivec2 kSizes[] = {{540, 960},  {720, 1280}, {360, 640}, {960, 540},
+                                        {1280, 720}, {800, 800},  {300, 1000}};
     const glm::ivec2 s = kSizes[between(0, static_cast<int>(std::size(kSizes)) - 1)];
     MonkeyScript::Event e;
     e.kind = Kind::Resize;

@@ -66,62 +66,64 @@ void MonkeyRun::apply(const MonkeyScript::Event& e) {
     engine::InputState& in = game_.runner().input();
     const glm::vec2 p{e.x, e.y};
     switch (e.kind) {
-    case Kind::Down:
-        in.feedPointerDown(p);
-        pressed_ = true;
-        // A press may pay: the feed button's charge, and with ads off a reward at once.
-        store_.allowance += 1;
-        if (engine::Prefs::getString(game::PrefKeys::AD, game::PrefKeys::on) != game::PrefKeys::on) store_.allowance += 3;
-        break;
-    case Kind::Move: in.feedPointerMove(p); break;
-    case Kind::Up: in.feedPointerUp(p); break;
-    case Kind::RightDown: in.feedSecondaryDown(p); break;
-    case Kind::RightUp: in.feedSecondaryUp(p); break;
-    case Kind::Wheel:
-        in.feedPointerMove(p);
-        in.feedWheel(e.amount);
-        pressed_ = true;
-        break;
-    case Kind::Key:
-        in.feedKeyDown(e.key);
-        pressed_ = true;
-        // The start-up screen keeps no back-key entry, and a screen still loading has not
-        // pushed its own yet.
-        if (isBack(e.key) && !backWatch_ && scene() != game::SceneTable::startScene() && !game_.runner().engine().loadingScene()) {
-            backWatch_ = true;
-            backUntil_ = frame_ + static_cast<uint64_t>(limits_.backFrames);
-            backScene_ = scene();
-            backPopups_ = ScreenTargets::look(game_.window()).popups;
-        }
-        break;
-    case Kind::Text:
-        in.feedText(e.text);
-        pressed_ = true;
-        break;
-    case Kind::Resize: game_.resize({static_cast<int>(e.x), static_cast<int>(e.y)}); break;
-    case Kind::HostDeliver:
-        if (MonkeyHost* host = MonkeyHost::current()) {
-            if (host->oldestIsReward()) store_.allowance += 3; // a reward is worth at most three charges
-            host->deliver();
-        }
-        break;
-    case Kind::HostAbandon:
-        if (MonkeyHost* host = MonkeyHost::current()) host->abandon();
-        break;
-    case Kind::Drop:
-        in.feedDroppedFile(game_.dropFile(e.text).string());
-        pressed_ = true;
-        break;
-    case Kind::Quit:
-        if (run_.active) left_ = run_;
-        run_.active = false;
-        backWatch_ = false;
-        game_.stop();
-        game_.start();
-        consentAtStart_ = agreed();
-        blankSteps_ = 0;
-        break;
-    case Kind::Check: break;
+        case Kind::Down:
+            in.feedPointerDown(p);
+            pressed_ = true;
+            // A press may pay: the feed button's charge, and with ads off a reward at once.
+            store_.allowance += 1;
+            if (engine::Prefs::getString(game::PrefKeys::AD, game::PrefKeys::on) != game::PrefKeys::on)
+                store_.allowance += 3;
+            break;
+        case Kind::Move: in.feedPointerMove(p); break;
+        case Kind::Up: in.feedPointerUp(p); break;
+        case Kind::RightDown: in.feedSecondaryDown(p); break;
+        case Kind::RightUp: in.feedSecondaryUp(p); break;
+        case Kind::Wheel:
+            in.feedPointerMove(p);
+            in.feedWheel(e.amount);
+            pressed_ = true;
+            break;
+        case Kind::Key:
+            in.feedKeyDown(e.key);
+            pressed_ = true;
+            // The start-up screen keeps no back-key entry, and a screen still loading has not
+            // pushed its own yet.
+            if (isBack(e.key) && !backWatch_ && scene() != game::SceneTable::startScene() &&
+                !game_.runner().engine().loadingScene()) {
+                backWatch_ = true;
+                backUntil_ = frame_ + static_cast<uint64_t>(limits_.backFrames);
+                backScene_ = scene();
+                backPopups_ = ScreenTargets::look(game_.window()).popups;
+            }
+            break;
+        case Kind::Text:
+            in.feedText(e.text);
+            pressed_ = true;
+            break;
+        case Kind::Resize: game_.resize({static_cast<int>(e.x), static_cast<int>(e.y)}); break;
+        case Kind::HostDeliver:
+            if (MonkeyHost* host = MonkeyHost::current()) {
+                if (host->oldestIsReward()) store_.allowance += 3; // a reward is worth at most three charges
+                host->deliver();
+            }
+            break;
+        case Kind::HostAbandon:
+            if (MonkeyHost* host = MonkeyHost::current()) host->abandon();
+            break;
+        case Kind::Drop:
+            in.feedDroppedFile(game_.dropFile(e.text).string());
+            pressed_ = true;
+            break;
+        case Kind::Quit:
+            if (run_.active) left_ = run_;
+            run_.active = false;
+            backWatch_ = false;
+            game_.stop();
+            game_.start();
+            consentAtStart_ = agreed();
+            blankSteps_ = 0;
+            break;
+        case Kind::Check: break;
     }
 }
 
@@ -137,13 +139,15 @@ bool MonkeyRun::arrived(const std::string& name) {
         const int n = game::Tool::intValue(std::string_view(name).substr(5), 0);
         const int open = engine::Prefs::getInt(PrefKeys::level, PrefKeys::levelDefault);
         if (n > open)
-            return fail("locked-level", "free level " + std::to_string(n) + " opened while only levels 1 to " + std::to_string(open) + " are open");
+            return fail("locked-level", "free level " + std::to_string(n) + " opened while only levels 1 to " +
+                                            std::to_string(open) + " are open");
     } else if (name.size() > 3 && name.compare(0, 3, "Vip") == 0) {
         const int n = game::Tool::intValue(std::string_view(name).substr(3), 0);
         const bool adsOn = engine::Prefs::getString(PrefKeys::AD, PrefKeys::on) == PrefKeys::on;
         bool open = !adsOn; // an unwritten list reads as all open with ads off
         if (engine::Prefs::hasKey(PrefKeys::vipPP)) {
-            std::vector<std::string> flags = game::Tool::string2List(engine::Prefs::getString(PrefKeys::vipPP, ""), ",");
+            std::vector<std::string> flags =
+                game::Tool::string2List(engine::Prefs::getString(PrefKeys::vipPP, ""), ",");
             open = n >= 1 && static_cast<size_t>(n) <= flags.size() && flags[static_cast<size_t>(n - 1)] == "1";
         }
         if (!open) return fail("locked-level", "bonus level " + std::to_string(n) + " opened while its flag is closed");
@@ -180,7 +184,8 @@ bool MonkeyRun::penOnBoard(engine::GameObject& tip) {
     const float r = limits_.penReach;
     if (p.x < minX_ - r || p.x > maxX_ + r || p.z < minZ_ - r || p.z > maxZ_ + r) {
         char buf[160];
-        std::snprintf(buf, sizeof buf, "the pen tip is at x %.1f z %.1f, beyond the board's tiles (x %.1f to %.1f, z %.1f to %.1f)",
+        std::snprintf(buf, sizeof buf,
+                      "the pen tip is at x %.1f z %.1f, beyond the board's tiles (x %.1f to %.1f, z %.1f to %.1f)",
                       static_cast<double>(p.x), static_cast<double>(p.z), static_cast<double>(minX_),
                       static_cast<double>(maxX_), static_cast<double>(minZ_), static_cast<double>(maxZ_));
         return fail("pen-on-board", std::string(buf) + " on " + scene());
@@ -208,9 +213,9 @@ bool MonkeyRun::checkLeftRun(std::string& why) {
     const int steps = recordedSteps(left_.board);
     const int charges = engine::Prefs::getInt(game::PrefKeys::autoCount, game::PrefKeys::autoCountDefault);
     if (steps > left_.steps && charges >= left_.charges) {
-        why = "an auto-fill run left before its end on " + left_.board + " kept " + std::to_string(steps - left_.steps) +
-              " gems without taking its charge (\"autoCount\" " + std::to_string(left_.charges) + " -> " +
-              std::to_string(charges) + ")";
+        why = "an auto-fill run left before its end on " + left_.board + " kept " +
+              std::to_string(steps - left_.steps) + " gems without taking its charge (\"autoCount\" " +
+              std::to_string(left_.charges) + " -> " + std::to_string(charges) + ")";
         return false;
     }
     return true;
@@ -223,19 +228,22 @@ bool MonkeyRun::frame() {
     const std::string now = scene();
     ++sceneFrames_[now];
     if (now != lastScene_) {
-        if (game_.echoLog) std::fprintf(stderr, "monkey: frame %llu: %s\n", static_cast<unsigned long long>(frame_), now.c_str());
+        if (game_.echoLog)
+            std::fprintf(stderr, "monkey: frame %llu: %s\n", static_cast<unsigned long long>(frame_), now.c_str());
         lastScene_ = now;
         arrivedAt_ = frame_;
         extentKnown_ = false;
         if (!arrived(now)) return false;
     }
     for (const engine::LogLine& line : game_.takeLog())
-        if (line.level == engine::LogLevel::Error && !fail("log-error", "an error in the log: " + line.text)) return false;
+        if (line.level == engine::LogLevel::Error && !fail("log-error", "an error in the log: " + line.text))
+            return false;
     if (!game_.loading()) longest_ = std::max(longest_, ms);
     if (ms > limits_.frameMs && !game_.loading()) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.0f ms", ms);
-        if (!fail("frame-time", std::string("a frame took ") + buf + " on " + scene() + " outside a load")) return false;
+        if (!fail("frame-time", std::string("a frame took ") + buf + " on " + scene() + " outside a load"))
+            return false;
     }
     watchAutoFill();
     if (backWatch_) {
@@ -244,7 +252,8 @@ bool MonkeyRun::frame() {
         if (answered) backWatch_ = false;
         else if (frame_ > backUntil_) {
             backWatch_ = false;
-            if (!fail("back-key", "the back key led nowhere on " + backScene_ + " (no dialog closed, no scene change, no quit)"))
+            if (!fail("back-key",
+                      "the back key led nowhere on " + backScene_ + " (no dialog closed, no scene change, no quit)"))
                 return false;
         }
     }
@@ -271,7 +280,7 @@ bool MonkeyRun::check(int step) {
             const int kept = recordedSteps(scene()) + (keeper ? keeper->heldSteps() : 0);
             if (!penOnBoard(*tip)) return false;
             if (shown != kept && !fail("record-restores", "board " + scene() + " shows " + std::to_string(shown) +
-                                                               " gems but its record keeps " + std::to_string(kept)))
+                                                              " gems but its record keeps " + std::to_string(kept)))
                 return false;
         }
 
@@ -280,15 +289,19 @@ bool MonkeyRun::check(int step) {
     const bool waiting = game_.runner().engine().loadingScene() || (host && host->open() > 0) || leaving();
     if (!screen.targets.empty() || waiting) blankSteps_ = 0;
     else ++blankSteps_;
-    uint64_t signature = screen.signature ^ hashText(store_.summary()) ^ (host ? static_cast<uint64_t>(host->open()) << 40 : 0);
+    uint64_t signature =
+        screen.signature ^ hashText(store_.summary()) ^ (host ? static_cast<uint64_t>(host->open()) << 40 : 0);
     if (pressed_ && !waiting) deafSteps_ = signature == lastSignature_ ? deafSteps_ + 1 : 0;
     else if (signature != lastSignature_) deafSteps_ = 0;
     lastSignature_ = signature;
     pressed_ = false;
     if (deafSteps_ >= limits_.deafSteps) {
         const int n = std::exchange(deafSteps_, 0);
-        if (!fail("stuck", "the screen " + scene() + " stopped answering: " + std::to_string(n) + " steps of input changed nothing" +
-                               (run_.active ? " (an auto-fill run has been under way for " + std::to_string(frame_ - run_.since) + " frames)" : "")))
+        if (!fail("stuck", "the screen " + scene() + " stopped answering: " + std::to_string(n) +
+                               " steps of input changed nothing" +
+                               (run_.active ? " (an auto-fill run has been under way for " +
+                                                  std::to_string(frame_ - run_.since) + " frames)"
+                                            : "")))
             return false;
     }
     if (blankSteps_ >= limits_.blankSteps) {

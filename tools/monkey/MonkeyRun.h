@@ -98,7 +98,7 @@ private:
         bool active = false;
         std::string board;
         int charges = 0; ///< "autoCount" when it started
-        int steps = 0;   ///< gems in the board's record when it started
+        int steps = 0; ///< gems in the board's record when it started
         uint64_t since = 0; ///< the frame it started in
     };
     AutoRun run_;

@@ -17,8 +17,8 @@ struct KeyEntry {
 };
 
 constexpr KeyEntry kKeys[] = {
-    {"Escape", engine::keys::Escape}, {"Back", engine::keys::AcBack},        {"Plus", engine::keys::Plus},
-    {"Equals", engine::keys::Equals}, {"Minus", engine::keys::Minus},        {"Zero", engine::keys::Zero},
+    {"Escape", engine::keys::Escape}, {"Back", engine::keys::AcBack},         {"Plus", engine::keys::Plus},
+    {"Equals", engine::keys::Equals}, {"Minus", engine::keys::Minus},         {"Zero", engine::keys::Zero},
     {"Return", engine::keys::Return}, {"Backspace", engine::keys::Backspace},
 };
 
@@ -153,7 +153,8 @@ bool MonkeyScript::parse(std::string_view text, const std::string& source, Monke
         } else if (what == "drop") {
             e.kind = Kind::Drop;
             words >> e.text;
-            if (e.text != "photo" && e.text != "wide" && e.text != "junk") return fail("drop takes photo, wide or junk");
+            if (e.text != "photo" && e.text != "wide" && e.text != "junk")
+                return fail("drop takes photo, wide or junk");
         } else if (what == "quit") {
             e.kind = Kind::Quit;
         } else if (what == "check") {
@@ -171,26 +172,27 @@ bool MonkeyScript::parse(std::string_view text, const std::string& source, Monke
 std::string MonkeyScript::line(const Event& e) {
     std::string out = std::to_string(e.frame) + " ";
     switch (e.kind) {
-    case Kind::Down: return out + "down " + number(e.x) + " " + number(e.y);
-    case Kind::Move: return out + "move " + number(e.x) + " " + number(e.y);
-    case Kind::Up: return out + "up " + number(e.x) + " " + number(e.y);
-    case Kind::RightDown: return out + "rdown " + number(e.x) + " " + number(e.y);
-    case Kind::RightUp: return out + "rup " + number(e.x) + " " + number(e.y);
-    case Kind::Wheel: return out + "wheel " + number(e.x) + " " + number(e.y) + " " + number(e.amount);
-    case Kind::Key: return out + "key " + keyName(e.key);
-    case Kind::Text: return out + "text " + e.text;
-    case Kind::Resize: return out + "resize " + number(e.x) + " " + number(e.y);
-    case Kind::HostDeliver: return out + "host deliver";
-    case Kind::HostAbandon: return out + "host abandon";
-    case Kind::Drop: return out + "drop " + e.text;
-    case Kind::Quit: return out + "quit";
-    case Kind::Check: return out + "check " + std::to_string(e.step);
+        case Kind::Down: return out + "down " + number(e.x) + " " + number(e.y);
+        case Kind::Move: return out + "move " + number(e.x) + " " + number(e.y);
+        case Kind::Up: return out + "up " + number(e.x) + " " + number(e.y);
+        case Kind::RightDown: return out + "rdown " + number(e.x) + " " + number(e.y);
+        case Kind::RightUp: return out + "rup " + number(e.x) + " " + number(e.y);
+        case Kind::Wheel: return out + "wheel " + number(e.x) + " " + number(e.y) + " " + number(e.amount);
+        case Kind::Key: return out + "key " + keyName(e.key);
+        case Kind::Text: return out + "text " + e.text;
+        case Kind::Resize: return out + "resize " + number(e.x) + " " + number(e.y);
+        case Kind::HostDeliver: return out + "host deliver";
+        case Kind::HostAbandon: return out + "host abandon";
+        case Kind::Drop: return out + "drop " + e.text;
+        case Kind::Quit: return out + "quit";
+        case Kind::Check: return out + "check " + std::to_string(e.step);
     }
     return out;
 }
 
 std::string MonkeyScript::format() const {
-    std::string out = "seed " + std::to_string(seed) + "\nwindow " + std::to_string(width) + " " + std::to_string(height) + "\n";
+    std::string out =
+        "seed " + std::to_string(seed) + "\nwindow " + std::to_string(width) + " " + std::to_string(height) + "\n";
     for (const Event& e : events) out += line(e) + "\n";
     return out;
 }

@@ -28,14 +28,29 @@ namespace monkey {
 class MonkeyScript {
 public:
     struct Event {
-        enum class Kind { Down, Move, Up, RightDown, RightUp, Wheel, Key, Text, Resize, HostDeliver, HostAbandon, Drop, Quit, Check };
+        enum class Kind {
+            Down,
+            Move,
+            Up,
+            RightDown,
+            RightUp,
+            Wheel,
+            Key,
+            Text,
+            Resize,
+            HostDeliver,
+            HostAbandon,
+            Drop,
+            Quit,
+            Check
+        };
         uint64_t frame = 0;
         Kind kind = Kind::Check;
-        float x = 0, y = 0;   ///< position, or the new size for Resize
-        float amount = 0;     ///< wheel notches
-        int key = 0;          ///< engine key code
-        std::string text;     ///< typed text; for Drop, "photo", "wide" or "junk"
-        int step = 0;         ///< for Check
+        float x = 0, y = 0; ///< position, or the new size for Resize
+        float amount = 0; ///< wheel notches
+        int key = 0; ///< engine key code
+        std::string text; ///< typed text; for Drop, "photo", "wide" or "junk"
+        int step = 0; ///< for Check
     };
 
     uint32_t seed = 1;

@@ -15,10 +15,10 @@ public:
     struct Outcome {
         bool held = true;
         std::string broken; ///< the broken invariant
-        int step = 0;       ///< the step it broke in, or the steps played
+        int step = 0; ///< the step it broke in, or the steps played
         uint64_t frames = 0;
         int starts = 0;
-        std::string store;  ///< the store's summary at the end
+        std::string store; ///< the store's summary at the end
     };
 
     static Outcome play(const MonkeyScript& script, const std::filesystem::path& data, MonkeyRun::Limits limits,

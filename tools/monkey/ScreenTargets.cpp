@@ -21,9 +21,7 @@ namespace monkey {
 
 namespace {
 
-void mix(uint64_t& h, uint64_t v) {
-    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-}
+void mix(uint64_t& h, uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
 
 uint64_t hashText(const std::string& s) {
     uint64_t h = 1469598103934665603ull;
@@ -72,7 +70,8 @@ void visit(const engine::GameObject& obj, glm::ivec2 window, ScreenTargets& out,
             lo = glm::min(lo, p);
             hi = glm::max(hi, p);
         }
-        if (hi.x <= 0 || hi.y <= 0 || lo.x >= static_cast<float>(window.x) || lo.y >= static_cast<float>(window.y)) continue;
+        if (hi.x <= 0 || hi.y <= 0 || lo.x >= static_cast<float>(window.x) || lo.y >= static_cast<float>(window.y))
+            continue;
         if (hi.x - lo.x < 1 || hi.y - lo.y < 1) continue;
         // The visible part only, so that a press lands on the screen.
         lo = glm::max(lo, glm::vec2(0.0f));
@@ -80,7 +79,8 @@ void visit(const engine::GameObject& obj, glm::ivec2 window, ScreenTargets& out,
         out.targets.push_back({kind, obj.name(), lo, hi - lo});
         if (overlay) out.covered = true;
         mix(out.signature, hashText(obj.name()));
-        mix(out.signature, static_cast<uint64_t>(std::lround(lo.x / 8)) * 131 + static_cast<uint64_t>(std::lround(lo.y / 8)));
+        mix(out.signature,
+            static_cast<uint64_t>(std::lround(lo.x / 8)) * 131 + static_cast<uint64_t>(std::lround(lo.y / 8)));
     }
     const engine::Transform& t = obj.transform();
     for (int i = 0; i < t.childCount(); ++i) visit(*t.child(i)->gameObject(), window, out, overlay);
@@ -100,9 +100,11 @@ ScreenTargets ScreenTargets::look(glm::ivec2 window) {
     // On a board the pen answers drags and the gems set answer the pen.
     if (engine::GameObject* tip = engine::find("pen tip")) {
         const glm::vec3 p = tip->transform().position();
-        mix(out.signature, static_cast<uint64_t>(std::llround(p.x * 1000.0f)) * 7919u + static_cast<uint64_t>(std::llround(p.z * 1000.0f)));
+        mix(out.signature, static_cast<uint64_t>(std::llround(p.x * 1000.0f)) * 7919u +
+                               static_cast<uint64_t>(std::llround(p.z * 1000.0f)));
         if (auto* board = tip->getComponent<game::raycastingtoboard>())
-            mix(out.signature, static_cast<uint64_t>(board->count) * 31u + static_cast<uint64_t>(board->presentdiamond));
+            mix(out.signature,
+                static_cast<uint64_t>(board->count) * 31u + static_cast<uint64_t>(board->presentdiamond));
     }
     return out;
 }

@@ -67,8 +67,8 @@ std::string Shrinker::kind(const std::string& broken) {
     return out;
 }
 
-MonkeyScript Shrinker::shrink(const MonkeyScript& script, const std::filesystem::path& data, const MonkeyRun::Limits& limits,
-                              const std::function<void(const std::string&)>& note) {
+MonkeyScript Shrinker::shrink(const MonkeyScript& script, const std::filesystem::path& data,
+                              const MonkeyRun::Limits& limits, const std::function<void(const std::string&)>& note) {
     const Replay::Outcome first = Replay::play(script, data, limits);
     if (first.held) {
         note("the script breaks nothing; nothing to shrink");

@@ -14,8 +14,8 @@ namespace monkey {
 class Shrinker {
 public:
     /// The shortest script found; `note` hears of each cut kept.
-    static MonkeyScript shrink(const MonkeyScript& script, const std::filesystem::path& data, const MonkeyRun::Limits& limits,
-                               const std::function<void(const std::string&)>& note);
+    static MonkeyScript shrink(const MonkeyScript& script, const std::filesystem::path& data,
+                               const MonkeyRun::Limits& limits, const std::function<void(const std::string&)>& note);
     /// The message without its numbers.
     static std::string kind(const std::string& broken);
 };

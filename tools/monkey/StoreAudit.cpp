@@ -24,7 +24,8 @@ bool StoreAudit::flags(const std::string& key, const std::vector<size_t>& sizes,
     for (size_t n : sizes) sized = sized || entries.size() == n;
     for (const std::string& e : entries)
         if (e != "0" && e != "1") sized = false;
-    if (!sized && broke("store-flags", "\"" + key + "\" is not a well-formed flag list: \"" + value + "\"")) return false;
+    if (!sized && broke("store-flags", "\"" + key + "\" is not a well-formed flag list: \"" + value + "\""))
+        return false;
     auto before = flags_.find(key);
     if (before != flags_.end()) {
         const std::string& old = before->second;
@@ -64,8 +65,9 @@ bool StoreAudit::check(const std::string& activeScene, const Broke& broke) {
         return false;
     if (charges < 0 && broke("store-charges", "\"autoCount\" is negative: " + std::to_string(charges))) return false;
     if (seen_ && !erased && charges > charges_ + allowed &&
-        broke("store-charges", "\"autoCount\" rose from " + std::to_string(charges_) + " to " + std::to_string(charges) +
-                                   (allowed ? " with grants worth at most " + std::to_string(allowed) : " without a grant")))
+        broke("store-charges",
+              "\"autoCount\" rose from " + std::to_string(charges_) + " to " + std::to_string(charges) +
+                  (allowed ? " with grants worth at most " + std::to_string(allowed) : " without a grant")))
         return false;
     if (!flags(std::string(PrefKeys::vipPP), {11, 14}, broke)) return false;
     if (!flags(std::string(PrefKeys::animalSoundPP), {8}, broke)) return false;
@@ -93,28 +95,31 @@ bool StoreAudit::check(const std::string& activeScene, const Broke& broke) {
         std::string problem;
         std::optional<engine::ProgressStore::Record> record = store.load(s.board, &problem);
         if (!record) {
-            if (broke("record-restores", "the record of board " + s.board + " does not read back: " + problem)) return false;
+            if (broke("record-restores", "the record of board " + s.board + " does not read back: " + problem))
+                return false;
             continue;
         }
         std::set<int> tiles;
         for (const auto& step : record->steps)
             if (!tiles.insert(step.tile).second &&
-                broke("record-restores", "the record of board " + s.board + " holds tile " + std::to_string(step.tile) + " twice"))
+                broke("record-restores",
+                      "the record of board " + s.board + " holds tile " + std::to_string(step.tile) + " twice"))
                 return false;
         if (record->finished && record->steps.empty() &&
             broke("record-restores", "the record of board " + s.board + " is finished with no gem"))
             return false;
         restored_[s.board] = s.steps;
     }
-    for (auto it = restored_.begin(); it != restored_.end();) it = live.count(it->first) ? std::next(it) : restored_.erase(it);
+    for (auto it = restored_.begin(); it != restored_.end();)
+        it = live.count(it->first) ? std::next(it) : restored_.erase(it);
     return true;
 }
 
 std::string StoreAudit::summary() const {
     std::string out = "level=" + std::to_string(level_) + " autoCount=" + std::to_string(charges_);
     for (const auto& [k, v] : flags_) out += " " + k + "=" + v;
-    out += " boards=" + std::to_string(restored_.size()) + " finished=" + std::to_string(finished_) +
-           " (at most " + std::to_string(mostFinished_) + ")";
+    out += " boards=" + std::to_string(restored_.size()) + " finished=" + std::to_string(finished_) + " (at most " +
+           std::to_string(mostFinished_) + ")";
     return out;
 }
 

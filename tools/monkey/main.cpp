@@ -162,7 +162,8 @@ int shrink(const fs::path& path, const Options& o) {
     std::ofstream(to, std::ios::binary) << small.format();
     const monkey::Replay::Outcome r = monkey::Replay::play(small, o.data, limitsOf(o));
     std::printf("%s: %zu events (from %zu) in %s; it %s\n", path.c_str(), small.events.size(), script.events.size(),
-                to.c_str(), r.held ? "breaks nothing" : ("breaks at step " + std::to_string(r.step) + ": " + r.broken).c_str());
+                to.c_str(),
+                r.held ? "breaks nothing" : ("breaks at step " + std::to_string(r.step) + ": " + r.broken).c_str());
     return r.held ? 1 : 0;
 }
 
@@ -193,12 +194,14 @@ int play(uint32_t seed, const Options& o) {
         game.stop();
         const monkey::Replay::Outcome r = monkey::Replay::play(player.script(), o.data, limitsOf(o));
         const std::string want = run.store().summary();
-        if (!r.held || r.frames != run.frames() || r.step != player.step() || r.starts != game.starts() || r.store != want) {
-            std::printf("seed %u: its replay played another game: %s after %llu frames, %d steps, %d starts (%s); the run: "
-                        "%llu frames, %d steps, %d starts (%s)\n",
-                        seed, r.held ? "held" : r.broken.c_str(), static_cast<unsigned long long>(r.frames), r.step,
-                        r.starts, r.store.c_str(), static_cast<unsigned long long>(run.frames()), player.step(),
-                        game.starts(), want.c_str());
+        if (!r.held || r.frames != run.frames() || r.step != player.step() || r.starts != game.starts() ||
+            r.store != want) {
+            std::printf(
+                "seed %u: its replay played another game: %s after %llu frames, %d steps, %d starts (%s); the run: "
+                "%llu frames, %d steps, %d starts (%s)\n",
+                seed, r.held ? "held" : r.broken.c_str(), static_cast<unsigned long long>(r.frames), r.step, r.starts,
+                r.store.c_str(), static_cast<unsigned long long>(run.frames()), player.step(), game.starts(),
+                want.c_str());
             return 1;
         }
         std::printf("seed %u: its replay played the same game\n", seed);
@@ -278,7 +281,8 @@ int main(int argc, char** argv) {
                 std::string name = list.substr(at, comma - at);
                 if (name.empty()) continue;
                 if (known.find(" " + name + " ") == std::string::npos) {
-                    std::fprintf(stderr, "unknown invariant %s; known: %s\n", name.c_str(), monkey::MonkeyRun::kInvariants);
+                    std::fprintf(stderr, "unknown invariant %s; known: %s\n", name.c_str(),
+                                 monkey::MonkeyRun::kInvariants);
                     return 2;
                 }
                 o.waived.insert(name);

@@ -68,8 +68,7 @@ private:
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
         std::uint8_t* p = &pixels_[static_cast<size_t>((y * width_ + x) * 3)];
         const std::uint8_t v[3] = {c.r, c.g, c.b};
-        for (int i = 0; i < 3; ++i)
-            p[i] = static_cast<std::uint8_t>(std::lround(p[i] + (v[i] - p[i]) * alpha));
+        for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(std::lround(p[i] + (v[i] - p[i]) * alpha));
     }
 
     int width_;
@@ -113,7 +112,8 @@ bool renderSheet(const std::vector<Picture>& pictures, const std::filesystem::pa
         const Picture& p = pictures[i];
         const int bx = static_cast<int>(i) % perRow * boxW;
         const int by = static_cast<int>(i) / perRow * boxH;
-        const int scale = std::max(1, std::min(Picture::kMaxColumns * cell / p.width(), Picture::kMaxRows * cell / p.height()));
+        const int scale =
+            std::max(1, std::min(Picture::kMaxColumns * cell / p.width(), Picture::kMaxRows * cell / p.height()));
         canvas.fill(bx + 4, by + 4, boxW - 8, boxH - 8, {240, 241, 243});
         draw(canvas, p, bx + (boxW - p.width() * scale) / 2, by + (boxH - p.height() * scale) / 2, scale);
     }

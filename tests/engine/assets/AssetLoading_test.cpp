@@ -70,9 +70,9 @@ void makeThing(const fs::path& file, Thing thing) {
     std::error_code ec;
     fs::remove_all(file, ec);
     switch (thing) {
-    case Thing::Directory: fs::create_directories(file / "inside"); break;
-    case Thing::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0) << std::strerror(errno); break;
-    case Thing::Device: fs::create_symlink("/dev/null", file); break;
+        case Thing::Directory: fs::create_directories(file / "inside"); break;
+        case Thing::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0) << std::strerror(errno); break;
+        case Thing::Device: fs::create_symlink("/dev/null", file); break;
     }
 }
 
@@ -225,10 +225,8 @@ struct PictureCase {
 
 TEST(AssetLoading, SpritesArePngOfAtMost4096PixelsASide) {
     const PictureCase cases[] = {
-        {"edge", pngOf(4096, 1), true, ""},
-        {"tall_edge", pngOf(1, 4096), true, ""},
-        {"wide", pngOf(4097, 1), false, "4097x1"},
-        {"tall", pngOf(1, 4097), false, "1x4097"},
+        {"edge", pngOf(4096, 1), true, ""},        {"tall_edge", pngOf(1, 4096), true, ""},
+        {"wide", pngOf(4097, 1), false, "4097x1"}, {"tall", pngOf(1, 4097), false, "1x4097"},
         {"targa", tga(), false, "not a PNG"},
     };
     for (const PictureCase& c : cases) {
@@ -261,12 +259,14 @@ TEST(AssetLoading, AHugePictureIsRefusedBeforeItIsDecoded) {
 
 TEST(AssetLoading, EveryRefusedPictureSaysWhy) {
     // Found by the sprite fuzzer: damaged image data the decoder leaves without a reason.
-    const fs::path file = fs::path(GM_SOURCE_DIR) / "tests/fuzz/regressions/sprite_fuzz/damaged_image_data_without_reason.bin";
+    const fs::path file =
+        fs::path(GM_SOURCE_DIR) / "tests/fuzz/regressions/sprite_fuzz/damaged_image_data_without_reason.bin";
     std::ifstream in(file, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     ASSERT_FALSE(bytes.empty()) << file;
     std::string error;
-    EXPECT_EQ(Sprite::decode("fuzz", reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), error), nullptr);
+    EXPECT_EQ(Sprite::decode("fuzz", reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), error),
+              nullptr);
     EXPECT_FALSE(error.empty());
 }
 
@@ -280,7 +280,8 @@ TEST(AssetLoading, ALanguageAddedAsAFileIsListedMatchedAndPluralised) {
     writeBytes(assetsDir() / "i18n" / "en.json",
                R"({"language.name": "English", "language.order": "0", "home.play": "Play",
                    "hud.charges": {"one": "{n} charge", "other": "{n} charges", "note": "fills left"}})");
-    writeBytes(assetsDir() / "i18n" / "zh-CN.json", R"({"language.name": "简体中文", "language.order": "1", "home.play": "开始游戏"})");
+    writeBytes(assetsDir() / "i18n" / "zh-CN.json",
+               R"({"language.name": "简体中文", "language.order": "1", "home.play": "开始游戏"})");
     writeBytes(assetsDir() / "i18n" / "fr.json",
                R"({"language.name": {"text": "Français", "note": "the language in itself"}, "home.play": "Jouer",
                    "hud.charges": {"one": "{n} recharge", "other": "{n} recharges"}})");
@@ -306,7 +307,8 @@ TEST(AssetLoading, ALanguageAddedAsAFileIsListedMatchedAndPluralised) {
                   return Localization::text("hud.charges") == "{n} charges" ? 0 : 12;
               }),
               0);
-    for (const char* f : {"en.json", "zh-CN.json", "fr.json", "not a tag.json"}) fs::remove_all(assetsDir() / "i18n" / f);
+    for (const char* f : {"en.json", "zh-CN.json", "fr.json", "not a tag.json"})
+        fs::remove_all(assetsDir() / "i18n" / f);
 }
 
 } // namespace

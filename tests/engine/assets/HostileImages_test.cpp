@@ -29,9 +29,7 @@ fs::path scratch(const std::string& name) {
     return dir / name;
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 /// Runs `work` in a child process and returns how far it raised the child's peak resident
 /// memory, in MiB (the child starts at this process's own); -1 when the child failed.
@@ -111,9 +109,9 @@ TEST(HostileImages, AHugeDeclaredPhotoCostsNoMoreThanThePictureMadeOfIt) {
 
 std::string jpegOf(const std::vector<std::uint8_t>& rgba, int w, int h) {
     std::string out;
-    stbi_write_jpg_to_func(
-        [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); },
-        &out, w, h, 4, rgba.data(), 95);
+    stbi_write_jpg_to_func([](void* context, void* data,
+                              int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); },
+                           &out, w, h, 4, rgba.data(), 95);
     return out;
 }
 
@@ -122,9 +120,9 @@ TEST(HostileImages, APhotoIsImportedUprightWhateverItsExifOrientation) {
     // stored turned as each orientation says: its first row goes to the side named first,
     // its first column to the side named second. Decoded, it must stand as taken.
     enum Side { Top, Bottom, Left, Right };
-    const std::pair<Side, Side> orientations[9] = {{},           {Top, Left},  {Top, Right},
-                                                   {Bottom, Right}, {Bottom, Left}, {Left, Top},
-                                                   {Right, Top}, {Right, Bottom}, {Left, Bottom}};
+    const std::pair<Side, Side> orientations[9] = {
+        {},          {Top, Left},  {Top, Right},    {Bottom, Right}, {Bottom, Left},
+        {Left, Top}, {Right, Top}, {Right, Bottom}, {Left, Bottom}};
     constexpr int kW = 64, kH = 32;
     const std::uint8_t quarters[4][3] = {{220, 30, 30}, {30, 200, 40}, {30, 40, 210}, {240, 240, 240}};
     auto upright = [&](int x, int y) { return quarters[(y >= kH / 2 ? 2 : 0) + (x >= kW / 2 ? 1 : 0)]; };
@@ -137,16 +135,16 @@ TEST(HostileImages, APhotoIsImportedUprightWhateverItsExifOrientation) {
             for (int sx = 0; sx < sw; ++sx) {
                 int vx = 0, vy = 0;
                 switch (row0) {
-                case Top: vy = sy; break;
-                case Bottom: vy = kH - 1 - sy; break;
-                case Left: vx = sy; break;
-                case Right: vx = kW - 1 - sy; break;
+                    case Top: vy = sy; break;
+                    case Bottom: vy = kH - 1 - sy; break;
+                    case Left: vx = sy; break;
+                    case Right: vx = kW - 1 - sy; break;
                 }
                 switch (col0) {
-                case Top: vy = sx; break;
-                case Bottom: vy = kH - 1 - sx; break;
-                case Left: vx = sx; break;
-                case Right: vx = kW - 1 - sx; break;
+                    case Top: vy = sx; break;
+                    case Bottom: vy = kH - 1 - sx; break;
+                    case Left: vx = sx; break;
+                    case Right: vx = kW - 1 - sx; break;
                 }
                 std::memcpy(&stored[(static_cast<size_t>(sy) * sw + sx) * 4], upright(vx, vy), 3);
             }

@@ -32,8 +32,8 @@ std::vector<std::uint8_t> photoJpeg(int w, int h) {
     stbi_write_jpg_to_func(
         [](void* context, void* data, int size) {
             auto* bytes = static_cast<std::uint8_t*>(data);
-            static_cast<std::vector<std::uint8_t>*>(context)->insert(static_cast<std::vector<std::uint8_t>*>(context)->end(),
-                                                                     bytes, bytes + size);
+            static_cast<std::vector<std::uint8_t>*>(context)->insert(
+                static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + size);
         },
         &out, w, h, 4, rgba.data(), 90);
     return out;
@@ -43,10 +43,10 @@ TEST(JpegDecoder, ALargePhotoIsScaledDownNoFurtherThanAPictureNeeds) {
     struct Case {
         int w, h, denominator;
     };
-    const Case cases[] = {{800, 600, 1},   {2046, 2046, 1}, {2047, 2047, 2}, {2048, 1536, 2},  {1536, 2048, 2}, {4096, 3072, 4},
-                          {7000, 7000, 4}, {8192, 6144, 8}, {16384, 3051, 8}, {16384, 8, 1},   {16384, 16, 2}};
-    for (const Case& c : cases)
-        EXPECT_EQ(JpegDecoder::scaleFor(c.w, c.h, {}), c.denominator) << c.w << " x " << c.h;
+    const Case cases[] = {{800, 600, 1},    {2046, 2046, 1}, {2047, 2047, 2}, {2048, 1536, 2},
+                          {1536, 2048, 2},  {4096, 3072, 4}, {7000, 7000, 4}, {8192, 6144, 8},
+                          {16384, 3051, 8}, {16384, 8, 1},   {16384, 16, 2}};
+    for (const Case& c : cases) EXPECT_EQ(JpegDecoder::scaleFor(c.w, c.h, {}), c.denominator) << c.w << " x " << c.h;
 }
 
 TEST(JpegDecoder, AHugeDeclaredPhotoIsDecodedScaledAndAnOrdinaryOneAsBefore) {

@@ -36,7 +36,8 @@ std::string pngOfFormat(png_uint_32 format, int w, int h) {
     png_image_write_to_memory(&image, nullptr, &bytes, 0, pixels.data(), 0, paletted ? colourMap.data() : nullptr);
     std::string out(bytes, '\0');
     EXPECT_NE(png_image_write_to_memory(&image, out.data(), &bytes, 0, pixels.data(), 0,
-                                        paletted ? colourMap.data() : nullptr), 0);
+                                        paletted ? colourMap.data() : nullptr),
+              0);
     out.resize(bytes);
     return out;
 }
@@ -120,9 +121,9 @@ TEST(PngDecoder, AHeaderThatClaimsMoreThanTheDataHoldsIsRefusedAndFreed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PngDecoder::Image image;
-        EXPECT_EQ(PngDecoder::decode(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size(), c.limits,
-                                     image),
-                  c.status);
+        EXPECT_EQ(
+            PngDecoder::decode(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size(), c.limits, image),
+            c.status);
         EXPECT_TRUE(image.rgba.empty());
         EXPECT_EQ(image.rgba.capacity(), 0u);
     }

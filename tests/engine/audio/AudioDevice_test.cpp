@@ -36,8 +36,11 @@ TEST_F(LoopbackDevice, OutputLevelIsClipTimesVolumeTimesGroupGain) {
         float groupGain;
         float expected;
     };
-    const Case cases[] = {{1.0f, 1.0f, 0.5f}, {0.3f, 1.0f, 0.15f}, {0.5f, 0.5f, 0.125f}, {0.0f, 1.0f, 0.0f},
-                          {1.5f, 1.0f, 0.5f}};  // volume is clamped to 1
+    const Case cases[] = {{1.0f, 1.0f, 0.5f},
+                          {0.3f, 1.0f, 0.15f},
+                          {0.5f, 0.5f, 0.125f},
+                          {0.0f, 1.0f, 0.0f},
+                          {1.5f, 1.0f, 0.5f}}; // volume is clamped to 1
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "volume " << c.volume << " group " << c.groupGain);
         auto group = std::make_shared<AudioMixerGroup>("g", c.groupGain);
@@ -58,7 +61,7 @@ TEST_F(LoopbackDevice, GroupGainChangeReachesSoundingVoicesAtUpdate) {
     EXPECT_NEAR(levelOver(2048), 0.4f, 0.002f);
     group->setGain(0.25f);
     device.update(1.0 / 60);
-    device.render(1024);  // let OpenAL's gain ramp settle
+    device.render(1024); // let OpenAL's gain ramp settle
     EXPECT_NEAR(levelOver(2048), 0.1f, 0.002f);
 }
 
@@ -69,7 +72,7 @@ TEST_F(LoopbackDevice, PlayRestartsFromTheStartWithoutLayering) {
     EXPECT_NEAR(device.position(v), 0.25, 0.002);
     device.play(v);
     EXPECT_LT(device.position(v), 0.002);
-    EXPECT_NEAR(levelOver(4096), 0.5f, 0.002f);  // one copy, not two
+    EXPECT_NEAR(levelOver(4096), 0.5f, 0.002f); // one copy, not two
     EXPECT_NEAR(device.position(v), 4096.0 / kRate, 0.002);
 }
 
@@ -129,7 +132,7 @@ TEST_F(LoopbackDevice, ARemakeableClipLetsGoOfItsSamplesOnceUploadedAndIsMadeAga
     device.play(v);
     EXPECT_NEAR(levelOver(2048), 0.5f, 0.002f);
     EXPECT_FALSE(remade->holdsSamples()); // the device has its own copy
-    EXPECT_TRUE(plain->holdsSamples());   // nothing could make it again
+    EXPECT_TRUE(plain->holdsSamples()); // nothing could make it again
     EXPECT_EQ(made, 1);
 
     // A new output uploads again: the samples are made once more and sound the same.
@@ -154,7 +157,7 @@ TEST_F(LoopbackDevice, StereoLoopbackMixesTheSameClip) {
         right = std::max(right, std::fabs(out[i + 1]));
     }
     EXPECT_GT(left, 0.2f);
-    EXPECT_FLOAT_EQ(left, right);  // a mono clip sits in the middle
+    EXPECT_FLOAT_EQ(left, right); // a mono clip sits in the middle
 }
 
 TEST(SilentDevice, KeepsEachVoiceOnFrameTime) {
@@ -168,13 +171,13 @@ TEST(SilentDevice, KeepsEachVoiceOnFrameTime) {
     device.setLoop(looped, true);
     device.play(once);
     device.play(looped);
-    for (int i = 0; i < 12; ++i) device.update(0.02);  // 0.24 s: 0.48 s of the clip at pitch 2
+    for (int i = 0; i < 12; ++i) device.update(0.02); // 0.24 s: 0.48 s of the clip at pitch 2
     EXPECT_TRUE(device.isPlaying(once));
     device.update(0.02);
     EXPECT_FALSE(device.isPlaying(once));
     for (int i = 0; i < 30; ++i) device.update(0.02);
     EXPECT_TRUE(device.isPlaying(looped));
-    EXPECT_NEAR(device.position(looped), 0.36, 1e-6);  // 0.86 s into a 0.5 s loop
+    EXPECT_NEAR(device.position(looped), 0.36, 1e-6); // 0.86 s into a 0.5 s loop
     EXPECT_TRUE(device.render(256).empty());
 }
 
@@ -207,7 +210,8 @@ TEST(NoSoundDevice, FallsBackToSilenceWithOneLogLine) {
             }
             std::_Exit(log.lines().size() == 1 && log.count(LogLevel::Warning, "without sound") == 1 ? 0 : 2);
         },
-        ::testing::ExitedWithCode(0), "^\\[[a-z]+\\] Audio: no OpenAL output device could be opened; the game goes on without sound\n$");
+        ::testing::ExitedWithCode(0),
+        "^\\[[a-z]+\\] Audio: no OpenAL output device could be opened; the game goes on without sound\n$");
 }
 
 TEST(WavWriter, WritesAPlayableHeaderAndSamples) {
@@ -221,13 +225,13 @@ TEST(WavWriter, WritesAPlayableHeaderAndSamples) {
     ASSERT_EQ(n, 52u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 4), "RIFF");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes) + 8, 4), "WAVE");
-    EXPECT_EQ(bytes[22], 1);                          // mono
-    EXPECT_EQ(bytes[24] | (bytes[25] << 8), 8000);    // rate
-    EXPECT_EQ(bytes[40], 8);                          // 4 samples × 2 bytes
+    EXPECT_EQ(bytes[22], 1); // mono
+    EXPECT_EQ(bytes[24] | (bytes[25] << 8), 8000); // rate
+    EXPECT_EQ(bytes[40], 8); // 4 samples × 2 bytes
     auto sample = [&](int i) { return static_cast<int16_t>(bytes[44 + 2 * i] | (bytes[45 + 2 * i] << 8)); };
     EXPECT_EQ(sample(1), 16384);
     EXPECT_EQ(sample(2), -32767);
-    EXPECT_EQ(sample(3), 32767);  // clipped
+    EXPECT_EQ(sample(3), 32767); // clipped
     EXPECT_FALSE(WavWriter::write("/nonexistent-dir/x.wav", std::vector<float>{0.0f}, 1, 8000));
 }
 

@@ -41,7 +41,7 @@ TEST_F(AudioSourceTest, PlaysItsClipAtItsVolumeThroughItsGroup) {
     EXPECT_TRUE(src->isPlaying());
     EXPECT_NEAR(levelOver(2048), 0.15f, 0.002f);
 
-    group->setGain(1.0f);  // reaches the sounding player at the end of the frame
+    group->setGain(1.0f); // reaches the sounding player at the end of the frame
     run.step();
     device().render(1024);
     EXPECT_NEAR(levelOver(2048), 0.3f, 0.002f);
@@ -55,7 +55,7 @@ TEST_F(AudioSourceTest, SettingsMadeBeforeTheFirstUseApply) {
     src->setClip(squareClip("late", 0.8f, 0.1));
     src->play();
     EXPECT_NEAR(levelOver(kRate / 2), 0.2f, 0.003f);
-    EXPECT_TRUE(src->isPlaying());  // looped past the clip's end: 1 s of a 0.1 s clip
+    EXPECT_TRUE(src->isPlaying()); // looped past the clip's end: 1 s of a 0.1 s clip
     device().render(551);
     EXPECT_NEAR(src->time(), 2.0 * 551 / kRate, 0.002);
 }

@@ -46,8 +46,9 @@ std::string standard(float v) {
 TEST(FloatText, WritesTheShortestTextThatReadsBackBothWays) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-    std::vector<float> values{0.0f, -0.0f, 0.5f, 1.0f, 0.1f, 1.0f / 3.0f, 100.0f, 100000.0f, 1e6f, 1e7f, 123456.0f,
-                              1e-4f, 1.5e-5f, 3.4028235e38f, 1e-45f, 720.0f, -12.75f, 16777216.0f};
+    std::vector<float> values{0.0f,    -0.0f,         0.5f,   1.0f,   0.1f,      1.0f / 3.0f,
+                              100.0f,  100000.0f,     1e6f,   1e7f,   123456.0f, 1e-4f,
+                              1.5e-5f, 3.4028235e38f, 1e-45f, 720.0f, -12.75f,   16777216.0f};
     for (int i = 0; i < 2000; ++i) values.push_back(unit(rng) * std::pow(10.0f, static_cast<float>(i % 13 - 6)));
     for (float v : values) {
         const std::string text = engine::FloatText::format(v);
@@ -66,9 +67,9 @@ TEST(FloatText, ReadsOnlyAWholeNumber) {
         bool reads;
         float value;
     };
-    const Case cases[] = {{"12", true, 12.0f},    {"-3.25", true, -3.25f}, {"1e3", true, 1000.0f}, {".5", true, 0.5f},
-                          {"12%", false, 0},      {"", false, 0},          {"+1", false, 0},       {" 1", false, 0},
-                          {"0x10", false, 0},     {"1e99", false, 0},      {"1,5", false, 0},      {"abc", false, 0}};
+    const Case cases[] = {{"12", true, 12.0f}, {"-3.25", true, -3.25f}, {"1e3", true, 1000.0f}, {".5", true, 0.5f},
+                          {"12%", false, 0},   {"", false, 0},          {"+1", false, 0},       {" 1", false, 0},
+                          {"0x10", false, 0},  {"1e99", false, 0},      {"1,5", false, 0},      {"abc", false, 0}};
     for (const Case& c : cases) {
         float a = -7.0f, b = -7.0f;
         EXPECT_EQ(engine::FloatText::parse(c.text, a), c.reads) << c.text;

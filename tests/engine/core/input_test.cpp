@@ -47,7 +47,7 @@ TEST(Input, AxesAreReferencePixelsDividedByTheViewZoom) {
     };
     const float s = engine::InputState::kAxisSensitivity;
     const Case cases[] = {
-        {{540, 960}, {1, 1}, 30, 40 * s},   // 30 pixels are 40 reference pixels
+        {{540, 960}, {1, 1}, 30, 40 * s}, // 30 pixels are 40 reference pixels
         {{1080, 1920}, {1, 1}, 60, 40 * s}, // twice the window, the same gain per layout unit
         {{1080, 1920}, {4, 2}, 60, 10 * s}, // zoomed in: the same finger moves the axis less
         {{2000, 1280}, {1, 1}, 40, 40 * s}, // a wide window: its height sets the scale

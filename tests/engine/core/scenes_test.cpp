@@ -52,9 +52,8 @@ protected:
     void SetUp() override {
         journal.clear();
         SceneManager::registerScene("level7", buildSliced);
-        SceneManager::registerSimpleScene("Home", [](engine::Scene&) {
-            GameObject::create("Main Camera")->setTag("MainCamera");
-        });
+        SceneManager::registerSimpleScene(
+            "Home", [](engine::Scene&) { GameObject::create("Main Camera")->setTag("MainCamera"); });
     }
 };
 
@@ -109,7 +108,7 @@ TEST_F(Scenes, BackgroundLoadBuildsInSlicesWithProgressThenWakesNotifiesAndStart
     EXPECT_LT(progress[progress.size() - 2], 1.0f);
 
     run.step(1);
-    std::vector<std::string> expected{"built root", "slice 0", "slice 1", "slice 2", "slice 3",
+    std::vector<std::string> expected{"built root",   "slice 0",         "slice 1",       "slice 2",     "slice 3",
                                       "colors.awake", "colors.onEnable", "loaded level7", "colors.start"};
     EXPECT_EQ(journal, expected);
     EXPECT_EQ(engine::find("colors")->transform().childCount(), 200);

@@ -34,14 +34,15 @@ inline int refusedPort() {
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
         throw std::runtime_error(std::string("no loopback port to refuse: ") + std::strerror(errno));
-    ::close(fd);  // bound but never listening, and now closed: refused
+    ::close(fd); // bound but never listening, and now closed: refused
     return ntohs(a.sin_port);
 }
 
 /// A cpp-httplib server for well-formed answers.
 class HttpServer {
 public:
-    explicit HttpServer(const std::function<void(httplib::Server&)>& routes, std::chrono::seconds lifetime = std::chrono::seconds(30)) {
+    explicit HttpServer(const std::function<void(httplib::Server&)>& routes,
+                        std::chrono::seconds lifetime = std::chrono::seconds(30)) {
         routes(server_);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -73,7 +74,8 @@ class RawServer {
 public:
     using Handler = std::function<void(int fd, const std::atomic<bool>& stopping)>;
 
-    explicit RawServer(Handler serve, std::chrono::seconds lifetime = std::chrono::seconds(30)) : serve_(std::move(serve)) {
+    explicit RawServer(Handler serve, std::chrono::seconds lifetime = std::chrono::seconds(30))
+        : serve_(std::move(serve)) {
         listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
         ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -81,8 +83,8 @@ public:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
-        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 8) != 0 ||
-            ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(listen_, 8) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
             throw std::runtime_error(std::string("the loopback server cannot listen: ") + std::strerror(errno));
         port_ = ntohs(a.sin_port);
         thread_ = std::thread([this] { run(); });

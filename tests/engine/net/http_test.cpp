@@ -33,9 +33,7 @@ struct Fetcher : engine::Behaviour {
     GM_COMPONENT(Fetcher)
 public:
     std::optional<HttpResponse> result;
-    Task fetch(std::string url, HttpOptions options) {
-        result = co_await Http::get(url, options);
-    }
+    Task fetch(std::string url, HttpOptions options) { result = co_await Http::get(url, options); }
 };
 
 struct Fetched {
@@ -104,7 +102,7 @@ TEST(Http, RefusedConnectionFailsFast) {
 TEST(Http, NoAnswerEndsByTheTimeOut) {
     RawServer server([](int fd, const std::atomic<bool>& stop) {
         RawServer::readHead(fd, stop);
-        RawServer::sleepFor(10s, stop);  // never answers
+        RawServer::sleepFor(10s, stop); // never answers
     });
     Fetched f = fetch(server.url(), timeout(1000));
     EXPECT_TRUE(f.response.networkError);
@@ -153,7 +151,9 @@ TEST(Http, ServerErrorKeepsItsJsonBody) {
 
 TEST(Http, BodyThatIsNotJsonIsAnAnswerTheReaderRefuses) {
     HttpServer server([](httplib::Server& s) {
-        s.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("<html>busy</html>", "text/html"); });
+        s.Get("/", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html>busy</html>", "text/html");
+        });
     });
     Fetched f = fetch(server.url("/"));
     EXPECT_TRUE(f.response.ok());
@@ -166,8 +166,12 @@ TEST(Http, BodyCapHoldsWithAndWithoutContentLength) {
     const size_t cap = HttpOptions{}.maxBodyBytes;
     ASSERT_EQ(cap, 1u << 20);
     HttpServer server([cap](httplib::Server& s) {
-        s.Get("/exact", [cap](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(cap, 'x'), "text/plain"); });
-        s.Get("/over", [cap](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(cap + 1, 'x'), "text/plain"); });
+        s.Get("/exact", [cap](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(cap, 'x'), "text/plain");
+        });
+        s.Get("/over", [cap](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(cap + 1, 'x'), "text/plain");
+        });
     });
     Fetched exact = fetch(server.url("/exact"));
     EXPECT_TRUE(exact.response.ok()) << exact.response.error;
@@ -184,7 +188,7 @@ TEST(Http, BodyCapHoldsWithAndWithoutContentLength) {
         RawServer::readHead(fd, stop);
         if (!RawServer::sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n")) return;
         std::string chunk(256 * 1024, 'y');
-        for (int i = 0; i < 256 && !stop; ++i) {  // up to 64 MiB
+        for (int i = 0; i < 256 && !stop; ++i) { // up to 64 MiB
             if (!RawServer::sendAll(fd, chunk)) return;
             sent += chunk.size();
         }

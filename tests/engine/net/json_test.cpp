@@ -10,11 +10,15 @@ using engine::JsonKind;
 TEST(Json, MembersTellTheirKindAndTextForm) {
     auto doc = Json::parse(R"({"s":"true","t":true,"f":false,"n":null,"i":0,"x":1.5,"a":[1,"b"],"o":{"k":"v"}})");
     ASSERT_TRUE(doc) << doc.error;
-    struct Case { const char* name; JsonKind kind; std::optional<std::string> text; };
+    struct Case {
+        const char* name;
+        JsonKind kind;
+        std::optional<std::string> text;
+    };
     const Case cases[] = {
-        {"s", JsonKind::String, "true"},   {"t", JsonKind::Boolean, "True"},
-        {"f", JsonKind::Boolean, "False"}, {"n", JsonKind::Null, std::nullopt},
-        {"i", JsonKind::Number, "0"},      {"x", JsonKind::Number, "1.5"},
+        {"s", JsonKind::String, "true"},      {"t", JsonKind::Boolean, "True"},
+        {"f", JsonKind::Boolean, "False"},    {"n", JsonKind::Null, std::nullopt},
+        {"i", JsonKind::Number, "0"},         {"x", JsonKind::Number, "1.5"},
         {"a", JsonKind::Array, R"([1,"b"])"}, {"o", JsonKind::Object, R"({"k":"v"})"},
     };
     for (const Case& c : cases) {
@@ -33,8 +37,8 @@ TEST(Json, MembersTellTheirKindAndTextForm) {
 }
 
 TEST(Json, BadTextGivesAnErrorAndNoValue) {
-    for (const char* text : {"", "<html>", "{\"ad\":", "{\"ad\":\"true\"} trailing", "{'ad':'true'}",
-                             "\"\xff\"", "1e99999", "{\"a\":\"\\ud800\"}"}) {
+    for (const char* text : {"", "<html>", "{\"ad\":", "{\"ad\":\"true\"} trailing", "{'ad':'true'}", "\"\xff\"",
+                             "1e99999", "{\"a\":\"\\ud800\"}"}) {
         auto r = Json::parse(text);
         EXPECT_FALSE(r) << text;
         EXPECT_FALSE(r.error.empty()) << text;

@@ -5,7 +5,11 @@
 using engine::Url;
 
 TEST(Url, CompleteAddsHttpWhereNoSchemeIsNamed) {
-    struct Case { const char* in; const char* out; bool web; };
+    struct Case {
+        const char* in;
+        const char* out;
+        bool web;
+    };
     const Case cases[] = {
         {"example.org/switch.json", "http://example.org/switch.json", true},
         {"  example.org  ", "http://example.org", true},

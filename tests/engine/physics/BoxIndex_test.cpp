@@ -33,8 +33,7 @@ struct Reference {
         for (const auto& [id, box] : boxes) {
             const auto hit = box.intersect(origin, dir, maxDistance);
             if (!hit) continue;
-            if (!best || hit->distance < best->distance ||
-                (hit->distance == best->distance && id < best->id)) {
+            if (!best || hit->distance < best->distance || (hit->distance == best->distance && id < best->id)) {
                 best = BoxHit{id, hit->distance, origin + dir * hit->distance, hit->normal};
             }
         }
@@ -79,9 +78,9 @@ public:
         b.halfExtents = {std::exp(uniform(-2.5f, 1.0f)), std::exp(uniform(-2.5f, 1.0f)),
                          std::exp(uniform(-2.5f, 1.0f))};
         switch (pick(4)) {
-        case 0: b.rotation = glm::angleAxis(uniform(0.0f, 6.3f), unit()); break;
-        case 1: b.rotation = glm::angleAxis(glm::half_pi<float>() * float(pick(4)), glm::vec3(0, 1, 0)); break;
-        default: break;
+            case 0: b.rotation = glm::angleAxis(uniform(0.0f, 6.3f), unit()); break;
+            case 1: b.rotation = glm::angleAxis(glm::half_pi<float>() * float(pick(4)), glm::vec3(0, 1, 0)); break;
+            default: break;
         }
         return b;
     }
@@ -90,18 +89,17 @@ public:
     Ray ray(const Reference& ref, float spread) {
         Ray r{point(spread * 1.4f), unit(), kInf};
         switch (pick(5)) {
-        case 0: {
-            glm::vec3 d(0.0f);
-            d[pick(3)] = pick(2) ? 1.0f : -1.0f;
-            r.direction = d;
-            break;
-        }
-        case 1: r.direction = {0.0f, -1.0f, 0.0f}; break;
-        case 2:
-            if (!ref.boxes.empty())
-                r.origin = ref.boxes[std::size_t(pick(int(ref.boxes.size())))].second.center;
-            break;
-        default: break;
+            case 0: {
+                glm::vec3 d(0.0f);
+                d[pick(3)] = pick(2) ? 1.0f : -1.0f;
+                r.direction = d;
+                break;
+            }
+            case 1: r.direction = {0.0f, -1.0f, 0.0f}; break;
+            case 2:
+                if (!ref.boxes.empty()) r.origin = ref.boxes[std::size_t(pick(int(ref.boxes.size())))].second.center;
+                break;
+            default: break;
         }
         if (pick(3) == 0) r.maxDistance = uniform(0.0f, spread);
         return r;
@@ -112,8 +110,7 @@ private:
 };
 
 /// Adds `count` random boxes to the index and the reference, with ids from `next` on.
-void addRandomBoxes(BoxIndex& index, Reference& ref, RandomScene& scene, BoxIndex::Id& next, int count,
-                    float spread) {
+void addRandomBoxes(BoxIndex& index, Reference& ref, RandomScene& scene, BoxIndex::Id& next, int count, float spread) {
     for (int i = 0; i < count; ++i, ++next) {
         const OrientedBox b = scene.box(spread);
         index.insert(next, b);
@@ -125,8 +122,8 @@ void expectSameHit(BoxIndex& index, const Reference& ref, const Ray& r) {
     const auto got = index.raycast(r.origin, r.direction, r.maxDistance);
     const auto want = ref.raycast(r.origin, r.direction, r.maxDistance);
     ASSERT_EQ(got.has_value(), want.has_value())
-        << "origin " << r.origin.x << "," << r.origin.y << "," << r.origin.z << " dir "
-        << r.direction.x << "," << r.direction.y << "," << r.direction.z << " max " << r.maxDistance;
+        << "origin " << r.origin.x << "," << r.origin.y << "," << r.origin.z << " dir " << r.direction.x << ","
+        << r.direction.y << "," << r.direction.z << " max " << r.maxDistance;
     if (!got) return;
     const float tolerance = 1e-5f * std::max({1.0f, want->distance, glm::length(r.origin)});
     EXPECT_NEAR(got->distance, want->distance, tolerance);
@@ -140,8 +137,7 @@ void expectSameHit(BoxIndex& index, const Reference& ref, const Ray& r) {
 }
 
 /// Compares `rays` random rays; returns how many hit something.
-int expectAllRaysMatch(BoxIndex& index, const Reference& ref, RandomScene& scene, float spread,
-                       int rays) {
+int expectAllRaysMatch(BoxIndex& index, const Reference& ref, RandomScene& scene, float spread, int rays) {
     int hits = 0;
     for (int i = 0; i < rays; ++i) {
         SCOPED_TRACE(i);
@@ -241,8 +237,7 @@ TEST(BoxIndex, BoardsOfTilesMatchBruteForce) {
             const Ray down{{over(rng), 5.0f, over(rng)}, {0.0f, -1.0f, 0.0f}, 10.0f};
             hits += ref.raycast(down.origin, down.direction, down.maxDistance).has_value();
             expectSameHit(index, ref, down);
-            const Ray slanted{{over(rng), 3.0f, over(rng)},
-                              {over(rng) - 30.0f, -2.0f, over(rng) - 30.0f}, kInf};
+            const Ray slanted{{over(rng), 3.0f, over(rng)}, {over(rng) - 30.0f, -2.0f, over(rng) - 30.0f}, kInf};
             expectSameHit(index, ref, slanted);
         }
         EXPECT_GT(hits, board.holeEvery ? 1300 : 1500);
@@ -332,7 +327,8 @@ TEST(BoxIndex, ALatticeItIsGivenLaysTheGridWhenTheBoxesFitIt) {
     }
     // Given after the boxes came, the lattice takes effect at once; cleared, it is guessed again.
     BoxIndex index;
-    for (BoxIndex::Id x = 0; x < 3; ++x) index.insert(x, OrientedBox{{float(x) + 0.5f, 0.1f, 0.5f}, {0.5f, 0.1f, 0.5f}});
+    for (BoxIndex::Id x = 0; x < 3; ++x)
+        index.insert(x, OrientedBox{{float(x) + 0.5f, 0.1f, 0.5f}, {0.5f, 0.1f, 0.5f}});
     index.build();
     EXPECT_GT(index.stats().entries, 3u);
     index.setLattice(touching(1.0f, 0.0f));
@@ -442,15 +438,15 @@ TEST(BoxIndex, BoxesOfOneSizeResizeAndTurnApart) {
         for (int i = 0; i < 60; ++i) {
             auto [id, box] = ref.boxes[std::size_t(scene.pick(int(ref.boxes.size())))];
             switch (scene.pick(4)) {
-            case 0: box.halfExtents *= scene.uniform(0.5f, 1.6f); break;
-            case 1: box.rotation = glm::angleAxis(scene.uniform(0.1f, 1.4f), scene.unit()); break;
-            case 2: box.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f); break;
-            default:
-                EXPECT_TRUE(index.remove(id));
-                ref.erase(id);
-                box.center.y += 0.5f;
-                id = next++;
-                break;
+                case 0: box.halfExtents *= scene.uniform(0.5f, 1.6f); break;
+                case 1: box.rotation = glm::angleAxis(scene.uniform(0.1f, 1.4f), scene.unit()); break;
+                case 2: box.rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f); break;
+                default:
+                    EXPECT_TRUE(index.remove(id));
+                    ref.erase(id);
+                    box.center.y += 0.5f;
+                    id = next++;
+                    break;
             }
             index.insert(id, box);
             ref.set(id, box);
@@ -572,14 +568,9 @@ TEST(BoxIndex, DegenerateInputsNeverHit) {
         glm::vec3 dir;
         float maxDistance;
     } cases[] = {
-        {{0, 5, 0}, {0, 0, 0}, 10.0f},
-        {{0, 5, 0}, {0, nan, 0}, 10.0f},
-        {{0, 5, 0}, {0, -kInf, 0}, 10.0f},
-        {{0, nan, 0}, {0, -1, 0}, 10.0f},
-        {{kInf, 5, 0}, {0, -1, 0}, 10.0f},
-        {{0, 5, 0}, {0, -1, 0}, -1.0f},
-        {{0, 5, 0}, {0, -1, 0}, nan},
-        {{0, 5, 0}, {0, 1, 0}, kInf},
+        {{0, 5, 0}, {0, 0, 0}, 10.0f},    {{0, 5, 0}, {0, nan, 0}, 10.0f},   {{0, 5, 0}, {0, -kInf, 0}, 10.0f},
+        {{0, nan, 0}, {0, -1, 0}, 10.0f}, {{kInf, 5, 0}, {0, -1, 0}, 10.0f}, {{0, 5, 0}, {0, -1, 0}, -1.0f},
+        {{0, 5, 0}, {0, -1, 0}, nan},     {{0, 5, 0}, {0, 1, 0}, kInf},
     };
     for (const auto& c : cases) EXPECT_FALSE(index.raycast(c.origin, c.dir, c.maxDistance));
     // Tiny and huge but finite directions are fine.
@@ -603,8 +594,7 @@ TEST(BoxIndex, HugeBoxIsHitWithoutFloodingTheGrid) {
     BoxIndex index;
     BoxIndex::Id id = 0;
     for (int z = 0; z < 40; ++z)
-        for (int x = 0; x < 40; ++x)
-            index.insert(id++, OrientedBox::fromMinMax({x, 0, z}, {x + 0.9f, 0.2f, z + 0.9f}));
+        for (int x = 0; x < 40; ++x) index.insert(id++, OrientedBox::fromMinMax({x, 0, z}, {x + 0.9f, 0.2f, z + 0.9f}));
     index.insert(5000, OrientedBox::fromMinMax({-500, -2, -500}, {500, -1, 500}));
     const auto hit = index.raycast({0.95f, 5.0f, 0.5f}, {0, -1, 0}, kInf);
     ASSERT_TRUE(hit);
@@ -635,14 +625,13 @@ TEST(OrientedBox, IntersectFacesAndCutOffs) {
         {&cube, {0.3f, -5, 0}, {0, 1, 0}, kInf, true, 4.0f, {0, -1, 0}},
         {&cube, {0, 0, 5}, {0, 0, -1}, kInf, true, 4.0f, {0, 0, 1}},
         {&cube, {0, 0, -5}, {0, 0, 1}, kInf, true, 4.0f, {0, 0, -1}},
-        {&cube, {0, 5, 0}, {0, -1, 0}, 4.0f, true, 4.0f, {0, 1, 0}},   // cut-off on the face
+        {&cube, {0, 5, 0}, {0, -1, 0}, 4.0f, true, 4.0f, {0, 1, 0}}, // cut-off on the face
         {&cube, {0, 5, 0}, {0, -1, 0}, 3.99f, false, 0, {}},
-        {&cube, {0, 5, 0}, {0, 1, 0}, kInf, false, 0, {}},             // box behind the ray
-        {&cube, {1.5f, 5, 0}, {0, -1, 0}, kInf, false, 0, {}},         // parallel, outside
-        {&cube, {1.0f, 5, 0}, {0, -1, 0}, kInf, true, 4.0f, {0, 1, 0}},// grazing the edge
-        {&turned, {5, 0, 0}, {-1, 0, 0}, kInf, true, 5.0f - diag,
-         glm::normalize(glm::vec3(1, 0, 1))},
-        {&turned, {1.2f, 5, 1.2f}, {0, -1, 0}, kInf, false, 0, {}},    // inside the AABB only
+        {&cube, {0, 5, 0}, {0, 1, 0}, kInf, false, 0, {}}, // box behind the ray
+        {&cube, {1.5f, 5, 0}, {0, -1, 0}, kInf, false, 0, {}}, // parallel, outside
+        {&cube, {1.0f, 5, 0}, {0, -1, 0}, kInf, true, 4.0f, {0, 1, 0}}, // grazing the edge
+        {&turned, {5, 0, 0}, {-1, 0, 0}, kInf, true, 5.0f - diag, glm::normalize(glm::vec3(1, 0, 1))},
+        {&turned, {1.2f, 5, 1.2f}, {0, -1, 0}, kInf, false, 0, {}}, // inside the AABB only
     };
     for (const auto& c : cases) {
         const auto hit = c.box->intersect(c.origin, glm::normalize(c.dir), c.maxDistance);

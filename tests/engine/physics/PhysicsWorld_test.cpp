@@ -48,8 +48,8 @@ protected:
     }
 
     /// Every collider that ray casts should see, tested one by one.
-    static bool bruteForce(const std::vector<BoxCollider*>& all, glm::vec3 origin, glm::vec3 dir,
-                           float maxDistance, RaycastHit& best) {
+    static bool bruteForce(const std::vector<BoxCollider*>& all, glm::vec3 origin, glm::vec3 dir, float maxDistance,
+                           RaycastHit& best) {
         best = RaycastHit{};
         const glm::vec3 unit = glm::normalize(dir);
         for (BoxCollider* c : all) {
@@ -83,12 +83,9 @@ TEST_F(PhysicsWorldTest, HitReportsColliderPointNormalAndDistance) {
         glm::vec3 dir;
         float maxDistance;
     } misses[] = {
-        {{2.2f, 5.0f, 3.1f}, kDown, 4.8f},
-        {{2.6f, 5.0f, 3.1f}, kDown, 10.0f},
-        {{2.2f, 5.0f, 3.1f}, {0, 0, 0}, 10.0f},
-        {{2.2f, 5.0f, 3.1f}, {nan, -1, 0}, 10.0f},
-        {{2.2f, nan, 3.1f}, kDown, 10.0f},
-        {{2.2f, 5.0f, 3.1f}, kDown, -1.0f},
+        {{2.2f, 5.0f, 3.1f}, kDown, 4.8f},      {{2.6f, 5.0f, 3.1f}, kDown, 10.0f},
+        {{2.2f, 5.0f, 3.1f}, {0, 0, 0}, 10.0f}, {{2.2f, 5.0f, 3.1f}, {nan, -1, 0}, 10.0f},
+        {{2.2f, nan, 3.1f}, kDown, 10.0f},      {{2.2f, 5.0f, 3.1f}, kDown, -1.0f},
     };
     for (const auto& m : misses) {
         hit.collider = c;
@@ -255,7 +252,8 @@ TEST_F(PhysicsWorldTest, RandomHierarchyMatchesBruteForce) {
     }
     std::vector<BoxCollider*> all;
     for (int i = 0; i < 1500; ++i) {
-        GameObject* o = GameObject::create("c" + std::to_string(i), &groups[std::size_t(i) % groups.size()]->transform());
+        GameObject* o =
+            GameObject::create("c" + std::to_string(i), &groups[std::size_t(i) % groups.size()]->transform());
         o->transform().setLocalPosition({uni(-10, 10), uni(-10, 10), uni(-10, 10)});
         if (i % 3 == 0) o->transform().setLocalRotation(glm::angleAxis(uni(0, 6.3f), unit()));
         BoxCollider* c = o->addComponent<BoxCollider>();
@@ -284,7 +282,8 @@ TEST_F(PhysicsWorldTest, RandomHierarchyMatchesBruteForce) {
     compare(1500);
     // Move, turn and hide groups, toggle colliders, then compare again.
     for (std::size_t g = 0; g < groups.size(); g += 3) {
-        groups[g]->transform().setLocalPosition(groups[g]->transform().localPosition() + glm::vec3(uni(-8, 8), 0, uni(-8, 8)));
+        groups[g]->transform().setLocalPosition(groups[g]->transform().localPosition() +
+                                                glm::vec3(uni(-8, 8), 0, uni(-8, 8)));
         groups[g]->transform().setLocalRotation(glm::angleAxis(uni(0, 6.3f), unit()));
     }
     groups[1]->setActive(false);
@@ -295,8 +294,7 @@ TEST_F(PhysicsWorldTest, RandomHierarchyMatchesBruteForce) {
 TEST_F(PhysicsWorldTest, CopiesCarryTheirOwnCollider) {
     BoxCollider* original = tile("tile", {0.0f, 0.0f, 0.0f});
     original->setCenter({0.0f, 0.5f, 0.0f});
-    GameObject* copy = engine::instantiate(*original->gameObject(), glm::vec3(4.0f, 0.0f, 0.0f),
-                                           glm::quat(1, 0, 0, 0));
+    GameObject* copy = engine::instantiate(*original->gameObject(), glm::vec3(4.0f, 0.0f, 0.0f), glm::quat(1, 0, 0, 0));
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast({4.0f, 5.0f, 0.0f}, kDown, 10.0f, hit));
     EXPECT_EQ(hit.gameObject(), copy);

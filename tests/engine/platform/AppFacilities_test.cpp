@@ -51,8 +51,9 @@ TEST_F(OpenUrlTest, ValidAddressesOpenInTheirAsciiForm) {
         {"https://example.org/path-with_chars.~+,@=/", "https://example.org/path-with_chars.~+,@=/"},
         {"https://example.org/a;b!c'd(e)f*g$h?k=(1)&m=$2", "https://example.org/a;b!c'd(e)f*g$h?k=(1)&m=$2"},
         {"https://example.org/list?ids[]=1&ids[]=2#[x]", "https://example.org/list?ids%5B%5D=1&ids%5B%5D=2#%5Bx%5D"},
-        {"https://example.org/图画/爱心?名=钻石#第一", "https://example.org/%E5%9B%BE%E7%94%BB/%E7%88%B1%E5%BF%83?%E5%90%8D="
-                                                      "%E9%92%BB%E7%9F%B3#%E7%AC%AC%E4%B8%80"},
+        {"https://example.org/图画/爱心?名=钻石#第一",
+         "https://example.org/%E5%9B%BE%E7%94%BB/%E7%88%B1%E5%BF%83?%E5%90%8D="
+         "%E9%92%BB%E7%9F%B3#%E7%AC%AC%E4%B8%80"},
         {"https://例子.测试/", "https://xn--fsqu00a.xn--0zwm56d/"},
         {"https://Bücher.example/ö", "https://xn--bcher-kva.example/%C3%B6"},
         {"http://[::1]:8080/a", "http://[::1]:8080/a"},

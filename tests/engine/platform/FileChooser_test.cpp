@@ -73,7 +73,8 @@ protected:
 TEST_F(FileChooserTest, TheChosenFileIsReadWithoutBlockingAndEachArgumentArrivesWhole) {
     // The dialog answers only once the test lets it: a poll before that returns, saying Waiting.
     const std::string go = (dir / "go").string();
-    fake("zenity", "while [ ! -e '" + go + "' ]; do /bin/sleep 0.01; done; printf '%s\\n' '/home/me/My Photos/cat $(1).png'");
+    fake("zenity",
+         "while [ ! -e '" + go + "' ]; do /bin/sleep 0.01; done; printf '%s\\n' '/home/me/My Photos/cat $(1).png'");
     FileChooser c;
     ASSERT_TRUE(c.start("Choose a photo; rm -rf ~", "/home/me", filter));
     EXPECT_EQ(c.poll(), FileChooser::State::Waiting);
@@ -81,8 +82,9 @@ TEST_F(FileChooserTest, TheChosenFileIsReadWithoutBlockingAndEachArgumentArrives
     std::ofstream(go) << "";
     ASSERT_EQ(finish(c), FileChooser::State::Chosen);
     EXPECT_EQ(c.path(), "/home/me/My Photos/cat $(1).png");
-    EXPECT_EQ(args(), "--file-selection\n--title=Choose a photo; rm -rf ~\n--filename=/home/me/\n"
-                      "--file-filter=Photos | *.png *.PNG *.jpg *.JPG\n");
+    EXPECT_EQ(args(),
+              "--file-selection\n--title=Choose a photo; rm -rf ~\n--filename=/home/me/\n"
+              "--file-filter=Photos | *.png *.PNG *.jpg *.JPG\n");
 }
 
 TEST_F(FileChooserTest, CancelFailureAndNoProgramAreToldApart) {

@@ -24,13 +24,16 @@ std::vector<std::string> journal;
 class Listener final : public engine::Component {
     GM_COMPONENT(Listener)
 public:
-    void done(const std::string& arg) { journal.push_back("done(" + arg + ")@" + std::to_string(engine::Engine::current().frameCount())); }
+    void done(const std::string& arg) {
+        journal.push_back("done(" + arg + ")@" + std::to_string(engine::Engine::current().frameCount()));
+    }
     void again() {
         journal.push_back("again@" + std::to_string(engine::Engine::current().frameCount()));
         HostCallbackQueue::current().post(gameObject(), "done", "later");
     }
     const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table{engine::method("done", &Listener::done), engine::method("again", &Listener::again)};
+        static const engine::MethodTable table{engine::method("done", &Listener::done),
+                                               engine::method("again", &Listener::again)};
         return table;
     }
 };
@@ -56,8 +59,9 @@ TEST_F(HostCallbackTest, DeliveredInTheNextFrameAndACallbackPostedByOneWaitsAFra
     EXPECT_TRUE(journal.empty());
     run.step();
     run.step();
-    EXPECT_EQ(journal, (std::vector<std::string>{"again@" + std::to_string(now + 1), "done(x)@" + std::to_string(now + 1),
-                                                 "done(later)@" + std::to_string(now + 2)}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"again@" + std::to_string(now + 1), "done(x)@" + std::to_string(now + 1),
+                                        "done(later)@" + std::to_string(now + 2)}));
     EXPECT_EQ(HostCallbackQueue::current().pending(), 0u);
 }
 

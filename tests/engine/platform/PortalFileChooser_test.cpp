@@ -47,7 +47,7 @@ struct Heard {
     std::string title, token, caption, patterns, folder;
     bool modal = false;
     std::string request; ///< the request path it answered with
-    std::string closed;  ///< the request path a Close came for
+    std::string closed; ///< the request path a Close came for
 };
 
 void readOptions(DBusMessageIter& dict, Heard& h) {
@@ -188,9 +188,10 @@ private:
             heard_ = h;
         }
         if (answer_.kind == Answer::Silent) return;
-        DBusMessage* reply = answer_.kind == Answer::Refuse
-                                 ? dbus_message_new_error(m, "org.freedesktop.DBus.Error.UnknownMethod", "no file chooser")
-                                 : dbus_message_new_method_return(m);
+        DBusMessage* reply =
+            answer_.kind == Answer::Refuse
+                ? dbus_message_new_error(m, "org.freedesktop.DBus.Error.UnknownMethod", "no file chooser")
+                : dbus_message_new_method_return(m);
         if (answer_.kind != Answer::Refuse) {
             const char* p = path.c_str();
             dbus_message_append_args(reply, DBUS_TYPE_OBJECT_PATH, &p, DBUS_TYPE_INVALID);
@@ -241,7 +242,9 @@ protected:
         const fs::path config = dir / "bus.conf";
         std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
                                  "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                 "<busconfig><type>session</type><listen>unix:tmpdir=" << dir.string() << "</listen>"
+                                 "<busconfig><type>session</type><listen>unix:tmpdir="
+                              << dir.string()
+                              << "</listen>"
                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
         int fds[2];
@@ -293,13 +296,26 @@ TEST_F(PortalChooserTest, ThePortalIsAskedFirstAndZenityTakesOverWhenItCannotAns
         std::string path;
     };
     const Case cases[] = {
-        {"a photo chosen", true, {Answer::Respond, 0, "file:///home/me/My%20Photos/cat%20(1).png"},
-         FileChooser::State::Chosen, "/home/me/My Photos/cat (1).png"},
+        {"a photo chosen",
+         true,
+         {Answer::Respond, 0, "file:///home/me/My%20Photos/cat%20(1).png"},
+         FileChooser::State::Chosen,
+         "/home/me/My Photos/cat (1).png"},
         {"cancelled", true, {Answer::Respond, 1, ""}, FileChooser::State::Cancelled, ""},
-        {"a file that is not local", true, {Answer::Respond, 0, "https://example.org/a.png"}, FileChooser::State::Cancelled, ""},
-        {"another peer answers first", true, {Answer::RogueFirst, 0, "file:///home/me/b.jpg"}, FileChooser::State::Chosen,
+        {"a file that is not local",
+         true,
+         {Answer::Respond, 0, "https://example.org/a.png"},
+         FileChooser::State::Cancelled,
+         ""},
+        {"another peer answers first",
+         true,
+         {Answer::RogueFirst, 0, "file:///home/me/b.jpg"},
+         FileChooser::State::Chosen,
          "/home/me/b.jpg"},
-        {"the portal could not show its dialog", true, {Answer::Respond, 2, ""}, FileChooser::State::Chosen,
+        {"the portal could not show its dialog",
+         true,
+         {Answer::Respond, 2, ""},
+         FileChooser::State::Chosen,
          "/tmp/from zenity.png"},
         {"a portal without a file chooser", true, {Answer::Refuse}, FileChooser::State::Chosen, "/tmp/from zenity.png"},
         {"a portal that never answers", true, {Answer::Silent}, FileChooser::State::Chosen, "/tmp/from zenity.png"},

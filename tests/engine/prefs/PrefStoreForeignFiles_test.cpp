@@ -33,8 +33,8 @@ std::vector<std::string> setAside(const TempDir& dir) {
 struct LookalikeCase {
     const char* name;
     const char* sql;
-    int storedLevel;  ///< what the store must read for "level" (1 = nothing read)
-    bool movedAside;  ///< the file is not ours and must be set aside as found
+    int storedLevel; ///< what the store must read for "level" (1 = nothing read)
+    bool movedAside; ///< the file is not ours and must be set aside as found
 };
 
 void PrintTo(const LookalikeCase& c, std::ostream* os) { *os << c.name; }
@@ -47,7 +47,8 @@ const LookalikeCase kLookalikes[] = {
     {"MixedCaseTableOfOurLayout", "CREATE TABLE pRefs%s; INSERT INTO pRefs VALUES ('level', 'int', 6)", 6, false},
     {"TableWithoutAKey", "CREATE TABLE prefs(key TEXT, kind TEXT, value); INSERT INTO prefs VALUES ('level', 'int', 4)",
      1, true},
-    {"View", "CREATE TABLE t%s; INSERT INTO t VALUES ('level', 'int', 3); CREATE VIEW prefs AS SELECT * FROM t", 1, true},
+    {"View", "CREATE TABLE t%s; INSERT INTO t VALUES ('level', 'int', 3); CREATE VIEW prefs AS SELECT * FROM t", 1,
+     true},
     {"UpperCaseView", "CREATE VIEW PREFS AS SELECT 'level' AS key, 'int' AS kind, 2 AS value", 1, true},
     {"IndexOfThatName", "CREATE TABLE t(a); CREATE INDEX Prefs ON t(a)", 1, true},
 };
@@ -196,17 +197,18 @@ int loseWriteRights(Storage storage) {
 int checkUnwritable(const fs::path& file, Storage storage) {
     LogCapture log;
     PrefStore store(file);
-    if (store.getInt("level", 1) != 7) return 1;              // stored progress is read
-    if (store.getString("languageCode") != "en") return 2;  // and the stored language
+    if (store.getInt("level", 1) != 7) return 1; // stored progress is read
+    if (store.getString("languageCode") != "en") return 2; // and the stored language
     store.setInt("level", 8);
-    if (store.save()) return 3;                               // the write cannot succeed...
+    if (store.save()) return 3; // the write cannot succeed...
     if (store.getInt("level", 1) != 8 || !store.hasUnsavedChanges()) return 4; // ...the change is kept
     store.setInt("stars", 1);
     if (store.save()) return 5;
     if (log.count(LogLevel::Warning, file.string()) + log.count(LogLevel::Error, file.string()) != 1)
         return 6; // the log is told once
     // The reason in the player's terms, for the notice on screen.
-    if (store.problem().kind != (storage == Storage::FullDisk ? StorageProblem::Kind::Full : StorageProblem::Kind::ReadOnly))
+    if (store.problem().kind !=
+        (storage == Storage::FullDisk ? StorageProblem::Kind::Full : StorageProblem::Kind::ReadOnly))
         return 9;
     if (storage != Storage::FullDisk) return 0;
     rlimit all{RLIM_INFINITY, RLIM_INFINITY};
@@ -220,7 +222,8 @@ int checkUnwritable(const fs::path& file, Storage storage) {
 
 /// Runs `check(file, storage)` in a child on storage that cannot be written; its exit code
 /// (-1 when it did not exit).
-int inUnwritableStorage(const TempDir& dir, const fs::path& file, Storage storage, int (*check)(const fs::path&, Storage)) {
+int inUnwritableStorage(const TempDir& dir, const fs::path& file, Storage storage,
+                        int (*check)(const fs::path&, Storage)) {
     if (storage != Storage::FullDisk) {
         ::chmod(dir.path().c_str(), 0555);
         ::chmod(file.c_str(), storage == Storage::ReadOnlyFolder ? 0666 : 0444);
@@ -262,7 +265,8 @@ int checkProgressUnwritable(const fs::path& file, Storage storage) {
     if (store.flush()) return 2;
     auto shown = store.load("level1");
     if (!shown || shown->steps.size() != 7) return 3;
-    if (store.problem().kind != (storage == Storage::FullDisk ? StorageProblem::Kind::Full : StorageProblem::Kind::ReadOnly))
+    if (store.problem().kind !=
+        (storage == Storage::FullDisk ? StorageProblem::Kind::Full : StorageProblem::Kind::ReadOnly))
         return 4;
     if (storage != Storage::FullDisk) return 0;
     rlimit all{RLIM_INFINITY, RLIM_INFINITY};

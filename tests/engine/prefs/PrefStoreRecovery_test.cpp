@@ -115,7 +115,8 @@ TEST_P(PrefStoreDamagedFile, IsMovedAsideAndAFreshStoreWorks) {
         // A damaged page costs what was on it: the other rows are read back.
         EXPECT_EQ(store->getInt("level", 1), 9);
         int kept = 0;
-        for (int i = 0; i < 200; ++i) kept += store->getString("key" + std::to_string(i)) == std::string(200, char('a' + i % 26));
+        for (int i = 0; i < 200; ++i)
+            kept += store->getString("key" + std::to_string(i)) == std::string(200, char('a' + i % 26));
         EXPECT_GT(kept, 150);
         EXPECT_LT(kept, 200);
         EXPECT_TRUE(store->recovery().lostSome);
@@ -238,7 +239,7 @@ private:
 
 struct LockCase {
     const char* name;
-    const char* journalMode;  // of the file when the other copy locks it
+    const char* journalMode; // of the file when the other copy locks it
     const char* lockSql;
 };
 

@@ -184,7 +184,7 @@ TEST(PrefStore, DeleteAllErasesEverythingSavedBeforeAndKeepsLaterWrites) {
     store.setFloat("effectVolume", 0.1f);
     ASSERT_TRUE(store.save());
 
-    store.setInt("autoCount", 5);  // unsaved, then erased with the rest
+    store.setInt("autoCount", 5); // unsaved, then erased with the rest
     store.deleteAll();
     EXPECT_FALSE(store.hasKey("level"));
     EXPECT_FALSE(store.hasKey("autoCount"));

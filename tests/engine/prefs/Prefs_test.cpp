@@ -21,16 +21,12 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -60,7 +56,7 @@ TEST_F(PrefsFacade, FirstUseOpensTheFileInTheDataDirectory) {
     EXPECT_TRUE(Prefs::hasKey("AD"));
     Prefs::deleteKey("AD");
     EXPECT_FALSE(Prefs::hasKey("AD"));
-    Prefs::shutdown();  // saves what was not saved yet
+    Prefs::shutdown(); // saves what was not saved yet
 
     {
         PrefStore onDisk(data / "prefs.db");
@@ -212,7 +208,7 @@ TEST_F(PrefsFacade, UnsavedChangesAreSavedWhenTheProcessExitsNormally) {
         setenv("GEM_MOSAIC_DATA_DIR", data.string().c_str(), 1);
         Prefs::setInt("autoCount", 6);
         Prefs::setString("firstOpenGame", "false");
-        std::exit(0);  // runs static destructors, unlike _exit
+        std::exit(0); // runs static destructors, unlike _exit
         return 1;
     });
     int status = prefs_test::waitChild(child);

@@ -29,7 +29,8 @@ public:
         for (const auto& pass : frame.cameras) {
             std::vector<SeenItem> items;
             for (const auto& item : pass.items)
-                items.push_back({item.batch, item.splat, item.batch->size(), item.batch->dirtyBegin(), item.batch->dirtyEnd()});
+                items.push_back(
+                    {item.batch, item.splat, item.batch->size(), item.batch->dirtyBegin(), item.batch->dirtyEnd()});
             seen.cameras.push_back(std::move(items));
         }
         for (const auto& pass : frame.cameras)

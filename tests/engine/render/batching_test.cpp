@@ -99,10 +99,13 @@ TEST_F(Batching, OnlyChangedInstancesAreUploadedAgain) {
     std::vector<MeshRenderer*> tiles;
     for (int i = 0; i < 50; ++i) tiles.push_back(addTile(i, false));
     run.step();
-    EXPECT_EQ(item(*Mesh::tile(), MaterialKind::Standard).dirtyEnd - item(*Mesh::tile(), MaterialKind::Standard).dirtyBegin, 50u);
+    EXPECT_EQ(
+        item(*Mesh::tile(), MaterialKind::Standard).dirtyEnd - item(*Mesh::tile(), MaterialKind::Standard).dirtyBegin,
+        50u);
 
     run.step();
-    EXPECT_EQ(item(*Mesh::tile(), MaterialKind::Standard).dirtyBegin, item(*Mesh::tile(), MaterialKind::Standard).dirtyEnd)
+    EXPECT_EQ(item(*Mesh::tile(), MaterialKind::Standard).dirtyBegin,
+              item(*Mesh::tile(), MaterialKind::Standard).dirtyEnd)
         << "an unchanged scene uploads nothing";
 
     tiles[17]->transform().setLocalPosition({3, 4, 5});
@@ -128,21 +131,21 @@ TEST_F(Batching, InstancesFollowEveryKindOfChange) {
         GameObject* o = objs[rng() % objs.size()];
         auto* r = o->getComponent<MeshRenderer>();
         switch (rng() % 9) {
-        case 0: o->transform().setLocalPosition({float(rng() % 50), 0, float(rng() % 50)}); break;
-        case 1: o->setActive(!o->activeSelf()); break;
-        case 2: r->setEnabled(!r->enabled()); break;
-        case 3: r->setSharedMaterial(gemMats[rng() % 3]); break;
-        case 4: r->setSharedMaterial(tileMats[rng() % 3]); break;
-        case 5: r->setMesh(rng() % 2 ? Mesh::gem() : Mesh::tile()); break;
-        case 6: r->sharedMaterial()->setColor({float(rng() % 7) / 7, 0.5f, 0.5f, 1}); break;
-        case 7: objs.push_back(addTile(static_cast<int>(rng() % 400), true)->gameObject()); break;
-        case 8:
-            if (objs.size() > 10) {
-                std::swap(objs[rng() % objs.size()], objs.back());
-                destroy(objs.back());
-                objs.pop_back();
-            }
-            break;
+            case 0: o->transform().setLocalPosition({float(rng() % 50), 0, float(rng() % 50)}); break;
+            case 1: o->setActive(!o->activeSelf()); break;
+            case 2: r->setEnabled(!r->enabled()); break;
+            case 3: r->setSharedMaterial(gemMats[rng() % 3]); break;
+            case 4: r->setSharedMaterial(tileMats[rng() % 3]); break;
+            case 5: r->setMesh(rng() % 2 ? Mesh::gem() : Mesh::tile()); break;
+            case 6: r->sharedMaterial()->setColor({float(rng() % 7) / 7, 0.5f, 0.5f, 1}); break;
+            case 7: objs.push_back(addTile(static_cast<int>(rng() % 400), true)->gameObject()); break;
+            case 8:
+                if (objs.size() > 10) {
+                    std::swap(objs[rng() % objs.size()], objs.back());
+                    destroy(objs.back());
+                    objs.pop_back();
+                }
+                break;
         }
         if (round % 7 == 0) {
             run.step();
@@ -215,9 +218,9 @@ TEST_F(Batching, TinyInstancesDrawAsSplats) {
         bool splat;
     };
     const Case cases[] = {
-        {{10, 30, -20}, 12, false},   // tiles some 20 pixels across
-        {{10, 900, -20}, 12, true},   // a pixel or so
-        {{10, 900, -20}, 0, false},   // splats switched off
+        {{10, 30, -20}, 12, false}, // tiles some 20 pixels across
+        {{10, 900, -20}, 12, true}, // a pixel or so
+        {{10, 900, -20}, 0, false}, // splats switched off
     };
     for (const Case& c : cases) {
         cam->transform().setPosition(c.position);

@@ -65,7 +65,8 @@ protected:
             GameObject* t = GameObject::create("tile");
             float s = 8.0f / side;
             float half = (static_cast<float>(side) - 1.0f) * 0.5f;
-            t->transform().setPosition({(static_cast<float>(i % side) - half) * s, 0, (static_cast<float>(i / side) - half) * s});
+            t->transform().setPosition(
+                {(static_cast<float>(i % side) - half) * s, 0, (static_cast<float>(i / side) - half) * s});
             t->transform().setLocalScale(glm::vec3(s));
             t->addComponent<MeshRenderer>(Mesh::tile(), tile);
             if (gem) {
@@ -145,7 +146,8 @@ TEST_F(Gles, ABoardTextureLooksLikeTheMeshesItStandsFor) {
     auto gem = Material::create("1", {0.8f, 0.8f, 0.2f, 1}, MaterialKind::Gem);
     for (int i = 0; i < side * side; ++i) {
         GameObject* t = GameObject::create("tile", &holder->transform());
-        t->transform().setPosition({(static_cast<float>(i % side) - half) * s, 0, (static_cast<float>(i / side) - half) * s});
+        t->transform().setPosition(
+            {(static_cast<float>(i % side) - half) * s, 0, (static_cast<float>(i / side) - half) * s});
         t->transform().setLocalScale(glm::vec3(s * 0.95f, s, s * 0.95f));
         t->addComponent<MeshRenderer>(Mesh::tile(), tile);
         if (i % 3 == 0) continue;
@@ -199,11 +201,13 @@ TEST_F(Gles, ABoardOfCellsUnderAPixelIsFilteredInsteadOfBeatingIntoMoire) {
     auto light = Material::create("light", {1, 1, 1, 1}, MaterialKind::Unlit);
     for (int i = 0; i < side * side; ++i) {
         GameObject* t = GameObject::create("tile", &holder->transform());
-        t->transform().setPosition({(static_cast<float>(i % side) - half) * s, 0, (static_cast<float>(i / side) - half) * s});
+        t->transform().setPosition(
+            {(static_cast<float>(i % side) - half) * s, 0, (static_cast<float>(i / side) - half) * s});
         t->transform().setLocalScale(glm::vec3(s, s, s));
         t->addComponent<MeshRenderer>(Mesh::tile(), ((i % side) + (i / side)) % 2 ? light : dark);
     }
-    holder->addComponent<GridTexture>(side, side, glm::vec3(-half * s, 0, -half * s), glm::vec3(0, 0, s), glm::vec3(s, 0, 0));
+    holder->addComponent<GridTexture>(side, side, glm::vec3(-half * s, 0, -half * s), glm::vec3(0, 0, s),
+                                      glm::vec3(s, 0, 0));
     renderer().setGridTextures(true);
     auto img = draw();
     double sum = 0, sq = 0;
@@ -231,7 +235,8 @@ TEST_F(Gles, WarmingBetweenFramesShowsNothingAndChangesNoLaterFrame) {
     while (backend.warmNext({kW, kH}, window->drawableSize())) {
         ++steps;
         // Drawn into the frame that is on its way to the screen: none of it may show.
-        EXPECT_EQ(Screenshot::capture(window->drawableSize().x, window->drawableSize().y), frame) << "after step " << steps;
+        EXPECT_EQ(Screenshot::capture(window->drawableSize().x, window->drawableSize().y), frame)
+            << "after step " << steps;
     }
     EXPECT_EQ(steps, GlesBackend::kWarmSteps);
     EXPECT_FALSE(backend.warmNext({kW, kH}, window->drawableSize()));
@@ -241,15 +246,15 @@ TEST_F(Gles, WarmingBetweenFramesShowsNothingAndChangesNoLaterFrame) {
 TEST_F(Gles, UiIsBlendedClippedAndMasked) {
     UiDrawList& ui = renderer().uiDrawList();
     ui.clear();
-    ui.addRect({0, 0}, {kW, kH}, {1, 0, 0, 0.5f});              // half red over black
+    ui.addRect({0, 0}, {kW, kH}, {1, 0, 0, 0.5f}); // half red over black
     auto mask = std::make_shared<Texture>(2, 1, Texture::Format::Alpha8);
-    mask->data()[0] = 255;                                      // left texel covered, right not
+    mask->data()[0] = 255; // left texel covered, right not
     mask->data()[1] = 0;
     mask->smooth = false;
     mask->markChanged();
-    ui.addRect({0, 100}, {80, 140}, {0, 1, 0, 1}, mask.get());  // green where covered
+    ui.addRect({0, 100}, {80, 140}, {0, 1, 0, 1}, mask.get()); // green where covered
     ui.setClip({100, 0, 60, 50});
-    ui.addRect({0, 0}, {kW, kH}, {0, 0, 1, 1});                 // blue, only inside the clip
+    ui.addRect({0, 0}, {kW, kH}, {0, 0, 1, 1}); // blue, only inside the clip
     auto img = draw();
     // Rows are top first; UI y grows upward.
     auto at = [&](int x, int yUp) { return pixel(img, x, kH - 1 - yUp); };

@@ -53,12 +53,24 @@ TEST_F(StillFrames, EachKindOfChangeDrawsTheFrameItHappensIn) {
         std::function<void()> change;
     };
     const Case cases[] = {
-        {"a tile moves", [&] { tile->transform().setLocalPosition({1, 0, 0}); }},
-        {"the camera moves", [&] { cam->transform().setPosition({0, 21, -20}); }},
-        {"a colour changes", [&] { tileMat->setColor({1, 0, 0, 1}); }},
+        {"a tile moves",
+         [&] {
+             tile->transform().setLocalPosition({1, 0, 0});
+         }},
+        {"the camera moves",
+         [&] {
+             cam->transform().setPosition({0, 21, -20});
+         }},
+        {"a colour changes",
+         [&] {
+             tileMat->setColor({1, 0, 0, 1});
+         }},
         {"a tile is hidden", [&] { tile->setActive(false); }},
         {"a tile is shown", [&] { tile->setActive(true); }},
-        {"the window is resized", [&] { Renderer::current().setScreenSize({600, 900}, {600, 900}); }},
+        {"the window is resized",
+         [&] {
+             Renderer::current().setScreenSize({600, 900}, {600, 900});
+         }},
         {"a redraw is asked for", [&] { Renderer::current().requestRedraw(); }},
     };
     for (const Case& c : cases) {

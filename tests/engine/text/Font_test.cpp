@@ -16,7 +16,8 @@ TEST(Font, TheGameFontCoversChineseAndLatin) {
     ASSERT_TRUE(font->valid()) << "fonts-wqy-microhei is not installed";
     EXPECT_EQ(font->family(), "WenQuanYi Micro Hei");
     EXPECT_EQ(log.count(LogLevel::Warning), 0);
-    for (char32_t cp : {U'A', U'z', U'中', U'隐', U'，', U'《'}) EXPECT_TRUE(font->hasGlyph(cp)) << static_cast<uint32_t>(cp);
+    for (char32_t cp : {U'A', U'z', U'中', U'隐', U'，', U'《'})
+        EXPECT_TRUE(font->hasGlyph(cp)) << static_cast<uint32_t>(cp);
 
     const LineMetrics lm = font->lineMetrics(20);
     EXPECT_GT(lm.ascender, 0);
@@ -39,14 +40,18 @@ TEST(Font, BoldKeepsTheDotOfAnISeparateFromItsStemAtHudSizes) {
     // lighter than the stem by this much.
     const FontPtr font = Font::systemDefault();
     ASSERT_TRUE(font->valid());
-    const struct { int size; float lightestGap; } cases[] = {{14, 0.8f}, {16, 0.5f}, {18, 0.5f}, {20, 0.5f}, {24, 0.5f}};
+    const struct {
+        int size;
+        float lightestGap;
+    } cases[] = {{14, 0.8f}, {16, 0.5f}, {18, 0.5f}, {20, 0.5f}, {24, 0.5f}};
     for (const auto& c : cases) {
         GlyphBitmap i;
         ASSERT_TRUE(font->rasterize('i', c.size, true, i)) << c.size;
         ASSERT_GT(i.height, 4) << c.size;
         std::vector<int> rows(static_cast<size_t>(i.height), 0);
         for (int y = 0; y < i.height; ++y)
-            for (int x = 0; x < i.width; ++x) rows[static_cast<size_t>(y)] += i.pixels[static_cast<size_t>(y * i.width + x)];
+            for (int x = 0; x < i.width; ++x)
+                rows[static_cast<size_t>(y)] += i.pixels[static_cast<size_t>(y * i.width + x)];
         const auto upper = rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2);
         const auto dot = std::max_element(rows.begin(), upper);
         const int gap = *std::min_element(dot + 1, upper + 1);

@@ -58,7 +58,8 @@ TEST_F(GlyphAtlasTest, PacksBitmapsWithoutOverlapAndStartsNewPagesWhenFull) {
         ASSERT_GE(g.page, 0);
         const Texture& page = atlas.page(g.page);
         EXPECT_EQ(page.format(), Texture::Format::Alpha8);
-        const int x0 = static_cast<int>(std::lround(g.uvMin.x * 64)), y0 = static_cast<int>(std::lround(g.uvMin.y * 64));
+        const int x0 = static_cast<int>(std::lround(g.uvMin.x * 64)),
+                  y0 = static_cast<int>(std::lround(g.uvMin.y * 64));
         ASSERT_EQ(static_cast<int>(std::lround(g.uvMax.x * 64)) - x0, g.width);
         ASSERT_EQ(static_cast<int>(std::lround(g.uvMax.y * 64)) - y0, g.height);
         ASSERT_LE(x0 + g.width, 64);
@@ -75,7 +76,8 @@ TEST_F(GlyphAtlasTest, PacksBitmapsWithoutOverlapAndStartsNewPagesWhenFull) {
         const Texture& page = atlas.page(p.page);
         for (int y = 0; y < bitmap.height; ++y)
             for (int x = 0; x < bitmap.width; ++x)
-                ASSERT_EQ(page.data()[(p.y0 + y) * 64 + p.x0 + x], bitmap.pixels[static_cast<size_t>(y * bitmap.width + x)])
+                ASSERT_EQ(page.data()[(p.y0 + y) * 64 + p.x0 + x],
+                          bitmap.pixels[static_cast<size_t>(y * bitmap.width + x)])
                     << "glyph " << i << " at " << x << "," << y;
         for (size_t j = 0; j < i; ++j) {
             const Placed& q = placed[j];

@@ -56,7 +56,9 @@ TEST(RichText, StylesApplyToTheCharactersInsideTheirTags) {
 }
 
 TEST(RichText, OneEntryPerCodePointWithByteOffsets) {
-    const std::string text = "<b>中</b>\n\xFF" "x";
+    const std::string text =
+        "<b>中</b>\n\xFF"
+        "x";
     const auto chars = RichText::parse(text);
     ASSERT_EQ(chars.size(), engine::Utf8::length(text));
     EXPECT_EQ(chars.size(), 11u);

@@ -31,7 +31,9 @@ protected:
 
     /// Advance of a plain 20 px character (layout units = pixels at raster scale 1) in the font
     /// that draws it.
-    float adv(char32_t cp, int size = 20, bool bold = false) const { return font->fontFor(cp)->advance(cp, size, bold); }
+    float adv(char32_t cp, int size = 20, bool bold = false) const {
+        return font->fontFor(cp)->advance(cp, size, bold);
+    }
 
     /// Index of the first code point equal to `cp`.
     static int indexOf(const TextLayout& t, char32_t cp, int nth = 0) {
@@ -79,8 +81,8 @@ TEST_P(FourVerticesPerCodePoint, InTextOrder) {
         }
         if (tc.kind == TextCharKind::Placeholder) continue;
         if (tc.kind != TextCharKind::Glyph || tc.page < 0) {
-            EXPECT_TRUE(isZeroSizeAtPen(t, static_cast<int>(i))) << "character " << i << " U+" << std::hex
-                                                                 << static_cast<uint32_t>(tc.codePoint);
+            EXPECT_TRUE(isZeroSizeAtPen(t, static_cast<int>(i)))
+                << "character " << i << " U+" << std::hex << static_cast<uint32_t>(tc.codePoint);
         } else {
             const TextVertex* v = quad(t, static_cast<int>(i));
             EXPECT_LT(v[0].pos.x, v[1].pos.x); // top-left, top-right
@@ -92,8 +94,8 @@ TEST_P(FourVerticesPerCodePoint, InTextOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FourVerticesPerCodePoint,
-    ::testing::Values(CountCase{"Empty", "", 0}, CountCase{"Plain", "Hello", 5},
-                      CountCase{"Spaces", "  a  b  ", 8}, CountCase{"LineBreaks", "a\n\nb\n", 5},
+    ::testing::Values(CountCase{"Empty", "", 0}, CountCase{"Plain", "Hello", 5}, CountCase{"Spaces", "  a  b  ", 8},
+                      CountCase{"LineBreaks", "a\n\nb\n", 5},
                       CountCase{"Markup", "<b>x</b><size=30>y</size><color=red>z</color>", 45},
                       CountCase{"Chinese", "隐私政策，用户协议。", 10},
                       CountCase{"MixedWrapped", "用户协议 User Agreement 文本 wrapped over lines", 41},
@@ -191,7 +193,8 @@ TEST_F(TextLayoutTest, ChineseBreaksBetweenAnyCharactersButKeepsPunctuationAttac
     // "，" may not start a line: the character before it moves down with it.
     t.layout("中文，字", {2 * cell + 1, 300}, settings);
     for (const TextLine& line : t.lines()) EXPECT_NE(t.chars()[static_cast<size_t>(line.begin)].codePoint, U'，');
-    EXPECT_EQ(t.chars()[static_cast<size_t>(indexOf(t, U'文'))].line, t.chars()[static_cast<size_t>(indexOf(t, U'，'))].line);
+    EXPECT_EQ(t.chars()[static_cast<size_t>(indexOf(t, U'文'))].line,
+              t.chars()[static_cast<size_t>(indexOf(t, U'，'))].line);
 
     // Chinese next to Latin breaks without a space; the Latin word stays whole.
     t.layout("协议abc", {2 * cell + adv('a') + 1, 300}, settings);
@@ -211,8 +214,9 @@ TEST_F(TextLayoutTest, HorizontalAlignment) {
     const glm::vec2 rect{300, 100};
     const float width = adv('a') + adv('b');
     TextLayout t(atlas);
-    const std::pair<HorizontalAlign, float> cases[] = {
-        {HorizontalAlign::Left, 0}, {HorizontalAlign::Center, (300 - width) / 2}, {HorizontalAlign::Right, 300 - width}};
+    const std::pair<HorizontalAlign, float> cases[] = {{HorizontalAlign::Left, 0},
+                                                       {HorizontalAlign::Center, (300 - width) / 2},
+                                                       {HorizontalAlign::Right, 300 - width}};
     for (const auto& [align, x] : cases) {
         settings.horizontalAlign = align;
         t.layout("ab\nab  ", rect, settings);
@@ -463,14 +467,12 @@ TEST_P(LineBreaking, OpportunitiesFollowUax14) {
     EXPECT_EQ(got, c.breaksAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineBreaking,
-                         ::testing::Values(BreakCase{"Spaces", U"one two", {3}},
-                                           BreakCase{"Hyphen", U"well-known", {4}},
-                                           BreakCase{"Ideographs", U"中文字", {0, 1}},
-                                           BreakCase{"ClosingPunctuation", U"中，文", {1}},
-                                           BreakCase{"OpeningPunctuation", U"中（文）字", {0, 3}},
-                                           BreakCase{"Number", U"1,000.5 件", {7}},
-                                           BreakCase{"ZeroWidthSpace", U"ab\u200Bcd", {2}}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineBreaking,
+    ::testing::Values(BreakCase{"Spaces", U"one two", {3}}, BreakCase{"Hyphen", U"well-known", {4}},
+                      BreakCase{"Ideographs", U"中文字", {0, 1}}, BreakCase{"ClosingPunctuation", U"中，文", {1}},
+                      BreakCase{"OpeningPunctuation", U"中（文）字", {0, 3}}, BreakCase{"Number", U"1,000.5 件", {7}},
+                      BreakCase{"ZeroWidthSpace", U"ab\u200Bcd", {2}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

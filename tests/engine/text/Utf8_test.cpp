@@ -26,23 +26,26 @@ TEST_P(Utf8Decode, DecodesOneReplacementPerBadByte) {
     EXPECT_EQ(Utf8::length(c.bytes), c.expected.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Utf8Decode,
-    ::testing::Values(
-        DecodeCase{"Empty", "", U""}, DecodeCase{"Ascii", "a b\n", U"a b\n"},
-        DecodeCase{"TwoByte", "\xC3\xA9", U"\u00E9"}, DecodeCase{"Chinese", "\xE4\xB8\xAD\xE6\x96\x87", U"\u4E2D\u6587"},
-        DecodeCase{"FourByte", "\xF0\x9F\x98\x80", U"\U0001F600"},
-        DecodeCase{"EmbeddedNul", std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
-        DecodeCase{"StrayContinuation", "a\x80" "b", {U'a', R, U'b'}},
-        DecodeCase{"BadLeadByte", "\xFF\xFE", {R, R}},
-        DecodeCase{"TruncatedAtEnd", "a\xE4\xB8", {U'a', R, R}},
-        DecodeCase{"TruncatedBeforeAscii", "\xE4\xB8z", {R, R, U'z'}},
-        DecodeCase{"Overlong", "\xC0\xAF", {R, R}},
-        DecodeCase{"OverlongThreeByte", "\xE0\x80\xAF", {R, R, R}},
-        DecodeCase{"Surrogate", "\xED\xA0\x80", {R, R, R}},
-        DecodeCase{"AboveMax", "\xF4\x90\x80\x80", {R, R, R, R}},
-        DecodeCase{"ValidAfterBad", "\xE4\xE4\xB8\xAD", {R, U'\u4E2D'}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Utf8Decode,
+                         ::testing::Values(DecodeCase{"Empty", "", U""}, DecodeCase{"Ascii", "a b\n", U"a b\n"},
+                                           DecodeCase{"TwoByte", "\xC3\xA9", U"\u00E9"},
+                                           DecodeCase{"Chinese", "\xE4\xB8\xAD\xE6\x96\x87", U"\u4E2D\u6587"},
+                                           DecodeCase{"FourByte", "\xF0\x9F\x98\x80", U"\U0001F600"},
+                                           DecodeCase{"EmbeddedNul", std::string("a\0b", 3),
+                                                      std::u32string(U"a\0b", 3)},
+                                           DecodeCase{"StrayContinuation",
+                                                      "a\x80"
+                                                      "b",
+                                                      {U'a', R, U'b'}},
+                                           DecodeCase{"BadLeadByte", "\xFF\xFE", {R, R}},
+                                           DecodeCase{"TruncatedAtEnd", "a\xE4\xB8", {U'a', R, R}},
+                                           DecodeCase{"TruncatedBeforeAscii", "\xE4\xB8z", {R, R, U'z'}},
+                                           DecodeCase{"Overlong", "\xC0\xAF", {R, R}},
+                                           DecodeCase{"OverlongThreeByte", "\xE0\x80\xAF", {R, R, R}},
+                                           DecodeCase{"Surrogate", "\xED\xA0\x80", {R, R, R}},
+                                           DecodeCase{"AboveMax", "\xF4\x90\x80\x80", {R, R, R, R}},
+                                           DecodeCase{"ValidAfterBad", "\xE4\xE4\xB8\xAD", {R, U'\u4E2D'}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Utf8, EncodeRoundTripsEveryPlane) {
     const std::u32string cps = {U'a', 0x7FF, 0x800, 0xFFFD, 0x10000, 0x10FFFF};

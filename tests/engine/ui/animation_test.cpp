@@ -127,7 +127,8 @@ TEST_F(Animation, PropertyCurvesFollowTheirFormulas) {
         a.play();
         for (float t : {0.25f, 0.5f, 0.75f}) {
             run.runFor(0.25f);
-            EXPECT_NEAR(rt->anchoredPosition().x, 100 * c.expected(t), 0.6f) << static_cast<int>(c.curve) << " at " << t;
+            EXPECT_NEAR(rt->anchoredPosition().x, 100 * c.expected(t), 0.6f)
+                << static_cast<int>(c.curve) << " at " << t;
         }
         run.runFor(0.3f);
         EXPECT_FLOAT_EQ(rt->anchoredPosition().x, 100);
@@ -140,8 +141,8 @@ TEST_F(Animation, EveryPropertyReachesItsTargetAndFinishedCallbacksGetTheElement
     rt->setSizeDelta({40, 40});
     rt->setLocalScale({0.5f, 0.5f, 1});
     const std::pair<UiProperty, float> targets[] = {{UiProperty::AnchoredX, 120}, {UiProperty::AnchoredY, -80},
-                                                   {UiProperty::ScaleX, 1},       {UiProperty::ScaleY, 2},
-                                                   {UiProperty::Width, 90},       {UiProperty::Height, 60}};
+                                                    {UiProperty::ScaleX, 1},      {UiProperty::ScaleY, 2},
+                                                    {UiProperty::Width, 90},      {UiProperty::Height, 60}};
     std::vector<RectTransform*> finished;
     for (auto [p, v] : targets) {
         PropertyAnimation& a = PropertyAnimator::get(*rt, p);

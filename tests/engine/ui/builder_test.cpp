@@ -55,12 +55,18 @@ const engine::UiTheme kTheme{};
 UiNode settings() {
     return panel("Dialog").size(600, 900).controller<Panel>().children({
         label("Title").text("Settings").at({0.5f, 1}, {0, -40}, {500, 60}),
-        object("Rows").stretch({0, 200, 0, 120}).children({
-            slider("Volume").range(0, 1).value(0.5f).onChange("onVolume").at({0.5f, 1}, {0, -40}, {400, 56}),
-            toggle("Sound").on().onChange("onSound").at({0.5f, 1}, {0, -120}, {96, 52}),
-            dropdown("Language").options({"English", "中文"}).value(1).onChange("onLanguage").at({0.5f, 1}, {0, -200}, {300, 80}),
-            inputField("Name").text("Your name").onChange("onName").at({0.5f, 1}, {0, -300}, {400, 80}),
-        }),
+        object("Rows")
+            .stretch({0, 200, 0, 120})
+            .children({
+                slider("Volume").range(0, 1).value(0.5f).onChange("onVolume").at({0.5f, 1}, {0, -40}, {400, 56}),
+                toggle("Sound").on().onChange("onSound").at({0.5f, 1}, {0, -120}, {96, 52}),
+                dropdown("Language")
+                    .options({"English", "中文"})
+                    .value(1)
+                    .onChange("onLanguage")
+                    .at({0.5f, 1}, {0, -200}, {300, 80}),
+                inputField("Name").text("Your name").onChange("onName").at({0.5f, 1}, {0, -300}, {400, 80}),
+            }),
         button("OK").text("OK").onClick("ok").at({0.5f, 0}, {0, 40}, {300, 88}),
     });
 }
@@ -100,7 +106,8 @@ public:
     void ok() { ++clicks; }
     void choose(int side) { chosen.push_back(side); }
     const engine::MethodTable& methods() const override {
-        static const engine::MethodTable table{engine::method("ok", &Card::ok), engine::method("choose", &Card::choose)};
+        static const engine::MethodTable table{engine::method("ok", &Card::ok),
+                                               engine::method("choose", &Card::choose)};
         return table;
     }
 };
@@ -119,34 +126,57 @@ public:
 };
 
 UiNode card() {
-    return panel("Card").size(600, 700).controller<Card>().controller<Footer>().set(&Card::kind, "gywm").children({
-        label("Title").text("Hello").bind(&Card::title).at({0.5f, 1}, {0, -40}, {500, 60}),
-        image("Badge").bind(&Card::badge).at({0, 1}, {60, -60}, {60, 60}),
-        progressBar("Bar").value(0.5f).bind(&Card::bar_ani).at({0.5f, 0.5f}, {0, 100}, {400, 30}),
-        inputField("Name").text("Your name").bind(&Card::nameHint).at({0.5f, 0.5f}, {0, 0}, {400, 80}),
-        button("OK").text("OK").onClick("ok").bind(&Card::okBtn).bind(&Card::okText).at({0.5f, 0}, {-150, 40}, {260, 88}),
-        button("More").text("More").onClick("onMore").bind(&Footer::more).at({0.5f, 0}, {150, 40}, {260, 88}),
-        row("Sizes", 14).at({0.5f, 0.5f}, {0, -150}, {286, 80}).children({
-            button("size32").text("32").size(136, 80).onClick("choose", "32").bind(&Card::sizes, 0),
-            button("size48").text("48").size(136, 80).onClick("choose", "48").bind(&Card::sizes, 1),
-        }),
-    });
+    return panel("Card")
+        .size(600, 700)
+        .controller<Card>()
+        .controller<Footer>()
+        .set(&Card::kind, "gywm")
+        .children({
+            label("Title").text("Hello").bind(&Card::title).at({0.5f, 1}, {0, -40}, {500, 60}),
+            image("Badge").bind(&Card::badge).at({0, 1}, {60, -60}, {60, 60}),
+            progressBar("Bar").value(0.5f).bind(&Card::bar_ani).at({0.5f, 0.5f}, {0, 100}, {400, 30}),
+            inputField("Name").text("Your name").bind(&Card::nameHint).at({0.5f, 0.5f}, {0, 0}, {400, 80}),
+            button("OK")
+                .text("OK")
+                .onClick("ok")
+                .bind(&Card::okBtn)
+                .bind(&Card::okText)
+                .at({0.5f, 0}, {-150, 40}, {260, 88}),
+            button("More").text("More").onClick("onMore").bind(&Footer::more).at({0.5f, 0}, {150, 40}, {260, 88}),
+            row("Sizes", 14)
+                .at({0.5f, 0.5f}, {0, -150}, {286, 80})
+                .children({
+                    button("size32").text("32").size(136, 80).onClick("choose", "32").bind(&Card::sizes, 0),
+                    button("size48").text("48").size(136, 80).onClick("choose", "48").bind(&Card::sizes, 1),
+                }),
+        });
 }
 
 class UiBuilderTest : public ui_test::UiTest {};
 
 TEST_F(UiBuilderTest, TheHeaderExampleBuildsOpensAndCloses) {
     const engine::UiTheme myTheme{};
-    UiNode dialog = panel("VolumeDialog").size(560, 420).asTemplate().controller<VolumeDialog>().children({
-        label("Title").key("settings.music").fontSize(44).bold().at({0.5f, 1}, {0, -40}, {480, 60}),
-        slider("Volume").range(0, 1).value(0.8f).onChange("onVolume").at({0.5f, 0.5f}, {0, 20}, {440, 56}),
-        button("OK").key("common.ok").at({0.5f, 0}, {-120, 40}, {220, 88}).onClick("ok"),
-        button("Close").text("×").tone(engine::UiTone::Secondary).at({0.5f, 0}, {120, 40}, {220, 88}).onClick("close"),
-    });
-    UiNode screen = object("Settings").stretch().children({
-        button("OpenVolume").key("settings.music").opens("VolumeDialog"),
-        dialog,
-    });
+    UiNode dialog =
+        panel("VolumeDialog")
+            .size(560, 420)
+            .asTemplate()
+            .controller<VolumeDialog>()
+            .children({
+                label("Title").key("settings.music").fontSize(44).bold().at({0.5f, 1}, {0, -40}, {480, 60}),
+                slider("Volume").range(0, 1).value(0.8f).onChange("onVolume").at({0.5f, 0.5f}, {0, 20}, {440, 56}),
+                button("OK").key("common.ok").at({0.5f, 0}, {-120, 40}, {220, 88}).onClick("ok"),
+                button("Close")
+                    .text("×")
+                    .tone(engine::UiTone::Secondary)
+                    .at({0.5f, 0}, {120, 40}, {220, 88})
+                    .onClick("close"),
+            });
+    UiNode screen = object("Settings")
+                        .stretch()
+                        .children({
+                            button("OpenVolume").key("settings.music").opens("VolumeDialog"),
+                            dialog,
+                        });
     engine::UiBuild built = engine::UiBuilder("Settings", myTheme).build(&canvas->transform(), screen);
     ASSERT_TRUE(built.ok());
     run.step();
@@ -211,12 +241,14 @@ TEST_F(UiBuilderTest, AHandlerWithoutAMethodIsAnErrorNamingScreenPathAndName) {
     EXPECT_EQ(log.count(engine::LogLevel::Error, expected), 1);
 
     // Without any controller, and a dialog that is not there, each is one error too.
-    engine::UiBuild bare = UiBuilder("Bare", kTheme).build(root(), object("Bar").children({
-        button("Go").onClick("go"),
-        button("Help").opens("HelpDialog"),
-    }));
+    engine::UiBuild bare = UiBuilder("Bare", kTheme)
+                               .build(root(), object("Bar").children({
+                                                  button("Go").onClick("go"),
+                                                  button("Help").opens("HelpDialog"),
+                                              }));
     ASSERT_EQ(bare.errors.size(), 2u);
-    EXPECT_NE(bare.errors[0].find("Bar/Go: click handler \"go\" but no controller"), std::string::npos) << bare.errors[0];
+    EXPECT_NE(bare.errors[0].find("Bar/Go: click handler \"go\" but no controller"), std::string::npos)
+        << bare.errors[0];
     EXPECT_NE(bare.errors[1].find("Bar/Help: no template \"HelpDialog\""), std::string::npos) << bare.errors[1];
 }
 
@@ -228,10 +260,12 @@ TEST_F(UiBuilderTest, FieldsAreFilledFromTheirNodesAndHandlersReachTheController
     ASSERT_TRUE(c && footer);
     engine::Transform& r = built.root->transform();
     EXPECT_EQ(c->okBtn.get(), r.find("OK")->gameObject()->getComponent<engine::Button>());
-    EXPECT_EQ(c->okText.get(), r.find("OK/Text")->gameObject()->getComponent<engine::Text>()) << "a button's text is its label";
+    EXPECT_EQ(c->okText.get(), r.find("OK/Text")->gameObject()->getComponent<engine::Text>())
+        << "a button's text is its label";
     EXPECT_EQ(c->title.get(), r.find("Title")->gameObject()->getComponent<engine::Text>());
     EXPECT_EQ(c->badge.get(), r.find("Badge")->gameObject());
-    EXPECT_EQ(c->bar_ani.get(), r.find("Bar/Bar")->gameObject()->getComponent<engine::Animator>()) << "found on the widget's parts";
+    EXPECT_EQ(c->bar_ani.get(), r.find("Bar/Bar")->gameObject()->getComponent<engine::Animator>())
+        << "found on the widget's parts";
     ASSERT_TRUE(c->nameHint);
     EXPECT_EQ(c->nameHint->text(), "Your name") << "an input field's text is its placeholder";
     EXPECT_EQ(c->kind, "gywm");
@@ -254,20 +288,23 @@ TEST_F(UiBuilderTest, FieldsAreFilledFromTheirNodesAndHandlersReachTheController
     EXPECT_EQ(built.get("Sizes/size64"), nullptr);
     EXPECT_EQ(built.get<engine::Slider>("Title"), nullptr);
     EXPECT_EQ(built.errors, (std::vector<std::string>{"screen \"Card\": Card/Sizes/size64: nothing here",
-                                                       "screen \"Card\": Card/Title: no Slider"}));
+                                                      "screen \"Card\": Card/Title: no Slider"}));
     EXPECT_EQ(log.count(engine::LogLevel::Error), 2);
 }
 
 TEST_F(UiBuilderTest, AFieldWithoutItsControllerOrWidgetIsAnErrorNamingScreenAndPath) {
     engine::LogCapture log;
-    engine::UiBuild built = UiBuilder("Card", kTheme).build(root(), card().add(object("Footer").children({
-        label("Caption").text("x").bind(&Card::okBtn),     // a label is no button
-        object("Group").bind(&Card::title),                 // a group has no text
-    })));
-    engine::UiBuild stray = UiBuilder("Stray", kTheme).build(root(), object("Row").children({
-        button("OK").bind(&Card::okBtn),                      // no Card above
-        object("Note").set(&Card::kind, std::string("x")),
-    }));
+    engine::UiBuild built =
+        UiBuilder("Card", kTheme)
+            .build(root(), card().add(object("Footer").children({
+                               label("Caption").text("x").bind(&Card::okBtn), // a label is no button
+                               object("Group").bind(&Card::title), // a group has no text
+                           })));
+    engine::UiBuild stray = UiBuilder("Stray", kTheme)
+                                .build(root(), object("Row").children({
+                                                   button("OK").bind(&Card::okBtn), // no Card above
+                                                   object("Note").set(&Card::kind, std::string("x")),
+                                               }));
     EXPECT_EQ(built.errors, (std::vector<std::string>{
                                 "screen \"Card\": Card/Footer/Caption: no Button here for a field of Card",
                                 "screen \"Card\": Card/Footer/Group: no Text here for a field of Card",
@@ -297,15 +334,25 @@ TEST_F(UiBuilderTest, ACopiedTemplatesFieldsPointAtTheCopysOwnWidgets) {
 
 TEST_F(UiBuilderTest, NodePropertiesTurnInsetOrderAndStyleTheWidgets) {
     auto drawn = std::make_shared<engine::Sprite>("drawn", nullptr);
-    engine::UiBuild built = UiBuilder("Props", kTheme).build(root(), object("Props").stretch().children({
-        button("Video").text("Watch").textInsets({96, 0, 24, 0}).at({0.5f, 0.5f}, {0, 0}, {400, 88}).children({
-            image("icon").sprite(drawn).preserveAspect().rotation(45).firstSibling().at({0, 0.5f}, {22, 0}, {68, 68}),
-        }),
-        label("Number").text("Vip12").bestFit(18).truncate().at({0.5f, 1}, {0, -100}, {60, 60}),
-        inputField("Message").multiLine().align(engine::HorizontalAlign::Left, engine::VerticalAlign::Top).wrap(true)
-            .at({0.5f, 0.5f}, {0, -200}, {400, 200}),
-        panel("Win").asPopup(false).at({0.5f, 0}, {0, 40}, {400, 200}),
-    }));
+    engine::UiBuild built =
+        UiBuilder("Props", kTheme)
+            .build(root(), object("Props").stretch().children({
+                               button("Video")
+                                   .text("Watch")
+                                   .textInsets({96, 0, 24, 0})
+                                   .at({0.5f, 0.5f}, {0, 0}, {400, 88})
+                                   .children({
+                                       image("icon").sprite(drawn).preserveAspect().rotation(45).firstSibling().at(
+                                           {0, 0.5f}, {22, 0}, {68, 68}),
+                                   }),
+                               label("Number").text("Vip12").bestFit(18).truncate().at({0.5f, 1}, {0, -100}, {60, 60}),
+                               inputField("Message")
+                                   .multiLine()
+                                   .align(engine::HorizontalAlign::Left, engine::VerticalAlign::Top)
+                                   .wrap(true)
+                                   .at({0.5f, 0.5f}, {0, -200}, {400, 200}),
+                               panel("Win").asPopup(false).at({0.5f, 0}, {0, 40}, {400, 200}),
+                           }));
     ASSERT_TRUE(built.ok()) << (built.errors.empty() ? "" : built.errors[0]);
     engine::Transform& r = built.root->transform();
     engine::Transform* video = r.find("Video");
@@ -332,7 +379,8 @@ TEST_F(UiBuilderTest, NodePropertiesTurnInsetOrderAndStyleTheWidgets) {
     // Styling a text where there is none is an error, like a key.
     engine::LogCapture log;
     engine::UiBuild bad = UiBuilder("Props", kTheme).build(root(), image("Plain").textInsets({1, 1, 1, 1}));
-    EXPECT_EQ(bad.errors, std::vector<std::string>{"screen \"Props\": Plain: a widget of this kind has no text to style"});
+    EXPECT_EQ(bad.errors,
+              std::vector<std::string>{"screen \"Props\": Plain: a widget of this kind has no text to style"});
 }
 
 TEST_F(UiBuilderTest, ATemplateCopyCallsItsOwnControllerAndTheTemplateStaysHidden) {

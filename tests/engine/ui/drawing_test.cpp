@@ -25,7 +25,8 @@ TEST_F(Drawing, TheReferenceLayoutFitsAnyWindow) {
         glm::vec2 window;
         float scale;
     };
-    for (Case c : {Case{{720, 1280}, 1.0f}, Case{{540, 960}, 0.75f}, Case{{1080, 1280}, 1.0f}, Case{{720, 2560}, 1.0f}}) {
+    for (Case c :
+         {Case{{720, 1280}, 1.0f}, Case{{540, 960}, 0.75f}, Case{{1080, 1280}, 1.0f}, Case{{720, 2560}, 1.0f}}) {
         UiSystem::current().setScreenSizeOverride(c.window);
         run.step();
         Canvas* fitted = canvas->getComponent<Canvas>();

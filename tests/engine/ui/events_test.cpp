@@ -182,7 +182,8 @@ TEST_F(Events, ADragInAScrollViewScrollsAndCancelsTheButtonPress) {
     int clicks = 0;
     std::vector<Button*> items;
     for (int i = 0; i < 10; ++i) {
-        Button* item = UiFactory::button(&content->transform(), "Item" + std::to_string(i), "Item", UiTheme::standard().accent);
+        Button* item =
+            UiFactory::button(&content->transform(), "Item" + std::to_string(i), "Item", UiTheme::standard().accent);
         UiFactory::rect(item)->setSizeDelta({400, 90});
         item->onClick.addListener([&clicks] { ++clicks; });
         items.push_back(item);

@@ -69,7 +69,7 @@ TEST_F(Languages, TheChoiceSurvivesARestartAndAnEqualCodeIsIgnored) {
 TEST_F(Languages, FirstStartUsesTheSystemLanguage) {
     Prefs::install(std::make_unique<PrefStore>(""));
     const std::pair<const char*, const char*> locales[] = {
-        {"zh_CN.UTF-8", "zh-CN"}, {"zh-Hans", "zh-CN"}, {"zh", "zh-CN"},  {"zh_SG", "zh-CN"},
+        {"zh_CN.UTF-8", "zh-CN"}, {"zh-Hans", "zh-CN"}, {"zh", "zh-CN"},      {"zh_SG", "zh-CN"},
         {"zh_TW", "zh-TW"},       {"zh-HK", "zh-TW"},   {"zh-Hant", "zh-TW"}, {"zh_MO.UTF-8", "zh-TW"},
         {"en_US", "en"},          {"en-GB", "en"},      {"de_DE", "en"},      {"", "en"},
     };

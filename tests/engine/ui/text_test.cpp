@@ -29,12 +29,9 @@ protected:
 
 TEST_F(Labels, FourVerticesPerCodePointInTextOrder) {
     const std::string cases[] = {
-        "Plain text",
-        "<b>Bold</b> and <size=40>big</size> <color=#FF0000>red</color>",
-        "  spaces   between  ",
-        "钻石画，中文<b>粗体</b>",
-        "line one\nline two",
-        "",
+        "Plain text",           "<b>Bold</b> and <size=40>big</size> <color=#FF0000>red</color>",
+        "  spaces   between  ", "钻石画，中文<b>粗体</b>",
+        "line one\nline two",   "",
     };
     for (const std::string& s : cases) {
         Text* t = label(s);

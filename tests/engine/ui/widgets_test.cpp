@@ -37,7 +37,12 @@ TEST_F(Widgets, SliderNotifiesPointerAndSetterChangesButNotSilentSets) {
     EXPECT_FLOAT_EQ(heard.back(), 1.0f) << "clamped to the range";
 
     // The handle travels inside its slide area: its left end is 0, its right end 1.
-    RectTransform* area = UiFactory::rect(s)->gameObject()->transform().find("Handle Slide Area")->gameObject()->getComponent<RectTransform>();
+    RectTransform* area = UiFactory::rect(s)
+                              ->gameObject()
+                              ->transform()
+                              .find("Handle Slide Area")
+                              ->gameObject()
+                              ->getComponent<RectTransform>();
     auto corners = area->worldCorners();
     float mid = (corners[0].y + corners[2].y) / 2;
     heard.clear();
@@ -48,7 +53,12 @@ TEST_F(Widgets, SliderNotifiesPointerAndSetterChangesButNotSilentSets) {
     EXPECT_NEAR(heard.back(), 0.75f, 1e-3f);
 
     // The fill reaches the value.
-    auto* fill = UiFactory::rect(s)->gameObject()->transform().find("Fill Area/Fill")->gameObject()->getComponent<RectTransform>();
+    auto* fill = UiFactory::rect(s)
+                     ->gameObject()
+                     ->transform()
+                     .find("Fill Area/Fill")
+                     ->gameObject()
+                     ->getComponent<RectTransform>();
     EXPECT_FLOAT_EQ(fill->anchorMax().x, s->normalizedValue());
     s->setInteractable(false);
     drag({corners[0].x, mid}, {corners[1].x, mid}, 2);
@@ -186,7 +196,8 @@ TEST_F(Widgets, LayoutGroupsPlaceActiveChildren) {
     float origin = UiFactory::rect(row)->worldCorners()[0].x;
     EXPECT_FLOAT_EQ(left(kids[0]) - origin, 140);
     EXPECT_FLOAT_EQ(left(kids[2]) - origin, 260);
-    EXPECT_FLOAT_EQ(kids[0]->worldCorners()[0].y - UiFactory::rect(row)->worldCorners()[0].y, 25) << "centred vertically";
+    EXPECT_FLOAT_EQ(kids[0]->worldCorners()[0].y - UiFactory::rect(row)->worldCorners()[0].y, 25)
+        << "centred vertically";
 
     GameObject* grid = UiFactory::object(root(), "Grid");
     UiFactory::rect(grid)->setSizeDelta({330, 400});

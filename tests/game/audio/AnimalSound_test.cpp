@@ -54,10 +54,13 @@ protected:
         return t ? t->gameObject() : nullptr;
     }
     void tapIcon(AnimalSound* a, const std::string& set) { tap(icon(a, set)->getComponent<engine::Button>()); }
-    bool lockShown(AnimalSound* a, const std::string& set) { return icon(a, set)->transform().child(0)->gameObject()->activeSelf(); }
+    bool lockShown(AnimalSound* a, const std::string& set) {
+        return icon(a, set)->transform().child(0)->gameObject()->activeSelf();
+    }
     size_t iconHandlers(AnimalSound* a) {
         size_t n = 0;
-        for (const std::string& set : AnimalSound::setNames()) n += icon(a, set)->getComponent<engine::Button>()->onClick.listenerCount();
+        for (const std::string& set : AnimalSound::setNames())
+            n += icon(a, set)->getComponent<engine::Button>()->onClick.listenerCount();
         return n;
     }
     std::string picture(AnimalSound* a) {
@@ -142,7 +145,8 @@ TEST_F(AnimalSoundTest, ALockedCatAsksForAVideoAndTheRewardOpensAndChoosesIt) {
     game::DDO::instance->rewardVideoAd_eventName_param = "3";
     tap(a->animalSoundBtn.get());
     EXPECT_FALSE(lockShown(a, "candy"));
-    for (const char* set : {"cat", "dog", "pig", "bird", "qier", "haishi", "piano"}) EXPECT_TRUE(lockShown(a, set)) << set;
+    for (const char* set : {"cat", "dog", "pig", "bird", "qier", "haishi", "piano"})
+        EXPECT_TRUE(lockShown(a, set)) << set;
 
     silence();
     host->clear();

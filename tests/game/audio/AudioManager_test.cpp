@@ -26,7 +26,7 @@ using game::Sound;
 namespace {
 
 constexpr int kRate = 44100;
-constexpr float kLevel = 0.5f;     // every effect clip's level
+constexpr float kLevel = 0.5f; // every effect clip's level
 constexpr float kMusicLevel = 0.4f;
 
 std::shared_ptr<const AudioClip> square(const std::string& name, float level, double seconds) {
@@ -54,7 +54,7 @@ std::vector<Sound> table() {
     for (const char* set : {"pig", "dog"})
         for (int n = 1; n <= 8; ++n) {
             Sound v = entry(std::string(set) + "_" + std::to_string(n));
-            v.pitch = 1.3f;  // applies only through Play
+            v.pitch = 1.3f; // applies only through Play
             t.push_back(v);
         }
     return t;
@@ -73,7 +73,7 @@ protected:
     AudioManager* makeTable(std::vector<Sound> t = table()) {
         auto* m = GameObject::create("AudioManager")
                       ->addComponent<AudioManager>(std::move(t), std::make_shared<AudioMixerGroup>("Sounds"));
-        run.step();  // start: the music begins
+        run.step(); // start: the music begins
         return m;
     }
 
@@ -158,7 +158,7 @@ TEST_F(AudioManagerTest, PlayUsesTheStoredEffectVolumeAndTheEntryPitch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "effectVolume " << (c.stored ? std::to_string(c.effect) : "unset"));
         if (c.stored) Prefs::setFloat("effectVolume", c.effect);
-        m->Play("click");  // entry volume 0.75 plays no part
+        m->Play("click"); // entry volume 0.75 plays no part
         EXPECT_NEAR(volumeOf(m, player(m, "click")), c.expected, 0.005f);
         m->Play("click");
         EXPECT_NEAR(pitchOf(player(m, "click")), 1.2f, 0.002f);
@@ -183,7 +183,7 @@ TEST_F(AudioManagerTest, AMissingNameLogsTheWarningAndChangesNothing) {
     for (Sound& s : m->sounds) s.source->stop();
     LogCapture log;
     m->Play("nope");
-    m->Pause("Click");  // names are case-sensitive
+    m->Pause("Click"); // names are case-sensitive
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
     EXPECT_EQ(log.lines()[0].text, "Sound: nope not found!");
@@ -218,7 +218,7 @@ TEST_F(AudioManagerTest, PlacementClickOfTheCandySetVariesVolumeAndPitch) {
 TEST_F(AudioManagerTest, PlacementClickOfAnAnimalSetPlaysVariantsOneToEightAtTheirPitch) {
     Prefs::setString("curAnimalSound", "pig");
     AudioManager* m = makeTable();
-    m->Play("pig_3");  // what the picker does on a choice: pig_3 now has its entry's pitch
+    m->Play("pig_3"); // what the picker does on a choice: pig_3 now has its entry's pitch
     device().render(64);
     std::map<std::string, int> heard;
     LogCapture log;

@@ -142,7 +142,8 @@ TEST(SoundBank, PianoPlaysTheMajorScaleFromC5ToC6) {
 TEST(SoundBank, TheEightVariantsOfEverySetDiffer) {
     for (std::string_view set : ClickSets::names()) {
         std::vector<std::vector<float>> variants;
-        for (int n = 1; n <= 8; ++n) variants.push_back(samplesOf(*SoundBank::find(std::string(set) + "_" + std::to_string(n))));
+        for (int n = 1; n <= 8; ++n)
+            variants.push_back(samplesOf(*SoundBank::find(std::string(set) + "_" + std::to_string(n))));
         for (int i = 0; i < 8; ++i)
             for (int j = i + 1; j < 8; ++j)
                 EXPECT_LT(similarity(variants[static_cast<std::size_t>(i)], variants[static_cast<std::size_t>(j)]), 0.9)

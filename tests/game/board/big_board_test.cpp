@@ -27,7 +27,8 @@ std::shared_ptr<game::Picture> bigPicture() {
 TEST(BigBoard, A512By512PictureOpensAndASweepPlacesGemsWhereThePenPasses) {
     std::shared_ptr<game::Picture> picture = bigPicture();
     ASSERT_TRUE(picture);
-    engine::SceneManager::registerScene("big512", [picture](engine::Scene& s) { return game::buildBoardScene(s, *picture); });
+    engine::SceneManager::registerScene("big512",
+                                        [picture](engine::Scene& s) { return game::buildBoardScene(s, *picture); });
     testing_board::BoardDriver board("big512", {540, 960});
     ASSERT_TRUE(board.loaded);
     engine::GameObject* tiles = engine::find("tiles");

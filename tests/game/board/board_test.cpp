@@ -262,8 +262,10 @@ TEST(PenBounds, ThePenStaysOverBoardsOfEveryShape) {
         GameObject* pen = engine::find("pen");
         const BoardGrid grid = boardGrid(*pic);
         const float reach = grid.pitch() * 0.5f;
-        const float lowX = std::max(penmovement::kMinX, grid.minX() - reach), highX = std::min(penmovement::kMaxX, grid.maxX() + reach);
-        const float lowZ = std::max(penmovement::kMinZ, grid.minZ() - reach), highZ = std::min(penmovement::kMaxZ, grid.maxZ() + reach);
+        const float lowX = std::max(penmovement::kMinX, grid.minX() - reach),
+                    highX = std::min(penmovement::kMaxX, grid.maxX() + reach);
+        const float lowZ = std::max(penmovement::kMinZ, grid.minZ() - reach),
+                    highZ = std::min(penmovement::kMaxZ, grid.maxZ() + reach);
         glm::vec2 p{270, 480};
         run.input().feedPointerDown(p);
         run.step(1);
@@ -312,7 +314,7 @@ TEST(TileNumber, ReadsOnlyPlainPositiveDecimals) {
         const char* name;
         int number;
     };
-    const Case cases[] = {{"1", 1}, {"17", 17}, {"0", 0}, {"-3", 0}, {"+3", 0}, {" 3", 0}, {"3a", 0},
-                          {"", 0},  {"white", 0}, {"emptyboard", 0}, {"99999999999", 0}};
+    const Case cases[] = {{"1", 1},  {"17", 17}, {"0", 0},     {"-3", 0},         {"+3", 0},         {" 3", 0},
+                          {"3a", 0}, {"", 0},    {"white", 0}, {"emptyboard", 0}, {"99999999999", 0}};
     for (const Case& c : cases) EXPECT_EQ(game::TileNumber::parse(c.name), c.number) << c.name;
 }

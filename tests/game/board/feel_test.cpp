@@ -94,7 +94,8 @@ TEST_P(Feel, NoButtonOfTheHudCoversTheBoard) {
         }
         const bool overlaps = blo.x < hi.x && bhi.x > lo.x && blo.y < hi.y && bhi.y > lo.y;
         EXPECT_FALSE(overlaps) << b->gameObject()->name() << " at " << blo.x << "," << blo.y << " - " << bhi.x << ","
-                               << bhi.y << " covers the board at " << lo.x << "," << lo.y << " - " << hi.x << "," << hi.y;
+                               << bhi.y << " covers the board at " << lo.x << "," << lo.y << " - " << hi.x << ","
+                               << hi.y;
     }
 }
 
@@ -128,9 +129,10 @@ TEST_P(Feel, WheelZoomInAndOutReturnsTheSameViewAndNeverMovesThePen) {
     const glm::ivec2 at(board->onScreen({grid->centreX(grid->columns() / 4), 0.0f, grid->centreZ(grid->rows() / 3)}));
     for (int i = 0; i < 3; ++i) board->wheel(at, 1.0f);
     EXPECT_GT(cam->zoom(), 1.0f);
-    EXPECT_LT(glm::distance(board->onScreen({grid->centreX(grid->columns() / 4), 0.0f, grid->centreZ(grid->rows() / 3)}),
-                            glm::vec2(at)),
-              2.5f * GetParam().window.x / 540.0f)
+    EXPECT_LT(
+        glm::distance(board->onScreen({grid->centreX(grid->columns() / 4), 0.0f, grid->centreZ(grid->rows() / 3)}),
+                      glm::vec2(at)),
+        2.5f * GetParam().window.x / 540.0f)
         << "the board point under the pointer stays under it";
     for (int i = 0; i < 3; ++i) board->wheel(at, -1.0f);
     EXPECT_FLOAT_EQ(cam->zoom(), 1.0f);

@@ -67,7 +67,8 @@ struct OnScreen {
 OnScreen boxOnScreen(glm::vec3 lo, glm::vec3 hi, float windowHeight) {
     OnScreen s{glm::vec2(1e9f), glm::vec2(-1e9f)};
     for (int k = 0; k < 8; ++k) {
-        glm::vec3 p = engine::Camera::main()->worldToScreenPoint({k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z});
+        glm::vec3 p =
+            engine::Camera::main()->worldToScreenPoint({k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z});
         glm::vec2 down(p.x, windowHeight - p.y);
         s.lo = glm::min(s.lo, down);
         s.hi = glm::max(s.hi, down);

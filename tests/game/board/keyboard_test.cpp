@@ -107,8 +107,14 @@ TEST(PaletteKeysPick, SkipsFinishedNumbersAndGoesRound) {
         int key, current, count, expected;
     };
     const Case cases[] = {
-        {'2', 1, 5, 2}, {'3', 1, 5, 0} /* finished */, {'7', 1, 5, 0} /* no such number */,
-        {']', 2, 5, 4}, {'[', 4, 5, 2}, {'[', 1, 5, 5}, {']', 5, 5, 1}, {'x', 1, 5, 0},
+        {'2', 1, 5, 2},
+        {'3', 1, 5, 0} /* finished */,
+        {'7', 1, 5, 0} /* no such number */,
+        {']', 2, 5, 4},
+        {'[', 4, 5, 2},
+        {'[', 1, 5, 5},
+        {']', 5, 5, 1},
+        {'x', 1, 5, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(game::PaletteKeys::pick(c.key, c.current, c.count, openBut3), c.expected)

@@ -38,7 +38,8 @@ TEST(Legibility, DigitsAndGemsReadOnEveryColourOfEveryShippedPicture) {
         for (size_t i = 0; i < colours.size(); ++i) {
             // The palette swatch is the gem colour; a tile is its pale print, or lit and
             // pulsing while its number is current.
-            std::vector<glm::vec4> grounds{gems[i], BoardLook::openTileColour(colours[i]), BoardLook::currentTileColour(colours[i])};
+            std::vector<glm::vec4> grounds{gems[i], BoardLook::openTileColour(colours[i]),
+                                           BoardLook::currentTileColour(colours[i])};
             for (float t = 0.0f; t < 1.6f; t += 0.1f)
                 for (float strength : {BoardLook::kPulse, BoardLook::kStrongPulse})
                     grounds.push_back(BoardLook::pulsedTileColour(colours[i], t, strength));

@@ -47,7 +47,9 @@ protected:
         const auto c = engine::UiFactory::rect(widget)->worldCorners();
         return glm::ivec2(glm::round((c[0] + c[2]) * 0.5f));
     }
-    glm::ivec2 onFace(glm::vec3 tileCentre) const { return glm::ivec2(glm::round(board->onScreen({tileCentre.x, faceY, tileCentre.z}))); }
+    glm::ivec2 onFace(glm::vec3 tileCentre) const {
+        return glm::ivec2(glm::round(board->onScreen({tileCentre.x, faceY, tileCentre.z})));
+    }
     /// The open tiles of `number`, by row centre (world Z) and then column centre (world X).
     std::map<float, std::map<float, engine::GameObject*>> openTiles(int number) const {
         std::map<float, std::map<float, engine::GameObject*>> rows;
@@ -92,7 +94,8 @@ TEST_P(PenMode, UnderThePointerTheTipKeepsUpWithARowCrossedInThreeFramesAndPaint
         at = glm::ivec2(std::min(at.x + perFrame, to.x), from.y);
         board->move(at);
         const glm::vec3 t = board->tip()->transform().position();
-        EXPECT_LT(glm::distance(board->onScreen({t.x, faceY, t.z}), glm::vec2(at)), 1.5f) << "the tip is under the pointer";
+        EXPECT_LT(glm::distance(board->onScreen({t.x, faceY, t.z}), glm::vec2(at)), 1.5f)
+            << "the tip is under the pointer";
     }
     board->up(to);
     for (const auto& [x, tile] : row)
@@ -168,7 +171,8 @@ TEST_P(PenMode, DragsThatOutrunThePenOfferThePointerPenOnce) {
     for (int i = 0; i < 90; ++i) board->move(at += glm::ivec2(i % 20 < 10 ? 15 : -15, 0));
     board->up(at);
     ASSERT_TRUE(card()) << "offered after three seconds over the cap";
-    EXPECT_EQ(engine::Prefs::getString(game::PrefKeys::penUnderPointer, "unset"), "false") << "offered counts as chosen";
+    EXPECT_EQ(engine::Prefs::getString(game::PrefKeys::penUnderPointer, "unset"), "false")
+        << "offered counts as chosen";
     board->tap(centreOf(engine::find("penModeOffer/card/turnOn")->getComponent<engine::Button>()));
     EXPECT_FALSE(card());
     EXPECT_TRUE(pen->underPointer);
@@ -226,7 +230,8 @@ TEST_P(PenMode, ThePencilKeepsTheLayoutsSizeInEveryWindow) {
     // The pencil spans 5.07 units of its model from its point up to its cap; on screen it is
     // about a quarter of the layout's width, in landscape as in portrait.
     engine::Transform& model = engine::find("pen/pen model")->transform();
-    const float length = glm::distance(board->onScreen(model.transformPoint({0, 0, 0})), board->onScreen(model.transformPoint({0, 5.07f, 0})));
+    const float length = glm::distance(board->onScreen(model.transformPoint({0, 0, 0})),
+                                       board->onScreen(model.transformPoint({0, 5.07f, 0})));
     const float layoutWidth = 720.0f * board->run.input().referenceScale();
     EXPECT_GT(length, 0.15f * layoutWidth);
     EXPECT_LT(length, 0.32f * layoutWidth) << "not giant in a wide window";

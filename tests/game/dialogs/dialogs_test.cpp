@@ -81,9 +81,11 @@ protected:
     }
     /// Drags a slider's handle to the left end of its track and beyond.
     void dragToStart(engine::Slider* s) {
-        engine::RectTransform* handle = engine::UiFactory::rect(s->transform().find("Handle Slide Area/Handle")->gameObject());
+        engine::RectTransform* handle =
+            engine::UiFactory::rect(s->transform().find("Handle Slide Area/Handle")->gameObject());
         glm::vec2 from = handle->screenCenter();
-        glm::vec2 to = engine::UiFactory::rect(s)->screenCenter() - glm::vec2(engine::UiFactory::rect(s)->sizeDelta().x, 0);
+        glm::vec2 to =
+            engine::UiFactory::rect(s)->screenCenter() - glm::vec2(engine::UiFactory::rect(s)->sizeDelta().x, 0);
         run.input().feedPointerDown(from);
         run.step();
         for (int i = 1; i <= 6; ++i) {
@@ -114,15 +116,17 @@ protected:
     /// Every localized text on screen shows its key's text in the current language.
     void expectAllTextsCurrent() {
         int seen = 0;
-        engine::detail::forEachLoadedObject([&](engine::GameObject& o) {
-            if (!o.activeInHierarchy()) return true;
-            auto* l = o.getComponent<engine::LocalizedText>();
-            auto* t = o.getComponent<engine::Text>();
-            if (!l || !t) return true;
-            ++seen;
-            EXPECT_EQ(t->text(), Localization::text(l->key())) << o.name();
-            return true;
-        }, false);
+        engine::detail::forEachLoadedObject(
+            [&](engine::GameObject& o) {
+                if (!o.activeInHierarchy()) return true;
+                auto* l = o.getComponent<engine::LocalizedText>();
+                auto* t = o.getComponent<engine::Text>();
+                if (!l || !t) return true;
+                ++seen;
+                EXPECT_EQ(t->text(), Localization::text(l->key())) << o.name();
+                return true;
+            },
+            false);
         EXPECT_GT(seen, 10);
     }
 };
@@ -365,7 +369,7 @@ TEST_F(DialogsTest, FeedbackAnswersInOrderOfPrecedenceAndResetEmptiesBothInputs)
         {"", "", empty},
         {"", "13800138000", empty},
         {"   ", "13800138000", empty},
-        {"\u3000\u3000", "13800138000", empty},  // full-width spaces, as Chinese keyboards type them
+        {"\u3000\u3000", "13800138000", empty}, // full-width spaces, as Chinese keyboards type them
         {"\u00A0 \u00A0", "13800138000", empty}, // no-break spaces
         {"很好玩", "", noPhone},
         {"很好玩", "   ", noPhone},
@@ -429,7 +433,9 @@ TEST_F(DialogsTest, AfterTheConfirmationFeedbackOffersAMailWithTheMessageAndVers
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0].rfind("mailto:" + std::string(game::Constant::EMAIL) + "?subject=", 0), 0u) << launched[0];
     EXPECT_NE(launched[0].find("Feedback&body="), std::string::npos) << launched[0];
-    EXPECT_NE(launched[0].find("&body=Level%203%20%26%204%3A%20100%25%20fun%3F%0D%0A%0D%0AGame%20version%3A%20"), std::string::npos) << launched[0];
+    EXPECT_NE(launched[0].find("&body=Level%203%20%26%204%3A%20100%25%20fun%3F%0D%0A%0D%0AGame%20version%3A%20"),
+              std::string::npos)
+        << launched[0];
     EXPECT_EQ(launched[0].find("13800138000"), std::string::npos) << "the phone stays out of the mail";
 
     starts = false;

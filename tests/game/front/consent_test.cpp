@@ -40,7 +40,8 @@ protected:
         run.step();
         for (const auto& info : text->m_HrefInfos) {
             if (info.name != target) continue;
-            const size_t first = static_cast<size_t>(info.startIndex) / 4, last = static_cast<size_t>(info.endIndex) / 4;
+            const size_t first = static_cast<size_t>(info.startIndex) / 4,
+                         last = static_cast<size_t>(info.endIndex) / 4;
             tap(charCentre(text, (first + last) / 2));
             return;
         }
@@ -184,8 +185,9 @@ TEST(Documents, TitleAndTextByTypeInBothLanguages) {
     engine::AppFacilities::setIdentity({"Gem Mosaic", "org.gemmosaic.game", "1.2.0"});
     const std::string about = Dialog_Messages::documentContent("gywm");
     EXPECT_EQ(about.rfind("<size=45><b>Gem Mosaic</b></size>\n\n版本：V1.2.0\n开发商：", 0), 0u) << about;
-    EXPECT_NE(about.find("\n邮箱：" + std::string(game::Constant::EMAIL) + "\n地址：" + std::string(game::Constant::ADDRESS)),
-              std::string::npos);
+    EXPECT_NE(
+        about.find("\n邮箱：" + std::string(game::Constant::EMAIL) + "\n地址：" + std::string(game::Constant::ADDRESS)),
+        std::string::npos);
     EXPECT_EQ(Dialog_Messages::documentTitle("gywm"), "关于我们");
     EXPECT_EQ(Dialog_Messages::documentTitle("yszc"), "隐私政策");
     for (const char* t : {"yhxy", "", "YSZC", "javascript:x"}) {
@@ -197,7 +199,8 @@ TEST(Documents, TitleAndTextByTypeInBothLanguages) {
     const std::string policy = Dialog_Messages::documentContent("yszc");
     EXPECT_NE(policy.find("Gem Mosaic Privacy Policy"), std::string::npos);
     EXPECT_EQ(policy.find("$$$$$$$"), std::string::npos);
-    EXPECT_EQ(Dialog_Messages::documentContent("gywm").find("\n\nVersion: V1.2.0\nDeveloper: "), std::string("<size=45><b>Gem Mosaic</b></size>").size());
+    EXPECT_EQ(Dialog_Messages::documentContent("gywm").find("\n\nVersion: V1.2.0\nDeveloper: "),
+              std::string("<size=45><b>Gem Mosaic</b></size>").size());
     // Read from its file at run time, it is the build's English text with the name filled in.
     std::string built(game::Constant::yingsi_en);
     for (size_t at; (at = built.find("$$$$$$$")) != std::string::npos;) built.replace(at, 7, "Gem Mosaic");

@@ -23,7 +23,10 @@ protected:
         run.step(2);
         canvas = engine::find("Canvas");
     }
-    std::string top() const { return EscapeManager::EscapeButonFunctionStack.empty() ? "<empty>" : EscapeManager::EscapeButonFunctionStack.top(); }
+    std::string top() const {
+        return EscapeManager::EscapeButonFunctionStack.empty() ? "<empty>"
+                                                               : EscapeManager::EscapeButonFunctionStack.top();
+    }
     engine::GameObject* canvas = nullptr;
 };
 
@@ -37,7 +40,8 @@ TEST_F(HomeTest, OnApkTheBarOpensTheDocumentsAndTheBackKeyAsksTheHostEachTime) {
         const char* button;
         const char* title;
     };
-    for (const Doc& d : {Doc{"nav/infoBtn", "关于我们"}, Doc{"nav/yinsiBtn", "隐私政策"}, Doc{"nav/xieyiBtn", "用户协议"}}) {
+    for (const Doc& d :
+         {Doc{"nav/infoBtn", "关于我们"}, Doc{"nav/yinsiBtn", "隐私政策"}, Doc{"nav/xieyiBtn", "用户协议"}}) {
         SCOPED_TRACE(d.button);
         tapButton(canvas, std::string("HomeScreen/") + d.button);
         engine::GameObject* doc = dialog("Dialog_Messages_Portrait");
@@ -51,7 +55,9 @@ TEST_F(HomeTest, OnApkTheBarOpensTheDocumentsAndTheBackKeyAsksTheHostEachTime) {
         tapButton(doc, "closeBtn");
         run.runFor(0.4f);
     }
-    EXPECT_NE(textOf(engine::find("HomeScreen"), "dialogs/Dialog_Messages_Portrait/scroll/Viewport/Content/content_text"), "<none>");
+    EXPECT_NE(
+        textOf(engine::find("HomeScreen"), "dialogs/Dialog_Messages_Portrait/scroll/Viewport/Content/content_text"),
+        "<none>");
 
     host->clear();
     pressBack();
@@ -179,7 +185,8 @@ TEST_F(HomeTest, TheUpdateDialogShowsTheStoredVersionAndOpensOnlyWebAddresses) {
         openHome("WX");
         engine::GameObject* u = dialog("Dialog_Update");
         ASSERT_NE(u, nullptr) << "a newer stored version offers the update";
-        EXPECT_EQ(textOf(u, "updateText"), "发现新版本软件，是否现在更新？当前最新版本为：1.2.0\n修复了一些问题\n新增十张图画");
+        EXPECT_EQ(textOf(u, "updateText"),
+                  "发现新版本软件，是否现在更新？当前最新版本为：1.2.0\n修复了一些问题\n新增十张图画");
         const int warnings = log.count(engine::LogLevel::Warning);
         tapButton(u, "webBtn");
         run.runFor(0.4f);

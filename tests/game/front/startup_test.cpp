@@ -16,8 +16,10 @@ using engine::Prefs;
 using game::PrefKeys;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kAdsOff = R"({"noadversion":"","ad":"false","show_cpu":"true","cpu_url":"https://feed.example.org/x"})";
-constexpr const char* kAdsOn = R"({"noadversion":"0.0.1","ad":"true","show_cpu":"false","cpu_url":"https://feed.example.org/y"})";
+constexpr const char* kAdsOff =
+    R"({"noadversion":"","ad":"false","show_cpu":"true","cpu_url":"https://feed.example.org/x"})";
+constexpr const char* kAdsOn =
+    R"({"noadversion":"0.0.1","ad":"true","show_cpu":"false","cpu_url":"https://feed.example.org/y"})";
 
 class StartupTest : public front_test::FrontTest {
 protected:
@@ -43,13 +45,13 @@ TEST_F(StartupTest, EachChannelTakesItsPathFromTheStartupSceneToHome) {
     struct Case {
         const char* channel;
         const char* agreed; // stored "IS_AGREE_YINGSI", or null
-        bool consent;       // the consent dialog comes first
-        bool request;       // host start-up call and switch request
+        bool consent; // the consent dialog comes first
+        bool request; // host start-up call and switch request
     };
     const Case cases[] = {
-        {"APK", nullptr, true, true},  {"APK", "false", true, true}, {"APK", "true", false, true},
-        {"APK", "yes", false, true},   {"GP", nullptr, false, true}, {"WX", nullptr, false, true},
-        {"DY", nullptr, false, false}, {"KS", nullptr, false, false}, {"QQ", nullptr, false, false},
+        {"APK", nullptr, true, true},   {"APK", "false", true, true},  {"APK", "true", false, true},
+        {"APK", "yes", false, true},    {"GP", nullptr, false, true},  {"WX", nullptr, false, true},
+        {"DY", nullptr, false, false},  {"KS", nullptr, false, false}, {"QQ", nullptr, false, false},
         {"apk", nullptr, false, false}, {"XY", nullptr, false, false}, {"PC", nullptr, false, false},
     };
     serve(kAdsOff);
@@ -119,13 +121,14 @@ TEST_F(StartupTest, FaultsOfTheSwitchRequestAreLoggedAndStartupGoesOnWithTheStor
     struct Fault {
         const char* name;
         std::function<std::string()> start; // starts the server, returns the endpoint
-        double atMost;                      // seconds
+        double atMost; // seconds
         double atLeast;
     };
     std::optional<nettest::HttpServer> http;
     std::optional<nettest::RawServer> raw;
     const Fault faults[] = {
-        {"refused", [] { return "http://127.0.0.1:" + std::to_string(nettest::refusedPort()) + "/getVersionCode.html"; }, 2, 0},
+        {"refused",
+         [] { return "http://127.0.0.1:" + std::to_string(nettest::refusedPort()) + "/getVersionCode.html"; }, 2, 0},
         {"500 with JSON",
          [&] {
              http.emplace([](httplib::Server& s) {
@@ -142,7 +145,9 @@ TEST_F(StartupTest, FaultsOfTheSwitchRequestAreLoggedAndStartupGoesOnWithTheStor
          [&] {
              http.emplace([](httplib::Server& s) {
                  s.set_keep_alive_max_count(1);
-                 s.Get("/v", [](const httplib::Request&, httplib::Response& r) { r.set_content("<html>ok</html>", "text/html"); });
+                 s.Get("/v", [](const httplib::Request&, httplib::Response& r) {
+                     r.set_content("<html>ok</html>", "text/html");
+                 });
              });
              return http->url("/v");
          },
@@ -162,7 +167,8 @@ TEST_F(StartupTest, FaultsOfTheSwitchRequestAreLoggedAndStartupGoesOnWithTheStor
          [&] {
              http.emplace([](httplib::Server& s) {
                  s.set_keep_alive_max_count(1);
-                 s.Get("/v", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/passwd"); });
+                 s.Get("/v",
+                       [](const httplib::Request&, httplib::Response& r) { r.set_redirect("file:///etc/passwd"); });
              });
              return http->url("/v");
          },
@@ -219,7 +225,8 @@ TEST_F(StartupTest, FaultsOfTheSwitchRequestAreLoggedAndStartupGoesOnWithTheStor
 
 TEST_F(StartupTest, ARefusedRequestOnAFirstRunLeavesAdsOnAndAsksForTheSplash) {
     channel("APK");
-    game::Splash::endpointOverride = "http://127.0.0.1:" + std::to_string(nettest::refusedPort()) + "/getVersionCode.html";
+    game::Splash::endpointOverride =
+        "http://127.0.0.1:" + std::to_string(nettest::refusedPort()) + "/getVersionCode.html";
     ASSERT_TRUE(run.loadScene("Splash"));
     run.runFor(1.1f);
     tapButton(dialog("Dialog_YinSi"), "agreeBtn");
@@ -235,10 +242,13 @@ struct Stored {
     std::string ad, showCpu, cpuUrl;
     bool operator==(const Stored&) const = default;
 };
-std::ostream& operator<<(std::ostream& o, const Stored& s) { return o << "{" << s.ad << ", " << s.showCpu << ", " << s.cpuUrl << "}"; }
+std::ostream& operator<<(std::ostream& o, const Stored& s) {
+    return o << "{" << s.ad << ", " << s.showCpu << ", " << s.cpuUrl << "}";
+}
 
 Stored stored() {
-    return {Prefs::getString(PrefKeys::AD, "-"), Prefs::getString(PrefKeys::SHOW_CPU, "-"), Prefs::getString(PrefKeys::CPU_URL, "-")};
+    return {Prefs::getString(PrefKeys::AD, "-"), Prefs::getString(PrefKeys::SHOW_CPU, "-"),
+            Prefs::getString(PrefKeys::CPU_URL, "-")};
 }
 
 TEST(SwitchReply, MembersAreReadByTheirTextAndAMissingOrNullOneEndsTheSteps) {
@@ -280,7 +290,8 @@ TEST(SwitchReply, MembersAreReadByTheirTextAndAMissingOrNullOneEndsTheSteps) {
         game::SwitchReply::Outcome out = game::SwitchReply::apply(c.body, "1.0.0");
         EXPECT_EQ(stored(), c.expect);
         EXPECT_EQ(out.saved, c.saved);
-        EXPECT_EQ(out.failure.empty(), c.saved || std::string_view(c.body).empty() || std::string_view(c.body) == "null");
+        EXPECT_EQ(out.failure.empty(),
+                  c.saved || std::string_view(c.body).empty() || std::string_view(c.body) == "null");
         EXPECT_EQ(log.count(engine::LogLevel::Warning), out.failure.empty() ? 0 : 1);
     }
     Prefs::install(std::make_unique<engine::PrefStore>(""));

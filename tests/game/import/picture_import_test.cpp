@@ -93,7 +93,8 @@ TEST(PictureMaker, GivesTheAskedSizeAndColoursWithAClearlySeparatedPalette) {
         for (int k = 1; k <= p.colourCount(); ++k) {
             EXPECT_GT(p.tileCount(k), 0) << k;
             EXPECT_GE(p.tileCount(1), p.tileCount(k)) << "colour 1 has the most tiles";
-            for (int j = 1; j < k; ++j) EXPECT_GE(distance(j, k), PictureMaker::kMinDistance * 0.95f) << "colours " << j << " and " << k;
+            for (int j = 1; j < k; ++j)
+                EXPECT_GE(distance(j, k), PictureMaker::kMinDistance * 0.95f) << "colours " << j << " and " << k;
             if (k > 1 && distance(k - 1, k) < PictureMaker::kNeighbourDistance * 0.95f) ++closeNeighbours;
         }
         EXPECT_LE(closeNeighbours, 1) << "neighbouring numbers in near-identical shades";
@@ -106,7 +107,9 @@ TEST(PictureMaker, KeepsTheFeaturesOfAFace) {
     for (int side : {32, 64}) {
         SCOPED_TRACE(side);
         Picture p = parse(PictureMaker::make(import_test::face(400, 400, f), side, 12, "face"));
-        auto at = [&](float u, float v) { return p.cell(static_cast<int>(u * side), static_cast<int>(v * side)).colour; };
+        auto at = [&](float u, float v) {
+            return p.cell(static_cast<int>(u * side), static_cast<int>(v * side)).colour;
+        };
         const int skin = at(f.cx, f.cy);
         const int eyeL = at(f.cx - f.eyeDx, f.eyeY), eyeR = at(f.cx + f.eyeDx, f.eyeY);
         const int mouth = at(f.cx, f.mouthY);
@@ -182,7 +185,8 @@ protected:
     std::vector<std::string> myFiles() {
         std::vector<std::string> names;
         if (fs::is_directory(MyPictures::folder()))
-            for (const auto& e : fs::directory_iterator(MyPictures::folder())) names.push_back(e.path().filename().string());
+            for (const auto& e : fs::directory_iterator(MyPictures::folder()))
+                names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -260,9 +264,13 @@ TEST_F(ImportTest, BadFilesAreTurnedDownWithAClearMessageAndChangeNothing) {
         const char* says;
     };
     const Case cases[] = {
-        {"notes.png", "is not a PNG or JPEG"}, {"cut.png", "cut short"},   {"cut.jpg", "cut short"},
-        {"dot.png", "too small (1 \u00d7 1)"},  {"huge.png", "too large (20000 \u00d7 20000)"},
-        {"folder.png", "is a folder"},         {"missing.png", "cannot be found"},
+        {"notes.png", "is not a PNG or JPEG"},
+        {"cut.png", "cut short"},
+        {"cut.jpg", "cut short"},
+        {"dot.png", "too small (1 \u00d7 1)"},
+        {"huge.png", "too large (20000 \u00d7 20000)"},
+        {"folder.png", "is a folder"},
+        {"missing.png", "cannot be found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

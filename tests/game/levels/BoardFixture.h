@@ -73,7 +73,8 @@ protected:
         run.reset();
         engine::HostBridge::unregisterFactory(game::DDO::hostClassName());
         game::DDO::jo.reset();
-        while (!game::EscapeManager::EscapeButonFunctionStack.empty()) game::EscapeManager::EscapeButonFunctionStack.pop();
+        while (!game::EscapeManager::EscapeButonFunctionStack.empty())
+            game::EscapeManager::EscapeButonFunctionStack.pop();
         engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
     }
 
@@ -93,7 +94,8 @@ protected:
     /// Puts the pen over a cell and runs a frame (one ray).
     void hover(int col, int row) {
         glm::vec3 p = pen->transform().position();
-        pen->transform().setPosition({game::boardGrid(*picture).centreX(col), p.y, game::boardGrid(*picture).centreZ(row)});
+        pen->transform().setPosition(
+            {game::boardGrid(*picture).centreX(col), p.y, game::boardGrid(*picture).centreZ(row)});
         run->step(1);
     }
     /// A press and release on the centre of a shown UI object, as the pointer does it.

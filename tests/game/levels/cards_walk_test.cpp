@@ -65,27 +65,33 @@ TEST_F(CardsWalk, EveryCardOpenedInPlayBuildsCleanlyWithItsButtons) {
     struct Card {
         const char* what;
         std::function<void()> open;
-        const char* root;                 // the card's object
+        const char* root; // the card's object
         std::vector<std::string> buttons; // paths under it
     };
     const std::vector<Card> cards{
-        {"import card", [&] { importCard()->open((folder / "beach.png").string()); }, game::ImportCard::kCardName,
+        {"import card",
+         [&] { importCard()->open((folder / "beach.png").string()); },
+         game::ImportCard::kCardName,
          {"card/make", "card/cancel", "card/sizes/size32", "card/colour counts/colours24"}},
-        {"import refusal", [&] { importCard()->open((folder / "notes.png").string()); }, game::ImportCard::kCardName,
+        {"import refusal",
+         [&] { importCard()->open((folder / "notes.png").string()); },
+         game::ImportCard::kCardName,
          {"card/cancel"}},
         {"photo browser",
          [&] {
              importCard();
              engine::findObjectOfType<game::PhotoPicker>()->browse(folder);
          },
-         game::PhotoPicker::kBrowserName, {"card/up", "card/cancel", "card/list/Viewport/Content/folder:Holiday",
-                                           "card/list/Viewport/Content/file:beach.png"}},
+         game::PhotoPicker::kBrowserName,
+         {"card/up", "card/cancel", "card/list/Viewport/Content/folder:Holiday",
+          "card/list/Viewport/Content/file:beach.png"}},
         {"storage notice",
          [] {
              game::StorageNotice::install();
              game::StorageNotice::tell("The disk is full.", "Choose a folder", [] {});
          },
-         game::StorageNotice::kCardName, {"card/ok", "card/action"}},
+         game::StorageNotice::kCardName,
+         {"card/ok", "card/action"}},
         {"notice", [] { game::Notice::show("Opened in the browser."); }, "note", {}},
         {"finished board's panel",
          [&] {
@@ -95,7 +101,8 @@ TEST_F(CardsWalk, EveryCardOpenedInPlayBuildsCleanlyWithItsButtons) {
              ASSERT_TRUE(run->loadScene("level5"));
              run->step(2);
          },
-         game::BoardProgress::kFinishedPanel, {game::BoardProgress::kPaintAgain}},
+         game::BoardProgress::kFinishedPanel,
+         {game::BoardProgress::kPaintAgain}},
     };
     for (const Card& c : cards) {
         SCOPED_TRACE(c.what);
@@ -131,11 +138,17 @@ TEST_F(CardsWalk, TheCardsButtonsReachTheirHandlersWithTheirOwnArguments) {
     auto* picker = engine::findObjectOfType<game::PhotoPicker>();
     picker->browse(folder);
     run->step(1);
-    tap(engine::find(game::PhotoPicker::kBrowserName)->transform().find("card/list/Viewport/Content/folder:Holiday")->gameObject());
+    tap(engine::find(game::PhotoPicker::kBrowserName)
+            ->transform()
+            .find("card/list/Viewport/Content/folder:Holiday")
+            ->gameObject());
     GameObject* browser = engine::find(game::PhotoPicker::kBrowserName);
     ASSERT_NE(browser, nullptr);
-    EXPECT_EQ(browser->transform().find("card/" + std::string(game::PhotoPicker::kFolderLabel))->gameObject()
-                  ->getComponent<engine::Text>()->text(),
+    EXPECT_EQ(browser->transform()
+                  .find("card/" + std::string(game::PhotoPicker::kFolderLabel))
+                  ->gameObject()
+                  ->getComponent<engine::Text>()
+                  ->text(),
               "Holiday");
 
     int acted = 0;

@@ -62,7 +62,8 @@ TEST_F(Coins, TheCoinsLandOnTheCounterIcon) {
     engine::GameObject* coin = nullptr;
     for (engine::Transform* t = &coins->animationContainer->transform(); t;) {
         for (int i = 0; i < t->childCount(); ++i)
-            if (coins->coinPool.owns(t->child(i)->gameObject()) && t->child(i)->gameObject()->activeSelf()) coin = t->child(i)->gameObject();
+            if (coins->coinPool.owns(t->child(i)->gameObject()) && t->child(i)->gameObject()->activeSelf())
+                coin = t->child(i)->gameObject();
         break;
     }
     ASSERT_NE(coin, nullptr);

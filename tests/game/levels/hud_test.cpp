@@ -80,7 +80,8 @@ TEST_F(Hud, TheRouteIsFixedAtTheStartAndThePenVisitsEveryTileOfIt) {
     // The pen starts over a tile of number 2; number 1's three tiles are the route.
     std::vector<glm::vec3> targets;
     for (auto [col, row] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}})
-        targets.push_back({game::boardGrid(*picture).centreX(col), pen->transform().position().y, game::boardGrid(*picture).centreZ(row)});
+        targets.push_back({game::boardGrid(*picture).centreX(col), pen->transform().position().y,
+                           game::boardGrid(*picture).centreZ(row)});
     tap("autoBtn");
     std::vector<bool> reached(targets.size(), false);
     int presentAtEnd = 0;
@@ -175,9 +176,9 @@ TEST_F(Hud, NextLevelFollowsTheFreeAndBonusRules) {
     const Case cases[] = {
         {"level7", "true", nullptr, "level8", false},
         {"level30", "true", nullptr, "Level", false},
-        {"Vip3", "true", nullptr, "Level", true},   // 11 closed flags: the tip, then back
-        {"Vip3", "false", nullptr, "Vip4", false},  // 11 open flags
-        {"Vip11", "false", nullptr, "Level", false},// past the 11 default flags
+        {"Vip3", "true", nullptr, "Level", true}, // 11 closed flags: the tip, then back
+        {"Vip3", "false", nullptr, "Vip4", false}, // 11 open flags
+        {"Vip11", "false", nullptr, "Level", false}, // past the 11 default flags
         {"Vip11", "true", "0,0,0,0,0,0,0,0,0,0,0,1,0,0", "Vip12", false},
         {"Vip14", "false", "1,1,1,1,1,1,1,1,1,1,1,1,1,1", "Level", false},
     };
@@ -187,8 +188,10 @@ TEST_F(Hud, NextLevelFollowsTheFreeAndBonusRules) {
         engine::Prefs::setString(game::PrefKeys::AD, c.ads);
         if (c.vipPP) engine::Prefs::setString(game::PrefKeys::vipPP, c.vipPP);
         auto pic = picture;
-        engine::SceneManager::registerScene(c.expect, [pic](engine::Scene& s) { return game::buildBoardScene(s, *pic); });
-        engine::SceneManager::registerSimpleScene("Level", [](engine::Scene&) { engine::GameObject::create("level select"); });
+        engine::SceneManager::registerScene(c.expect,
+                                            [pic](engine::Scene& s) { return game::buildBoardScene(s, *pic); });
+        engine::SceneManager::registerSimpleScene("Level",
+                                                  [](engine::Scene&) { engine::GameObject::create("level select"); });
         open(c.from);
         auto* hud = engine::find("Canvas")->getComponent<game::UI>();
         ASSERT_TRUE(hud->loading && hud->loading_ani && hud->progress_Text) << "the progress display is wired";
@@ -217,12 +220,10 @@ TEST_F(Hud, TheNextLevelControlsShowOnlyWhereTheNextBoardIsOpen) {
     };
     const Case cases[] = {
         {"level7", 1, "true", false, false}, // a fresh store: level 8 is locked
-        {"level7", 7, "true", false, false},
-        {"level7", 8, "true", true, true},
+        {"level7", 7, "true", false, false},  {"level7", 8, "true", true, true},
         {"level30", 30, "true", false, true}, // no level after 30: the card's leads back
-        {"Vip3", 1, "true", false, true},     // bonus 4 closed: the card's shows the tip
-        {"Vip3", 1, "false", true, true},
-        {"Vip11", 1, "false", false, true},   // past the 11 default flags: back
+        {"Vip3", 1, "true", false, true}, // bonus 4 closed: the card's shows the tip
+        {"Vip3", 1, "false", true, true},     {"Vip11", 1, "false", false, true}, // past the 11 default flags: back
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " level " + std::to_string(c.level) + " ads " + c.ads);
@@ -247,7 +248,8 @@ TEST_F(Hud, TheNextLevelControlsShowOnlyWhereTheNextBoardIsOpen) {
     paintAll();
     EXPECT_EQ(engine::Prefs::getInt(game::PrefKeys::level, 1), 8);
     EXPECT_TRUE(shown("nextBtn")) << "level 8 is open";
-    EXPECT_TRUE(engine::find("Canvas")->transform().find("win/nextBtn")->gameObject()->activeSelf()) << "and on the card";
+    EXPECT_TRUE(engine::find("Canvas")->transform().find("win/nextBtn")->gameObject()->activeSelf())
+        << "and on the card";
     run->runFor(0.5f); // before the card
     tap("nextBtn");
     ASSERT_TRUE(run->runUntil([] { return engine::SceneManager::activeScene().name() == "level8"; }, 600));

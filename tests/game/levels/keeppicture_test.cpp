@@ -132,7 +132,8 @@ TEST_F(KeepPicture, ASecondSaveTakesTheNextNameAndNeverOverwrites) {
     EXPECT_EQ(b, dir / "Gem Mosaic - Straw-berry (2).png");
     EXPECT_EQ(c, dir / "Gem Mosaic - Straw-berry (3).png");
     EXPECT_EQ(readAll(a), first) << "the first file is untouched";
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3) << "no file written on the way is left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3)
+        << "no file written on the way is left";
     // A folder that cannot be written to is a clear error, and no file.
     EXPECT_TRUE(game::PicturesFolder::writeNew(dir / "missing", base, first, error).empty());
     EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
@@ -151,7 +152,8 @@ TEST_F(KeepPicture, TheFolderIsThePicturesDirWhenItExistsElseTheDataFolder) {
         fs::create_directories(home / "Pictures");
         EXPECT_EQ(game::PicturesFolder::choose(), home / "Pictures");
         fs::create_directories(home / "Bilder");
-        std::ofstream(config / "user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+        std::ofstream(config / "user-dirs.dirs")
+            << "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
         EXPECT_EQ(game::PicturesFolder::choose(), home / "Bilder");
     }
     EnvVar x("XDG_PICTURES_DIR", xdg.string());
@@ -250,7 +252,8 @@ TEST_F(KeepPicture, APicturesFolderThatCannotBeWrittenOffersTheGamesFolder) {
         engine::GameObject* card = engine::find(game::StorageNotice::kCardName);
         if (!card) _exit(1);
         auto* text = card->transform().find("card/message")->gameObject()->getComponent<engine::Text>();
-        if (text->text().find(engine::Localization::text("storage.reason.folderReadOnly")) == std::string::npos) _exit(2);
+        if (text->text().find(engine::Localization::text("storage.reason.folderReadOnly")) == std::string::npos)
+            _exit(2);
         tap(engine::find(game::StorageNotice::kAction));
         run->step(2);
         if (!fs::exists(data / ("Gem Mosaic - " + picture->title() + ".png"))) _exit(3);
@@ -313,7 +316,8 @@ TEST_F(KeepPicture, ATapOnTheBoardSkipsTheReplay) {
     ASSERT_LT(shownGems(*tip), tip->pineddiamondList.size());
     // Over the board, far from the card.
     engine::GameObject* tile = engine::find("colors/tiles")->transform().child(0)->gameObject();
-    const glm::vec3 s = engine::mainCamera()->getComponent<engine::Camera>()->worldToScreenPoint(tile->transform().position());
+    const glm::vec3 s =
+        engine::mainCamera()->getComponent<engine::Camera>()->worldToScreenPoint(tile->transform().position());
     const glm::vec2 at{s.x, s.y};
     run->input().feedPointerDown(at);
     run->step(1);

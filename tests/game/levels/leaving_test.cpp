@@ -24,10 +24,10 @@ enum class Way { BackKey, BackButton, NextButton, Quit };
 
 const char* nameOf(Way w) {
     switch (w) {
-    case Way::BackKey: return "back key";
-    case Way::BackButton: return "HUD back";
-    case Way::NextButton: return "HUD next";
-    case Way::Quit: return "quit";
+        case Way::BackKey: return "back key";
+        case Way::BackButton: return "HUD back";
+        case Way::NextButton: return "HUD next";
+        case Way::Quit: return "quit";
     }
     return "?";
 }
@@ -54,33 +54,34 @@ protected:
     /// Leaves the shown board the way `w` (the HUD's next button must be shown).
     void leave(Way w) {
         switch (w) {
-        case Way::BackKey:
-            run->input().feedKeyDown(engine::keys::Escape);
-            run->step(2);
-            EXPECT_EQ(engine::SceneManager::activeScene().name(), "Level");
-            break;
-        case Way::BackButton:
-            tap("backBtn");
-            EXPECT_EQ(engine::SceneManager::activeScene().name(), "Level");
-            break;
-        case Way::NextButton:
-            tap("nextBtn");
-            EXPECT_TRUE(run->runUntil([] { return engine::SceneManager::activeScene().name() == "level6"; }, 600));
-            break;
-        case Way::Quit:
-            // The program ends: its scenes go with it; the store stays, as the file does.
-            run.reset();
-            host = nullptr;
-            game::DDO::jo.reset();
-            while (!game::EscapeManager::EscapeButonFunctionStack.empty()) game::EscapeManager::EscapeButonFunctionStack.pop();
-            run = std::make_unique<engine::HeadlessRunner>();
-            unboundedLoads();
-            GameObject* sounds = GameObject::create("AudioManager");
-            sounds->addComponent<game::AudioManager>(std::vector<game::Sound>{}, nullptr);
-            engine::dontDestroyOnLoad(sounds);
-            game::ShellObjects::create();
-            run->step();
-            break;
+            case Way::BackKey:
+                run->input().feedKeyDown(engine::keys::Escape);
+                run->step(2);
+                EXPECT_EQ(engine::SceneManager::activeScene().name(), "Level");
+                break;
+            case Way::BackButton:
+                tap("backBtn");
+                EXPECT_EQ(engine::SceneManager::activeScene().name(), "Level");
+                break;
+            case Way::NextButton:
+                tap("nextBtn");
+                EXPECT_TRUE(run->runUntil([] { return engine::SceneManager::activeScene().name() == "level6"; }, 600));
+                break;
+            case Way::Quit:
+                // The program ends: its scenes go with it; the store stays, as the file does.
+                run.reset();
+                host = nullptr;
+                game::DDO::jo.reset();
+                while (!game::EscapeManager::EscapeButonFunctionStack.empty())
+                    game::EscapeManager::EscapeButonFunctionStack.pop();
+                run = std::make_unique<engine::HeadlessRunner>();
+                unboundedLoads();
+                GameObject* sounds = GameObject::create("AudioManager");
+                sounds->addComponent<game::AudioManager>(std::vector<game::Sound>{}, nullptr);
+                engine::dontDestroyOnLoad(sounds);
+                game::ShellObjects::create();
+                run->step();
+                break;
         }
     }
 

@@ -140,7 +140,8 @@ TEST_F(LevelSelect, ALockedTileAnswersAPressWithAShakeAndATip) {
     EXPECT_GT(hint->shaking(), 0.0f);
     GameObject* tip = engine::find(LockedTileHint::kTipName);
     ASSERT_NE(tip, nullptr);
-    EXPECT_EQ(tip->transform().find("Text")->gameObject()->getComponent<engine::Text>()->text(), "Finish level 2 to open it");
+    EXPECT_EQ(tip->transform().find("Text")->gameObject()->getComponent<engine::Text>()->text(),
+              "Finish level 2 to open it");
     EXPECT_FALSE(progressBar()->activeSelf()) << "nothing opens";
     run.runFor(LockedTileHint::kTipSeconds + 0.2f);
     EXPECT_EQ(engine::find(LockedTileHint::kTipName), nullptr);
@@ -196,7 +197,8 @@ TEST_F(LevelSelect, OtherChannelsMakeNoHostCallsAndAdsOffHidesTheVideoIcons) {
     engine::Prefs::setString("AD", "false");
     open();
     EXPECT_TRUE(host->calls().empty());
-    for (int k = 1; k <= PictureLibrary::kBonusLevels; ++k) EXPECT_FALSE(bonusTile(k)->ad_video_icon->activeSelf()) << k;
+    for (int k = 1; k <= PictureLibrary::kBonusLevels; ++k)
+        EXPECT_FALSE(bonusTile(k)->ad_video_icon->activeSelf()) << k;
     tap("allBtn");
     EXPECT_FALSE(engine::find("videoAdIcon"));
 }

@@ -62,15 +62,11 @@ TEST_F(SavedState, AFreshStoreReadsEveryDefault) {
         EXPECT_EQ(e.defaultText, r.def) << r.key;
         EXPECT_FALSE(Prefs::hasKey(r.key)) << r.key;
         switch (r.kind) {
-        case K::Int:
-            EXPECT_EQ(Prefs::getInt(r.key, PrefKeys::intDefault(r.key)), std::stoi(r.def)) << r.key;
-            break;
-        case K::Float:
-            EXPECT_FLOAT_EQ(Prefs::getFloat(r.key, PrefKeys::floatDefault(r.key)), std::stof(r.def)) << r.key;
-            break;
-        case K::String:
-            EXPECT_EQ(Prefs::getString(r.key, PrefKeys::stringDefault(r.key)), r.def) << r.key;
-            break;
+            case K::Int: EXPECT_EQ(Prefs::getInt(r.key, PrefKeys::intDefault(r.key)), std::stoi(r.def)) << r.key; break;
+            case K::Float:
+                EXPECT_FLOAT_EQ(Prefs::getFloat(r.key, PrefKeys::floatDefault(r.key)), std::stof(r.def)) << r.key;
+                break;
+            case K::String: EXPECT_EQ(Prefs::getString(r.key, PrefKeys::stringDefault(r.key)), r.def) << r.key; break;
         }
     }
     EXPECT_THROW(PrefKeys::entry("levels"), std::out_of_range);

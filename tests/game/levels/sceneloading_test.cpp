@@ -43,7 +43,8 @@ protected:
         engine::SceneManager::registerSimpleScene("loadertest", [](engine::Scene&) {
             GameObject* root = engine::UiFactory::canvas();
             LevelTiles::makeLevelTile(&root->transform(), 1);
-            engine::UiBuilder("loadertest", engine::UiTheme::standard()).build(&root->transform(), ProgressDisplay::node());
+            engine::UiBuilder("loadertest", engine::UiTheme::standard())
+                .build(&root->transform(), ProgressDisplay::node());
         });
         engine::Prefs::setInt("level", 30);
         engine::UiSystem::current().setScreenSizeOverride({720, 1280});

@@ -17,12 +17,25 @@ TEST(Tool, IntValueParsesTrimmedDecimalsAndFallsBackWithOneStdoutLine) {
         bool printsLine;
     };
     const Case cases[] = {
-        {" 12 ", 12, false},   {"-3", -3, false},        {"+7", 7, false},
-        {"", 99, false},       {std::nullopt, 99, false}, {"12a", 99, true},
-        {"12345678901", 99, true}, {"2147483647", 2147483647, false}, {"-2147483648", -2147483648, false},
-        {"2147483648", 99, true}, {"   ", 99, true},     {"-", 99, true},
-        {"1 2", 99, true},     {"0x10", 99, true},
-        {"\u3000" "12\u00A0", 12, false}, {"1\n2", 99, true}, {"\r\n", 99, true},
+        {" 12 ", 12, false},
+        {"-3", -3, false},
+        {"+7", 7, false},
+        {"", 99, false},
+        {std::nullopt, 99, false},
+        {"12a", 99, true},
+        {"12345678901", 99, true},
+        {"2147483647", 2147483647, false},
+        {"-2147483648", -2147483648, false},
+        {"2147483648", 99, true},
+        {"   ", 99, true},
+        {"-", 99, true},
+        {"1 2", 99, true},
+        {"0x10", 99, true},
+        {"\u3000"
+         "12\u00A0",
+         12, false},
+        {"1\n2", 99, true},
+        {"\r\n", 99, true},
     };
     for (const auto& c : cases) {
         CaptureStdout();

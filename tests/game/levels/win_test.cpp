@@ -64,15 +64,17 @@ TEST_F(Win, TheCameraEndsLookingDownWithTheWholePictureBetweenTheTopBarAndTheCar
     picture = std::make_shared<game::Picture>(*level1.picture);
     open("level1");
     GameObject* cam = engine::mainCamera();
-    glm::quat predicted = game::CameraMovement::landingRotation(cam->transform().position(), cam->transform().rotation(),
-        cam->getComponent<game::CameraMovement>()->toploction);
+    glm::quat predicted =
+        game::CameraMovement::landingRotation(cam->transform().position(), cam->transform().rotation(),
+                                              cam->getComponent<game::CameraMovement>()->toploction);
     tip->count = tip->large;
     tip->checkifover();
     run->runFor(3.5f);
     auto* flight = cam->getComponent<game::CameraMovement>();
     EXPECT_FALSE(flight->move);
     EXPECT_EQ(cam->transform().position(), flight->toploction);
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(cam->transform().rotation() * glm::vec3(0, 0, 1), predicted * glm::vec3(0, 0, 1), 1e-4f)))
+    EXPECT_TRUE(glm::all(
+        glm::epsilonEqual(cam->transform().rotation() * glm::vec3(0, 0, 1), predicted * glm::vec3(0, 0, 1), 1e-4f)))
         << "the landing the scene planned for";
     EXPECT_LT(glm::degrees(std::acos(std::min(1.0f, -cam->transform().forward().y))), 5.0f)
         << "forward " << cam->transform().forward().x << "," << cam->transform().forward().y << ","
@@ -111,10 +113,10 @@ TEST_F(Win, FreeLevelProgressIsSavedOnlyForTheHighestOpenLevelBelowThirty) {
         int after;
     };
     const Case cases[] = {
-        {"level5", 5, 6},   // the highest open level: the next one opens
-        {"level5", 6, 6},   // a replay stores nothing
-        {"level30", 30, 30},// the last free level
-        {"Vip3", 3, 3},     // a bonus level
+        {"level5", 5, 6}, // the highest open level: the next one opens
+        {"level5", 6, 6}, // a replay stores nothing
+        {"level30", 30, 30}, // the last free level
+        {"Vip3", 3, 3}, // a bonus level
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene + std::string(" with level ") + std::to_string(c.stored));

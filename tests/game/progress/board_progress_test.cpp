@@ -46,7 +46,7 @@ constexpr const char* kBoard = "level1";
 /// What a loaded board shows, to compare a board before it was left with the one reopened.
 struct BoardState {
     std::vector<int> filledTiles; // tile index of each placed gem, in placement order
-    std::vector<int> open;        // open tiles per number
+    std::vector<int> open; // open tiles per number
     std::vector<float> sliders;
     std::vector<int> interactable;
     int current = 0, count = 0, heldNumber = 0, sparklesPlaying = 0;
@@ -72,7 +72,9 @@ BoardState stateOf() {
     s.current = tip->presentdiamond;
     s.count = tip->count;
     // The held gem is the tip's first child, in the material of its number.
-    auto* held = tip->pineddiamond ? tip->pineddiamond->transform().child(0)->gameObject()->getComponent<engine::MeshRenderer>() : nullptr;
+    auto* held = tip->pineddiamond
+                     ? tip->pineddiamond->transform().child(0)->gameObject()->getComponent<engine::MeshRenderer>()
+                     : nullptr;
     for (size_t k = 0; held && k < tip->materialsfordiamonds.size(); ++k)
         if (held->sharedMaterial() == tip->materialsfordiamonds[k]) s.heldNumber = static_cast<int>(k) + 1;
     (void)group;
@@ -257,8 +259,10 @@ TEST_F(BoardProgressTest, ARecordThatDoesNotFitIsSetAsideAndOfADamagedOneEveryGo
          "another palette", 0},
         {"tile out of range", "UPDATE board_progress_steps SET tile = 100000 WHERE seq = 3", "damaged", 9},
         {"wrong number", "UPDATE board_progress_steps SET number = number % 4 + 1 WHERE seq = 2", "damaged", 9},
-        {"tile twice", "UPDATE board_progress_steps SET tile = (SELECT tile FROM board_progress_steps WHERE seq = 0) "
-                       "WHERE seq = 1", "damaged", 9},
+        {"tile twice",
+         "UPDATE board_progress_steps SET tile = (SELECT tile FROM board_progress_steps WHERE seq = 0) "
+         "WHERE seq = 1",
+         "damaged", 9},
         {"text for a number", "UPDATE board_progress_steps SET tile = 'x' WHERE seq = 4", "damaged", 9},
         {"a step missing", "DELETE FROM board_progress_steps WHERE seq = 2", "damaged", 9},
     };
@@ -579,7 +583,8 @@ TEST_F(BoardProgressTest, KilledAtRandomInstantsWhilePaintingLosesNothingAcknowl
         const bool midCommit = round % 2 == 1;
         const long long stopAt = midCommit ? std::uniform_int_distribution<int>(1, 12)(rng) : 0;
         const int sleepUs = std::uniform_int_distribution<int>(0, 4000)(rng);
-        const progress_test::KillRound kill = progress_test::killWhilePainting(file, kBoard, rng(), stopAt, sleepUs, stored);
+        const progress_test::KillRound kill =
+            progress_test::killWhilePainting(file, kBoard, rng(), stopAt, sleepUs, stored);
         ASSERT_EQ(kill.error, "");
         if (kill.killedMidCommit) ++midCommitKills;
         stored = kill.stored;

@@ -196,7 +196,9 @@ protected:
         std::filesystem::create_directories(home() / "Holiday");
         std::filesystem::create_directories(home() / ".cache");
         const engine::ImageFile face = import_test::face(120, 90);
-        ASSERT_NE(stbi_write_png((home() / "Holiday" / "beach.png").c_str(), face.width, face.height, 4, face.rgba.data(), face.width * 4), 0);
+        ASSERT_NE(stbi_write_png((home() / "Holiday" / "beach.png").c_str(), face.width, face.height, 4,
+                                 face.rgba.data(), face.width * 4),
+                  0);
         std::ofstream(home() / "notes.txt") << "not a photo";
         ::setenv("HOME", home().c_str(), 1);
         ::setenv("PATH", (dir / "nobin").c_str(), 1);

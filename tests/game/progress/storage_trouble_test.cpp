@@ -95,7 +95,8 @@ TEST(StorageTrouble, ADamagedPageOfTheProgressFileCostsOnlyTheStepsOnIt) {
         bool stepsOnIt;
     };
     const Case cases[] = {
-        {"a leaf of the steps", "name = 'board_progress_steps' AND pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET 3", true},
+        {"a leaf of the steps", "name = 'board_progress_steps' AND pagetype = 'leaf' ORDER BY pageno LIMIT 1 OFFSET 3",
+         true},
         {"the records' own page", "name = 'board_progress' AND pagetype = 'leaf' LIMIT 1", false},
         {"the root of the steps' tree", "name = 'board_progress_steps' AND pagetype = 'internal' LIMIT 1", false},
     };
@@ -158,15 +159,16 @@ TEST(StorageTrouble, RecordsAnEarlierBuildKeptInThePreferenceFileComeOverOnce) {
         prefs.setInt("level", 3);
         ASSERT_TRUE(prefs.save());
         prefs_test::RawDb db(dir / "prefs.db");
-        ASSERT_EQ(db.exec("CREATE TABLE board_progress (id INTEGER PRIMARY KEY, board TEXT NOT NULL, live INTEGER NOT NULL "
-                          "DEFAULT 1, fingerprint TEXT NOT NULL, current INTEGER NOT NULL DEFAULT 0, finished INTEGER "
-                          "NOT NULL DEFAULT 0, note TEXT);"
-                          "CREATE TABLE board_progress_steps (record INTEGER NOT NULL, seq INTEGER NOT NULL, tile "
-                          "INTEGER NOT NULL, number INTEGER NOT NULL, current INTEGER NOT NULL, PRIMARY KEY (record, "
-                          "seq)) WITHOUT ROWID;"
-                          "INSERT INTO board_progress VALUES (1, 'level2', 1, 'fp', 1, 0, NULL);"
-                          "INSERT INTO board_progress_steps VALUES (1, 0, 4, 1, 1), (1, 1, 5, 1, 1);"),
-                  0)
+        ASSERT_EQ(
+            db.exec("CREATE TABLE board_progress (id INTEGER PRIMARY KEY, board TEXT NOT NULL, live INTEGER NOT NULL "
+                    "DEFAULT 1, fingerprint TEXT NOT NULL, current INTEGER NOT NULL DEFAULT 0, finished INTEGER "
+                    "NOT NULL DEFAULT 0, note TEXT);"
+                    "CREATE TABLE board_progress_steps (record INTEGER NOT NULL, seq INTEGER NOT NULL, tile "
+                    "INTEGER NOT NULL, number INTEGER NOT NULL, current INTEGER NOT NULL, PRIMARY KEY (record, "
+                    "seq)) WITHOUT ROWID;"
+                    "INSERT INTO board_progress VALUES (1, 'level2', 1, 'fp', 1, 0, NULL);"
+                    "INSERT INTO board_progress_steps VALUES (1, 0, 4, 1, 1), (1, 1, 5, 1, 1);"),
+            0)
             << db.lastError();
     }
     for (int start = 0; start < 2; ++start) {

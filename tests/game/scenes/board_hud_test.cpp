@@ -33,8 +33,8 @@ TEST(BoardHud, LevelLabelKeepsTheBoardNameOnOneLineInsideItsPill) {
     ASSERT_TRUE(mine);
     auto pic = std::make_shared<game::Picture>(*mine.picture);
     engine::SceneManager::registerScene("Mine1", [pic](engine::Scene& s) { return game::buildBoardScene(s, *pic); });
-    for (const auto& [scene, shown] : {std::pair{"level30", "30"}, std::pair{"Vip1", "Vip1"}, std::pair{"Vip14", "Vip14"},
-                                       std::pair{"Mine1", "Mine1"}}) {
+    for (const auto& [scene, shown] : {std::pair{"level30", "30"}, std::pair{"Vip1", "Vip1"},
+                                       std::pair{"Vip14", "Vip14"}, std::pair{"Mine1", "Mine1"}}) {
         SCOPED_TRACE(scene);
         ASSERT_TRUE(run.loadScene(scene));
         run.step(3);

@@ -16,17 +16,18 @@ namespace {
 
 using Kind = Picture::Cell::Kind;
 
-const char* const kSmall = "# a small picture\n"
-                           "title: Cherry\n"
-                           "title_zh: 樱桃\n"
-                           "white: .\n"
-                           "emptyboard: _\n"
-                           "colour: 2 g #33AA44 leaf green\n"
-                           "colour: 1 r #D7263D\n"
-                           "grid:\n"
-                           "_.g.\n"
-                           "rr.g\n"
-                           "rrr_\n";
+const char* const kSmall =
+    "# a small picture\n"
+    "title: Cherry\n"
+    "title_zh: 樱桃\n"
+    "white: .\n"
+    "emptyboard: _\n"
+    "colour: 2 g #33AA44 leaf green\n"
+    "colour: 1 r #D7263D\n"
+    "grid:\n"
+    "_.g.\n"
+    "rr.g\n"
+    "rrr_\n";
 
 Picture parsed(const std::string& text) {
     PictureResult r = Picture::parse(text, "test.txt");
@@ -75,13 +76,14 @@ TEST(Picture, TopRowIsFarthestAndGridIsCentred) {
 }
 
 TEST(Picture, AcceptsCrlfBomTrailingSpacesAndCommentsAfterTheGrid) {
-    Picture p = parsed("\xEF\xBB\xBFtitle: Dot  \r\n"
-                       "white: .\r\n"
-                       "  colour: 1 x #000000 \r\n"
-                       "grid:\r\n"
-                       "x.  \r\n"
-                       "\r\n"
-                       "# the end\r\n");
+    Picture p = parsed(
+        "\xEF\xBB\xBFtitle: Dot  \r\n"
+        "white: .\r\n"
+        "  colour: 1 x #000000 \r\n"
+        "grid:\r\n"
+        "x.  \r\n"
+        "\r\n"
+        "# the end\r\n");
     EXPECT_EQ(p.title(), "Dot");
     EXPECT_EQ(p.titleZh(), "Dot");
     EXPECT_EQ(p.width(), 2);
@@ -145,7 +147,10 @@ std::vector<Broken> brokenInputs() {
         {"line without a colon", "title: T\njust words\n", 2, 1, "expected 'key: value'"},
         {"title twice", "title: T\ntitle: U\n", 2, 1, "title is given twice"},
         {"empty title", "title:   \n", 1, 7, "title is empty"},
-        {"control character in title", "title: A\x01" "B\n", 1, 9, "control character 0x01"},
+        {"control character in title",
+         "title: A\x01"
+         "B\n",
+         1, 9, "control character 0x01"},
         {"title too long", "title: " + std::string(101, 'x') + "\n", 1, 8, "longer than 100"},
         {"bad UTF-8", "title: caf\xC3\n", 1, 11, "not valid UTF-8"},
         {"overlong UTF-8", "title: 草\xC0\xAF\n", 1, 9, "not valid UTF-8"},
@@ -165,11 +170,9 @@ std::vector<Broken> brokenInputs() {
          "symbol 'a' is already used by colour 1"},
         {"white symbol reused by a colour", "title: T\nwhite: .\ncolour: 1 . #102030\n", 3, 11,
          "already used by white"},
-        {"emptyboard symbol taken by white", "title: T\nwhite: .\nemptyboard: .\n", 3, 13,
-         "already used by white"},
+        {"emptyboard symbol taken by white", "title: T\nwhite: .\nemptyboard: .\n", 3, 13, "already used by white"},
         {"white with two symbols", "title: T\nwhite: . ,\n", 2, 10, "exactly one symbol"},
-        {"gap in the numbers", "title: T\ncolour: 1 a #102030\ncolour: 3 c #405060\ngrid:\nac\n", 3, 9,
-         "2 is missing"},
+        {"gap in the numbers", "title: T\ncolour: 1 a #102030\ncolour: 3 c #405060\ngrid:\nac\n", 3, 9, "2 is missing"},
         {"numbers not starting at 1", "title: T\ncolour: 2 b #102030\ngrid:\nb\n", 2, 9, "1 is missing"},
         {"text after grid:", "title: T\ncolour: 1 a #102030\ngrid: aa\n", 3, 7, "line after 'grid:'"},
         {"unknown symbol", kHead + "ab\naz\n", 7, 2, "unknown symbol 'z'"},
@@ -195,9 +198,8 @@ TEST(Picture, RejectsBrokenInputWithLineAndColumn) {
         EXPECT_EQ(r.error.line, b.line) << r.error.text();
         EXPECT_EQ(r.error.column, b.column) << r.error.text();
         EXPECT_NE(r.error.message.find(b.message), std::string::npos) << r.error.text();
-        EXPECT_EQ(r.error.text().rfind("pictures/bad.txt:" + std::to_string(b.line) + ":" +
-                                           std::to_string(b.column) + ": ",
-                                       0),
+        EXPECT_EQ(r.error.text().rfind(
+                      "pictures/bad.txt:" + std::to_string(b.line) + ":" + std::to_string(b.column) + ": ", 0),
                   0u);
     }
 }
@@ -241,9 +243,9 @@ TEST(Picture, DamagedShippedFilesNeverCrashTheLoader) {
         for (int e = 0; e < edits; ++e) {
             const size_t at = rng() % text.size();
             switch (rng() % 3) {
-            case 0: text[at] = static_cast<char>(rng() % 256); break;
-            case 1: text.erase(at, 1 + rng() % 8); break;
-            default: text.insert(at, 1, "\n\r#:. a\xE8"[rng() % 9]); break;
+                case 0: text[at] = static_cast<char>(rng() % 256); break;
+                case 1: text.erase(at, 1 + rng() % 8); break;
+                default: text.insert(at, 1, "\n\r#:. a\xE8"[rng() % 9]); break;
             }
             if (text.empty()) text = "x";
         }

@@ -31,10 +31,12 @@ using game::SceneTable;
 /// Every object of the loaded scenes, inactive templates included.
 std::vector<engine::GameObject*> allObjects() {
     std::vector<engine::GameObject*> out;
-    engine::detail::forEachLoadedObject([&](engine::GameObject& o) {
-        out.push_back(&o);
-        return true;
-    }, true);
+    engine::detail::forEachLoadedObject(
+        [&](engine::GameObject& o) {
+            out.push_back(&o);
+            return true;
+        },
+        true);
     return out;
 }
 
@@ -50,11 +52,13 @@ TEST(SceneTable, StartsAtTheStartupSceneAndListsEveryBoardAndTool) {
     ASSERT_NE(SceneTable::find(SceneTable::startScene()), nullptr);
     std::set<std::string> names;
     for (const auto& e : SceneTable::entries()) EXPECT_TRUE(names.insert(e.name).second) << "twice: " << e.name;
-    for (const char* n : {"Splash", "Home", "level1", "level30", "Vip1", "Vip14", "Level", "RenderDemo", "WidgetGallery", "WidgetGalleryDialog", "HostAdPreview"})
+    for (const char* n : {"Splash", "Home", "level1", "level30", "Vip1", "Vip14", "Level", "RenderDemo",
+                          "WidgetGallery", "WidgetGalleryDialog", "HostAdPreview"})
         EXPECT_TRUE(names.count(n)) << n;
     EXPECT_EQ(names.size(), 2u + game::PictureLibrary::all().size() + 1u + 1u + 4u + 1u)
         << "start-up and menu, boards, level select, the render demo, four galleries, the host preview";
-    EXPECT_NE(SceneTable::listing().find("Splash  (start)  dialogs: Dialog_YinSi Dialog_Messages_Portrait"), std::string::npos);
+    EXPECT_NE(SceneTable::listing().find("Splash  (start)  dialogs: Dialog_YinSi Dialog_Messages_Portrait"),
+              std::string::npos);
     EXPECT_NE(SceneTable::listing().find("WidgetGallery  dialogs: GalleryDialog"), std::string::npos);
 }
 

@@ -23,12 +23,16 @@ Picture square(int side) {
 }
 
 std::vector<std::uint8_t> pixel(const engine::Texture& t, int x, int y) {
-    const std::uint8_t* p = t.data() + (static_cast<size_t>(y) * static_cast<size_t>(t.width()) + static_cast<size_t>(x)) * 4;
+    const std::uint8_t* p =
+        t.data() + (static_cast<size_t>(y) * static_cast<size_t>(t.width()) + static_cast<size_t>(x)) * 4;
     return {p[0], p[1], p[2]};
 }
 
 TEST(Thumbnails, ATileDrawsABigPictureSmallAndKeepsTheCellsOfAShippedOne) {
-    const struct { int side; int cellPixels; } cases[] = {{44, 4}, {96, 4}, {128, 4}, {200, 2}, {512, 1}};
+    const struct {
+        int side;
+        int cellPixels;
+    } cases[] = {{44, 4}, {96, 4}, {128, 4}, {200, 2}, {512, 1}};
     for (const auto& c : cases) {
         const Picture picture = square(c.side);
         ASSERT_EQ(PictureThumbnails::cellPixels(picture), c.cellPixels) << c.side;

@@ -53,7 +53,8 @@ float gap(const Box& a, const Box& b) {
 TEST(WinCardLayout, AnOwnPicturesCardWithItsSavedLineHasRoomAtEveryWindowSize) {
     engine::Prefs::install(std::make_unique<engine::PrefStore>(":memory:"));
     game::SceneTable::registerAll();
-    auto parsed = game::Picture::parse("title: Mine\ncolour: 1 a #D03040\ncolour: 2 b #3050D0\ngrid:\naab\nabb\n", "Mine1");
+    auto parsed =
+        game::Picture::parse("title: Mine\ncolour: 1 a #D03040\ncolour: 2 b #3050D0\ngrid:\naab\nabb\n", "Mine1");
     ASSERT_TRUE(parsed) << parsed.error.text();
     auto pic = std::make_shared<game::Picture>(*parsed.picture);
     engine::SceneManager::registerScene("Mine1", [pic](engine::Scene& s) { return game::buildBoardScene(s, *pic); });

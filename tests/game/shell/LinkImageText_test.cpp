@@ -46,16 +46,17 @@ std::vector<std::string> scannedHrefs(const std::string& s) {
 std::vector<std::string> regexImages(const std::string& s) {
     std::vector<std::string> out;
     for (std::sregex_iterator it(s.begin(), s.end(), imageRegex()), end; it != end; ++it)
-        out.push_back(std::to_string(it->position(0)) + "+" + std::to_string(it->length(0)) + ":" + (*it)[1].str() + "|" +
-                      (*it)[2].str() + "|" + (*it)[3].str());
+        out.push_back(std::to_string(it->position(0)) + "+" + std::to_string(it->length(0)) + ":" + (*it)[1].str() +
+                      "|" + (*it)[2].str() + "|" + (*it)[3].str());
     return out;
 }
 std::vector<std::string> scannedImages(const std::string& s) {
     std::vector<std::string> out;
     for (const auto& m : LinkImageText::findImages(s))
         out.push_back(std::to_string(m.begin) + "+" + std::to_string(m.end - m.begin) + ":" +
-                      s.substr(m.nameBegin, m.nameEnd - m.nameBegin) + "|" + s.substr(m.sizeBegin, m.sizeEnd - m.sizeBegin) +
-                      "|" + s.substr(m.widthBegin, m.widthEnd - m.widthBegin));
+                      s.substr(m.nameBegin, m.nameEnd - m.nameBegin) + "|" +
+                      s.substr(m.sizeBegin, m.sizeEnd - m.sizeBegin) + "|" +
+                      s.substr(m.widthBegin, m.widthEnd - m.widthBegin));
     return out;
 }
 
@@ -110,8 +111,8 @@ TEST(LinkMarkup, ScannersFindWhatThePatternsMatch) {
     EXPECT_TRUE(LinkImageText::findHrefs("<a href=a\u3000b>x</a>").empty());
 
     // Random texts built from the markup's pieces.
-    const std::vector<std::string> pieces = {"<a href=", ">", "</a>", "<", "a", " ", "\n", "/", "<quad name=",
-                                             " size=", " width=", " />", "1", ".", "%", "x"};
+    const std::vector<std::string> pieces = {"<a href=",    ">",      "</a>",    "<",   "a", " ", "\n", "/",
+                                             "<quad name=", " size=", " width=", " />", "1", ".", "%",  "x"};
     std::mt19937 rng(12);
     for (int round = 0; round < 3000; ++round) {
         std::string s;
@@ -143,7 +144,8 @@ TEST(LinkMarkup, LongTextsTakeLinearTime) {
     std::string quads;
     while (quads.size() < mb) quads += "<quad name= size=1 width=1";
     EXPECT_TRUE(LinkImageText::findImages(quads).empty());
-    EXPECT_EQ(LinkImageText::findImages(quads + " />").size(), 1u) << "the first opening takes all the rest as its name";
+    EXPECT_EQ(LinkImageText::findImages(quads + " />").size(), 1u)
+        << "the first opening takes all the rest as its name";
     std::string name(mb, 'n');
     EXPECT_EQ(LinkImageText::findImages("<quad name=" + name + " size=2 width=2 />").size(), 1u);
 }
@@ -167,10 +169,10 @@ TEST_F(LinkLabel, AClickOnTheLinkCharactersRaisesItsTarget) {
     LinkImageText* l = label(kConsent, {680, 200});
     ASSERT_EQ(l->m_HrefInfos.size(), 2u);
     ASSERT_EQ(l->m_HrefInfos[0].boxes.size(), 1u);
-    tap(charCentre(l, 20));  // inside 《隐私政策》
+    tap(charCentre(l, 20)); // inside 《隐私政策》
     EXPECT_EQ(clicked, (std::vector<std::string>{"yszc"}));
-    tap(charCentre(l, 24 + 8 + 1 + 12 + 2));  // inside 《用户协议》
-    tap(charCentre(l, 2));  // plain text
+    tap(charCentre(l, 24 + 8 + 1 + 12 + 2)); // inside 《用户协议》
+    tap(charCentre(l, 2)); // plain text
     EXPECT_EQ(clicked, (std::vector<std::string>{"yszc", "yhxy"}));
 
     // Another target behind the same drawn text: the click follows the new target.
@@ -209,7 +211,8 @@ TEST_F(LinkLabel, InlineImagesComeFromThePoolAndSitOnTheirPlaceholders) {
     int loads = 0;
     LinkImageText::funLoadSprite = [&loads](const std::string& name) {
         ++loads;
-        return std::make_shared<engine::Sprite>(name, std::make_shared<engine::Texture>(4, 4, engine::Texture::Format::Rgba8));
+        return std::make_shared<engine::Sprite>(
+            name, std::make_shared<engine::Texture>(4, 4, engine::Texture::Format::Rgba8));
     };
     LinkImageText* l = label("a<quad name=coin size=40 width=1 />b<quad name=star size=20 width=1 />", {600, 200});
     ASSERT_EQ(l->m_ImagesPool.size(), 2u);

@@ -37,10 +37,11 @@ class Receiver final : public engine::Component {
 public:
     Receiver(const std::vector<std::string>& names, std::vector<std::string>* journal) : journal_(journal) {
         for (const std::string& n : names)
-            table_ = engine::MethodTable(table_, {{n, [n](engine::Component& c, const std::string& arg) {
-                                                       auto& self = static_cast<Receiver&>(c);
-                                                       self.journal_->push_back(self.gameObject()->name() + "." + n + "(" + arg + ")");
-                                                   }}});
+            table_ = engine::MethodTable(
+                table_, {{n, [n](engine::Component& c, const std::string& arg) {
+                              auto& self = static_cast<Receiver&>(c);
+                              self.journal_->push_back(self.gameObject()->name() + "." + n + "(" + arg + ")");
+                          }}});
     }
     const engine::MethodTable& methods() const override { return table_; }
 
@@ -53,7 +54,8 @@ class ShellTest : public ::testing::Test {
 protected:
     /// `loopbackAudio` opens the engine's sound device on a loopback before the shell starts
     /// its music, so that tests can read what was played.
-    explicit ShellTest(engine::Engine::Config config = {}, bool loopbackAudio = false) : run{1.0f / 60.0f, std::move(config)} {
+    explicit ShellTest(engine::Engine::Config config = {}, bool loopbackAudio = false)
+        : run{1.0f / 60.0f, std::move(config)} {
         engine::Prefs::install(std::make_unique<engine::PrefStore>(""));
         if (loopbackAudio) {
             EXPECT_TRUE(run.engine().service<engine::AudioDevice>().openLoopback(44100, 1));
@@ -70,12 +72,14 @@ protected:
     ~ShellTest() override {
         engine::HostBridge::unregisterFactory(game::DDO::hostClassName());
         game::DDO::jo.reset();
-        while (!game::EscapeManager::EscapeButonFunctionStack.empty()) game::EscapeManager::EscapeButonFunctionStack.pop();
+        while (!game::EscapeManager::EscapeButonFunctionStack.empty())
+            game::EscapeManager::EscapeButonFunctionStack.pop();
         engine::Prefs::install(std::make_unique<engine::PrefStore>(""));
     }
 
     /// An object (tagged "MainCamera" when `camera`) answering `names` into the journal.
-    engine::GameObject* receiver(const std::string& objectName, const std::vector<std::string>& names, bool camera = false) {
+    engine::GameObject* receiver(const std::string& objectName, const std::vector<std::string>& names,
+                                 bool camera = false) {
         engine::GameObject* obj = engine::GameObject::create(objectName);
         if (camera) obj->setTag("MainCamera");
         obj->addComponent<Receiver>(names, &journal);

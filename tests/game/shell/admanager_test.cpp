@@ -94,9 +94,10 @@ TEST_F(AdRoutingTest, UnknownOrMissingEventsGrantNothing) {
 TEST_F(AdRoutingTest, ALevelUnlockAfterABonusUnlockKeepsTheBonusParameter) {
     setEvent("UnlockVip", "9");
     AdManager::instance->rewardVideoAdComplete();
-    DDO::instance->rewardVideoAd_eventName = "UnlockLevel";  // the unlock button sets the name only
+    DDO::instance->rewardVideoAd_eventName = "UnlockLevel"; // the unlock button sets the name only
     AdManager::instance->rewardVideoAdComplete();
-    EXPECT_EQ(journal, (std::vector<std::string>{"Main Camera.refreshVipAfterAdVideo()", "Main Camera.refreshUIAfterAdVideo()"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"Main Camera.refreshVipAfterAdVideo()",
+                                                 "Main Camera.refreshUIAfterAdVideo()"}));
     EXPECT_EQ(DDO::instance->rewardVideoAd_eventName_param, "9");
 }
 
@@ -124,7 +125,8 @@ TEST_F(AdRoutingTest, ARewardGrantedAtOnceRunsInsideTheRequestersHandler) {
         run.step();
         run.input().feedPointerUp(at);
         run.step();
-        EXPECT_EQ(journal, (std::vector<std::string>{"handler begins", "Canvas.refreshUIAfterAdVideo()", "handler ends"}));
+        EXPECT_EQ(journal,
+                  (std::vector<std::string>{"handler begins", "Canvas.refreshUIAfterAdVideo()", "handler ends"}));
         EXPECT_EQ(host->count("showRewardVideo"), 0);
     }
 }

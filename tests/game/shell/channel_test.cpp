@@ -87,8 +87,7 @@ TEST_F(ChannelTableTest, AdRequestsFollowTheTable) {
             if (row.interstitial && adsOn) expectCalls.push_back("showFullVideo");
             if (row.reward == Reward::HostWhenAdsOn && adsOn) expectCalls.push_back("showRewardVideo");
             EXPECT_EQ(host->methods(), expectCalls);
-            const bool grantedAtOnce =
-                row.reward == Reward::AtOnce || (row.reward == Reward::HostWhenAdsOn && !adsOn);
+            const bool grantedAtOnce = row.reward == Reward::AtOnce || (row.reward == Reward::HostWhenAdsOn && !adsOn);
             EXPECT_EQ(journal, grantedAtOnce ? std::vector<std::string>{"Canvas.refreshUIAfterAdVideo()"}
                                              : std::vector<std::string>{});
         }

@@ -25,8 +25,8 @@ TEST(Constant, BuildSettingsHaveTheirForms) {
     EXPECT_EQ(Constant::PRODUCT_NAME, "Gem Mosaic");
     EXPECT_EQ(Constant::PACKAGE_IDENTIFIER, "org.gemmosaic.game");
     EXPECT_EQ(Constant::VERSION, "1.0.0");
-    for (auto sid : {Constant::BYTEDANCE_AD_BANNER_SID, Constant::BYTEDANCE_AD_INTER_SID,
-                     Constant::BYTEDANCE_AD_REWARDVIDEO_SID})
+    for (auto sid :
+         {Constant::BYTEDANCE_AD_BANNER_SID, Constant::BYTEDANCE_AD_INTER_SID, Constant::BYTEDANCE_AD_REWARDVIDEO_SID})
         EXPECT_TRUE(matches(sid, "[a-z0-9]{18}")) << sid;
     for (auto sid : {Constant::KS_AD_INTER_SID, Constant::KS_AD_REWARDVIDEO_SID})
         EXPECT_TRUE(matches(sid, "[0-9]{10}_[0-9]{2}")) << sid;

@@ -208,7 +208,8 @@ TEST_F(DesktopHostTest, ACallbackWhoseObjectWentIsSkipped) {
 }
 
 TEST_F(DesktopHostTest, CardsStayInFrontAcrossSceneLoads) {
-    engine::SceneManager::registerSimpleScene("ShellTestOther", [](engine::Scene&) { engine::UiFactory::canvas("Canvas"); });
+    engine::SceneManager::registerSimpleScene("ShellTestOther",
+                                              [](engine::Scene&) { engine::UiFactory::canvas("Canvas"); });
     askForReward();
     ASSERT_TRUE(run.loadScene("ShellTestOther"));
     ASSERT_NE(card(), nullptr);
@@ -219,8 +220,9 @@ TEST_F(DesktopHostTest, PagesExitAndOtherCalls) {
     DDO::callAndroid("kan", {"https://feed.example.org/gem-mosaic"});
     DDO::callAndroid("kan", {"https://feed.example.org/a;page=2"});
     DDO::callAndroid("kan", {"https://例子.example.org/精选"});
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://feed.example.org/gem-mosaic", "https://feed.example.org/a;page=2",
-                                                "https://xn--fsqu00a.example.org/%E7%B2%BE%E9%80%89"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"https://feed.example.org/gem-mosaic", "https://feed.example.org/a;page=2",
+                                        "https://xn--fsqu00a.example.org/%E7%B2%BE%E9%80%89"}));
     EXPECT_EQ(game::Notice::shown(), "") << "a page that opened needs no word";
     // A refused page says so on the screen for a few seconds.
     DDO::callAndroid("kan", {"file:///etc/passwd"});
@@ -236,7 +238,6 @@ TEST_F(DesktopHostTest, PagesExitAndOtherCalls) {
     EXPECT_EQ(log.count(engine::LogLevel::Info, "Host: enterGame()"), 1);
     EXPECT_EQ(card(), nullptr);
     EXPECT_FALSE(run.engine().quitRequested());
-
 }
 
 TEST_F(DesktopHostTest, TheExitAsksFirstAndWarnsOfUnsentTyping) {

@@ -25,8 +25,9 @@ std::string script(const std::string& name, const std::string& text) {
 }
 
 e2e::AppRun play(const std::string& name, const std::string& events, int frames, const std::string& shot = {}) {
-    std::vector<std::string> args{"--scene", "HostAdPreview", "--verbose", "--input-script", script(name, events),
-                                  "--frames", std::to_string(frames)};
+    std::vector<std::string> args{
+        "--scene",  "HostAdPreview",       "--verbose", "--input-script", script(name, events),
+        "--frames", std::to_string(frames)};
     if (!shot.empty()) args.insert(args.end(), {"--screenshot", shot});
     return e2e::runApp(args, {{"GEM_MOSAIC_DATA_DIR", e2e::scratchDir("desktop-host-" + name)}});
 }

@@ -66,10 +66,10 @@ TEST_F(BackKeyTest, EachPressRunsTheNewestEntryOnItsTarget) {
     EXPECT_EQ(stack().size(), 4u);
 
     std::vector<std::string> expected = {
-        "Main Camera.open(a)",       // only the first two pieces of "open*a*b*c"
-        "Canvas.back()",             // "Canvas": the HUD, with no argument
-        "Main Camera.open(settings)",// another parameter: the main camera, with it as the argument
-        "Main Camera.back()",        // a name alone: the main camera, no argument
+        "Main Camera.open(a)", // only the first two pieces of "open*a*b*c"
+        "Canvas.back()", // "Canvas": the HUD, with no argument
+        "Main Camera.open(settings)", // another parameter: the main camera, with it as the argument
+        "Main Camera.back()", // a name alone: the main camera, no argument
     };
     for (size_t i = 0; i < expected.size(); ++i) {
         pressBack();
@@ -120,8 +120,8 @@ TEST_F(BackKeyTest, AnEntryWithAParameterIsRemovedAfterItsHandler) {
 }
 
 TEST_F(BackKeyTest, MissingTargetsRunNothingAndTheEntryGoes) {
-    EscapeManager::AddEscapeButonFunction("back", "");        // no main camera
-    EscapeManager::AddEscapeButonFunction("back", "Canvas");  // no "Canvas"
+    EscapeManager::AddEscapeButonFunction("back", ""); // no main camera
+    EscapeManager::AddEscapeButonFunction("back", "Canvas"); // no "Canvas"
     receiver("Main Camera", {"other"}, true);
     EscapeManager::AddEscapeButonFunction("nothingHere", ""); // no such method
     for (int i = 0; i < 3; ++i) pressBack();
@@ -155,13 +155,13 @@ TEST_F(BackKeyTest, EverySceneLoadEmptiesTheStackBeforeTheNewScenesStart) {
         cam->setTag("MainCamera");
         cam->addComponent<LevelSelect>();
     });
-    EscapeManager::AddEscapeButonFunction("quitApp", "");  // an earlier scene's entry
+    EscapeManager::AddEscapeButonFunction("quitApp", ""); // an earlier scene's entry
     ASSERT_TRUE(run.loadScene("ShellTestBoard"));
     run.step();
     EXPECT_EQ(stack().size(), 1u);
     EXPECT_EQ(top(), "back*Canvas");
 
-    pressBack();  // the HUD loads level select at the end of this frame
+    pressBack(); // the HUD loads level select at the end of this frame
     run.step();
     EXPECT_EQ(engine::SceneManager::activeScene().name(), "ShellTestLevel");
     EXPECT_EQ(stack().size(), 1u);

@@ -29,20 +29,26 @@ TEST(HostAdPolicy, PacesInterstitialsLikeAnAdService) {
     const std::vector<Case> cases = {
         {"right at the start", [](HostAdPolicy&) {}, 5, false},
         {"three minutes into the session", [](HostAdPolicy&) {}, S, true},
-        {"over the session's first finished picture, however late",
-         [](HostAdPolicy& p) { p.observe(S + 100, true); }, S + 200, false},
+        {"over the session's first finished picture, however late", [](HostAdPolicy& p) { p.observe(S + 100, true); },
+         S + 200, false},
         {"a later picture's card that has just opened",
-         [&](HostAdPolicy& p) { afterFirstPicture(p); p.observe(S + 50, true); }, S + 53, false},
+         [&](HostAdPolicy& p) {
+             afterFirstPicture(p);
+             p.observe(S + 50, true);
+         },
+         S + 53, false},
         {"a later picture's card seen for five seconds",
-         [&](HostAdPolicy& p) { afterFirstPicture(p); p.observe(S + 50, true); }, S + 55, true},
-        {"two minutes after the previous interstitial",
-         [](HostAdPolicy& p) { p.interstitialShown(S); }, S + 120, false},
-        {"three minutes after the previous interstitial",
-         [](HostAdPolicy& p) { p.interstitialShown(S); }, 2 * S, true},
+         [&](HostAdPolicy& p) {
+             afterFirstPicture(p);
+             p.observe(S + 50, true);
+         },
+         S + 55, true},
+        {"two minutes after the previous interstitial", [](HostAdPolicy& p) { p.interstitialShown(S); }, S + 120,
+         false},
+        {"three minutes after the previous interstitial", [](HostAdPolicy& p) { p.interstitialShown(S); }, 2 * S, true},
         {"half a minute after a reward video", [](HostAdPolicy& p) { p.rewardVideoEnded(S + 10); }, S + 40, false},
         {"a minute after a reward video", [](HostAdPolicy& p) { p.rewardVideoEnded(S + 10); }, S + 70, true},
-        {"a card closed long ago does not hold it back",
-         [&](HostAdPolicy& p) { afterFirstPicture(p); }, S, true},
+        {"a card closed long ago does not hold it back", [&](HostAdPolicy& p) { afterFirstPicture(p); }, S, true},
     };
     for (const Case& c : cases) {
         HostAdPolicy policy;
