@@ -33,7 +33,6 @@ namespace {
 using engine::UiFactory;
 namespace ui = engine::ui;
 
-constexpr glm::vec4 kInk = CardColours::kInk;
 constexpr glm::vec4 kPick = CardColours::kPick;
 constexpr glm::vec4 kPlain = CardColours::kPlain;
 const glm::vec4 kWell{0.95f, 0.93f, 0.96f, 1};

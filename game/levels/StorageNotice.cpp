@@ -24,7 +24,6 @@ namespace {
 
 using engine::UiFactory;
 
-constexpr glm::vec4 kInk = CardColours::kInk;
 constexpr glm::vec4 kPick = CardColours::kPick;
 constexpr glm::vec4 kPlain = CardColours::kPlain;
 
