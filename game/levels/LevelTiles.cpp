@@ -100,18 +100,38 @@ UiNode doneMark() {
 
 } // namespace
 
+UiNode LevelTiles::card() {
+    return ui::image("levelItem")
+        .color({1, 1, 1, 1})
+        .radius(30)
+        .shading(0.06f)
+        .shadow({0.3f, 0.12f, 0.4f, 0.28f}, {0, -6}, 14)
+        .stretch()
+        .clickable();
+}
+
+UiNode LevelTiles::nameBadge() {
+    return ui::image("badge")
+        .color({0.2f, 0.13f, 0.32f, 0.92f})
+        .radius(kBadgeHeight * 0.5f)
+        .passThrough()
+        .at({0.5f, 0}, {0, 16}, {112, kBadgeHeight});
+}
+
+UiNode LevelTiles::nameLabel(const std::string& text, glm::vec4 colour) {
+    return ui::label("levelName")
+        .text(text)
+        .fontSize(40)
+        .bold()
+        .textColor(colour)
+        .at({0.5f, 0}, {0, 16}, {112, kBadgeHeight});
+}
+
 UiNode LevelTiles::levelTile(int number) {
     const std::string name = std::to_string(number);
     const std::string scene = "level" + name;
     const engine::SpritePtr sprite = PictureThumbnails::finished(scene);
-    UiNode card = ui::image("levelItem")
-                      .color({1, 1, 1, 1})
-                      .radius(30)
-                      .shading(0.06f)
-                      .shadow({0.3f, 0.12f, 0.4f, 0.28f}, {0, -6}, 14)
-                      .stretch()
-                      .clickable()
-                      .bind(&LevelItem::levelItem);
+    UiNode card = LevelTiles::card().bind(&LevelItem::levelItem);
     card.children({
         background("lockBg", kLockFill, {0.27f, 0.19f, 0.39f, 1.0f}, 3)
             .gradient({1.1f, 1.1f, 1.15f, 1}, {0.85f, 0.85f, 0.9f, 1})
@@ -124,18 +144,8 @@ UiNode LevelTiles::levelTile(int number) {
             .shadow({0.1f, 0.96f, 0.38f, 0.55f}, {0, 0}, 12)
             .bind(&LevelItem::selectBg)
             .children({picture({1, 1, 1, 1}, sprite)}),
-        ui::image("badge")
-            .color({0.2f, 0.13f, 0.32f, 0.92f})
-            .radius(kBadgeHeight * 0.5f)
-            .passThrough()
-            .at({0.5f, 0}, {0, 16}, {112, kBadgeHeight}),
-        ui::label("levelName")
-            .text(name)
-            .fontSize(40)
-            .bold()
-            .textColor({1, 1, 1, 1})
-            .at({0.5f, 0}, {0, 16}, {112, kBadgeHeight})
-            .bind(&LevelItem::levelName),
+        nameBadge(),
+        nameLabel(name, {1, 1, 1, 1}).bind(&LevelItem::levelName),
     });
     // The board as painted so far; a press on the locked tile answers.
     return ui::object(name)
@@ -170,17 +180,8 @@ UiNode LevelTiles::vipTile(int number) {
             .children({
                 ui::label("star").text("\u2605").fontSize(26).textColor({1.0f, 0.82f, 0.3f, 1}).stretch(),
             }),
-        ui::image("badge")
-            .color({0.2f, 0.13f, 0.32f, 0.92f})
-            .radius(kBadgeHeight * 0.5f)
-            .passThrough()
-            .at({0.5f, 0}, {0, 16}, {112, kBadgeHeight}),
-        ui::label("levelName")
-            .text(name)
-            .fontSize(40)
-            .bold()
-            .textColor({1.0f, 0.76f, 0.27f, 1})
-            .at({0.5f, 0}, {0, 16}, {112, kBadgeHeight}),
+        nameBadge(),
+        nameLabel(name, {1.0f, 0.76f, 0.27f, 1}),
         // Shown while the level is locked: a veil over the picture and the video icon.
         ui::object("ad_video_icon")
             .stretch({kInset, kInset, kInset, kInset})

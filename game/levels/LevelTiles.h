@@ -1,4 +1,8 @@
 #pragma once
+#include <string>
+
+#include <glm/vec4.hpp>
+
 #include "engine/ui/UiNode.h"
 
 namespace engine {
@@ -28,6 +32,11 @@ public:
     /// A bonus level's tile with its `VipItem`: "levelItem" (the button) holding the picture,
     /// the number and "ad_video_icon" (a veil and a video icon, shown while the level is locked).
     static engine::UiNode vipTile(int number);
+    /// What every tile is built on: the white, shaded, clickable card "levelItem".
+    static engine::UiNode card();
+    /// The dark badge at the foot of a tile and its label "levelName" showing `text`.
+    static engine::UiNode nameBadge();
+    static engine::UiNode nameLabel(const std::string& text, glm::vec4 colour);
     /// Builds levelTile(number) under `parent`.
     static engine::GameObject* makeLevelTile(engine::Transform* parent, int number);
 };

@@ -78,14 +78,7 @@ std::vector<engine::UiNode> MineTab::tiles() {
     std::vector<engine::UiNode> out;
     for (const MyPictures::Entry& e : MyPictures::all()) {
         const std::string scene = e.name;
-        engine::UiNode card = ui::image("levelItem")
-                                  .color({1, 1, 1, 1})
-                                  .radius(30)
-                                  .shading(0.06f)
-                                  .shadow({0.3f, 0.12f, 0.4f, 0.28f}, {0, -6}, 14)
-                                  .stretch()
-                                  .clickable()
-                                  .onClick("openPicture", scene);
+        engine::UiNode card = LevelTiles::card().onClick("openPicture", scene);
         card.children({
             ui::image("frame")
                 .color({1.0f, 0.98f, 0.94f, 1})
@@ -96,17 +89,8 @@ std::vector<engine::UiNode> MineTab::tiles() {
                 .children({
                     ui::image("picture").color({1, 1, 1, 1}).passThrough().stretch({14, 72, 14, 14}).preserveAspect(),
                 }),
-            ui::image("badge")
-                .color({0.2f, 0.13f, 0.32f, 0.92f})
-                .radius(28)
-                .passThrough()
-                .at({0.5f, 0}, {0, 16}, {112, 56}),
-            ui::label("levelName")
-                .text(std::to_string(e.number))
-                .fontSize(40)
-                .bold()
-                .textColor({1, 1, 1, 1})
-                .at({0.5f, 0}, {0, 16}, {112, 56}),
+            LevelTiles::nameBadge(),
+            LevelTiles::nameLabel(std::to_string(e.number), {1, 1, 1, 1}),
         });
         out.push_back(ui::object(scene)
                           .size(LevelTiles::kWidth, LevelTiles::kHeight)
